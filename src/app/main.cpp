@@ -1,0 +1,66 @@
+// uhmnav: display and service terminal for subsea heading and attitude sensors.
+#include <QApplication>
+#include <QStandardPaths>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "core/app.h"
+#include "core/app_client.h"
+#include "platform/paths.h"
+#include "platform/qt_kit.h"
+#include "platform/qt_serial_ports.h"
+#include "platform/system_clock.h"
+
+namespace {
+
+// Reports unusable arguments; true when the program should stop with `exitCode`.
+bool stopOnArguments(const uhm::CommandLine& commandLine, int& exitCode) {
+  if (!commandLine.error.empty()) {
+    std::fprintf(stderr, "uhmnav: %s\n%s", commandLine.error.c_str(), uhm::usageText().c_str());
+    exitCode = 2;
+    return true;
+  }
+  if (commandLine.help) {
+    std::fputs(uhm::usageText().c_str(), stdout);
+    exitCode = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  // Our own options are checked before Qt starts, so a mistake is reported even where no
+  // display is available; what is left after Qt took its options is checked strictly.
+  const std::vector<std::string> allArguments(argv + 1, argv + argc);
+  if (stopOnArguments(uhm::parseCommandLine(allArguments, true), exitCode)) return exitCode;
+
+  QApplication::setApplicationName("uHMNav");
+  QApplication qtApplication(argc, argv);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const uhm::CommandLine commandLine = uhm::parseCommandLine(arguments);
+  if (stopOnArguments(commandLine, exitCode)) return exitCode;
+
+  const std::filesystem::path binaryFolder = QApplication::applicationDirPath().toStdString();
+  const std::filesystem::path userDataFolder =
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  const uhm::FolderChoice folder =
+      uhm::chooseProgramFolder(commandLine.home, binaryFolder, userDataFolder);
+  if (!folder.folder) {
+    std::fprintf(stderr, "uhmnav: no folder to work in: %s\n", folder.error.c_str());
+    return 1;
+  }
+
+  uhm::QtKit kit(commandLine.trace);
+  uhm::QtSerialPorts ports;
+  uhm::SystemClock clock;
+  auto app = std::make_unique<uhm::App>(kit, ports, clock,
+                                        uhm::Paths::under(*folder.folder, binaryFolder));
+  uhm::AppClient client(*app);
+  return kit.run(client);
+}

@@ -1,0 +1,20 @@
+// The uHM heading calibration against a reference heading read from the output port.
+#pragma once
+
+#include "core/app.h"
+
+namespace uhm {
+
+// Once a second: the reference heading ages and is dropped after five seconds without a
+// sentence; uhmGood follows whether the uHM's own heading is flowing and displayed.
+void ageReferenceHeading(App& app);
+void updateUhmGood(App& app);
+
+// Takes one sample into the heading bins after a good frame while acquiring.
+void takeCalibrationSample(App& app);
+// Reads reference-heading sentences from the calibration port.
+void readReferenceHeading(App& app);
+// Redraws the calibration form's live values.
+void refreshCalibrationForm(App& app);
+
+}  // namespace uhm

@@ -1,0 +1,16 @@
+#include "calibration/mag_calibration.h"
+
+#include "core/form_names.h"
+
+namespace uhm {
+
+void advanceMagCalStatus(App& app) {
+  MagCalProgress& progress = app.state.magCal;
+  if (progress.statusCountdown <= 0) return;
+  --progress.statusCountdown;
+  if (progress.statusCountdown == 0 && progress.formOpen == 1) {
+    app.kit.setText(kMagCalForm, kMagCalStatusText, "Waiting for User Command");
+  }
+}
+
+}  // namespace uhm

@@ -1,0 +1,29 @@
+// The program's context: the two records that live for the whole run and the platform they run
+// on. Every routine takes it first; tests build one over fakes.
+#pragma once
+
+#include <memory>
+
+#include "core/nav_state.h"
+#include "platform/clock.h"
+#include "platform/kit.h"
+#include "platform/paths.h"
+#include "platform/serial_ports.h"
+#include "setup/nav_settings.h"
+
+namespace uhm {
+
+struct App {
+  App(Kit& kitIn, SerialPorts& portsIn, Clock& clockIn, Paths pathsIn)
+      : kit(kitIn), ports(portsIn), clock(clockIn), paths(std::move(pathsIn)) {}
+
+  NavState state;
+  NavSettings settings;
+  Kit& kit;
+  SerialPorts& ports;
+  Clock& clock;
+  Paths paths;
+  std::string pictureLibraryFile = "gaugepix";  // opened from paths.binaryFolder
+};
+
+}  // namespace uhm

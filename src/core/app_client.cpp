@@ -1,0 +1,27 @@
+#include "core/app_client.h"
+
+#include "core/form_registry.h"
+#include "core/startup.h"
+#include "core/timer_hook.h"
+
+namespace uhm {
+
+void AppClient::start() {
+  startRoutine(app_);
+}
+
+void AppClient::designForm(std::string_view formName) {
+  dispatchDesign(app_, formName);
+}
+
+void AppClient::formEvent(std::string_view formName, int controlId, EventKind event, int value) {
+  dispatchEvent(app_, formName, controlId, event, value);
+}
+
+int AppClient::timerTick(WindowHandle window, int timerId) {
+  // Only the main window's timers drive the schedule.
+  if (window != app_.state.mainWindow) return 0;
+  return onTimer(app_, timerId);
+}
+
+}  // namespace uhm

@@ -1,0 +1,22 @@
+// Connects the kit's callbacks to the program: the start routine, the form registry's
+// dispatchers and the main window's timer hook.
+#pragma once
+
+#include "core/app.h"
+
+namespace uhm {
+
+class AppClient final : public KitClient {
+ public:
+  explicit AppClient(App& app) : app_(app) {}
+
+  void start() override;
+  void designForm(std::string_view formName) override;
+  void formEvent(std::string_view formName, int controlId, EventKind event, int value) override;
+  int timerTick(WindowHandle window, int timerId) override;
+
+ private:
+  App& app_;
+};
+
+}  // namespace uhm

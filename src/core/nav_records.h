@@ -1,0 +1,105 @@
+// The records that live inside NavState for the whole run: correction tables, calibration
+// acquisition, the live bias measurement, the uMK calibration progress and the display's memory
+// of what it shows. Plain data with their start values; the routines that use them live with
+// their subsystems.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace uhm {
+
+inline constexpr int kLutEntries = 360;
+inline constexpr int kLutDescriptionLength = 21;
+
+// One heading-correction table: entry k corrects uHM heading k degrees, in tenths of a degree.
+struct LutTable {
+  std::int32_t valid = 0;
+  std::array<std::int16_t, static_cast<std::size_t>(kLutEntries)> entries{};
+  std::array<char, static_cast<std::size_t>(kLutDescriptionLength)>
+      description{};  // blank-padded, no terminator
+};
+
+// Empties a table: invalid, zero entries, and the given description blank-padded to 21.
+void clearLutTable(LutTable& table, const char* description);
+
+inline constexpr int kCalibrationBins = 360;
+inline constexpr int kCalibrationSlots = 50;
+
+struct CalibrationAcquisition {
+  std::int32_t state = 0;  // 0 never started, 1 acquiring, 2 stopped
+  std::int32_t minimumPerBin = 3;
+  std::array<std::int32_t, kCalibrationBins> binCount{};
+  std::array<std::int32_t, kCalibrationBins> binNext{};
+  // Slot-major: all bins of slot 0 first.
+  std::array<std::array<float, kCalibrationBins>, kCalibrationSlots> samples{};
+  std::int32_t lastBin = 0;
+  std::int32_t lastBinCount = 0;
+};
+
+struct ReferenceHeading {
+  float heading = 0.0f;
+  std::int32_t valid = 0;
+  std::int32_t age = 5;  // seconds since the last sentence, stops at 5
+};
+
+// Live bias measurement as the device reports it on its data pages.
+struct BiasMeasurement {
+  std::uint8_t status = 0;  // 0-4
+  std::int16_t elapsedMinutes = 0;
+  std::array<std::int16_t, 6> gradients{};  // hundredths of °/hr
+  std::int16_t averageBias = 0;             // hundredths of °/hr
+  std::int16_t movementPercent = 0;
+};
+
+struct MagCalEntry {
+  std::int32_t done = 0;
+  std::int16_t heading = 0;
+  std::int16_t value = 0;
+  std::uint8_t readings = 0;
+};
+
+struct MagCalProgress {
+  std::array<MagCalEntry, 360> entries{};
+  std::int32_t packetCount = 0;
+  std::int32_t lastDrawnHeading = 0;
+  std::int32_t lastDrawnReadings = 0;
+  std::int32_t statusCountdown = 0;  // seconds until the status text resets
+  std::int32_t formOpen = 0;
+};
+
+enum class HeaveDirection { Zero, Up, Down };
+
+// What each picture instrument of the main window shows, so it draws only on change.
+struct InstrumentState {
+  std::int32_t dialShown = -1;  // whole degrees of the dial picture on screen
+  float turns = 0.0f;           // revolutions, positive clockwise
+  std::int32_t turnsShownTenths = 0;
+  std::int32_t hsiFlagShown = 0;
+  std::int32_t freeFlagShown = 0;
+  std::int32_t pitchShown = -5;  // half degrees
+  std::int32_t rollShown = -5;   // whole degrees
+  std::int32_t heaveShownStep = 0;
+  HeaveDirection heaveShownDirection = HeaveDirection::Zero;
+};
+
+inline constexpr int kSmallReadouts = 6;
+
+// The five-character text and colour last drawn in one small readout; invalid matches nothing.
+struct ReadoutCacheEntry {
+  bool valid = false;
+  std::array<char, 5> text{};
+  std::int32_t colour = 0;
+};
+
+struct ReadoutState {
+  std::int32_t headingShownTenths = 0;
+  std::int32_t pitchShownTenths = 0;
+  std::int32_t rollShownTenths = 0;
+  std::int32_t heaveShownTenths = 0;
+  std::int32_t temperatureShownTenths = 0;
+  std::array<char, 16> magneticLabelText{};  // text last put into the magnetic heading label
+  std::array<ReadoutCacheEntry, kSmallReadouts> cache{};
+};
+
+}  // namespace uhm

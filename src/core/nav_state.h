@@ -1,0 +1,181 @@
+// NavState: the one program-wide record of live state. Every routine reads and writes its fields
+// directly on the GUI thread. Headings are degrees 0 <= h < 360 with -1 meaning "no value";
+// validity fields are 1 valid, 0 present but not valid, -1 absent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/nav_records.h"
+#include "link/frame_types.h"
+#include "platform/kit.h"
+
+namespace uhm {
+
+inline constexpr int kSettingsRecordSize = 238;
+
+template <int N>
+using FrameStore = std::array<std::uint8_t, static_cast<std::size_t>(N)>;
+
+struct NavState {
+  // --- schedule and forms ---
+  WindowHandle mainWindow = 0;
+  std::int32_t slowPhase = 0;
+  std::int32_t blinkPhase = 0;
+  std::int32_t displayRefreshPending = 0;
+  std::int32_t pendingCommand = 0;
+  std::int32_t precessCwCount = 0;
+  std::int32_t precessCcwCount = 0;
+  std::int32_t logTickCount = 0;
+  std::int32_t logTickDivider = 2;
+  std::int32_t outputTickCount = 0;
+  std::int32_t outputTickDivider = 2;
+  std::int32_t setupOpen = 0;
+  std::int32_t openDataForm = 0;  // 0 none, 1 uHM, 2 uRT, 3 uMK
+  std::int32_t ubxFormOpen = 0;
+  std::string versionText = "version 3.00b";
+
+  // --- sensor link ---
+  std::int32_t linkState = -2;  // -2 never opened, -1 failed, 0 closed, 1 waiting, 2 lost, 3 good
+  std::int16_t commsWatchdog = 0;
+  std::int16_t dataFlowing = -10;
+  std::int32_t frameState = 0;
+  std::int32_t frameIndex = 0;
+  std::int32_t frameType = 0;
+  std::int16_t frameLength = 0;
+  FrameStore<kReceiveBufferSize> rxFrame{};
+  std::int32_t goodPacketCount = 0;
+  std::int32_t badPacketCount = 0;
+  std::int16_t badPacketRun = 0;
+  std::array<std::uint16_t, 16> crcTable{};
+  FrameStore<kCommandLength> commandFrame{};
+  std::int32_t dataSource = 0;  // 0 none, 1 uHM, 2 uRT, 3 uMK, 4/5 uBX
+  std::int32_t announcedDataSource = -1;
+
+  // Last good frame of each type, whole, from the first sync byte to the CRC.
+  FrameStore<kUhmStandardLength> uhmStdFrame{};
+  FrameStore<kUhmExtendedLength> uhmExtFrame{};
+  FrameStore<kFrameC0Length> frameC0{};
+  FrameStore<kFrameC4Length> frameC4{};
+  FrameStore<kFrameC4Length> frameC5{};
+  FrameStore<kSensorDataLength> sensorFrame{};  // 0xC8, and 0xC1 in its first 31 bytes
+  FrameStore<kFrameD0Length> frameD0{};
+  FrameStore<kFrameD1Length> frameD1{};
+  FrameStore<kEepromSystemLength> eepromSystemFrame{};
+  FrameStore<kEepromBiasLength> eepromBiasFrame{};
+  FrameStore<kEepromPowerUpLength> eepromPowerUpFrame{};
+  FrameStore<kUmkCalTableLength> umkCalTableFrame{};
+  FrameStore<kUmkCalStatusLength> umkCalStatusFrame{};
+  FrameStore<kLookUpTableLength> lutFrame{};
+
+  // --- decoded navigation values ---
+  float heading = 0.0f;
+  float pitch = 0.0f;
+  float roll = 0.0f;
+  float heave = -10.0f;  // m/s²
+  float temperature = -20.0f;
+  float uhmHeading = -1.0f;
+  float urtHeading = -1.0f;
+  float nsgHeading = -1.0f;
+  float nsgHeadingRaw = 0.0f;
+  std::int16_t accelX = 0;  // hundredths of m/s²
+  std::int16_t accelY = 0;
+  std::int32_t uhmWaterAlarm = -1;
+  std::int32_t urtWaterAlarm = -1;
+  std::int32_t uhmValid = -1;
+  std::int32_t urtValid = -1;
+  std::int32_t umkValid = -1;
+  std::int32_t nsgValid = -1;
+  std::int32_t ubxPresent = -1;
+  std::int32_t uhmDataSeen = 0;
+  std::int32_t lastHeadingSensorStatus = 256;  // 256 = no frame yet
+  std::int32_t magneticHeadingValid = 0;
+  std::int32_t urtHeadingReference = 0;
+  std::int32_t ubxHeadingMode = -1;
+  std::int32_t ubxValue3 = -1;
+  std::int32_t ubxValue4 = -1;
+  std::int32_t ubxHoursRun = 0;  // minutes
+  float urtHeadingError = 0.0f;
+  float urtZeroingError = 0.0f;
+  std::int32_t uhmSerialNumber = -1;
+  std::int32_t urtSerialNumber = 0;
+  std::int32_t ubxSerialNumber = 0;
+  std::int32_t headingState = 0;  // 0 none, 1 magnetic, 2 relative, 3 free, 4 slaved, 5 NSG
+
+  // The status byte and raw magnetic heading are read from sensorFrame, never copied.
+  std::uint8_t headingSensorStatus() const { return sensorFrame[19]; }
+  void setHeadingSensorStatus(std::uint8_t status) { sensorFrame[19] = status; }
+  std::uint16_t magneticHeadingRaw() const {
+    return static_cast<std::uint16_t>(sensorFrame[3] | (sensorFrame[4] << 8));
+  }
+
+  // --- device parameters reported and to be sent ---
+  std::int32_t latitude = 0;  // tenths of a degree
+  std::int32_t latitudeToSend = 0;
+  std::int16_t factoryBias = 0;  // hundredths of °/hr
+  std::int16_t factoryBiasToSend = 0;
+  std::int16_t userBias = 0;
+  std::int16_t userBiasToSend = 0;
+  std::int16_t biasSelection = 0;  // 0 none, 1 factory, 2 user
+  std::int16_t biasSelectionToSend = 0;
+  std::int16_t slavingRate = 0;  // tenths of °/hr
+  std::int16_t slavingRateToSend = 0;
+  std::int32_t urtUhmHeadingOffset = 0;  // tenths of a degree
+  std::int32_t urtUhmHeadingOffsetToSend = 0;
+  std::int32_t urtNsgHeadingOffset = 0;
+  std::int32_t urtNsgHeadingOffsetToSend = 0;
+  std::int32_t urtSerialToSend = 0;
+  std::int32_t ubxSerialToSend = 0;
+  std::int32_t commandRate = 20;  // Hz
+  BiasMeasurement biasMeasurement{};
+  std::int32_t eepromSystemSeen = 0;
+  std::int32_t eepromBiasCount = 0;
+  std::int32_t eepromPowerUpCount = 0;
+  std::int32_t eepromNewData = 0;
+
+  // --- alarms (0 none, 1 accepted, 2 new) ---
+  std::int32_t alarmUhmWater = 0;
+  std::int32_t alarmSecondWater = 0;
+  std::int32_t alarmPitch = 0;
+  std::int32_t alarmRoll = 0;
+  std::int32_t alarmTemperature = 0;
+  std::int32_t systemAlarmLevel = 0;
+
+  // --- logging ---
+  std::int32_t loggingActive = 0;
+  std::int32_t logFileOpen = 0;
+
+  // --- third-party output ---
+  std::int32_t outputPortState = 0;  // 1 open, 0 closed, -1 last open failed
+  std::int32_t outputActive = 0;
+  std::int32_t octansPhase = 0;
+  std::string telegramText;
+  std::string telegramDisplay;
+
+  // --- correction tables and calibration ---
+  LutTable pcLut{};
+  LutTable ramLut{};
+  LutTable flashLut{};
+  CalibrationAcquisition calibration{};
+  ReferenceHeading referenceHeading{};
+  std::int32_t calibrationPortActive = 0;
+  std::int32_t calibrationFormOpen = 0;
+  std::int32_t uhmGood = 0;
+  MagCalProgress magCal{};
+
+  // --- display memory ---
+  InstrumentState instruments{};
+  ReadoutState readouts{};
+
+  // --- System Setup form ---
+  FrameStore<kSettingsRecordSize> settingsSnapshot{};
+  std::int32_t setupChangesPending = 0;
+  std::int32_t biasDataOpened = 0;
+};
+
+// Sets every field to its start value, fills the CRC table, writes the command template and
+// marks the three correction tables empty. Called once, first thing of the start-up work.
+void initialiseNavState(NavState& state);
+
+}  // namespace uhm

@@ -1,0 +1,87 @@
+#include "core/startup.h"
+
+#include <array>
+
+#include "core/form_names.h"
+#include "core/form_registry.h"
+#include "display/instruments.h"
+#include "display/main_window.h"
+#include "display/main_window_controls.h"
+#include "display/picture_set.h"
+#include "link/serial_link.h"
+#include "output/third_party_output.h"
+#include "setup/settings_file.h"
+
+namespace uhm {
+namespace {
+
+struct FontDefinition {
+  int number;
+  std::string_view face;
+  int points;
+  FontStyle style;
+};
+
+constexpr std::array<FontDefinition, 7> kFonts = {{
+    {6, "Arial", 10, FontStyle::Variable},
+    {7, "Courier New", 10, FontStyle::Fixed},
+    {8, "Times New Roman", 10, FontStyle::Variable},
+    {9, "Modern", 10, FontStyle::Variable},
+    {30, "Arial", 8, FontStyle::Variable},
+    {10, "Courier New", 8, FontStyle::Fixed},
+    {11, "Arial", 10, FontStyle::BoldVariable},
+}};
+
+struct TimerDefinition {
+  int id;
+  int periodMs;
+};
+
+constexpr std::array<TimerDefinition, 4> kTimers = {{
+    {kSlowTimer, 500},
+    {kIdleTimer, 100},
+    {kDisplayTimer, 46},
+    {kReceiveTimer, 20},
+}};
+
+// Ticks of the 46 ms timer per rate choice "20 Hz|10 Hz|5 Hz|4 Hz|2 Hz|1 Hz".
+constexpr std::array<std::int32_t, 6> kRateDividers = {1, 2, 4, 5, 10, 20};
+
+}  // namespace
+
+std::int32_t tickDivider(std::int32_t rateIndex, std::int32_t current) {
+  if (rateIndex < 0 || rateIndex >= static_cast<std::int32_t>(kRateDividers.size())) {
+    return current;
+  }
+  return kRateDividers[static_cast<std::size_t>(rateIndex)];
+}
+
+void startRoutine(App& app) {
+  Kit& kit = app.kit;
+  kit.openPictureLibrary((app.paths.binaryFolder / app.pictureLibraryFile).string());
+  for (const FontDefinition& font : kFonts) {
+    kit.defineFont(font.number, font.face, font.points, font.style);
+  }
+  kit.createForm(formSpec(*findForm(kMainForm), kMainWindowWidth, kMainWindowHeight));
+  app.state.mainWindow = kit.windowHandle(kMainForm);
+  for (const TimerDefinition& timer : kTimers)
+    kit.startTimer(timer.id, timer.periodMs);
+  app.state.slowPhase = 0;
+}
+
+void runStartupWork(App& app) {
+  NavState& s = app.state;
+  initialiseNavState(s);
+  loadPictureSet(app);
+  createMainWindowControls(app);
+  drawInitialInstruments(app);
+  loadSettingsAtStartup(app);
+  placeUnitPictures(app);
+  s.logTickDivider = tickDivider(app.settings.logRate, s.logTickDivider);
+  s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);
+  openSensorPortAtStartup(app);
+  if (app.settings.outputAutoStart == 1) autoStartOutput(app);
+  app.kit.scrollListToEnd(kMainForm, StatusList);
+}
+
+}  // namespace uhm

@@ -1,0 +1,171 @@
+#include "core/timer_hook.h"
+
+#include "calibration/heading_calibration.h"
+#include "calibration/mag_calibration.h"
+#include "core/form_names.h"
+#include "core/startup.h"
+#include "display/instruments.h"
+#include "display/main_display.h"
+#include "display/main_window.h"
+#include "display/main_window_controls.h"
+#include "display/readouts.h"
+#include "link/commands.h"
+#include "link/frame_receiver.h"
+#include "link/supervision.h"
+#include "maintenance/form_refresh.h"
+#include "output/third_party_output.h"
+#include "setup/data_logger.h"
+#include "setup/setup_form.h"
+
+namespace uhm {
+namespace {
+
+constexpr std::int32_t kHoldCountLimit = 120;
+
+// Phase A: the clock, the calibration helpers and the data-source announcement.
+void slowPhaseA(App& app) {
+  NavState& s = app.state;
+  s.slowPhase = 1;
+  advanceMagCalStatus(app);
+  ageReferenceHeading(app);
+  updateUhmGood(app);
+  s.blinkPhase = 1;
+  drawClock(app, ClockCanvas, 7, timeText(app.clock));
+  announceDataSource(app);
+}
+
+// Phase B: the heading-source display and the queued follow-up command.
+void slowPhaseB(App& app) {
+  NavState& s = app.state;
+  s.slowPhase = 0;
+  s.blinkPhase = 0;
+  updateMainDisplay(app);
+  if (s.instruments.hsiFlagShown == 1) {
+    drawHeadingDial(app, 1);
+    drawHeadingReadouts(app, 1);
+  }
+  if (s.pendingCommand != 0) {
+    sendCommand(app, s.pendingCommand);
+    s.pendingCommand = 0;
+  }
+}
+
+void refreshOpenForms(App& app) {
+  NavState& s = app.state;
+  const Kit& kit = app.kit;
+  if (kit.formExists(kOffsetsForm)) refreshOffsetsForm(app);
+  if (kit.formExists(kSetupForm)) refreshSetupForm(app);
+  if (kit.formExists(kLatitudeForm)) refreshLatitudeForm(app);
+  if (kit.formExists(kBiasForm)) refreshBiasForm(app);
+  if (kit.formExists(kSlavingRateForm)) refreshSlavingRateForm(app);
+  if (kit.formExists(kBiasDataForm)) refreshBiasDataForm(app);
+  if (kit.formExists(kEepromForm) && s.eepromNewData == 1) {
+    refreshEepromForm(app);
+    s.eepromNewData = 0;
+  }
+  if (s.calibrationFormOpen == 1) refreshCalibrationForm(app);
+}
+
+void updateHeadingFlags(App& app) {
+  const NavState& s = app.state;
+  if (s.dataFlowing == 0 && s.instruments.hsiFlagShown == 0) showHsiFlag(app);
+  switch (s.headingState) {
+    case 0:
+    case 2:
+      if (app.state.instruments.hsiFlagShown == 0) showHsiFlag(app);
+      break;
+    case 3:
+      if (app.state.instruments.hsiFlagShown == 0) showFreeFlag(app);
+      break;
+    default:
+      break;
+  }
+}
+
+void advanceHoldCount(std::int32_t& count) {
+  if (count > 0 && count < kHoldCountLimit) ++count;
+}
+
+// Counts a divider of the display tick; true on the tick that fires. A count already past a
+// divider that was just lowered fires at once instead of never.
+bool dividerFires(std::int32_t& count, std::int32_t divider) {
+  ++count;
+  if (count < divider) return false;
+  count = 0;
+  return true;
+}
+
+// The 46 ms display tick.
+void displayTick(App& app) {
+  NavState& s = app.state;
+  std::int32_t forced = 0;
+  if (s.displayRefreshPending == 1) {
+    forced = 1;
+    updateMainDisplay(app);
+  }
+
+  drawHeadingDial(app, forced);
+  drawHeadingReadouts(app, forced);
+  drawPitch(app, forced);
+  drawRoll(app, forced);
+  drawPitchReadout(app, forced);
+  drawRollReadout(app, forced);
+  drawHeaveBar(app, s.heave, forced);
+  drawHeaveReadout(app, forced);
+  drawTemperatureReadout(app, forced);
+
+  refreshOpenForms(app);
+  updateHeadingFlags(app);
+
+  ++s.commsWatchdog;
+  advanceHoldCount(s.precessCwCount);
+  advanceHoldCount(s.precessCcwCount);
+  if (s.linkState > 0) {
+    if (s.precessCwCount > 0) {
+      sendCommand(app, 7);
+    } else if (s.precessCcwCount > 0) {
+      sendCommand(app, 8);
+    }
+  }
+
+  if (s.loggingActive == 1 && dividerFires(s.logTickCount, s.logTickDivider)) {
+    writeLogRecord(app);
+  }
+  if (s.outputActive == 1 && dividerFires(s.outputTickCount, s.outputTickDivider)) {
+    transmitTelegram(app);
+  }
+
+  s.displayRefreshPending = 0;
+  if (s.commsWatchdog > kWatchdogLimit) onLinkLoss(app);
+}
+
+void receiveTick(App& app) {
+  if (app.state.linkState > 0) receiveFrames(app);
+  if (app.state.calibrationPortActive == 1) readReferenceHeading(app);
+}
+
+}  // namespace
+
+int onTimer(App& app, int timerId) {
+  switch (timerId) {
+    case kSlowTimer:
+      if (app.state.slowPhase == 0) {
+        slowPhaseA(app);
+      } else {
+        slowPhaseB(app);
+      }
+      return 1;
+    case kIdleTimer:
+      return 1;
+    case kDisplayTimer:
+      displayTick(app);
+      return 1;
+    case kReceiveTimer:
+      receiveTick(app);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace uhm

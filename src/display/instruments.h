@@ -1,0 +1,22 @@
+// The picture instruments of the main window: heading dial with turns and flags, pitch, roll
+// and heave. Each draws only when its picture changes unless forced.
+#pragma once
+
+#include <cstdint>
+
+#include "core/app.h"
+
+namespace uhm {
+
+// The start-up drawing of every instrument and readout.
+void drawInitialInstruments(App& app);
+
+void drawHeadingDial(App& app, std::int32_t force);
+void drawPitch(App& app, std::int32_t force);
+void drawRoll(App& app, std::int32_t force);
+void drawHeaveBar(App& app, float value, std::int32_t force);
+void showHsiFlag(App& app);
+void showFreeFlag(App& app);
+void resetTurns(App& app);
+
+}  // namespace uhm

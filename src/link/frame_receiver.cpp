@@ -1,0 +1,153 @@
+#include "link/frame_receiver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "calibration/heading_calibration.h"
+#include "calibration/lut_transfer.h"
+#include "core/form_names.h"
+#include "display/main_window_controls.h"
+#include "link/byte_order.h"
+#include "link/decoder.h"
+#include "link/link_crc.h"
+
+namespace uhm {
+namespace {
+
+enum FrameState : std::int32_t {
+  kHunting = 0,
+  kGotSync1 = 1,
+  kGotSync2 = 2,
+  kCollecting = 3,
+};
+
+void showPacketCounts(App& app) {
+  // Mp counts the frames that failed their CRC since start.
+  const std::string text = "Gp= " + std::to_string(app.state.goodPacketCount) +
+                           " Mp= " + std::to_string(app.state.badPacketCount);
+  app.kit.setText(kMainForm, PacketCounterLabel, text);
+}
+
+std::int32_t checkFrame(App& app) {
+  NavState& s = app.state;
+  const auto length = static_cast<std::size_t>(s.frameLength);
+  const std::span<const std::uint8_t> frame(s.rxFrame.data(), length);
+  s.frameState = kHunting;
+  s.frameIndex = 0;
+
+  if (linkCrc16(frame.first(length - 2)) != u16le(frame, length - 2)) {
+    ++s.badPacketCount;
+    ++s.badPacketRun;
+    return kBadFrame;
+  }
+
+  s.commsWatchdog = 0;
+  s.badPacketRun = 0;
+  s.linkState = 3;
+  const auto type = static_cast<std::uint8_t>(s.frameType);
+  const std::span<std::uint8_t> store = lastFrameStore(s, type);
+  std::copy_n(frame.begin(), std::min(store.size(), length), store.begin());
+  if (type == kLookUpTable) receiveLookUpTable(app);
+  decodeFrame(app, type);
+  if (s.calibration.state == 1) takeCalibrationSample(app);
+  ++s.goodPacketCount;
+  showPacketCounts(app);
+  return kGoodFrame;
+}
+
+}  // namespace
+
+std::span<std::uint8_t> lastFrameStore(NavState& s, std::uint8_t type) {
+  switch (type) {
+    case kUhmStandardData:
+      return s.uhmStdFrame;
+    case kUhmExtendedData:
+      return s.uhmExtFrame;
+    case kLookUpTable:
+      return s.lutFrame;
+    case kFrameC0:
+      return s.frameC0;
+    case kShortSensorData:
+      return std::span(s.sensorFrame).first(kShortSensorLength);
+    case kFrameC4:
+      return s.frameC4;
+    case kFrameC5:
+      return s.frameC5;
+    case kSensorData:
+      return s.sensorFrame;
+    case kFrameD0:
+      return s.frameD0;
+    case kFrameD1:
+      return s.frameD1;
+    case kEepromSystem:
+      return s.eepromSystemFrame;
+    case kEepromBias:
+      return s.eepromBiasFrame;
+    case kEepromPowerUp:
+      return s.eepromPowerUpFrame;
+    case kUmkCalTable:
+      return s.umkCalTableFrame;
+    case kUmkCalStatus:
+      return s.umkCalStatusFrame;
+    default:
+      return {};
+  }
+}
+
+std::int32_t receiveFrames(App& app) {
+  NavState& s = app.state;
+  SerialPorts& ports = app.ports;
+  if (ports.bytesWaiting(PortSlot::Sensor) == 0) return kNothingWaiting;
+
+  for (;;) {
+    if (ports.bytesWaiting(PortSlot::Sensor) == 0) return kInputRanOut;
+    std::uint8_t c = 0;
+    if (ports.readBytes(PortSlot::Sensor, std::span(&c, 1)) != 1) return kInputRanOut;
+
+    switch (s.frameState) {
+      case kHunting:
+        s.frameIndex = 0;
+        if (c == kSync1) {
+          s.rxFrame[0] = c;
+          s.frameIndex = 1;
+          s.frameState = kGotSync1;
+        }
+        break;
+      case kGotSync1:
+        // Anything but FE drops the byte, even another EF: it is not taken as a new start.
+        if (c == kSync2) {
+          s.rxFrame[1] = c;
+          s.frameIndex = 2;
+          s.frameState = kGotSync2;
+        } else {
+          s.frameState = kHunting;
+          s.frameIndex = 0;
+        }
+        break;
+      case kGotSync2: {
+        const int length = receivedFrameLength(c);
+        if (length == 0) {
+          s.frameState = kHunting;
+          s.frameIndex = 0;
+          s.frameType = 0;
+          break;
+        }
+        s.rxFrame[2] = c;
+        s.frameIndex = 3;
+        s.frameLength = static_cast<std::int16_t>(length);
+        s.frameType = c;
+        s.frameState = kCollecting;
+        if (c == kLookUpTable) app.kit.trace("LUT Coming!");
+        break;
+      }
+      default:
+        // Inside a frame every byte is data, sync values included; the CRC decides.
+        s.rxFrame[static_cast<std::size_t>(s.frameIndex)] = c;
+        ++s.frameIndex;
+        if (s.frameIndex >= s.frameLength) return checkFrame(app);
+        break;
+    }
+  }
+}
+
+}  // namespace uhm

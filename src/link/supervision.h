@@ -1,0 +1,20 @@
+// Link supervision: announces which device is sending and declares the link lost when no good
+// frame has arrived for 41 display ticks.
+#pragma once
+
+#include "core/app.h"
+
+namespace uhm {
+
+inline constexpr int kWatchdogLimit = 40;  // ticks; the 41st silent tick is a loss
+
+// Adds the data-source line when the detected device changed since the last announcement.
+void announceDataSource(App& app);
+
+// The link-loss procedure, run by the display tick when the watchdog expires.
+void onLinkLoss(App& app);
+
+// Lamps, row texts and data-form colours that show a lost link.
+void showLinkLossOnPanel(App& app);
+
+}  // namespace uhm

@@ -1,0 +1,538 @@
+#include "platform/qt_kit.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QResource>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "platform/palette.h"
+
+namespace uhm {
+namespace {
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string upper(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+QColor paletteColour(int colour) {
+  return QColor::fromRgb(static_cast<QRgb>(paletteRgb(colour)));
+}
+
+// "|" is the kit's line break in captions and message texts.
+QString withLineBreaks(std::string_view text) {
+  return qs(text).replace('|', '\n');
+}
+
+// A form window: paints its background picture, is dragged by its body when shaped, and
+// reports a close request to the program instead of closing by itself.
+class FormWindow final : public QWidget {
+ public:
+  FormWindow(QWidget* parent, std::function<void()> onCloseRequest)
+      : QWidget(parent, parent != nullptr ? Qt::Window : Qt::WindowFlags()),
+        onCloseRequest_(std::move(onCloseRequest)) {}
+
+  void setBackground(const QImage& image, bool draggable) {
+    background_ = image;
+    draggable_ = draggable;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (background_.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, background_);
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (draggable_ && event->button() == Qt::LeftButton) {
+      dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+      dragging_ = true;
+    }
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+      move(event->globalPosition().toPoint() - dragOffset_);
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (onCloseRequest_) onCloseRequest_();
+  }
+
+ private:
+  std::function<void()> onCloseRequest_;
+  QImage background_;
+  bool draggable_ = false;
+  bool dragging_ = false;
+  QPoint dragOffset_;
+};
+
+// A canvas: everything is drawn into an off-screen image; a refresh shows it.
+class CanvasWidget final : public QWidget {
+ public:
+  CanvasWidget(QWidget* parent, int width, int height)
+      : QWidget(parent), image_(width, height, QImage::Format_RGB32) {
+    image_.fill(Qt::black);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  QImage& image() { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(0, 0, image_);
+  }
+
+ private:
+  QImage image_;
+};
+
+}  // namespace
+
+struct QtKit::Control {
+  ControlKind kind;
+  QWidget* widget;
+};
+
+struct QtKit::Form {
+  std::string name;  // upper case
+  FormWindow* window = nullptr;
+  std::map<int, Control> controls;
+};
+
+struct QtKit::State {
+  bool traceToStderr = false;
+  KitClient* client = nullptr;
+  std::map<std::string, std::unique_ptr<Form>> forms;
+  std::map<PictureHandle, QImage> pictures;
+  PictureHandle nextPicture = 1;
+  std::map<int, QFont> fonts;
+  std::map<int, QTimer*> timers;
+  std::string libraryPath;
+  std::string mainForm;  // the first form created; unloading it ends the message loop
+  std::vector<QPointer<QWidget>> retired;  // unloaded windows awaiting their deferred delete
+};
+
+QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
+  d_->traceToStderr = traceToStderr;
+  // The faces the program asks for, by their metric-compatible free equivalents.
+  QFont::insertSubstitutions("Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"});
+  QFont::insertSubstitutions("Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono"});
+  QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif"});
+  QFont::insertSubstitutions("Modern", {"DejaVu Sans", "Liberation Sans"});
+  // The kit's stock fonts: 4 the ordinary control font, 2 a small one.
+  QFont stock("Arial");
+  stock.setPixelSize(11);
+  d_->fonts[4] = stock;
+  stock.setPixelSize(10);
+  d_->fonts[2] = stock;
+}
+
+QtKit::~QtKit() {
+  for (auto& [id, timer] : d_->timers)
+    delete timer;
+  for (auto& [name, form] : d_->forms)
+    delete form->window;
+  for (QPointer<QWidget>& window : d_->retired)
+    delete window.data();
+}
+
+int QtKit::run(KitClient& client) {
+  d_->client = &client;
+  client.start();
+  if (d_->mainForm.empty() || !formExists(d_->mainForm)) return 1;
+  return QApplication::exec();
+}
+
+// ---------------------------------------------------------------- pictures
+
+void QtKit::openPictureLibrary(const std::string& path) {
+  if (QResource::registerResource(QString::fromStdString(path))) d_->libraryPath = path;
+}
+
+PictureHandle QtKit::loadPicture(std::string_view name) {
+  QImage image;
+  if (!name.empty() && name.front() == '%') {
+    image.load(":/gaugepix/" + QString::fromStdString(upper(name.substr(1))) + ".png");
+  } else if (!name.empty()) {
+    image.load(qs(name));
+  }
+  if (image.isNull()) return kNoPicture;
+  const PictureHandle handle = d_->nextPicture++;
+  d_->pictures.emplace(handle, std::move(image));
+  return handle;
+}
+
+void QtKit::freePicture(PictureHandle picture) {
+  d_->pictures.erase(picture);
+}
+
+const QImage* QtKit::picture(PictureHandle handle) const {
+  const auto found = d_->pictures.find(handle);
+  return found == d_->pictures.end() ? nullptr : &found->second;
+}
+
+// ---------------------------------------------------------------- fonts
+
+void QtKit::defineFont(int number, std::string_view face, int points, FontStyle style) {
+  QFont f(qs(face));
+  f.setPointSize(points);
+  if (style == FontStyle::Fixed) {
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+  }
+  if (style == FontStyle::BoldVariable) f.setBold(true);
+  d_->fonts[number] = f;
+}
+
+QFont QtKit::font(int number) const {
+  const auto found = d_->fonts.find(number);
+  return found == d_->fonts.end() ? d_->fonts.at(4) : found->second;
+}
+
+// ---------------------------------------------------------------- forms
+
+QtKit::Form* QtKit::findForm(std::string_view formName) const {
+  const auto found = d_->forms.find(upper(formName));
+  return found == d_->forms.end() ? nullptr : found->second.get();
+}
+
+QtKit::Control* QtKit::findControl(std::string_view formName, int controlId) const {
+  Form* form = findForm(formName);
+  if (form == nullptr) return nullptr;
+  const auto found = form->controls.find(controlId);
+  return found == form->controls.end() ? nullptr : &found->second;
+}
+
+bool QtKit::createForm(const FormSpec& spec) {
+  const std::string name = upper(spec.name);
+  if (d_->forms.count(name) != 0) return false;
+  Form* parent = spec.parent.empty() ? nullptr : findForm(spec.parent);
+
+  auto form = std::make_unique<Form>();
+  form->name = name;
+  form->window = new FormWindow(parent != nullptr ? parent->window : nullptr, [this, name] {
+    if (d_->client != nullptr) d_->client->formEvent(name, 0, EventKind::Close, 0);
+  });
+  FormWindow* window = form->window;
+  window->setWindowTitle(qs(spec.caption));
+  window->setFixedSize(spec.width, spec.height);
+  window->setFont(font(4));
+
+  // A shaped form takes the outline of its background: key-colour pixels fall outside it.
+  const PictureHandle backgroundHandle =
+      spec.background.empty() ? kNoPicture : loadPicture(spec.background);
+  if (const QImage* background = picture(backgroundHandle)) {
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    window->setBackground(*background, true);
+    const QPixmap pixmap = QPixmap::fromImage(*background);
+    window->setMask(pixmap.createMaskFromColor(QColor::fromRgb(kShapeKeyColour), Qt::MaskInColor));
+  } else {
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window,
+                     spec.background.empty() ? paletteColour(7) : paletteColour(18));
+    window->setPalette(palette);
+  }
+  freePicture(backgroundHandle);
+
+  if (d_->mainForm.empty()) d_->mainForm = name;
+  d_->forms.emplace(name, std::move(form));
+  if (d_->client != nullptr) d_->client->designForm(name);
+  if (Form* created = findForm(name)) created->window->show();
+  return true;
+}
+
+void QtKit::unloadForm(std::string_view formName) {
+  const auto found = d_->forms.find(upper(formName));
+  if (found == d_->forms.end()) return;
+  std::unique_ptr<Form> form = std::move(found->second);
+  d_->forms.erase(found);
+  // Children first: a child form must not outlive its parent's widget.
+  for (auto it = d_->forms.begin(); it != d_->forms.end();) {
+    if (it->second->window->parentWidget() == form->window) {
+      it->second->window->hide();
+      d_->retired.emplace_back(it->second->window);
+      it = d_->forms.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  form->window->hide();
+  // The event that asked for the unload may still be running inside this window, so the
+  // widget goes later; whatever the event loop has not deleted by then goes with the kit.
+  form->window->deleteLater();
+  d_->retired.emplace_back(form->window);
+  if (form->name == d_->mainForm) {
+    for (auto& [id, timer] : d_->timers)
+      timer->stop();
+    QCoreApplication::exit(0);
+  }
+}
+
+bool QtKit::formExists(std::string_view formName) const {
+  return findForm(formName) != nullptr;
+}
+
+WindowHandle QtKit::windowHandle(std::string_view formName) const {
+  const Form* form = findForm(formName);
+  return form == nullptr ? 0 : reinterpret_cast<WindowHandle>(form->window);
+}
+
+QWidget* QtKit::formWidget(std::string_view formName) const {
+  const Form* form = findForm(formName);
+  return form == nullptr ? nullptr : form->window;
+}
+
+void QtKit::setFormEnabled(std::string_view formName, bool enabled) {
+  if (Form* form = findForm(formName)) form->window->setEnabled(enabled);
+}
+
+void QtKit::setFormIcon(std::string_view formName, PictureHandle handle) {
+  Form* form = findForm(formName);
+  const QImage* image = picture(handle);
+  if (form != nullptr && image != nullptr) {
+    form->window->setWindowIcon(QIcon(QPixmap::fromImage(*image)));
+  }
+}
+
+// ---------------------------------------------------------------- controls
+
+void QtKit::addControl(std::string_view formName, const ControlSpec& spec) {
+  Form* form = findForm(formName);
+  if (form == nullptr) return;
+  QWidget* parent = form->window;
+  const std::string name = form->name;
+  const int id = spec.id;
+  const auto report = [this, name, id](EventKind event, int value) {
+    if (d_->client != nullptr) d_->client->formEvent(name, id, event, value);
+  };
+
+  QWidget* widget = nullptr;
+  switch (spec.kind) {
+    case ControlKind::Label: {
+      auto* label = new QLabel(withLineBreaks(spec.text), parent);
+      label->setAlignment(spec.align == TextAlign::Centre  ? Qt::AlignCenter
+                          : spec.align == TextAlign::Right ? Qt::AlignRight | Qt::AlignVCenter
+                                                           : Qt::AlignLeft | Qt::AlignVCenter);
+      widget = label;
+      break;
+    }
+    case ControlKind::Button:
+    case ControlKind::MultiLineButton: {
+      auto* button = new QPushButton(withLineBreaks(spec.text), parent);
+      button->setFocusPolicy(Qt::NoFocus);
+      QObject::connect(button, &QPushButton::clicked, [report] { report(EventKind::Click, 0); });
+      if (spec.pressEvents) {
+        QObject::connect(button, &QPushButton::pressed, [report] { report(EventKind::Press, 0); });
+      }
+      widget = button;
+      break;
+    }
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setFocusPolicy(Qt::NoFocus);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      if (!spec.text.empty()) list->addItem(qs(spec.text));
+      widget = list;
+      break;
+    }
+    case ControlKind::Picture: {
+      auto* label = new QLabel(parent);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      widget = label;
+      break;
+    }
+    case ControlKind::Canvas:
+      widget = new CanvasWidget(parent, spec.width, spec.height);
+      widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+      break;
+    default:
+      trace("kit: control kind not available yet, control " + std::to_string(spec.id));
+      return;
+  }
+
+  widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
+  widget->setFont(font(spec.font));
+  form->controls[spec.id] = Control{spec.kind, widget};
+  if (spec.foreground != kDefaultColour || spec.background != kDefaultColour) {
+    setColours(formName, spec.id, spec.foreground, spec.background);
+  }
+  if (spec.kind == ControlKind::Picture && !spec.text.empty()) {
+    const PictureHandle handle = loadPicture(spec.text);
+    setPicture(formName, spec.id, handle);
+    freePicture(handle);
+  }
+  widget->show();
+}
+
+bool QtKit::controlExists(std::string_view formName, int controlId) const {
+  return findControl(formName, controlId) != nullptr;
+}
+
+void QtKit::setText(std::string_view formName, int controlId, std::string_view text) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* label = qobject_cast<QLabel*>(control->widget)) {
+    label->setText(withLineBreaks(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(control->widget)) {
+    button->setText(withLineBreaks(text));
+  }
+}
+
+std::string QtKit::text(std::string_view formName, int controlId) const {
+  const Control* control = findControl(formName, controlId);
+  if (control == nullptr) return {};
+  QString value;
+  if (auto* label = qobject_cast<QLabel*>(control->widget)) value = label->text();
+  if (auto* button = qobject_cast<QPushButton*>(control->widget)) value = button->text();
+  if (auto* list = qobject_cast<QListWidget*>(control->widget)) {
+    if (list->currentItem() != nullptr) value = list->currentItem()->text();
+  }
+  return value.replace('\n', '|').toStdString();
+}
+
+void QtKit::setColours(std::string_view formName, int controlId, int foreground, int background) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  QWidget* widget = control->widget;
+  QPalette palette = widget->palette();
+  if (foreground != kDefaultColour) {
+    palette.setColor(QPalette::WindowText, paletteColour(foreground));
+    palette.setColor(QPalette::Text, paletteColour(foreground));
+    palette.setColor(QPalette::ButtonText, paletteColour(foreground));
+  }
+  if (background != kDefaultColour) {
+    palette.setColor(QPalette::Window, paletteColour(background));
+    palette.setColor(QPalette::Base, paletteColour(background));
+    widget->setAutoFillBackground(true);
+  }
+  widget->setPalette(palette);
+}
+
+void QtKit::setEnabled(std::string_view formName, int controlId, bool enabled) {
+  if (Control* control = findControl(formName, controlId)) control->widget->setEnabled(enabled);
+}
+
+void QtKit::setPicture(std::string_view formName, int controlId, PictureHandle handle) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  auto* label = qobject_cast<QLabel*>(control->widget);
+  if (label == nullptr) return;
+  const QImage* image = picture(handle);
+  label->setPixmap(image != nullptr ? QPixmap::fromImage(*image) : QPixmap());
+}
+
+void QtKit::addListLine(std::string_view formName, int controlId, std::string_view line) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* list = qobject_cast<QListWidget*>(control->widget)) list->addItem(qs(line));
+}
+
+int QtKit::listLineCount(std::string_view formName, int controlId) const {
+  const Control* control = findControl(formName, controlId);
+  if (control == nullptr) return 0;
+  const auto* list = qobject_cast<const QListWidget*>(control->widget);
+  return list == nullptr ? 0 : static_cast<int>(list->count());
+}
+
+void QtKit::scrollListToEnd(std::string_view formName, int controlId) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* list = qobject_cast<QListWidget*>(control->widget)) list->scrollToBottom();
+}
+
+// ---------------------------------------------------------------- canvases
+
+void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle handle, int x, int y,
+                        int width, int height) {
+  Control* control = findControl(formName, canvasId);
+  const QImage* image = picture(handle);
+  if (control == nullptr || image == nullptr || control->kind != ControlKind::Canvas) return;
+  QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
+  painter.drawImage(x, y, *image, 0, 0, width, height);
+}
+
+void QtKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
+                     int colour) {
+  Control* control = findControl(formName, canvasId);
+  if (control == nullptr || control->kind != ControlKind::Canvas) return;
+  QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
+  painter.setPen(QPen(paletteColour(colour), 1));
+  painter.drawLine(x1, y1, x2, y2);
+}
+
+void QtKit::refreshCanvas(std::string_view formName, int canvasId) {
+  if (Control* control = findControl(formName, canvasId)) control->widget->update();
+}
+
+// ---------------------------------------------------------------- boxes, timers, trace
+
+BoxAnswer QtKit::messageBox(std::string_view formName, std::string_view text,
+                            std::string_view title, BoxButtons buttons) {
+  constexpr std::string_view kWarning = "{!}";
+  const bool warning = text.substr(0, kWarning.size()) == kWarning;
+  if (warning) text.remove_prefix(kWarning.size());
+  Form* form = findForm(formName);
+  QMessageBox box(
+      warning ? QMessageBox::Warning : QMessageBox::Information, qs(title), withLineBreaks(text),
+      buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+      form != nullptr ? form->window : nullptr);
+  const int answer = box.exec();
+  if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+  return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+void QtKit::startTimer(int timerId, int periodMs) {
+  QTimer*& timer = d_->timers[timerId];
+  if (timer == nullptr) {
+    timer = new QTimer();
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, [this, timerId] {
+      if (d_->client != nullptr) d_->client->timerTick(windowHandle(d_->mainForm), timerId);
+    });
+  }
+  timer->start(periodMs);
+}
+
+void QtKit::stopTimer(int timerId) {
+  const auto found = d_->timers.find(timerId);
+  if (found != d_->timers.end()) found->second->stop();
+}
+
+void QtKit::trace(std::string_view line) {
+  if (!d_->traceToStderr) return;
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+}  // namespace uhm

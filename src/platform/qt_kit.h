@@ -1,0 +1,85 @@
+// The kit on Qt Widgets. Forms are top-level widgets (frameless and masked when shaped to a
+// background picture), controls are child widgets at pixel positions, canvases draw into an
+// off-screen image that a refresh puts on screen, and the picture library is a Qt binary
+// resource file whose pictures live under ":/gaugepix/<NAME>.png".
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/kit.h"
+
+class QFont;
+class QImage;
+class QWidget;
+
+namespace uhm {
+
+class QtKit final : public Kit {
+ public:
+  // traceToStderr: the debug trace goes to standard error instead of nowhere.
+  explicit QtKit(bool traceToStderr = false);
+  ~QtKit() override;
+  QtKit(const QtKit&) = delete;
+  QtKit& operator=(const QtKit&) = delete;
+
+  int run(KitClient& client) override;
+
+  void openPictureLibrary(const std::string& path) override;
+  PictureHandle loadPicture(std::string_view name) override;
+  void freePicture(PictureHandle picture) override;
+
+  void defineFont(int number, std::string_view face, int points, FontStyle style) override;
+
+  bool createForm(const FormSpec& form) override;
+  void unloadForm(std::string_view formName) override;
+  bool formExists(std::string_view formName) const override;
+  WindowHandle windowHandle(std::string_view formName) const override;
+  void setFormEnabled(std::string_view formName, bool enabled) override;
+  void setFormIcon(std::string_view formName, PictureHandle picture) override;
+
+  void addControl(std::string_view formName, const ControlSpec& control) override;
+  bool controlExists(std::string_view formName, int controlId) const override;
+  void setText(std::string_view formName, int controlId, std::string_view text) override;
+  std::string text(std::string_view formName, int controlId) const override;
+  void setColours(std::string_view formName, int controlId, int foreground,
+                  int background) override;
+  void setEnabled(std::string_view formName, int controlId, bool enabled) override;
+  void setPicture(std::string_view formName, int controlId, PictureHandle picture) override;
+
+  void addListLine(std::string_view formName, int controlId, std::string_view line) override;
+  int listLineCount(std::string_view formName, int controlId) const override;
+  void scrollListToEnd(std::string_view formName, int controlId) override;
+
+  void drawPicture(std::string_view formName, int canvasId, PictureHandle picture, int x, int y,
+                   int width, int height) override;
+  void drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
+                int colour) override;
+  void refreshCanvas(std::string_view formName, int canvasId) override;
+
+  BoxAnswer messageBox(std::string_view formName, std::string_view text, std::string_view title,
+                       BoxButtons buttons) override;
+
+  void startTimer(int timerId, int periodMs) override;
+  void stopTimer(int timerId) override;
+
+  void trace(std::string_view line) override;
+
+  // The widget of a form, for tests that look at pixels; nullptr when the form does not exist.
+  QWidget* formWidget(std::string_view formName) const;
+
+ private:
+  struct Form;
+  struct Control;
+
+  Form* findForm(std::string_view formName) const;
+  Control* findControl(std::string_view formName, int controlId) const;
+  const QImage* picture(PictureHandle handle) const;
+  QFont font(int number) const;
+
+  struct State;
+  std::unique_ptr<State> d_;
+};
+
+}  // namespace uhm

@@ -1,0 +1,99 @@
+#include "platform/qt_serial_ports.h"
+
+#include <QSerialPort>
+
+namespace uhm {
+namespace {
+
+constexpr qint64 kQueueBytes = 65536;
+
+QSerialPort::DataBits dataBits(int bits) {
+  return bits == 7 ? QSerialPort::Data7 : QSerialPort::Data8;
+}
+
+QSerialPort::Parity parity(Parity value) {
+  switch (value) {
+    case Parity::Odd:
+      return QSerialPort::OddParity;
+    case Parity::Even:
+      return QSerialPort::EvenParity;
+    case Parity::None:
+      break;
+  }
+  return QSerialPort::NoParity;
+}
+
+void applyLine(QSerialPort& port, const LineSettings& line) {
+  port.setBaudRate(line.baud);
+  port.setDataBits(dataBits(line.dataBits));
+  port.setParity(parity(line.parity));
+  port.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+  port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+}  // namespace
+
+QtSerialPorts::QtSerialPorts() = default;
+QtSerialPorts::~QtSerialPorts() = default;
+
+QSerialPort* QtSerialPorts::port(PortSlot slot) const {
+  return ports_[static_cast<std::size_t>(slot)].get();
+}
+
+bool QtSerialPorts::open(PortSlot slot, const std::string& device, const LineSettings& line) {
+  close(slot);
+  auto port = std::make_unique<QSerialPort>();
+  port->setPortName(QString::fromStdString(device));
+  port->setReadBufferSize(kQueueBytes);
+  if (!port->open(QIODevice::ReadWrite)) return false;
+  applyLine(*port, line);
+  // Held off on every port; a pseudo-terminal has no such lines and refuses quietly.
+  port->setDataTerminalReady(false);
+  port->setRequestToSend(false);
+  port->clearError();
+  ports_[static_cast<std::size_t>(slot)] = std::move(port);
+  return true;
+}
+
+void QtSerialPorts::close(PortSlot slot) {
+  std::unique_ptr<QSerialPort>& port = ports_[static_cast<std::size_t>(slot)];
+  if (port == nullptr) return;
+  port->close();
+  port.reset();
+}
+
+bool QtSerialPorts::isOpen(PortSlot slot) const {
+  const QSerialPort* p = port(slot);
+  return p != nullptr && p->isOpen();
+}
+
+void QtSerialPorts::setLineSettings(PortSlot slot, const LineSettings& line) {
+  if (QSerialPort* p = port(slot)) applyLine(*p, line);
+}
+
+int QtSerialPorts::bytesWaiting(PortSlot slot) {
+  QSerialPort* p = port(slot);
+  if (p == nullptr || !p->isOpen()) return 0;
+  // A line error reads as nothing waiting once; clearing it lets the next call read normally.
+  if (p->error() != QSerialPort::NoError) {
+    p->clearError();
+    return 0;
+  }
+  return static_cast<int>(p->bytesAvailable());
+}
+
+int QtSerialPorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
+  QSerialPort* p = port(slot);
+  if (p == nullptr || !p->isOpen() || into.empty()) return 0;
+  const qint64 got =
+      p->read(reinterpret_cast<char*>(into.data()), static_cast<qint64>(into.size()));
+  return got < 0 ? 0 : static_cast<int>(got);
+}
+
+void QtSerialPorts::writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) {
+  QSerialPort* p = port(slot);
+  if (p == nullptr || !p->isOpen() || bytes.empty()) return;
+  p->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+}  // namespace uhm

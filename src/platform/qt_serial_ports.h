@@ -1,0 +1,34 @@
+// The two port slots on QSerialPort. Reads come from QSerialPort's buffer, which the event
+// loop fills between ticks; it is capped at 64 KiB like the driver queue it stands for.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/serial_ports.h"
+
+class QSerialPort;
+
+namespace uhm {
+
+class QtSerialPorts final : public SerialPorts {
+ public:
+  QtSerialPorts();
+  ~QtSerialPorts() override;
+  QtSerialPorts(const QtSerialPorts&) = delete;
+  QtSerialPorts& operator=(const QtSerialPorts&) = delete;
+
+  bool open(PortSlot slot, const std::string& device, const LineSettings& line) override;
+  void close(PortSlot slot) override;
+  bool isOpen(PortSlot slot) const override;
+  void setLineSettings(PortSlot slot, const LineSettings& line) override;
+  int bytesWaiting(PortSlot slot) override;
+  int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
+  void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
+
+ private:
+  QSerialPort* port(PortSlot slot) const;
+  std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;
+};
+
+}  // namespace uhm

@@ -1,0 +1,42 @@
+// Two serial port slots, sensor and output, with the primitive operations the link and the
+// third-party output need. QtSerialPorts implements them on QSerialPort; tests use FakePorts.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace uhm {
+
+enum class PortSlot { Sensor = 0, Output = 1 };
+inline constexpr int kPortSlotCount = 2;
+
+enum class Parity { None, Odd, Even };
+
+struct LineSettings {
+  int baud = 19200;
+  int dataBits = 8;
+  Parity parity = Parity::None;
+  int stopBits = 1;
+};
+
+class SerialPorts {
+ public:
+  virtual ~SerialPorts() = default;
+
+  // Opens the device in the slot with flow control off and DTR and RTS held off.
+  // False when the device cannot be opened; the slot then stays empty.
+  virtual bool open(PortSlot slot, const std::string& device, const LineSettings& line) = 0;
+  virtual void close(PortSlot slot) = 0;
+  virtual bool isOpen(PortSlot slot) const = 0;
+  virtual void setLineSettings(PortSlot slot, const LineSettings& line) = 0;
+
+  // Bytes in the input queue; 0 when the port is closed or reports a line error.
+  virtual int bytesWaiting(PortSlot slot) = 0;
+  // Takes up to into.size() bytes from the input queue; returns how many were taken.
+  virtual int readBytes(PortSlot slot, std::span<std::uint8_t> into) = 0;
+  // Hands the bytes to the output queue; writes to a closed port are dropped.
+  virtual void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) = 0;
+};
+
+}  // namespace uhm

@@ -1,0 +1,12 @@
+// The settings file beside the program.
+#pragma once
+
+#include "core/app.h"
+
+namespace uhm {
+
+// Loads the settings (defaults when missing or damaged) and reports the result in the
+// status list.
+void loadSettingsAtStartup(App& app);
+
+}  // namespace uhm

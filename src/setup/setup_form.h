@@ -1,0 +1,10 @@
+// The System Setup form.
+#pragma once
+
+#include "core/app.h"
+
+namespace uhm {
+
+void refreshSetupForm(App& app);
+
+}  // namespace uhm
