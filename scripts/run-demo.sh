@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what is missing, builds uHMNav and starts it.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DUHM_BUILD_TESTS=OFF \
+  -DUHM_BUILD_BENCH=OFF
+cmake --build build-release -j2
+exec build-release/bin/uhmnav "$@"

@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs what is missing, builds uHMNav and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole suite.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DUHM_SANITIZE=ON
+cmake --build build-asan -j2
+cd build-asan
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300

@@ -1,0 +1,52 @@
+// The whole program on real widgets: started as the program entry starts it, running its
+// timers, and ended by a click on "Exit".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "core/app.h"
+#include "core/app_client.h"
+#include "core/form_names.h"
+#include "platform/qt_kit.h"
+#include "platform/qt_serial_ports.h"
+#include "platform/system_clock.h"
+
+namespace uhm {
+namespace {
+
+TEST(ProgramRunTest, RunsItsTimersAndEndsWithExitCodeZeroOnExit) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("uhmnav-run-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  QtKit kit;
+  QtSerialPorts ports;
+  SystemClock clock;
+  auto app = std::make_unique<App>(kit, ports, clock, Paths::under(home, home));
+  AppClient client(*app);
+
+  int statusLines = 0;
+  QTimer::singleShot(700, [&] {
+    QWidget* main = kit.formWidget(kMainForm);
+    ASSERT_NE(main, nullptr);
+    statusLines = main->findChild<QListWidget*>()->count();
+    for (QPushButton* button : main->findChildren<QPushButton*>()) {
+      if (button->text() == "Exit") button->click();
+    }
+  });
+  const int exitCode = kit.run(client);
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(kit.formExists(kMainForm));
+  EXPECT_EQ(statusLines, 1);
+  // Timers ran: the slow timer flipped its phase and the display tick counted the watchdog.
+  EXPECT_GT(app->state.commsWatchdog, 0);
+  EXPECT_EQ(app->state.announcedDataSource, 0);
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
+}  // namespace uhm

@@ -1,0 +1,227 @@
+#include "platform/qt_kit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QBitmap>
+#include <QImage>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <vector>
+
+#include "platform/palette.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordedEvent {
+  std::string form;
+  int control;
+  EventKind event;
+};
+
+// Records what the kit reports.
+class RecordingClient final : public KitClient {
+ public:
+  void start() override {}
+  void designForm(std::string_view formName) override { designed.emplace_back(formName); }
+  void formEvent(std::string_view formName, int controlId, EventKind event, int) override {
+    events.push_back({std::string(formName), controlId, event});
+  }
+  int timerTick(WindowHandle window, int timerId) override {
+    ticks.emplace_back(window, timerId);
+    return 1;
+  }
+
+  std::vector<std::string> designed;
+  std::vector<RecordedEvent> events;
+  std::vector<std::pair<WindowHandle, int>> ticks;
+};
+
+class QtKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("uhmnav-qtkit-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    kit.run(client);  // no main form yet: returns at once without a message loop
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // Writes a picture file: `colour` everywhere, the key colour in a 10-pixel border.
+  std::string pictureFile(const char* name, int width, int height, QRgb colour, bool keyBorder) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    if (keyBorder) {
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          if (x < 10 || y < 10 || x >= width - 10 || y >= height - 10) {
+            image.setPixel(x, y, kShapeKeyColour);
+          }
+        }
+      }
+    }
+    const fs::path path = folder / name;
+    image.save(QString::fromStdString(path.string()));
+    return path.string();
+  }
+
+  QWidget* control(std::string_view form, int id) {
+    for (QWidget* child : kit.formWidget(form)->findChildren<QWidget*>()) {
+      if (child->geometry() == geometries[id]) return child;
+    }
+    return nullptr;
+  }
+
+  void add(std::string_view form, const ControlSpec& spec) {
+    geometries[spec.id] = QRect(spec.left, spec.top, spec.width, spec.height);
+    kit.addControl(form, spec);
+  }
+
+  QtKit kit;
+  RecordingClient client;
+  fs::path folder;
+  std::map<int, QRect> geometries;
+};
+
+TEST_F(QtKitTest, ShapedFormTakesTheOutlineOfItsBackground) {
+  const std::string background = pictureFile("bk.png", 200, 100, qRgb(40, 40, 40), true);
+  ASSERT_TRUE(kit.createForm({"SHAPED", "Shaped", "", 200, 100, background}));
+  QWidget* window = kit.formWidget("shaped");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  const QRegion mask = window->mask();
+  EXPECT_FALSE(mask.contains(QPoint(2, 2)));
+  EXPECT_FALSE(mask.contains(QPoint(195, 95)));
+  EXPECT_TRUE(mask.contains(QPoint(100, 50)));
+  EXPECT_EQ(client.designed, std::vector<std::string>{"SHAPED"});
+  EXPECT_FALSE(kit.createForm({"shaped", "again", "", 10, 10, ""}));
+}
+
+TEST_F(QtKitTest, FormWithoutItsPictureIsAnOrdinaryWindow) {
+  ASSERT_TRUE(kit.createForm({"PLAIN", "Plain", "", 300, 200, "%NOSUCHPICTURE"}));
+  QWidget* window = kit.formWidget("PLAIN");
+  EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(window->mask().isEmpty());
+  EXPECT_EQ(window->size(), QSize(300, 200));
+}
+
+TEST_F(QtKitTest, CanvasShowsPicturesAndLinesAfterARefresh) {
+  kit.createForm({"F", "F", "", 300, 200, ""});
+  add("F", controlAt(10, ControlKind::Canvas, 5, 5, 100, 80));
+  const PictureHandle green = kit.loadPicture(pictureFile("g.png", 20, 10, qRgb(0, 200, 0), false));
+  ASSERT_NE(green, kNoPicture);
+  kit.drawPicture("F", 10, green, 30, 40, 20, 10);
+  kit.drawLine("F", 10, 0, 70, 99, 70, 14);
+  kit.freePicture(green);
+  kit.drawPicture("F", 10, green, 0, 0, 20, 10);  // freed: draws nothing
+  kit.refreshCanvas("F", 10);
+
+  const QImage shown = control("F", 10)->grab().toImage();
+  EXPECT_EQ(shown.pixel(35, 45), qRgb(0, 200, 0));
+  EXPECT_EQ(shown.pixel(29, 45), qRgb(0, 0, 0));
+  EXPECT_EQ(shown.pixel(50, 70), static_cast<QRgb>(0xFF000000 | paletteRgb(14)));
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 0, 0));
+}
+
+TEST_F(QtKitTest, MissingLibraryPicturesAreNothingAndDrawNothing) {
+  kit.openPictureLibrary((folder / "no-such-library").string());
+  EXPECT_EQ(kit.loadPicture("%HSI000"), kNoPicture);
+  kit.createForm({"F", "F", "", 100, 100, ""});
+  add("F", controlAt(1, ControlKind::Canvas, 0, 0, 50, 50));
+  add("F", controlAt(2, ControlKind::Picture, 60, 0, 11, 11, "%GRYLED"));
+  kit.drawPicture("F", 1, kNoPicture, 0, 0, 50, 50);
+  kit.setPicture("F", 2, kNoPicture);
+  kit.refreshCanvas("F", 1);
+  EXPECT_EQ(control("F", 1)->grab().toImage().pixel(10, 10), qRgb(0, 0, 0));
+}
+
+TEST_F(QtKitTest, ButtonsReportClicksAndPresses) {
+  kit.createForm({"F", "F", "", 200, 100, ""});
+  ControlSpec plain = controlAt(1070, ControlKind::Button, 0, 0, 50, 20, "Exit");
+  ControlSpec held = controlAt(1351, ControlKind::Button, 60, 0, 50, 20, "CW");
+  held.pressEvents = true;
+  add("F", plain);
+  add("F", held);
+
+  auto* exit = qobject_cast<QPushButton*>(control("F", 1070));
+  auto* cw = qobject_cast<QPushButton*>(control("F", 1351));
+  ASSERT_NE(exit, nullptr);
+  ASSERT_NE(cw, nullptr);
+  exit->click();
+  cw->click();
+  ASSERT_EQ(client.events.size(), 3u);
+  EXPECT_EQ(client.events[0].control, 1070);
+  EXPECT_EQ(client.events[0].event, EventKind::Click);
+  EXPECT_EQ(client.events[1].control, 1351);
+  EXPECT_EQ(client.events[1].event, EventKind::Press);
+  EXPECT_EQ(client.events[2].event, EventKind::Click);
+  EXPECT_EQ(client.events[2].form, "F");
+}
+
+TEST_F(QtKitTest, LabelsButtonsAndListsHoldTheirText) {
+  kit.createForm({"F", "F", "", 300, 200, ""});
+  add("F", controlAt(1, ControlKind::Label, 0, 0, 100, 14, "waiting for data"));
+  add("F", controlAt(2, ControlKind::MultiLineButton, 0, 20, 80, 34, "Turn Slaving|OFF (Free)"));
+  add("F", controlAt(3, ControlKind::ListBox, 0, 60, 185, 40, "first line"));
+  EXPECT_EQ(kit.text("F", 1), "waiting for data");
+  EXPECT_EQ(kit.text("F", 2), "Turn Slaving|OFF (Free)");
+  kit.setText("f", 1, "Comms from uHM lost!");
+  EXPECT_EQ(kit.text("F", 1), "Comms from uHM lost!");
+  for (int i = 0; i < 50; ++i)
+    kit.addListLine("F", 3, "line " + std::to_string(i));
+  kit.scrollListToEnd("F", 3);
+  EXPECT_EQ(kit.listLineCount("F", 3), 51);
+  EXPECT_FALSE(kit.controlExists("F", 4));
+  EXPECT_EQ(kit.text("F", 4), "");
+}
+
+TEST_F(QtKitTest, MessageBoxShowsWarningIconAndLineBreaks) {
+  kit.createForm({"F", "F", "", 200, 100, ""});
+  QString shownText;
+  QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownText = box->text();
+    shownIcon = box->icon();
+    box->button(QMessageBox::Yes)->click();
+  });
+  const BoxAnswer answer =
+      kit.messageBox("F", "{!}   Click 'Yes'||   Click 'No'", "COM port change", BoxButtons::YesNo);
+  EXPECT_EQ(answer, BoxAnswer::Yes);
+  EXPECT_EQ(shownText, "   Click 'Yes'\n\n   Click 'No'");
+  EXPECT_EQ(shownIcon, QMessageBox::Warning);
+}
+
+TEST_F(QtKitTest, TimersTickIntoTheClientWithTheMainWindow) {
+  kit.createForm({"MAIN", "Main", "", 100, 100, ""});
+  kit.startTimer(4, 10);
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+  stop.start(200);
+  QApplication::exec();
+  kit.stopTimer(4);
+  ASSERT_FALSE(client.ticks.empty());
+  EXPECT_EQ(client.ticks.front().first, kit.windowHandle("MAIN"));
+  EXPECT_EQ(client.ticks.front().second, 4);
+}
+
+TEST_F(QtKitTest, UnloadingAFormTakesItsChildFormsAlong) {
+  kit.createForm({"PARENT", "P", "", 100, 100, ""});
+  kit.createForm({"CHILD", "C", "PARENT", 50, 50, ""});
+  EXPECT_EQ(kit.formWidget("CHILD")->parentWidget(), kit.formWidget("PARENT"));
+  kit.unloadForm("parent");
+  EXPECT_FALSE(kit.formExists("PARENT"));
+  EXPECT_FALSE(kit.formExists("CHILD"));
+}
+
+}  // namespace
+}  // namespace uhm

@@ -1,0 +1,140 @@
+// A kit without a screen: it records every form, control, drawing, box, timer and trace, and
+// answers message boxes from a script, so modal flows are testable tick by tick.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+
+namespace uhm::test {
+
+struct FakeControl {
+  ControlSpec spec;
+  std::string text;
+  int foreground = kDefaultColour;
+  int background = kDefaultColour;
+  bool enabled = true;
+  std::string pictureName;  // name of the picture last put in, empty for none
+  std::vector<std::string> lines;
+  int scrolledToLine = -1;  // index of the last line scrolled to
+};
+
+struct FakeForm {
+  std::string name;  // as registered (upper case)
+  std::string caption;
+  std::string parent;
+  std::string background;
+  int width = 0;
+  int height = 0;
+  bool enabled = true;
+  std::string iconName;
+  std::map<int, FakeControl> controls;
+  std::vector<int> creationOrder;
+};
+
+struct CanvasDraw {
+  std::string form;
+  int canvas = 0;
+  std::string picture;  // picture name, or "line" for a line
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int colour = -1;  // lines only
+};
+
+struct ShownBox {
+  std::string form;
+  std::string text;
+  std::string title;
+  BoxButtons buttons = BoxButtons::Ok;
+};
+
+struct FontDefinitionRecord {
+  int number;
+  std::string face;
+  int points;
+  FontStyle style;
+};
+
+class FakeKit final : public Kit {
+ public:
+  int run(KitClient& client) override;
+
+  void openPictureLibrary(const std::string& path) override { libraryPath = path; }
+  PictureHandle loadPicture(std::string_view name) override;
+  void freePicture(PictureHandle picture) override;
+
+  void defineFont(int number, std::string_view face, int points, FontStyle style) override;
+
+  bool createForm(const FormSpec& form) override;
+  void unloadForm(std::string_view formName) override;
+  bool formExists(std::string_view formName) const override;
+  WindowHandle windowHandle(std::string_view formName) const override;
+  void setFormEnabled(std::string_view formName, bool enabled) override;
+  void setFormIcon(std::string_view formName, PictureHandle picture) override;
+
+  void addControl(std::string_view formName, const ControlSpec& control) override;
+  bool controlExists(std::string_view formName, int controlId) const override;
+  void setText(std::string_view formName, int controlId, std::string_view text) override;
+  std::string text(std::string_view formName, int controlId) const override;
+  void setColours(std::string_view formName, int controlId, int foreground,
+                  int background) override;
+  void setEnabled(std::string_view formName, int controlId, bool enabled) override;
+  void setPicture(std::string_view formName, int controlId, PictureHandle picture) override;
+
+  void addListLine(std::string_view formName, int controlId, std::string_view line) override;
+  int listLineCount(std::string_view formName, int controlId) const override;
+  void scrollListToEnd(std::string_view formName, int controlId) override;
+
+  void drawPicture(std::string_view formName, int canvasId, PictureHandle picture, int x, int y,
+                   int width, int height) override;
+  void drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
+                int colour) override;
+  void refreshCanvas(std::string_view formName, int canvasId) override;
+
+  BoxAnswer messageBox(std::string_view formName, std::string_view text, std::string_view title,
+                       BoxButtons buttons) override;
+
+  void startTimer(int timerId, int periodMs) override { timers[timerId] = periodMs; }
+  void stopTimer(int timerId) override { timers.erase(timerId); }
+
+  void trace(std::string_view line) override { traces.emplace_back(line); }
+
+  // --- what tests drive ---
+  void click(std::string_view formName, int controlId);
+  void press(std::string_view formName, int controlId);
+  // Delivers one tick of a main-window timer through the client; returns the hook's result.
+  int tick(int timerId);
+
+  // --- what tests look at ---
+  FakeForm* form(std::string_view formName);
+  FakeControl* control(std::string_view formName, int controlId);
+  const std::vector<std::string>& lines(std::string_view formName, int controlId);
+
+  KitClient* client = nullptr;
+  std::string libraryPath;
+  bool libraryAvailable = true;  // false: every "%NAME" load yields nothing
+  std::map<std::string, FakeForm> forms;
+  std::vector<std::string> unloadedForms;
+  std::vector<FontDefinitionRecord> fonts;
+  std::map<int, int> timers;  // running timers: id -> period in ms
+  std::vector<std::string> traces;
+  std::vector<CanvasDraw> draws;
+  std::vector<std::pair<std::string, int>> refreshes;
+  std::vector<ShownBox> boxes;
+  std::deque<BoxAnswer> boxAnswers;  // answers for Yes/No boxes, in order; No when empty
+  std::map<PictureHandle, std::string> loadedPictures;
+  int picturesFreed = 0;
+
+ private:
+  std::string nameOf(PictureHandle picture) const;
+  PictureHandle nextPicture_ = 1;
+  WindowHandle nextWindow_ = 0x1000;
+  std::map<std::string, WindowHandle> windows_;
+};
+
+}  // namespace uhm::test

@@ -1,0 +1,74 @@
+#include "fake_ports.h"
+
+#include <algorithm>
+
+namespace uhm::test {
+
+bool FakePorts::open(PortSlot slot, const std::string& device, const LineSettings& line) {
+  FakePort& p = port(slot);
+  ++p.opens;
+  if (p.failNextOpen) {
+    p.failNextOpen = false;
+    return false;
+  }
+  p.open = true;
+  p.device = device;
+  p.line = line;
+  return true;
+}
+
+void FakePorts::close(PortSlot slot) {
+  FakePort& p = port(slot);
+  if (p.open) ++p.closes;
+  p.open = false;
+}
+
+void FakePorts::setLineSettings(PortSlot slot, const LineSettings& line) {
+  if (port(slot).open) port(slot).line = line;
+}
+
+int FakePorts::bytesWaiting(PortSlot slot) {
+  FakePort& p = port(slot);
+  if (!p.open || p.unplugged) return 0;
+  if (p.lineErrors > 0) {
+    --p.lineErrors;
+    return 0;
+  }
+  return static_cast<int>(p.input.size());
+}
+
+int FakePorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
+  FakePort& p = port(slot);
+  if (!p.open || p.unplugged) return 0;
+  const std::size_t n = std::min(into.size(), p.input.size());
+  std::copy_n(p.input.begin(), n, into.begin());
+  p.input.erase(p.input.begin(), p.input.begin() + static_cast<std::ptrdiff_t>(n));
+  return static_cast<int>(n);
+}
+
+void FakePorts::writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) {
+  FakePort& p = port(slot);
+  if (!p.open || p.unplugged) return;
+  p.written.insert(p.written.end(), bytes.begin(), bytes.end());
+  p.writes.emplace_back(bytes.begin(), bytes.end());
+}
+
+void FakePorts::feed(PortSlot slot, std::span<const std::uint8_t> bytes) {
+  FakePort& p = port(slot);
+  p.input.insert(p.input.end(), bytes.begin(), bytes.end());
+}
+
+int ReplayPorts::bytesWaiting(PortSlot slot) {
+  if (slot != PortSlot::Sensor) return 0;
+  return static_cast<int>(stream_.size() - position_);
+}
+
+int ReplayPorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
+  if (slot != PortSlot::Sensor) return 0;
+  const std::size_t n = std::min(into.size(), stream_.size() - position_);
+  std::copy_n(stream_.begin() + static_cast<std::ptrdiff_t>(position_), n, into.begin());
+  position_ += n;
+  return static_cast<int>(n);
+}
+
+}  // namespace uhm::test

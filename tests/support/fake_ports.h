@@ -1,0 +1,73 @@
+// In-memory serial ports that can misbehave: feed bytes, fail an open, pull the plug, report
+// a line error. Everything written is kept per slot.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/serial_ports.h"
+
+namespace uhm::test {
+
+struct FakePort {
+  bool open = false;
+  std::string device;
+  LineSettings line;
+  std::deque<std::uint8_t> input;
+  std::vector<std::uint8_t> written;
+  std::vector<std::vector<std::uint8_t>> writes;  // each writeBytes call on its own
+  bool failNextOpen = false;
+  bool unplugged = false;  // reads nothing, drops writes
+  int lineErrors = 0;      // bytesWaiting calls that report a line error
+  int opens = 0;
+  int closes = 0;
+};
+
+class FakePorts final : public SerialPorts {
+ public:
+  bool open(PortSlot slot, const std::string& device, const LineSettings& line) override;
+  void close(PortSlot slot) override;
+  bool isOpen(PortSlot slot) const override { return port(slot).open; }
+  void setLineSettings(PortSlot slot, const LineSettings& line) override;
+  int bytesWaiting(PortSlot slot) override;
+  int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
+  void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
+
+  void feed(PortSlot slot, std::span<const std::uint8_t> bytes);
+  void feedSensor(std::span<const std::uint8_t> bytes) { feed(PortSlot::Sensor, bytes); }
+  FakePort& port(PortSlot slot) { return ports_[static_cast<std::size_t>(slot)]; }
+  const FakePort& port(PortSlot slot) const { return ports_[static_cast<std::size_t>(slot)]; }
+  FakePort& sensor() { return port(PortSlot::Sensor); }
+  FakePort& output() { return port(PortSlot::Output); }
+
+ private:
+  std::array<FakePort, kPortSlotCount> ports_;
+};
+
+// A sensor port that replays one recorded stream over and over, without allocating: for the
+// receiver benchmark.
+class ReplayPorts final : public SerialPorts {
+ public:
+  explicit ReplayPorts(std::vector<std::uint8_t> stream) : stream_(std::move(stream)) {}
+
+  bool open(PortSlot, const std::string&, const LineSettings&) override { return true; }
+  void close(PortSlot) override {}
+  bool isOpen(PortSlot) const override { return true; }
+  void setLineSettings(PortSlot, const LineSettings&) override {}
+  int bytesWaiting(PortSlot slot) override;
+  int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
+  void writeBytes(PortSlot, std::span<const std::uint8_t>) override {}
+
+  void rewind() { position_ = 0; }
+  std::size_t size() const { return stream_.size(); }
+
+ private:
+  std::vector<std::uint8_t> stream_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace uhm::test

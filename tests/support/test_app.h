@@ -1,0 +1,33 @@
+// A whole program over fakes: the App context, its kit client, and helpers to start it and
+// drive its timers.
+#pragma once
+
+#include <memory>
+
+#include "core/app.h"
+#include "core/app_client.h"
+#include "fake_clock.h"
+#include "fake_kit.h"
+#include "fake_ports.h"
+
+namespace uhm::test {
+
+struct TestApp {
+  TestApp();
+
+  // Runs the start routine as the kit would at program start.
+  void start();
+  // Opens the fake sensor port and marks the link as open, as a successful start-up would.
+  void openSensorLink();
+  void ticks(int timerId, int count);
+
+  FakeKit kit;
+  FakePorts ports;
+  FakeClock clock;
+  std::unique_ptr<App> app;
+  AppClient client;
+
+  NavState& state() { return app->state; }
+};
+
+}  // namespace uhm::test

@@ -1,0 +1,112 @@
+#include "link/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/startup.h"
+#include "link/link_crc.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.start();
+    t.openSensorLink();
+  }
+  const std::vector<Bytes>& sent() { return t.ports.sensor().writes; }
+
+  test::TestApp t;
+};
+
+TEST_F(CommandsTest, PlainCommandFrame) {
+  sendCommand(*t.app, 1);
+  ASSERT_EQ(sent().size(), 1u);
+  EXPECT_EQ(sent()[0], (Bytes{0xEF, 0xFE, 0xA3, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x1C}));
+}
+
+TEST_F(CommandsTest, ParameterOfAnEarlierCommandStaysInTheTemplate) {
+  t.state().precessCwCount = 2;
+  sendCommand(*t.app, 7);
+  sendCommand(*t.app, 1);
+  ASSERT_EQ(sent().size(), 2u);
+  EXPECT_EQ(sent()[0][3], 7);
+  EXPECT_EQ(sent()[0][4], 2);
+  EXPECT_EQ(sent()[1][3], 1);
+  EXPECT_EQ(sent()[1][4], 2);
+}
+
+TEST_F(CommandsTest, ParametersAreTruncatedToTheirWidth) {
+  NavState& s = t.state();
+  s.commandRate = 0x1234;       // byte keeps 0x34
+  s.latitudeToSend = -905;      // word: 0xFC77
+  s.urtSerialToSend = 0x12345;  // word keeps 0x2345
+  sendCommand(*t.app, 4);
+  sendCommand(*t.app, 26);
+  sendCommand(*t.app, 32);
+  ASSERT_EQ(sent().size(), 3u);
+  EXPECT_EQ(sent()[0][4], 0x34);
+  EXPECT_EQ(sent()[1][10], 0x77);
+  EXPECT_EQ(sent()[1][11], 0xFC);
+  EXPECT_EQ(sent()[2][10], 0x45);
+  EXPECT_EQ(sent()[2][11], 0x23);
+  // Every frame carries its own CRC.
+  for (const Bytes& frame : sent()) {
+    Bytes head(frame.begin(), frame.begin() + 12);
+    const std::uint16_t crc = static_cast<std::uint16_t>(frame[12] | frame[13] << 8);
+    EXPECT_EQ(crc, linkCrc16(head));
+  }
+}
+
+TEST_F(CommandsTest, UnknownNumbersSendNothing) {
+  for (const int number : {-1, 34, 47, 54, 95, 100, 127, 136, 200, 255, 256}) {
+    EXPECT_FALSE(isKnownCommand(number)) << number;
+    sendCommand(*t.app, number);
+  }
+  EXPECT_TRUE(sent().empty());
+  for (const int extra : {5, 6, 9, 13, 14, 18, 21, 22})
+    EXPECT_TRUE(isKnownCommand(extra));
+}
+
+TEST_F(CommandsTest, RamTableReadIsFollowedByTheFlashReadAtThePhaseB) {
+  NavState& s = t.state();
+  s.ramLut.valid = 1;
+  s.ramLut.entries[10] = 5;
+  s.flashLut.valid = 1;
+  s.flashLut.entries[20] = 6;
+  sendCommand(*t.app, 49);
+  EXPECT_EQ(s.pendingCommand, 50);
+  t.kit.tick(kSlowTimer);  // phase A: nothing yet
+  ASSERT_EQ(sent().size(), 1u);
+  t.kit.tick(kSlowTimer);  // phase B sends the follow-up
+  ASSERT_EQ(sent().size(), 2u);
+  EXPECT_EQ(sent()[0][3], 49);
+  EXPECT_EQ(sent()[1][3], 50);
+  EXPECT_EQ(s.pendingCommand, 0);
+  EXPECT_EQ(s.ramLut.valid, 0);
+  EXPECT_EQ(s.ramLut.entries[10], 0);
+  EXPECT_EQ(s.flashLut.valid, 0);
+  EXPECT_EQ(s.flashLut.entries[20], 0);
+  EXPECT_EQ(t.kit.traces,
+            (std::vector<std::string>{" Requesting RAM LUT", " Requesting Flash LUT"}));
+}
+
+TEST_F(CommandsTest, EraseQueuesTheRamStep) {
+  sendCommand(*t.app, 52);
+  EXPECT_EQ(t.state().pendingCommand, 53);
+}
+
+TEST_F(CommandsTest, ClosedPortSendsNothingAndRaisesNothing) {
+  t.ports.close(PortSlot::Sensor);
+  sendCommand(*t.app, 1);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(t.kit.boxes.empty());
+}
+
+}  // namespace
+}  // namespace uhm

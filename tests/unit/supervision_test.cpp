@@ -1,0 +1,90 @@
+#include "link/supervision.h"
+
+#include <gtest/gtest.h>
+
+#include "core/form_names.h"
+#include "core/startup.h"
+#include "display/main_window_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+class SupervisionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { t.start(); }
+  std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
+  std::string lastLine() { return statusLines().back(); }
+
+  test::TestApp t;
+};
+
+TEST_F(SupervisionTest, DataSourceIsAnnouncedOnceAtTheNextPhaseA) {
+  const std::vector<std::pair<int, std::string>> table = {
+      {1, "12:34:56 uHM detected as datasource"},
+      {2, "12:34:56 uRT detected as datasource"},
+      {3, "12:34:56 uMK detected as datasource"},
+      {4, "12:34:56 uBX detected as datasource"},
+      {5, "12:34:56 uBX detected as datasource"}};
+  for (const auto& [source, line] : table) {
+    t.state().dataSource = source;
+    t.kit.tick(kSlowTimer);  // phase A announces
+    EXPECT_EQ(lastLine(), line);
+    EXPECT_EQ(t.state().announcedDataSource, source);
+    const std::size_t count = statusLines().size();
+    t.kit.tick(kSlowTimer);  // phase B
+    t.kit.tick(kSlowTimer);  // phase A again: no change, no line
+    t.kit.tick(kSlowTimer);  // phase B
+    EXPECT_EQ(statusLines().size(), count);
+  }
+}
+
+TEST_F(SupervisionTest, NoSourceYetAddsNoLine) {
+  // announcedDataSource starts at -1, so source 0 differs but has nothing to say.
+  const std::size_t count = statusLines().size();
+  t.kit.tick(kSlowTimer);
+  EXPECT_EQ(statusLines().size(), count);
+  EXPECT_EQ(t.state().announcedDataSource, 0);
+}
+
+TEST_F(SupervisionTest, LossOfAFlowingLinkIsReportedThenRetriedEvery41Ticks) {
+  NavState& s = t.state();
+  s.linkState = 3;
+  s.dataFlowing = 1;
+  s.frameState = 3;
+  s.frameIndex = 12;
+  s.magneticHeadingValid = 1;
+  s.setHeadingSensorStatus(0x9F);
+  s.frameD1[15] = 9;
+
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(lastLine(), "12:34:56 Comms from remote lost!");
+  EXPECT_EQ(s.linkState, 2);
+  EXPECT_EQ(s.dataFlowing, 0);
+  EXPECT_EQ(s.frameState, 0);
+  EXPECT_EQ(s.frameIndex, 0);
+  EXPECT_EQ(s.magneticHeadingValid, 0);
+  EXPECT_EQ(s.headingSensorStatus(), 0);
+  EXPECT_EQ(s.frameD1[15], 0);
+
+  const std::size_t count = statusLines().size();
+  t.ticks(kDisplayTimer, 40);
+  EXPECT_EQ(statusLines().size(), count);
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(lastLine(), "12:34:56 Trying to reacquire comms...");
+  EXPECT_EQ(statusLines().size(), count + 1);
+}
+
+TEST_F(SupervisionTest, LinkThatNeverFlowedTripsSilently) {
+  for (const int state : {-2, -1, 0, 1}) {
+    t.state().linkState = state;
+    const std::size_t count = statusLines().size();
+    t.ticks(kDisplayTimer, 41);
+    EXPECT_EQ(statusLines().size(), count) << state;
+    EXPECT_EQ(t.state().linkState, state);
+    EXPECT_EQ(t.state().commsWatchdog, 0);
+  }
+}
+
+}  // namespace
+}  // namespace uhm
