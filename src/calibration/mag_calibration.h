@@ -11,3 +11,13 @@ inline constexpr int kMagCalStatusText = 6307;
 void advanceMagCalStatus(App& app);
 
 }  // namespace uhm
+
+namespace uhm {
+
+// A 0x87 table report: the table, then its curve.
+void umkCalTableUpdate(App& app);
+void umkCalPlotUpdate(App& app);
+// A 0x86 progress report.
+void umkCalStatusUpdate(App& app);
+
+}  // namespace uhm

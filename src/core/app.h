@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/nav_state.h"
+#include "display/picture_set.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
@@ -23,6 +24,7 @@ struct App {
   SerialPorts& ports;
   Clock& clock;
   Paths paths;
+  PictureSet pictures;
   std::string pictureLibraryFile = "gaugepix";  // opened from paths.binaryFolder
 };
 

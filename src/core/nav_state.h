@@ -52,6 +52,7 @@ struct NavState {
   FrameStore<kCommandLength> commandFrame{};
   std::int32_t dataSource = 0;  // 0 none, 1 uHM, 2 uRT, 3 uMK, 4/5 uBX
   std::int32_t announcedDataSource = -1;
+  std::int32_t sensorPortVanished = 0;  // 1 while the sensor port's device is gone
 
   // Last good frame of each type, whole, from the first sync byte to the CRC.
   FrameStore<kUhmStandardLength> uhmStdFrame{};

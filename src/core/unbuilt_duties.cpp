@@ -3,14 +3,13 @@
 // moves to that subsystem's own file and leaves this list.
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_transfer.h"
+#include "calibration/mag_calibration.h"
+#include "display/alarms.h"
 #include "display/instruments.h"
 #include "display/main_display.h"
 #include "display/main_window.h"
-#include "display/picture_set.h"
 #include "display/readouts.h"
-#include "link/decoder.h"
-#include "link/serial_link.h"
-#include "link/supervision.h"
+#include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
@@ -20,14 +19,8 @@
 namespace uhm {
 
 // Sensor link: ports, decoder, lamps of a lost link.
-void openSensorPortAtStartup(App&) {}
-void closeSensorPort(App&) {}
-void decodeFrame(App&, std::uint8_t) {}
-void showLinkLossOnPanel(App&) {}
 
 // Pictures and the main panel's drawing.
-void loadPictureSet(App&) {}
-void freePictureSet(App&) {}
 void placeUnitPictures(App&) {}
 void drawInitialInstruments(App&) {}
 void drawHeadingDial(App&, std::int32_t) {}
@@ -50,10 +43,17 @@ void loadSettingsAtStartup(App&) {}
 void refreshSetupForm(App&) {}
 void writeLogRecord(App&) {}
 void stopLogging(App&) {}
-void autoStartOutput(App&) {}
+void saveSettings(App&) {}
+void markSetupChangesPending(App&) {}
 void transmitTelegram(App&) {}
 
+// Alarms.
+void checkAlarms(App&) {}
+void updateSystemAlarm(App&) {}
+void updateAlarmLamps(App&) {}
+
 // Maintenance forms.
+void updateDataForms(App&) {}
 void refreshOffsetsForm(App&) {}
 void refreshLatitudeForm(App&) {}
 void refreshBiasForm(App&) {}
@@ -66,5 +66,8 @@ void takeCalibrationSample(App&) {}
 void readReferenceHeading(App&) {}
 void refreshCalibrationForm(App&) {}
 void receiveLookUpTable(App&) {}
+void umkCalTableUpdate(App&) {}
+void umkCalPlotUpdate(App&) {}
+void umkCalStatusUpdate(App&) {}
 
 }  // namespace uhm

@@ -1,14 +1,48 @@
-// The sensor and output ports as the rest of the program uses them: opened from the settings,
-// reported in the status list.
+// The sensor and output ports as the rest of the program uses them: opened with the settings'
+// port numbers, rates and line formats, changed from the System Setup form, and reported in
+// the status list and in message boxes.
 #pragma once
+
+#include <optional>
 
 #include "core/app.h"
 
 namespace uhm {
 
-// Opens the sensor port at start-up and reports the result in the status list.
-void openSensorPortAtStartup(App& app);
-// Waits for the line to settle, drains the input and closes the sensor port.
+// Bits per second of a rate index; an index outside the table is 19200.
+int sensorBaudRate(int index);
+int outputBaudRate(int index);
+// Data bits, parity and stop bits of an output line format; nothing for an unknown index.
+std::optional<LineSettings> outputLineFormat(int index);
+
+// Opens the sensor port: settings applied, 250 ms to settle, input drained, watchdog reset.
+bool openSensorPort(App& app);
+// Waits 1000 ms, drains the input and closes the sensor port.
 void closeSensorPort(App& app);
+void setSensorBaud(App& app, int index);
+// Switches the sensor link to another port after the user confirms it.
+void changeSensorPort(App& app, int newPort);
+
+bool openOutputPort(App& app);
+// Opens the output port's device for reference input at 19200 bit/s, 8 N 1.
+bool openCalibrationPort(App& app);
+// Waits 250 ms, drains the input and closes the output port.
+void closeOutputPort(App& app);
+void setOutputBaud(App& app, int index);
+void setOutputLineFormat(App& app, int index);
+void changeOutputPort(App& app, int newPort);
+
+// The message boxes of a port that could not be opened.
+void showSensorPortFailure(App& app, std::string_view formName);
+void showOutputPortFailure(App& app, std::string_view formName, bool afterPortChange);
+void showCalibrationPortFailure(App& app, std::string_view formName);
+
+// Start-up: opens the sensor port and reports it in the status list.
+void openSensorPortAtStartup(App& app);
+
+// Each reacquire cycle of a lost link: a sensor port whose device went away (an adapter
+// pulled out) is reopened quietly with the same settings, so plugging it back in brings the
+// link back.
+void reopenVanishedSensorPort(App& app);
 
 }  // namespace uhm

@@ -7,6 +7,8 @@
 #include "display/main_display.h"
 #include "display/main_window.h"
 #include "display/main_window_controls.h"
+#include "display/picture_set.h"
+#include "link/serial_link.h"
 
 namespace uhm {
 namespace {
@@ -58,9 +60,101 @@ void onLinkLoss(App& app) {
     addTimedStatusLine(app, " Comms from remote lost!");
     s.linkState = 2;
   }
+  if (s.linkState == 2) reopenVanishedSensorPort(app);
 
   showLinkLossOnPanel(app);
+  colourOpenDataFormFields(app, kDataFieldLostColour);
   s.dataFlowing = 0;
+}
+
+namespace {
+
+// Lamp of a device that was valid behind the lost link: yellow when the condition held.
+LampColour validOrGrey(bool condition) {
+  return condition ? LampColour::Yellow : LampColour::Grey;
+}
+
+struct LossLamps {
+  LampColour uhm, urt, umk, nsg;
+};
+
+constexpr LampColour kGrey = LampColour::Grey;
+
+}  // namespace
+
+void showLinkLossOnPanel(App& app) {
+  const NavState& s = app.state;
+  const auto setAll = [&](const LossLamps& lamps) {
+    setLamp(app, UhmLamp, lamps.uhm);
+    setLamp(app, UrtLamp, lamps.urt);
+    setLamp(app, UmkLamp, lamps.umk);
+    setLamp(app, NsgLamp, lamps.nsg);
+  };
+  const LampColour u = validOrGrey(s.uhmValid == 1);
+  const LampColour g = validOrGrey(s.urtValid == 1);
+  const LampColour n = validOrGrey(s.urtHeadingReference > 0);
+  switch (s.dataSource) {
+    case 0:
+      setAll({kGrey, kGrey, kGrey, kGrey});
+      setLamp(app, UbxLamp, kGrey);
+      break;
+    case 1:
+      setAll({LampColour::Red, kGrey, kGrey, kGrey});
+      setLamp(app, UbxLamp, kGrey);
+      app.kit.setText(kMainForm, UhmStatusText, "Comms from uHM lost!");
+      break;
+    case 2:
+      setAll({u, LampColour::Red, kGrey, n});
+      setLamp(app, UbxLamp, kGrey);
+      app.kit.setText(kMainForm, UrtStatusText, "Comms from uRT lost!");
+      break;
+    case 3:
+      setAll({kGrey, kGrey, LampColour::Red, kGrey});
+      setLamp(app, UbxLamp, kGrey);
+      app.kit.setText(kMainForm, UmkStatusText, "Comms from uMK lost!");
+      break;
+    case 4:
+    case 5: {
+      // Behind a uBX the devices that were valid turn yellow; an unknown mode leaves them.
+      const LossLamps byMode[7] = {
+          {u, kGrey, kGrey, kGrey}, {u, g, kGrey, kGrey}, {kGrey, kGrey, g, kGrey},
+          {kGrey, kGrey, kGrey, n}, {u, kGrey, kGrey, n}, {u, g, kGrey, n},
+          {kGrey, kGrey, g, n},
+      };
+      if (s.ubxHeadingMode >= 0 && s.ubxHeadingMode <= 6) {
+        setAll(byMode[s.ubxHeadingMode]);
+        setLamp(app, UbxLamp, LampColour::Red);
+      }
+      app.kit.setText(kMainForm, UbxStatusText, "Comms from uBX lost!");
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void colourOpenDataFormFields(App& app, FieldColours colours) {
+  struct FieldRange {
+    int first;
+    int last;
+  };
+  struct FormFields {
+    std::string_view form;
+    FieldRange ranges[2];
+  };
+  static constexpr FormFields kForms[3] = {
+      {kUhmDataForm, {{3001, 3018}, {0, -1}}},
+      {kUrtDataForm, {{3201, 3218}, {3220, 3242}}},
+      {kUmkDataForm, {{3401, 3414}, {3416, 3436}}},
+  };
+  const std::int32_t open = app.state.openDataForm;
+  if (open < 1 || open > 3) return;
+  const FormFields& fields = kForms[open - 1];
+  for (const FieldRange& range : fields.ranges) {
+    for (int id = range.first; id <= range.last; ++id) {
+      app.kit.setColours(fields.form, id, colours.foreground, colours.background);
+    }
+  }
 }
 
 }  // namespace uhm

@@ -143,6 +143,10 @@ class Kit {
                           int background) = 0;
   virtual void setEnabled(std::string_view formName, int controlId, bool enabled) = 0;
   virtual void setPicture(std::string_view formName, int controlId, PictureHandle picture) = 0;
+  // Drop-down list or list box: the selected item, counted from 0 (-1 = none). Setting it
+  // from the program reports no Change event.
+  virtual void setSelection(std::string_view formName, int controlId, int index) = 0;
+  virtual int selection(std::string_view formName, int controlId) const = 0;
 
   // List box: lines are only ever appended; scrolling shows the last one.
   virtual void addListLine(std::string_view formName, int controlId, std::string_view line) = 0;

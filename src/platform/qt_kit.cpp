@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -15,8 +16,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResource>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -359,6 +362,17 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& spec) {
       widget = button;
       break;
     }
+    case ControlKind::DropDown: {
+      auto* list = new QComboBox(parent);
+      list->setFocusPolicy(Qt::NoFocus);
+      // The items are one text with "|" between them; the list opens downwards to the height.
+      list->addItems(qs(spec.text).split('|'));
+      list->setMaxVisibleItems(std::max(1, spec.height / 16));
+      QObject::connect(list, &QComboBox::activated,
+                       [report](int index) { report(EventKind::Change, index); });
+      widget = list;
+      break;
+    }
     case ControlKind::ListBox: {
       auto* list = new QListWidget(parent);
       list->setFocusPolicy(Qt::NoFocus);
@@ -451,6 +465,26 @@ void QtKit::setPicture(std::string_view formName, int controlId, PictureHandle h
   if (label == nullptr) return;
   const QImage* image = picture(handle);
   label->setPixmap(image != nullptr ? QPixmap::fromImage(*image) : QPixmap());
+}
+
+void QtKit::setSelection(std::string_view formName, int controlId, int index) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* list = qobject_cast<QComboBox*>(control->widget)) {
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(index);
+  } else if (auto* box = qobject_cast<QListWidget*>(control->widget)) {
+    const QSignalBlocker quiet(box);
+    box->setCurrentRow(index);
+  }
+}
+
+int QtKit::selection(std::string_view formName, int controlId) const {
+  const Control* control = findControl(formName, controlId);
+  if (control == nullptr) return -1;
+  if (auto* list = qobject_cast<QComboBox*>(control->widget)) return list->currentIndex();
+  if (auto* box = qobject_cast<QListWidget*>(control->widget)) return box->currentRow();
+  return -1;
 }
 
 void QtKit::addListLine(std::string_view formName, int controlId, std::string_view line) {

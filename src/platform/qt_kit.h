@@ -47,6 +47,8 @@ class QtKit final : public Kit {
                   int background) override;
   void setEnabled(std::string_view formName, int controlId, bool enabled) override;
   void setPicture(std::string_view formName, int controlId, PictureHandle picture) override;
+  void setSelection(std::string_view formName, int controlId, int index) override;
+  int selection(std::string_view formName, int controlId) const override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   int listLineCount(std::string_view formName, int controlId) const override;

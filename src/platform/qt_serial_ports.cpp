@@ -1,6 +1,8 @@
 #include "platform/qt_serial_ports.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
+#include <QThread>
 
 namespace uhm {
 namespace {
@@ -51,7 +53,20 @@ bool QtSerialPorts::open(PortSlot slot, const std::string& device, const LineSet
   port->setDataTerminalReady(false);
   port->setRequestToSend(false);
   port->clearError();
-  ports_[static_cast<std::size_t>(slot)] = std::move(port);
+  const auto index = static_cast<std::size_t>(slot);
+  lost_[index] = false;
+  // A device that went away keeps reporting read errors; the port is closed at the first one
+  // (after the signal has returned) so the event loop does not spin on it.
+  QSerialPort* raw = port.get();
+  QObject::connect(raw, &QSerialPort::errorOccurred, raw,
+                   [this, index, raw](QSerialPort::SerialPortError e) {
+                     if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError) return;
+                     if (lost_[index]) return;
+                     lost_[index] = true;
+                     QMetaObject::invokeMethod(
+                         raw, [raw] { raw->close(); }, Qt::QueuedConnection);
+                   });
+  ports_[index] = std::move(port);
   return true;
 }
 
@@ -60,6 +75,7 @@ void QtSerialPorts::close(PortSlot slot) {
   if (port == nullptr) return;
   port->close();
   port.reset();
+  lost_[static_cast<std::size_t>(slot)] = false;
 }
 
 bool QtSerialPorts::isOpen(PortSlot slot) const {
@@ -69,6 +85,29 @@ bool QtSerialPorts::isOpen(PortSlot slot) const {
 
 void QtSerialPorts::setLineSettings(PortSlot slot, const LineSettings& line) {
   if (QSerialPort* p = port(slot)) applyLine(*p, line);
+}
+
+void QtSerialPorts::waitAndDrain(PortSlot slot, int milliseconds) {
+  QSerialPort* p = port(slot);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  // Collect what arrives while the line settles; a port that cannot be waited on just sleeps.
+  while (p != nullptr && p->isOpen() && !deviceLost(slot) && elapsed.elapsed() < milliseconds) {
+    if (!p->waitForReadyRead(static_cast<int>(milliseconds - elapsed.elapsed())) &&
+        p->error() != QSerialPort::TimeoutError) {
+      break;
+    }
+  }
+  const qint64 left = milliseconds - elapsed.elapsed();
+  if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
+  if (p != nullptr && p->isOpen()) {
+    p->readAll();
+    p->clearError();
+  }
+}
+
+bool QtSerialPorts::deviceLost(PortSlot slot) const {
+  return port(slot) != nullptr && lost_[static_cast<std::size_t>(slot)];
 }
 
 int QtSerialPorts::bytesWaiting(PortSlot slot) {
@@ -92,7 +131,7 @@ int QtSerialPorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
 
 void QtSerialPorts::writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) {
   QSerialPort* p = port(slot);
-  if (p == nullptr || !p->isOpen() || bytes.empty()) return;
+  if (p == nullptr || !p->isOpen() || bytes.empty() || deviceLost(slot)) return;
   p->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 

@@ -22,6 +22,8 @@ class QtSerialPorts final : public SerialPorts {
   void close(PortSlot slot) override;
   bool isOpen(PortSlot slot) const override;
   void setLineSettings(PortSlot slot, const LineSettings& line) override;
+  void waitAndDrain(PortSlot slot, int milliseconds) override;
+  bool deviceLost(PortSlot slot) const override;
   int bytesWaiting(PortSlot slot) override;
   int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
   void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
@@ -29,6 +31,7 @@ class QtSerialPorts final : public SerialPorts {
  private:
   QSerialPort* port(PortSlot slot) const;
   std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;
+  std::array<bool, kPortSlotCount> lost_{};
 };
 
 }  // namespace uhm

@@ -30,6 +30,10 @@ class SerialPorts {
   virtual void close(PortSlot slot) = 0;
   virtual bool isOpen(PortSlot slot) const = 0;
   virtual void setLineSettings(PortSlot slot, const LineSettings& line) = 0;
+  // Lets the line settle for the given time, then discards everything that arrived. Blocks.
+  virtual void waitAndDrain(PortSlot slot, int milliseconds) = 0;
+  // True when the device of an open port has gone away (a USB adapter pulled out).
+  virtual bool deviceLost(PortSlot slot) const = 0;
 
   // Bytes in the input queue; 0 when the port is closed or reports a line error.
   virtual int bytesWaiting(PortSlot slot) = 0;

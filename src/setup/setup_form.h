@@ -5,6 +5,13 @@
 
 namespace uhm {
 
+enum SetupControl : int {
+  SensorPortChoice = 5060,
+  OutputPortChoice = 5111,
+};
+
 void refreshSetupForm(App& app);
+// Marks the form's changes as not yet saved and refreshes its closing buttons.
+void markSetupChangesPending(App& app);
 
 }  // namespace uhm

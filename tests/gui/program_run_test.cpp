@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #include "core/app.h"
 #include "core/app_client.h"
@@ -14,6 +15,7 @@
 #include "platform/qt_kit.h"
 #include "platform/qt_serial_ports.h"
 #include "platform/system_clock.h"
+#include "pseudo_terminal.h"
 
 namespace uhm {
 namespace {
@@ -21,7 +23,10 @@ namespace {
 TEST(ProgramRunTest, RunsItsTimersAndEndsWithExitCodeZeroOnExit) {
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("uhmnav-run-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(home / "Configs");
+  test::PseudoTerminal sensor;
+  ASSERT_TRUE(sensor.ok());
+  std::ofstream(home / "Configs" / "serialports.cfg") << "COM1=" << sensor.devicePath() << "\n";
   QtKit kit;
   QtSerialPorts ports;
   SystemClock clock;
@@ -29,7 +34,7 @@ TEST(ProgramRunTest, RunsItsTimersAndEndsWithExitCodeZeroOnExit) {
   AppClient client(*app);
 
   int statusLines = 0;
-  QTimer::singleShot(700, [&] {
+  QTimer::singleShot(1500, [&] {
     QWidget* main = kit.formWidget(kMainForm);
     ASSERT_NE(main, nullptr);
     statusLines = main->findChild<QListWidget*>()->count();
@@ -41,7 +46,8 @@ TEST(ProgramRunTest, RunsItsTimersAndEndsWithExitCodeZeroOnExit) {
 
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(kit.formExists(kMainForm));
-  EXPECT_EQ(statusLines, 1);
+  // The version line, then the port opened at the default 19200 bit/s.
+  EXPECT_EQ(statusLines, 4);
   // Timers ran: the slow timer flipped its phase and the display tick counted the watchdog.
   EXPECT_GT(app->state.commsWatchdog, 0);
   EXPECT_EQ(app->state.announcedDataSource, 0);

@@ -141,6 +141,17 @@ void FakeKit::setPicture(std::string_view formName, int controlId, PictureHandle
   if (FakeControl* c = control(formName, controlId)) c->pictureName = nameOf(picture);
 }
 
+void FakeKit::setSelection(std::string_view formName, int controlId, int index) {
+  if (FakeControl* c = control(formName, controlId)) c->selection = index;
+}
+
+int FakeKit::selection(std::string_view formName, int controlId) const {
+  const auto found = forms.find(upper(formName));
+  if (found == forms.end()) return -1;
+  const auto c = found->second.controls.find(controlId);
+  return c == found->second.controls.end() ? -1 : c->second.selection;
+}
+
 void FakeKit::addListLine(std::string_view formName, int controlId, std::string_view line) {
   if (FakeControl* c = control(formName, controlId)) c->lines.emplace_back(line);
 }

@@ -20,6 +20,7 @@ struct FakeControl {
   std::string pictureName;  // name of the picture last put in, empty for none
   std::vector<std::string> lines;
   int scrolledToLine = -1;  // index of the last line scrolled to
+  int selection = -1;
 };
 
 struct FakeForm {
@@ -85,6 +86,8 @@ class FakeKit final : public Kit {
                   int background) override;
   void setEnabled(std::string_view formName, int controlId, bool enabled) override;
   void setPicture(std::string_view formName, int controlId, PictureHandle picture) override;
+  void setSelection(std::string_view formName, int controlId, int index) override;
+  int selection(std::string_view formName, int controlId) const override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   int listLineCount(std::string_view formName, int controlId) const override;

@@ -7,6 +7,7 @@ namespace uhm::test {
 bool FakePorts::open(PortSlot slot, const std::string& device, const LineSettings& line) {
   FakePort& p = port(slot);
   ++p.opens;
+  if (p.unplugged) return false;
   if (p.failNextOpen) {
     p.failNextOpen = false;
     return false;
@@ -25,6 +26,12 @@ void FakePorts::close(PortSlot slot) {
 
 void FakePorts::setLineSettings(PortSlot slot, const LineSettings& line) {
   if (port(slot).open) port(slot).line = line;
+}
+
+void FakePorts::waitAndDrain(PortSlot slot, int milliseconds) {
+  FakePort& p = port(slot);
+  p.waits.push_back(milliseconds);
+  if (p.open && !p.unplugged) p.input.clear();
 }
 
 int FakePorts::bytesWaiting(PortSlot slot) {

@@ -21,7 +21,8 @@ struct FakePort {
   std::vector<std::uint8_t> written;
   std::vector<std::vector<std::uint8_t>> writes;  // each writeBytes call on its own
   bool failNextOpen = false;
-  bool unplugged = false;  // reads nothing, drops writes
+  bool unplugged = false;  // reads nothing, drops writes, cannot be opened
+  std::vector<int> waits;  // the settle times asked for, in order
   int lineErrors = 0;      // bytesWaiting calls that report a line error
   int opens = 0;
   int closes = 0;
@@ -33,6 +34,8 @@ class FakePorts final : public SerialPorts {
   void close(PortSlot slot) override;
   bool isOpen(PortSlot slot) const override { return port(slot).open; }
   void setLineSettings(PortSlot slot, const LineSettings& line) override;
+  void waitAndDrain(PortSlot slot, int milliseconds) override;
+  bool deviceLost(PortSlot slot) const override { return port(slot).open && port(slot).unplugged; }
   int bytesWaiting(PortSlot slot) override;
   int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
   void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
@@ -58,6 +61,8 @@ class ReplayPorts final : public SerialPorts {
   void close(PortSlot) override {}
   bool isOpen(PortSlot) const override { return true; }
   void setLineSettings(PortSlot, const LineSettings&) override {}
+  void waitAndDrain(PortSlot, int) override {}
+  bool deviceLost(PortSlot) const override { return false; }
   int bytesWaiting(PortSlot slot) override;
   int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
   void writeBytes(PortSlot, std::span<const std::uint8_t>) override {}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -211,7 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{0xC0, 22}, TypeCase{0xC1, 31}, TypeCase{0xC4, 35},
                       TypeCase{0xC5, 35}, TypeCase{0xC8, 38}, TypeCase{0xD0, 33},
                       TypeCase{0xD1, 42}, TypeCase{0xD8, 133}, TypeCase{0xD9, 325},
-                      TypeCase{0xDA, 1605}, TypeCase{0x87, 365}, TypeCase{0x86, 10}));
+                      TypeCase{0xDA, 1605}, TypeCase{0x87, 365}, TypeCase{0x86, 10}),
+    [](const ::testing::TestParamInfo<TypeCase>& param) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Type%02X", param.param.type);
+      return std::string(name);
+    });
 
 TEST_F(ReceiverTest, ShortSensorFrameFillsOnlyTheStartOfTheSharedStore) {
   NavState& s = t.state();

@@ -1,0 +1,530 @@
+#include "link/decoder.h"
+
+#include <span>
+
+#include "calibration/mag_calibration.h"
+#include "core/form_names.h"
+#include "display/alarms.h"
+#include "display/main_display.h"
+#include "display/main_window.h"
+#include "display/main_window_controls.h"
+#include "display/picture_set.h"
+#include "link/byte_order.h"
+#include "link/frame_types.h"
+#include "link/supervision.h"
+#include "maintenance/data_forms.h"
+
+namespace uhm {
+namespace {
+
+using Frame = std::span<const std::uint8_t>;
+
+// Offsets of the sensor data packet 0xC8.
+enum SensorOffset : std::size_t {
+  kMagneticHeading = 3,
+  kHeave = 5,
+  kPitch = 7,
+  kRoll = 9,
+  kAccelX = 11,
+  kAccelY = 13,
+  kGyroHeading = 15,
+  kNsgHeading = 17,
+  kStatus = 19,
+  kSourceFlags = 20,
+  kPage = 21,
+  kPageByteA = 22,
+  kPageByteB = 23,
+  kPageDoubleWord = 24,
+  kPageWord1 = 28,
+  kPageWord2 = 30,
+  kPageWord3 = 32,
+  kPageWord4 = 34,
+};
+
+// Offsets of the uHM packets.
+enum UhmOffset : std::size_t {
+  kUhmHeading = 3,
+  kUhmHeave = 5,
+  kUhmPitch = 7,
+  kUhmRoll = 9,
+  kUhmTemperature = 11,
+  kUhmFlags = 13,
+  kUhmRecordPage = 14,
+  kUhmAccelX = 15,
+  kUhmAccelY = 17,
+};
+
+constexpr std::uint8_t kStatusSlavedGood = 0x9F;
+constexpr std::uint8_t kStatusLostMagnetic = 0x2F;
+
+bool bit(std::uint8_t value, int n) {
+  return ((value >> n) & 1) != 0;
+}
+
+// Once each way: offsets keep a heading within one turn of the range.
+double wrapOnce(double heading) {
+  if (heading >= 360.0) heading -= 360.0;
+  if (heading < 0.0) heading += 360.0;
+  return heading;
+}
+
+// The decoder's working view of one frame: the frame, the settings and the state.
+class Decoding {
+ public:
+  Decoding(App& app, Frame frame) : app_(app), s_(app.state), frame_(frame) {}
+
+  void uhmPacket(bool extended);
+  void sensorPacket();
+
+ private:
+  // H(x): a heading word with the heading offset, wrapped.
+  float headingAt(std::size_t offset) const {
+    return static_cast<float>(
+        wrapOnce(app_.settings.headingOffset + u16le(frame_, offset) / 100.0));
+  }
+  float pitchValue(std::size_t offset) const {
+    return static_cast<float>((app_.settings.pitchOffset + i16le(frame_, offset)) / 10.0);
+  }
+  float rollValue(std::size_t offset) const {
+    return static_cast<float>((app_.settings.rollOffset + i16le(frame_, offset)) / 10.0);
+  }
+  float heaveValue(std::size_t offset) const {
+    return static_cast<float>(app_.settings.heaveOffset / 10.0 + i16le(frame_, offset) / 100.0);
+  }
+  void attitude(std::size_t pitch, std::size_t roll, std::size_t heave) {
+    s_.pitch = pitchValue(pitch);
+    s_.roll = rollValue(roll);
+    s_.heave = heaveValue(heave);
+  }
+  void sensorAttitude() { attitude(kPitch, kRoll, kHeave); }
+  void sensorAccelerations() {
+    s_.accelX = i16le(frame_, kAccelX);
+    s_.accelY = i16le(frame_, kAccelY);
+  }
+  std::uint8_t status() const { return frame_[kStatus]; }
+  std::uint8_t flags() const { return frame_[kSourceFlags]; }
+
+  void lamp(int control, LampColour colour) { setLamp(app_, control, colour); }
+  // Green for valid, yellow for present but not valid, grey otherwise.
+  void validityLamp(int control, std::int32_t validity) {
+    lamp(control, validity == 1   ? LampColour::Green
+                  : validity == 0 ? LampColour::Yellow
+                                  : LampColour::Grey);
+  }
+  void noHeadings() { s_.uhmHeading = s_.urtHeading = s_.nsgHeading = -1.0f; }
+
+  void directSensorPacket();
+  void ubxPacket();
+  void ubxUhmOnly();
+  void ubxGyro(int mode);
+  void ubxNsgOnly();
+  void ubxNsgWithUhmBackup();
+  bool takeNsgHeading();
+  void noteStatusChange();
+  void headingByStatus(bool nsgTest, bool nsgInUse);
+  void headingErrors();
+  void dataPage();
+
+  App& app_;
+  NavState& s_;
+  Frame frame_;
+};
+
+void Decoding::uhmPacket(bool extended) {
+  s_.dataSource = 1;
+  s_.uhmValid = 1;
+  lamp(UhmLamp, LampColour::Green);
+  s_.heading = headingAt(kUhmHeading);
+  s_.uhmHeading = s_.heading;
+  s_.urtHeading = -1.0f;
+  s_.nsgHeading = -1.0f;
+  attitude(kUhmPitch, kUhmRoll, kUhmHeave);
+  s_.temperature = static_cast<float>(i16le(frame_, kUhmTemperature) / 10.0);
+  s_.uhmWaterAlarm = bit(frame_[kUhmFlags], 1) ? 1 : 0;
+  if (extended && frame_[kUhmRecordPage] == 1) {
+    s_.accelX = i16le(frame_, kUhmAccelX);
+    s_.accelY = i16le(frame_, kUhmAccelY);
+  }
+  checkAlarms(app_);
+  if (!extended) s_.uhmDataSeen = 1;
+}
+
+void Decoding::sensorPacket() {
+  if (!bit(flags(), 5) && !bit(flags(), 6)) {
+    directSensorPacket();
+  } else {
+    ubxPacket();
+  }
+  dataPage();
+}
+
+void Decoding::noteStatusChange() {
+  if (status() != s_.lastHeadingSensorStatus) {
+    s_.displayRefreshPending = 1;
+    s_.lastHeadingSensorStatus = status();
+  }
+}
+
+// Which heading the status byte of a uRT or uMK makes the displayed one. Behind a uBX the
+// NSG test is not made and an NSG heading in use is kept.
+void Decoding::headingByStatus(bool nsgTest, bool nsgInUse) {
+  const float gyro = headingAt(kGyroHeading);
+  const float magnetic = headingAt(kMagneticHeading);
+  const std::uint8_t s = status();
+  const auto show = [&](float heading) {
+    if (!nsgInUse) s_.heading = heading;
+  };
+  const auto setNsg = [&](float heading) {
+    if (nsgTest) s_.nsgHeading = heading;
+  };
+  if (s == kStatusSlavedGood) {
+    show(gyro);
+    s_.magneticHeadingValid = 1;
+    s_.uhmHeading = magnetic;
+    s_.urtHeading = gyro;
+    setNsg(-1.0f);
+  } else if (s == kStatusLostMagnetic) {
+    show(gyro);
+    s_.uhmHeading = -1.0f;
+    s_.urtHeading = gyro;
+    setNsg(-1.0f);
+  } else if (bit(s, 7)) {
+    if (nsgTest && s_.urtHeadingReference == 2) {
+      show(gyro);
+      setNsg(gyro);
+    } else {
+      show(s_.magneticHeadingValid == 1 ? gyro : magnetic);
+      setNsg(-1.0f);
+    }
+    s_.uhmHeading = magnetic;
+    s_.urtHeading = gyro;
+  } else {
+    if ((s & 0x0F) == 0x0F) show(gyro);
+    s_.uhmHeading = -1.0f;
+    s_.urtHeading = -1.0f;
+    setNsg(-1.0f);
+  }
+  s_.heading = static_cast<float>(wrapOnce(s_.heading));
+}
+
+void Decoding::headingErrors() {
+  s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
+  s_.urtWaterAlarm = bit(flags(), 2) ? 1 : 0;
+  const auto wrapError = [](double error) {
+    if (error >= 180.0) error -= 360.0;
+    if (error <= -179.9) error += 360.0;
+    return static_cast<float>(error);
+  };
+  s_.urtHeadingError = wrapError(s_.heading - u16le(frame_, kMagneticHeading) / 100.0);
+  // The reference the zeroing error is measured against is never set: it stays 0.
+  constexpr double kZeroingReference = 0.0;
+  s_.urtZeroingError = wrapError(s_.heading - kZeroingReference);
+  s_.nsgHeadingRaw = static_cast<float>(u16le(frame_, kNsgHeading) / 100.0);
+}
+
+void Decoding::directSensorPacket() {
+  if (bit(flags(), 4)) {
+    s_.dataSource = 3;
+    s_.umkValid = 1;
+    lamp(UmkLamp, LampColour::Green);
+  } else {
+    s_.dataSource = 2;
+    s_.urtValid = 1;
+    lamp(UrtLamp, LampColour::Green);
+  }
+  sensorAccelerations();
+  noteStatusChange();
+  headingByStatus(true, false);
+  if (bit(status(), 7)) {
+    s_.uhmValid = 1;
+    lamp(UhmLamp, LampColour::Green);
+    sensorAttitude();
+  } else {
+    lamp(UhmLamp, LampColour::Grey);
+  }
+  headingErrors();
+  checkAlarms(app_);
+}
+
+void Decoding::ubxPacket() {
+  s_.dataSource = bit(flags(), 5) ? 4 : 5;
+  s_.ubxPresent = 1;
+  lamp(UbxLamp, LampColour::Green);
+  switch (s_.ubxHeadingMode) {
+    case 0:
+      ubxUhmOnly();
+      break;
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+      ubxGyro(s_.ubxHeadingMode);
+      break;
+    case 3:
+      ubxNsgOnly();
+      break;
+    case 4:
+      ubxNsgWithUhmBackup();
+      break;
+    default:
+      break;  // mode not known yet: headings, attitude and lamps stay as they were
+  }
+  checkAlarms(app_);
+}
+
+// The uHM behind the uBX as the heading source.
+void Decoding::ubxUhmOnly() {
+  if (s_.uhmValid == 1) {
+    lamp(UhmLamp, LampColour::Green);
+    s_.heading = headingAt(kMagneticHeading);
+    s_.uhmHeading = s_.heading;
+    s_.urtHeading = -1.0f;
+    s_.nsgHeading = -1.0f;
+    sensorAttitude();
+    sensorAccelerations();
+    s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
+  } else {
+    validityLamp(UhmLamp, s_.uhmValid);
+    noHeadings();
+  }
+}
+
+// The NSG heading when the uBX reports it valid; true when it is now the displayed heading.
+bool Decoding::takeNsgHeading() {
+  if (s_.nsgValid != 1) {
+    validityLamp(NsgLamp, s_.nsgValid);
+    s_.nsgHeading = -1.0f;
+    return false;
+  }
+  lamp(NsgLamp, LampColour::Green);
+  s_.nsgHeadingRaw = static_cast<float>(u16le(frame_, kNsgHeading) / 100.0);
+  s_.heading = static_cast<float>(
+      wrapOnce(app_.settings.headingOffset + u16le(frame_, kNsgHeading) / 100.0));
+  s_.pitch = pitchValue(kPitch);
+  s_.roll = rollValue(kRoll);
+  s_.nsgHeading = s_.heading;
+  return true;
+}
+
+// Modes 1 and 5 have a uRT (with the uHM), 2 and 6 a uMK; 5 and 6 put an NSG first.
+void Decoding::ubxGyro(int mode) {
+  const bool compassUnit = mode == 2 || mode == 6;
+  const bool withUhm = mode == 1 || mode == 5;
+  const int gyroLamp = compassUnit ? UmkLamp : UrtLamp;
+  if (compassUnit) s_.umkValid = s_.urtValid;
+
+  bool nsgInUse = false;
+  if (mode == 5 || mode == 6) {
+    nsgInUse = takeNsgHeading();
+  } else {
+    s_.nsgHeading = -1.0f;
+  }
+
+  if (s_.urtValid == 1) {
+    lamp(gyroLamp, LampColour::Green);
+    sensorAccelerations();
+    noteStatusChange();
+    headingByStatus(false, nsgInUse);
+    if (bit(status(), 7)) {
+      if (withUhm) {
+        s_.uhmValid = 1;
+        lamp(UhmLamp, LampColour::Green);
+      }
+      sensorAttitude();
+    } else if (mode == 1) {
+      lamp(UhmLamp, LampColour::Grey);
+    }
+    headingErrors();
+    return;
+  }
+
+  validityLamp(gyroLamp, s_.urtValid);
+  if (withUhm) validityLamp(UhmLamp, s_.urtValid);
+  noHeadings();
+  if (mode != 1) return;
+  // Without the gyro the uHM behind the uBX takes over.
+  if (s_.uhmValid == 1) {
+    lamp(UhmLamp, LampColour::Green);
+    if (!nsgInUse) s_.heading = headingAt(kMagneticHeading);
+    s_.uhmHeading = s_.heading;
+    s_.urtHeading = -1.0f;
+    s_.nsgHeading = -1.0f;
+    sensorAttitude();
+    sensorAccelerations();
+    s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
+  } else {
+    validityLamp(UhmLamp, s_.uhmValid);
+    noHeadings();
+  }
+}
+
+void Decoding::ubxNsgOnly() {
+  takeNsgHeading();
+  s_.urtHeading = -1.0f;
+  s_.uhmHeading = -1.0f;
+  lamp(UhmLamp, LampColour::Grey);
+  lamp(UrtLamp, LampColour::Grey);
+  lamp(UmkLamp, LampColour::Grey);
+}
+
+void Decoding::ubxNsgWithUhmBackup() {
+  if (takeNsgHeading()) {
+    if (s_.uhmValid == 1) {
+      lamp(UhmLamp, LampColour::Green);
+      s_.uhmHeading = headingAt(kMagneticHeading);
+      s_.heave = heaveValue(kHeave);
+      sensorAccelerations();
+      s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
+    } else {
+      validityLamp(UhmLamp, s_.uhmValid);
+      s_.uhmHeading = -1.0f;
+    }
+  } else {
+    ubxUhmOnly();
+  }
+  s_.urtHeading = -1.0f;
+  lamp(UrtLamp, LampColour::Grey);
+  lamp(UmkLamp, LampColour::Grey);
+}
+
+// Validity reported by the uBX: 0 absent, 1 present but not valid, 2 valid.
+void mapValidity(std::int32_t& field, int reported) {
+  switch (reported) {
+    case 0:
+      field = -1;
+      break;
+    case 1:
+      field = 0;
+      break;
+    case 2:
+      field = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void Decoding::dataPage() {
+  const auto word = [&](std::size_t offset) { return i16le(frame_, offset); };
+  const std::uint8_t byteA = frame_[kPageByteA];
+  const std::uint8_t byteB = frame_[kPageByteB];
+  BiasMeasurement& bias = s_.biasMeasurement;
+  switch (frame_[kPage]) {
+    case 0:
+      s_.urtSerialNumber = word(kPageWord1);
+      s_.latitude = word(kPageWord3);
+      break;
+    case 1:
+      s_.biasSelection = byteA;
+      s_.factoryBias = word(kPageWord1);
+      s_.userBias = word(kPageWord2);
+      s_.slavingRate = word(kPageWord3);
+      s_.temperature = static_cast<float>(word(kPageWord4) / 10.0);
+      break;
+    case 2:
+      s_.urtNsgHeadingOffset = word(kPageWord1);
+      s_.urtUhmHeadingOffset = word(kPageWord2);
+      break;
+    case 3:
+      if (s_.dataSource == 2) s_.urtHeadingReference = byteA;
+      bias.status = byteB;
+      bias.averageBias = word(kPageWord2);
+      bias.elapsedMinutes = word(kPageWord3);
+      break;
+    case 5:
+      for (std::size_t i = 0; i < 4; ++i)
+        bias.gradients[i] = word(kPageWord1 + 2 * i);
+      break;
+    case 6:
+      bias.gradients[4] = word(kPageWord1);
+      bias.gradients[5] = word(kPageWord2);
+      bias.averageBias = word(kPageWord3);
+      bias.movementPercent = word(kPageWord4);
+      break;
+    case 7:
+      mapValidity(s_.uhmValid, byteA);
+      mapValidity(s_.urtValid, byteB);
+      s_.ubxHoursRun = i32le(frame_, kPageDoubleWord);
+      mapValidity(s_.nsgValid, word(kPageWord1));
+      s_.urtHeadingReference = word(kPageWord1);
+      s_.ubxHeadingMode = word(kPageWord2);
+      s_.ubxValue3 = word(kPageWord3);
+      s_.ubxValue4 = word(kPageWord4);
+      break;
+    default:
+      break;
+  }
+}
+
+std::string_view recoveryLine(std::int32_t dataSource) {
+  switch (dataSource) {
+    case 1:
+      return " uHM comms recovered";
+    case 2:
+      return " uRT comms recovered";
+    case 3:
+      return " uMK comms recovered";
+    case 4:
+    case 5:
+      return " uBX comms recovered";
+    default:
+      return {};
+  }
+}
+
+// After every good frame of any type.
+void commonTail(App& app) {
+  NavState& s = app.state;
+  if (s.dataFlowing == 0) {
+    const std::string_view line = recoveryLine(s.dataSource);
+    if (!line.empty()) addTimedStatusLine(app, line);
+    app.kit.scrollListToEnd(kMainForm, StatusList);
+    updateMainDisplay(app);
+    colourOpenDataFormFields(app, kDataFieldNormalColour);
+  }
+  s.dataFlowing = 1;
+  updateSystemAlarm(app);
+  if (s.setupOpen == 1) updateAlarmLamps(app);
+  if (s.openDataForm > 0 || s.ubxFormOpen == 1) updateDataForms(app);
+}
+
+}  // namespace
+
+void decodeFrame(App& app, std::uint8_t type) {
+  NavState& s = app.state;
+  switch (type) {
+    case kUhmStandardData:
+      Decoding(app, s.uhmStdFrame).uhmPacket(false);
+      break;
+    case kUhmExtendedData:
+      Decoding(app, s.uhmExtFrame).uhmPacket(true);
+      break;
+    case kSensorData:
+      Decoding(app, s.sensorFrame).sensorPacket();
+      break;
+    case kEepromSystem:
+      s.eepromSystemSeen = 1;
+      s.eepromNewData = 1;
+      break;
+    case kEepromBias:
+      ++s.eepromBiasCount;
+      s.eepromNewData = 1;
+      break;
+    case kEepromPowerUp:
+      ++s.eepromPowerUpCount;
+      s.eepromNewData = 1;
+      break;
+    case kUmkCalTable:
+      umkCalTableUpdate(app);
+      umkCalPlotUpdate(app);
+      break;
+    case kUmkCalStatus:
+      umkCalStatusUpdate(app);
+      break;
+    default:
+      break;  // kept in their stores only
+  }
+  commonTail(app);
+}
+
+}  // namespace uhm

@@ -1,0 +1,266 @@
+#include "link/serial_link.h"
+
+#include <array>
+#include <string>
+
+#include "core/form_names.h"
+#include "display/main_window.h"
+#include "display/main_window_controls.h"
+#include "display/picture_set.h"
+#include "platform/port_names.h"
+#include "setup/settings_file.h"
+#include "setup/setup_form.h"
+
+namespace uhm {
+namespace {
+
+constexpr int kOpenSettleMs = 250;
+constexpr int kSensorCloseMs = 1000;
+constexpr int kOutputCloseMs = 250;
+constexpr int kRateChangeSettleMs = 50;
+constexpr int kDefaultBaud = 19200;
+constexpr int kCalibrationBaud = 19200;
+
+constexpr std::array<int, 4> kSensorRates = {4800, 9600, 19200, 38400};
+constexpr std::array<int, 6> kOutputRates = {4800, 9600, 19200, 38400, 57600, 115200};
+constexpr std::array<const char*, 4> kSensorRateNames = {"48k", "96k", "19k2", "38k4"};
+constexpr std::array<const char*, 6> kOutputRateNames = {"48k",  "96k",  "19k2",
+                                                         "38k4", "57k6", "115k2"};
+
+constexpr const char* kPortMayBeInUse =
+    " but this port could not be opened!||The port may not exist, or may already be open or in "
+    "use by another application.";
+
+template <std::size_t N>
+bool inTable(const std::array<int, N>&, int index) {
+  return index >= 0 && index < static_cast<int>(N);
+}
+
+std::string comName(int port) {
+  return "COM" + std::to_string(port);
+}
+
+// Opens a slot on the device of a port number, then lets the line settle and drains it.
+bool openAndSettle(App& app, PortSlot slot, int port, const LineSettings& line) {
+  const std::optional<std::string> device = portDevice(app.paths.settingsFolder, port);
+  if (!device || !app.ports.open(slot, *device, line)) return false;
+  app.ports.waitAndDrain(slot, kOpenSettleMs);
+  return true;
+}
+
+LineSettings sensorLine(const NavSettings& settings) {
+  LineSettings line;
+  line.baud = sensorBaudRate(settings.sensorBaud);
+  return line;
+}
+
+LineSettings outputLine(const NavSettings& settings) {
+  LineSettings line = outputLineFormat(settings.outputLineFormat).value_or(LineSettings{});
+  line.baud = outputBaudRate(settings.outputBaud);
+  return line;
+}
+
+}  // namespace
+
+int sensorBaudRate(int index) {
+  return inTable(kSensorRates, index) ? kSensorRates[static_cast<std::size_t>(index)]
+                                      : kDefaultBaud;
+}
+
+int outputBaudRate(int index) {
+  return inTable(kOutputRates, index) ? kOutputRates[static_cast<std::size_t>(index)]
+                                      : kDefaultBaud;
+}
+
+std::optional<LineSettings> outputLineFormat(int index) {
+  switch (index) {
+    case 0:
+      return LineSettings{0, 8, Parity::None, 1};
+    case 1:
+      return LineSettings{0, 8, Parity::Odd, 2};
+    case 2:
+      return LineSettings{0, 7, Parity::Even, 1};
+    default:
+      return std::nullopt;
+  }
+}
+
+// ---------------------------------------------------------------- sensor port
+
+bool openSensorPort(App& app) {
+  if (!openAndSettle(app, PortSlot::Sensor, app.settings.sensorPort, sensorLine(app.settings))) {
+    return false;
+  }
+  app.state.commsWatchdog = 0;
+  return true;
+}
+
+void closeSensorPort(App& app) {
+  app.ports.waitAndDrain(PortSlot::Sensor, kSensorCloseMs);
+  app.ports.close(PortSlot::Sensor);
+  app.state.sensorPortVanished = 0;
+}
+
+void setSensorBaud(App& app, int index) {
+  NavSettings& settings = app.settings;
+  if (!inTable(kSensorRates, index) || index == settings.sensorBaud) return;
+  settings.sensorBaud = index;
+  if (app.state.linkState < 1) {
+    saveSettings(app);
+    return;
+  }
+  app.ports.setLineSettings(PortSlot::Sensor, sensorLine(settings));
+  app.ports.waitAndDrain(PortSlot::Sensor, kRateChangeSettleMs);
+  app.state.commsWatchdog = 0;
+  saveSettings(app);
+  addTimedStatusLine(
+      app, std::string(" baud changed to ") + kSensorRateNames[static_cast<std::size_t>(index)]);
+}
+
+void changeSensorPort(App& app, int newPort) {
+  NavSettings& settings = app.settings;
+  const int oldPort = settings.sensorPort;
+  if (newPort == oldPort) return;
+  const std::string question = "{!}   Click 'Yes' to change the COM port from COM" +
+                               std::to_string(oldPort) + " to COM" + std::to_string(newPort) +
+                               "   ||   Click 'No' to cancel the change.   ";
+  if (app.kit.messageBox(kSetupForm, question, "COM port change", BoxButtons::YesNo) !=
+      BoxAnswer::Yes) {
+    app.kit.setSelection(kSetupForm, SensorPortChoice, oldPort - 1);
+    return;
+  }
+  if (app.state.linkState > 0) closeSensorPort(app);
+  settings.sensorPort = newPort;
+  saveSettings(app);
+  app.state.linkState = 0;
+  if (openSensorPort(app)) {
+    app.state.linkState = 1;
+  } else {
+    app.state.linkState = -1;
+    showSensorPortFailure(app, kSetupForm);
+  }
+}
+
+void showSensorPortFailure(App& app, std::string_view formName) {
+  app.kit.messageBox(formName,
+                     "{!}Attempted to open serial port " + comName(app.settings.sensorPort) +
+                         kPortMayBeInUse + "||Go to Setup and try changing to a different port.",
+                     "COM port open failed!", BoxButtons::Ok);
+}
+
+void openSensorPortAtStartup(App& app) {
+  ensurePortMapFile(app.paths.settingsFolder);
+  const std::string port = " " + comName(app.settings.sensorPort);
+  if (!openSensorPort(app)) {
+    app.state.linkState = -1;
+    addTimedStatusLine(app, port + " open Failed!");
+    showSensorPortFailure(app, kMainForm);
+    return;
+  }
+  app.state.linkState = 1;
+  addTimedStatusLine(app, port + " opened OK.");
+  const int baud = app.settings.sensorBaud;
+  if (inTable(kSensorRates, baud)) {
+    addStatusLine(app, "Baud-rate set to " +
+                           std::to_string(kSensorRates[static_cast<std::size_t>(baud)]) + ",n,8,1");
+  }
+  addTimedStatusLine(app, " Waiting for first data...");
+}
+
+void reopenVanishedSensorPort(App& app) {
+  NavState& s = app.state;
+  if (app.ports.deviceLost(PortSlot::Sensor)) s.sensorPortVanished = 1;
+  if (s.sensorPortVanished == 0) return;
+  app.ports.close(PortSlot::Sensor);
+  if (openSensorPort(app)) s.sensorPortVanished = 0;
+}
+
+// ---------------------------------------------------------------- output port
+
+bool openOutputPort(App& app) {
+  return openAndSettle(app, PortSlot::Output, app.settings.outputPort, outputLine(app.settings));
+}
+
+bool openCalibrationPort(App& app) {
+  LineSettings line;
+  line.baud = kCalibrationBaud;
+  return openAndSettle(app, PortSlot::Output, app.settings.outputPort, line);
+}
+
+void closeOutputPort(App& app) {
+  app.ports.waitAndDrain(PortSlot::Output, kOutputCloseMs);
+  app.ports.close(PortSlot::Output);
+  app.state.outputPortState = 0;
+}
+
+void setOutputBaud(App& app, int index) {
+  NavSettings& settings = app.settings;
+  if (!inTable(kOutputRates, index) || index == settings.outputBaud) return;
+  settings.outputBaud = index;
+  if (app.state.outputPortState < 1) {
+    saveSettings(app);
+    return;
+  }
+  app.ports.setLineSettings(PortSlot::Output, outputLine(settings));
+  app.ports.waitAndDrain(PortSlot::Output, kRateChangeSettleMs);
+  saveSettings(app);
+  addTimedStatusLine(app, std::string(" TPO baud changed to ") +
+                              kOutputRateNames[static_cast<std::size_t>(index)]);
+}
+
+void setOutputLineFormat(App& app, int index) {
+  NavSettings& settings = app.settings;
+  if (index == settings.outputLineFormat) return;
+  settings.outputLineFormat = index;
+  if (app.state.outputPortState == 1) {
+    // An index outside the table leaves the line as it is.
+    if (outputLineFormat(index)) app.ports.setLineSettings(PortSlot::Output, outputLine(settings));
+    saveSettings(app);
+  } else {
+    markSetupChangesPending(app);
+  }
+}
+
+void changeOutputPort(App& app, int newPort) {
+  NavSettings& settings = app.settings;
+  const int oldPort = settings.outputPort;
+  if (newPort == oldPort) return;
+  const std::string question = "{!}   Click 'Yes' to change the TPO COM port|from COM" +
+                               std::to_string(oldPort) + " to COM" + std::to_string(newPort) +
+                               "   ||   Click 'No' to cancel the change.   ";
+  if (app.kit.messageBox(kSetupForm, question, "Third Party Output COM port change",
+                         BoxButtons::YesNo) != BoxAnswer::Yes) {
+    app.kit.setSelection(kSetupForm, OutputPortChoice, oldPort - 1);
+    return;
+  }
+  if (app.state.outputPortState > 0) closeOutputPort(app);
+  settings.outputPort = newPort;
+  saveSettings(app);
+  app.state.outputPortState = 0;
+  if (openOutputPort(app)) {
+    app.state.outputPortState = 1;
+  } else {
+    app.state.outputPortState = -1;
+    showOutputPortFailure(app, kSetupForm, true);
+  }
+}
+
+void showOutputPortFailure(App& app, std::string_view formName, bool afterPortChange) {
+  const std::string opening = afterPortChange ? "{!}Attempted to open serial port "
+                                              : "{!}Attempted to open TPO serial port ";
+  app.kit.messageBox(formName,
+                     opening + comName(app.settings.outputPort) + kPortMayBeInUse +
+                         "||Try changing to a different port.",
+                     "TPO COM port open failed!", BoxButtons::Ok);
+}
+
+void showCalibrationPortFailure(App& app, std::string_view formName) {
+  app.kit.messageBox(formName,
+                     "{!}Attempted to open uRT/uMK CAL serial port " +
+                         comName(app.settings.outputPort) + kPortMayBeInUse +
+                         "||Try changing to a different port (change the Third Party Serial "
+                         "Port).",
+                     "Calibration COM port open failed!", BoxButtons::Ok);
+}
+
+}  // namespace uhm

@@ -1,0 +1,73 @@
+#include "platform/port_names.h"
+
+#include <fstream>
+#include <map>
+#include <system_error>
+
+namespace uhm {
+namespace {
+
+std::string trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// "COMn=device" lines of the map; comments, blank and malformed lines are skipped.
+std::map<int, std::string> readPortMap(const std::filesystem::path& file) {
+  std::map<int, std::string> map;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    line = trim(line);
+    if (line.empty() || line.front() == '#') continue;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = trim(line.substr(0, equals));
+    const std::string device = trim(line.substr(equals + 1));
+    if (key.size() < 4 || device.empty()) continue;
+    if ((key[0] != 'C' && key[0] != 'c') || (key[1] != 'O' && key[1] != 'o') ||
+        (key[2] != 'M' && key[2] != 'm')) {
+      continue;
+    }
+    const std::string number = key.substr(3);
+    if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 2) {
+      continue;
+    }
+    map[std::stoi(number)] = device;
+  }
+  return map;
+}
+
+}  // namespace
+
+std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port) {
+  if (port < kFirstPort || port > kLastPort) return std::nullopt;
+#ifdef _WIN32
+  (void)settingsFolder;
+  return port >= 10 ? "\\\\.\\COM" + std::to_string(port) : "COM" + std::to_string(port);
+#else
+  const std::map<int, std::string> map = readPortMap(settingsFolder / kPortMapFile);
+  const auto found = map.find(port);
+  if (found != map.end()) return found->second;
+  return "/dev/ttyS" + std::to_string(port - 1);
+#endif
+}
+
+bool ensurePortMapFile(const std::filesystem::path& settingsFolder) {
+  const std::filesystem::path file = settingsFolder / kPortMapFile;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) return true;
+  std::filesystem::create_directories(settingsFolder, error);
+  std::ofstream out(file);
+  out << "# Serial ports of uHMNav: which device each of COM1 to COM10 opens.\n"
+         "# One line per port, COMn=device. A port without a line opens /dev/ttyS<n-1>.\n"
+         "#\n"
+         "# COM1=/dev/ttyUSB0\n"
+         "# COM2=/dev/ttyUSB1\n"
+         "# COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace uhm

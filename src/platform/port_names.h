@@ -1,0 +1,24 @@
+// Serial port numbers 1-10 as devices. On Windows port n is "COMn" ("\\.\COM10" for 10). On
+// Linux the text file Configs/serialports.cfg maps them, one "COMn=/dev/..." per line; a port
+// without a line is /dev/ttyS<n-1>.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace uhm {
+
+inline constexpr int kFirstPort = 1;
+inline constexpr int kLastPort = 10;
+
+inline constexpr const char* kPortMapFile = "serialports.cfg";
+
+// The device of a port number, or nothing for a number outside 1-10.
+std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port);
+
+// Writes the port map with commented examples when the file is missing. Returns false when it
+// could not be written.
+bool ensurePortMapFile(const std::filesystem::path& settingsFolder);
+
+}  // namespace uhm

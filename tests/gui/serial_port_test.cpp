@@ -1,0 +1,170 @@
+// The sensor link over real serial devices: pseudo-terminals opened through QtSerialPorts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "core/app.h"
+#include "core/form_names.h"
+#include "display/main_window_controls.h"
+#include "fake_clock.h"
+#include "fake_kit.h"
+#include "frames.h"
+#include "link/commands.h"
+#include "link/frame_receiver.h"
+#include "link/serial_link.h"
+#include "link/supervision.h"
+#include "platform/qt_serial_ports.h"
+#include "pseudo_terminal.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = fs::temp_directory_path() / ("uhmnav-serial-" + std::to_string(::getpid()));
+    fs::create_directories(home / "Configs");
+    mapSensorTo(sensor.devicePath());
+    app = std::make_unique<App>(kit, ports, clock, Paths::under(home, home));
+    initialiseNavState(app->state);
+    kit.createForm({kMainForm, "main", "", 800, 600, ""});
+    kit.addControl(kMainForm, controlAt(StatusList, ControlKind::ListBox, 0, 0, 10, 10));
+  }
+  void TearDown() override {
+    ports.close(PortSlot::Sensor);
+    fs::remove_all(home);
+  }
+
+  void mapSensorTo(const std::string& device) {
+    std::ofstream(home / "Configs" / "serialports.cfg") << "COM1=" << device << "\n";
+  }
+
+  // Runs receive ticks, letting Qt read the device between them, until a good frame or
+  // the time is up.
+  bool receiveGoodFrame(int timeoutMs = 2000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < timeoutMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (receiveFrames(*app) == kGoodFrame) return true;
+    }
+    return false;
+  }
+
+  fs::path home;
+  test::PseudoTerminal sensor;
+  test::FakeKit kit;
+  QtSerialPorts ports;
+  test::FakeClock clock;
+  std::unique_ptr<App> app;
+};
+
+TEST_F(SerialPortTest, FramesWrittenAtTheDeviceArriveDecoded) {
+  ASSERT_TRUE(sensor.ok());
+  ASSERT_TRUE(openSensorPort(*app));
+  app->state.linkState = 1;
+  // heading 123.45, pitch -1.5, roll 2.0
+  sensor.write(test::makeFrame(0xA0, {0x39, 0x30, 0, 0, 0xF1, 0xFF, 0x14, 0x00}));
+  ASSERT_TRUE(receiveGoodFrame());
+  EXPECT_NEAR(app->state.heading, 123.45f, 1e-4);
+  EXPECT_FLOAT_EQ(app->state.pitch, -1.5f);
+  EXPECT_FLOAT_EQ(app->state.roll, 2.0f);
+  EXPECT_EQ(app->state.dataSource, 1);
+  EXPECT_EQ(app->state.linkState, 3);
+}
+
+TEST_F(SerialPortTest, OpenDrainsWhatWasWaitingBeforeIt) {
+  sensor.write(test::makeFrame(0xA0, {0x10, 0x27}));  // arrives before the open
+  ASSERT_TRUE(openSensorPort(*app));
+  app->state.linkState = 1;
+  EXPECT_FALSE(receiveGoodFrame(300));
+  EXPECT_EQ(app->state.goodPacketCount, 0);
+}
+
+TEST_F(SerialPortTest, CommandsArriveWholeAtTheDevice) {
+  ASSERT_TRUE(openSensorPort(*app));
+  app->state.linkState = 1;
+  sendCommand(*app, 1);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  Bytes received;
+  while (received.size() < 14 && elapsed.elapsed() < 2000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const Bytes chunk = sensor.read(20);
+    received.insert(received.end(), chunk.begin(), chunk.end());
+  }
+  EXPECT_EQ(received, (Bytes{0xEF, 0xFE, 0xA3, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x1C}));
+}
+
+TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
+  ASSERT_TRUE(openSensorPort(*app));
+  NavState& s = app->state;
+  s.linkState = 1;
+  sensor.write(test::makeFrame(0xA0, {0x10, 0x27}));
+  ASSERT_TRUE(receiveGoodFrame());
+  s.dataFlowing = 1;
+
+  // The adapter is pulled: nothing to read, writes dropped, nothing hangs.
+  sensor.hangUp();
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    receiveFrames(*app);
+    sendCommand(*app, 1);
+  }
+  EXPECT_TRUE(ports.deviceLost(PortSlot::Sensor));
+  onLinkLoss(*app);  // lost; the device is not back yet, so the reopen fails quietly
+  EXPECT_EQ(s.linkState, 2);
+  EXPECT_TRUE(kit.boxes.empty());
+
+  // Plugged back in (the map names where it reappeared): the next cycle reopens it.
+  test::PseudoTerminal replugged;
+  mapSensorTo(replugged.devicePath());
+  onLinkLoss(*app);
+  EXPECT_FALSE(ports.deviceLost(PortSlot::Sensor));
+  EXPECT_TRUE(ports.isOpen(PortSlot::Sensor));
+  replugged.write(test::makeFrame(0xA0, {0x20, 0x4E}));
+  ASSERT_TRUE(receiveGoodFrame());
+  EXPECT_EQ(s.linkState, 3);
+  EXPECT_EQ(kit.lines(kMainForm, StatusList).back(), "12:34:56 uHM comms recovered");
+  EXPECT_TRUE(kit.boxes.empty());
+}
+
+TEST_F(SerialPortTest, RandomBytesThroughTheRealPortNeverBreakTheReceiver) {
+  ASSERT_TRUE(openSensorPort(*app));
+  app->state.linkState = 1;
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 20; ++round) {
+    Bytes noise(512);
+    for (auto& b : noise)
+      b = static_cast<std::uint8_t>(round % 3 == 0 ? 0xEF : byte(random));
+    test::append(noise, test::makeFrame(0xC8, {0x01}));
+    sensor.write(noise);
+    for (int i = 0; i < 30; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      receiveFrames(*app);
+    }
+  }
+  EXPECT_LT(app->state.frameIndex, kReceiveBufferSize);
+}
+
+TEST_F(SerialPortTest, UnmappedAndOutOfRangePortsFailToOpen) {
+  app->settings.sensorPort = 11;
+  EXPECT_FALSE(openSensorPort(*app));
+  app->settings.sensorPort = 0;
+  EXPECT_FALSE(openSensorPort(*app));
+  mapSensorTo("/dev/no-such-serial-device");
+  app->settings.sensorPort = 1;
+  EXPECT_FALSE(openSensorPort(*app));
+}
+
+}  // namespace
+}  // namespace uhm

@@ -1,0 +1,359 @@
+#include "link/serial_link.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/form_names.h"
+#include "display/main_window_controls.h"
+#include "platform/port_names.h"
+#include "setup/setup_form.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SerialLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = fs::temp_directory_path() / ("uhmnav-link-" + std::to_string(::getpid()));
+    t.app->paths = Paths::under(home, home);
+  }
+  void TearDown() override { fs::remove_all(home); }
+
+  std::vector<std::string> lines() { return t.kit.lines(kMainForm, StatusList); }
+  std::vector<std::string> linesAfterVersion() {
+    const auto all = lines();
+    return {all.begin() + 1, all.end()};
+  }
+  // The System Setup form with its two port lists, for the port-change questions.
+  void openSetupForm() {
+    t.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
+    t.kit.addControl(kSetupForm, controlAt(SensorPortChoice, ControlKind::DropDown, 0, 0, 10, 10));
+    t.kit.addControl(kSetupForm, controlAt(OutputPortChoice, ControlKind::DropDown, 0, 0, 10, 10));
+  }
+
+  fs::path home;
+  test::TestApp t;
+};
+
+TEST_F(SerialLinkTest, StartUpOpensTheSensorPortAndSaysSo) {
+  t.app->settings.sensorPort = 4;
+  t.start();
+  EXPECT_EQ(t.state().linkState, 1);
+  EXPECT_EQ(linesAfterVersion(),
+            (std::vector<std::string>{"12:34:56 COM4 opened OK.", "Baud-rate set to 19200,n,8,1",
+                                      "12:34:56 Waiting for first data..."}));
+  const test::FakePort& port = t.ports.sensor();
+  EXPECT_EQ(port.device, "/dev/ttyS3");
+  EXPECT_EQ(port.line.baud, 19200);
+  EXPECT_EQ(port.line.dataBits, 8);
+  EXPECT_EQ(port.line.parity, Parity::None);
+  EXPECT_EQ(port.line.stopBits, 1);
+  EXPECT_EQ(port.waits, std::vector<int>{250});
+  EXPECT_TRUE(t.kit.boxes.empty());
+  EXPECT_TRUE(fs::exists(home / "Configs" / "serialports.cfg"));
+}
+
+TEST_F(SerialLinkTest, RateIndexOutsideTheTableOpensAt19200WithoutARateLine) {
+  t.app->settings.sensorBaud = 7;
+  t.start();
+  EXPECT_EQ(t.ports.sensor().line.baud, 19200);
+  EXPECT_EQ(linesAfterVersion(), (std::vector<std::string>{"12:34:56 COM1 opened OK.",
+                                                           "12:34:56 Waiting for first data..."}));
+}
+
+TEST_F(SerialLinkTest, RateLinesFollowTheRateIndex) {
+  const std::vector<std::pair<int, std::string>> table = {{0, "Baud-rate set to 4800,n,8,1"},
+                                                          {1, "Baud-rate set to 9600,n,8,1"},
+                                                          {3, "Baud-rate set to 38400,n,8,1"}};
+  for (const auto& [index, line] : table) {
+    test::TestApp other;
+    other.app->paths = Paths::under(home, home);
+    other.app->settings.sensorBaud = index;
+    other.start();
+    EXPECT_EQ(other.kit.lines(kMainForm, StatusList)[2], line);
+  }
+}
+
+TEST_F(SerialLinkTest, SensorPortThatCannotBeOpenedIsReportedOnce) {
+  t.app->settings.sensorPort = 11;
+  t.start();
+  EXPECT_EQ(t.state().linkState, -1);
+  EXPECT_EQ(linesAfterVersion(), std::vector<std::string>{"12:34:56 COM11 open Failed!"});
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes[0].title, "COM port open failed!");
+  EXPECT_EQ(t.kit.boxes[0].text,
+            "{!}Attempted to open serial port COM11 but this port could not be opened!||The port "
+            "may not exist, or may already be open or in use by another application.||Go to "
+            "Setup and try changing to a different port.");
+  // The watchdog still trips, silently; nothing retries the open.
+  t.ticks(3, 100);
+  EXPECT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(lines().size(), 2u);
+  EXPECT_EQ(t.ports.sensor().opens, 0);
+}
+
+TEST_F(SerialLinkTest, OutputAutoStart) {
+  t.app->settings.outputAutoStart = 1;
+  t.app->settings.outputPort = 3;
+  t.app->settings.outputBaud = 5;
+  t.app->settings.outputLineFormat = 1;
+  t.start();
+  EXPECT_EQ(t.state().outputPortState, 1);
+  EXPECT_EQ(t.state().outputActive, 1);
+  EXPECT_EQ(lines().back(), "12:34:56 COM3 opened OK for TPO");
+  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
+  const test::FakePort& port = t.ports.output();
+  EXPECT_EQ(port.device, "/dev/ttyS2");
+  EXPECT_EQ(port.line.baud, 115200);
+  EXPECT_EQ(port.line.dataBits, 8);
+  EXPECT_EQ(port.line.parity, Parity::Odd);
+  EXPECT_EQ(port.line.stopBits, 2);
+  EXPECT_EQ(t.ports.sensor().waits, std::vector<int>{250});  // the output port does not
+  EXPECT_EQ(port.waits, std::vector<int>{250});              // touch the sensor watchdog
+}
+
+TEST_F(SerialLinkTest, OutputAutoStartFailure) {
+  t.app->settings.outputAutoStart = 1;
+  t.ports.output().failNextOpen = true;
+  t.start();
+  EXPECT_EQ(t.state().outputPortState, -1);
+  EXPECT_EQ(t.state().outputActive, 0);
+  EXPECT_EQ(lines().back(), "12:34:56 COM3 open Failed!");
+  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes[0].title, "TPO COM port open failed!");
+  EXPECT_EQ(t.kit.boxes[0].text.substr(0, 45), "{!}Attempted to open TPO serial port COM3 but");
+  EXPECT_NE(t.kit.boxes[0].text.find("||Try changing to a different port."), std::string::npos);
+}
+
+TEST_F(SerialLinkTest, NoAutoStartNoOutputLine) {
+  t.start();
+  EXPECT_EQ(lines().size(), 4u);
+  EXPECT_FALSE(t.ports.output().open);
+  EXPECT_EQ(t.state().outputPortState, 0);
+}
+
+TEST_F(SerialLinkTest, OutputLineFormats) {
+  const auto n81 = outputLineFormat(0);
+  const auto o82 = outputLineFormat(1);
+  const auto e71 = outputLineFormat(2);
+  ASSERT_TRUE(n81 && o82 && e71);
+  EXPECT_EQ(n81->dataBits, 8);
+  EXPECT_EQ(n81->parity, Parity::None);
+  EXPECT_EQ(o82->dataBits, 8);
+  EXPECT_EQ(o82->parity, Parity::Odd);
+  EXPECT_EQ(o82->stopBits, 2);
+  EXPECT_EQ(e71->dataBits, 7);
+  EXPECT_EQ(e71->parity, Parity::Even);
+  EXPECT_EQ(e71->stopBits, 1);
+  EXPECT_FALSE(outputLineFormat(3));
+  EXPECT_EQ(outputBaudRate(4), 57600);
+  EXPECT_EQ(outputBaudRate(6), 19200);
+  EXPECT_EQ(sensorBaudRate(4), 19200);
+  EXPECT_EQ(sensorBaudRate(-1), 19200);
+}
+
+TEST_F(SerialLinkTest, SensorRateChange) {
+  t.start();
+  t.state().commsWatchdog = 30;
+  setSensorBaud(*t.app, 3);
+  EXPECT_EQ(t.app->settings.sensorBaud, 3);
+  EXPECT_EQ(t.ports.sensor().line.baud, 38400);
+  EXPECT_EQ(t.ports.sensor().waits.back(), 50);
+  EXPECT_EQ(t.state().commsWatchdog, 0);
+  EXPECT_EQ(lines().back(), "12:34:56 baud changed to 38k4");
+
+  const std::size_t count = lines().size();
+  setSensorBaud(*t.app, 3);  // unchanged
+  setSensorBaud(*t.app, 4);  // outside 0-3
+  EXPECT_EQ(lines().size(), count);
+  EXPECT_EQ(t.app->settings.sensorBaud, 3);
+}
+
+TEST_F(SerialLinkTest, SensorRateChangeWithTheLinkClosedOnlyStoresIt) {
+  t.app->settings.sensorPort = 0;
+  t.start();
+  const std::size_t count = lines().size();
+  setSensorBaud(*t.app, 0);
+  EXPECT_EQ(t.app->settings.sensorBaud, 0);
+  EXPECT_EQ(lines().size(), count);
+}
+
+TEST_F(SerialLinkTest, OutputRateLines) {
+  t.app->settings.outputAutoStart = 1;
+  t.start();
+  const std::vector<std::pair<int, std::string>> table = {
+      {0, " TPO baud changed to 48k"},   {2, " TPO baud changed to 19k2"},
+      {3, " TPO baud changed to 38k4"},  {4, " TPO baud changed to 57k6"},
+      {5, " TPO baud changed to 115k2"}, {1, " TPO baud changed to 96k"}};
+  for (const auto& [index, line] : table) {
+    setOutputBaud(*t.app, index);
+    EXPECT_EQ(lines().back(), "12:34:56" + line);
+    EXPECT_EQ(t.ports.output().line.baud, outputBaudRate(index));
+  }
+}
+
+TEST_F(SerialLinkTest, LineFormatChangeAppliesToAnOpenOutputPort) {
+  t.app->settings.outputAutoStart = 1;
+  t.app->settings.outputBaud = 3;
+  t.start();
+  setOutputLineFormat(*t.app, 2);
+  EXPECT_EQ(t.ports.output().line.dataBits, 7);
+  EXPECT_EQ(t.ports.output().line.parity, Parity::Even);
+  EXPECT_EQ(t.ports.output().line.baud, 38400);  // the rate stays
+}
+
+TEST_F(SerialLinkTest, SensorPortChangeAnsweredNoRestoresTheList) {
+  t.start();
+  openSetupForm();
+  t.kit.boxAnswers.push_back(BoxAnswer::No);
+  changeSensorPort(*t.app, 5);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes[0].form, "NAVSETUP");
+  EXPECT_EQ(t.kit.boxes[0].title, "COM port change");
+  EXPECT_EQ(t.kit.boxes[0].text,
+            "{!}   Click 'Yes' to change the COM port from COM1 to COM5   ||   Click 'No' to "
+            "cancel the change.   ");
+  EXPECT_EQ(t.kit.boxes[0].buttons, BoxButtons::YesNo);
+  EXPECT_EQ(t.kit.selection(kSetupForm, SensorPortChoice), 0);
+  EXPECT_EQ(t.app->settings.sensorPort, 1);
+  EXPECT_TRUE(t.ports.sensor().open);
+  EXPECT_EQ(t.ports.sensor().closes, 0);
+}
+
+TEST_F(SerialLinkTest, SensorPortChangeAnsweredYesMovesTheLink) {
+  t.start();
+  openSetupForm();
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  changeSensorPort(*t.app, 5);
+  EXPECT_EQ(t.app->settings.sensorPort, 5);
+  EXPECT_EQ(t.ports.sensor().closes, 1);
+  EXPECT_EQ(t.ports.sensor().waits, (std::vector<int>{250, 1000, 250}));
+  EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
+  EXPECT_EQ(t.state().linkState, 1);
+
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  changeSensorPort(*t.app, 12);  // cannot be opened
+  EXPECT_EQ(t.state().linkState, -1);
+  ASSERT_EQ(t.kit.boxes.size(), 3u);
+  EXPECT_EQ(t.kit.boxes[2].title, "COM port open failed!");
+  EXPECT_EQ(t.kit.boxes[2].form, "NAVSETUP");
+
+  changeSensorPort(*t.app, 12);  // the same port: nothing at all
+  EXPECT_EQ(t.kit.boxes.size(), 3u);
+}
+
+TEST_F(SerialLinkTest, OutputPortChange) {
+  t.start();
+  openSetupForm();
+  t.kit.boxAnswers.push_back(BoxAnswer::No);
+  changeOutputPort(*t.app, 6);
+  EXPECT_EQ(t.kit.boxes[0].title, "Third Party Output COM port change");
+  EXPECT_EQ(t.kit.boxes[0].text,
+            "{!}   Click 'Yes' to change the TPO COM port|from COM3 to COM6   ||   Click 'No' "
+            "to cancel the change.   ");
+  EXPECT_EQ(t.kit.selection(kSetupForm, OutputPortChoice), 2);
+
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  t.ports.output().failNextOpen = true;
+  changeOutputPort(*t.app, 6);
+  EXPECT_EQ(t.state().outputPortState, -1);
+  EXPECT_EQ(t.state().outputActive, 0);
+  ASSERT_EQ(t.kit.boxes.size(), 3u);
+  EXPECT_EQ(t.kit.boxes[2].title, "TPO COM port open failed!");
+  EXPECT_EQ(t.kit.boxes[2].text.substr(0, 41), "{!}Attempted to open serial port COM6 but");
+
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  changeOutputPort(*t.app, 7);
+  EXPECT_EQ(t.state().outputPortState, 1);
+  EXPECT_EQ(t.ports.output().device, "/dev/ttyS6");
+}
+
+TEST_F(SerialLinkTest, CalibrationPortReadsAt19200) {
+  t.app->settings.outputBaud = 5;
+  t.app->settings.outputLineFormat = 2;
+  t.start();
+  ASSERT_TRUE(openCalibrationPort(*t.app));
+  EXPECT_EQ(t.ports.output().line.baud, 19200);
+  EXPECT_EQ(t.ports.output().line.dataBits, 8);
+  EXPECT_EQ(t.ports.output().line.parity, Parity::None);
+  closeOutputPort(*t.app);
+  EXPECT_FALSE(t.ports.output().open);
+  EXPECT_EQ(t.ports.output().waits, (std::vector<int>{250, 250}));
+
+  t.ports.output().failNextOpen = true;
+  EXPECT_FALSE(openCalibrationPort(*t.app));
+  showCalibrationPortFailure(*t.app, kMainForm);
+  EXPECT_EQ(t.kit.boxes.back().title, "Calibration COM port open failed!");
+  EXPECT_EQ(t.kit.boxes.back().text,
+            "{!}Attempted to open uRT/uMK CAL serial port COM3 but this port could not be "
+            "opened!||The port may not exist, or may already be open or in use by another "
+            "application.||Try changing to a different port (change the Third Party Serial "
+            "Port).");
+}
+
+TEST_F(SerialLinkTest, UnpluggedAdapterIsReopenedByTheReacquireCycle) {
+  t.start();
+  NavState& s = t.state();
+  s.linkState = 3;
+  t.ports.sensor().unplugged = true;
+  t.ticks(3, 41);  // lost: one reopen attempt fails quietly
+  EXPECT_EQ(s.linkState, 2);
+  EXPECT_EQ(lines().back(), "12:34:56 Comms from remote lost!");
+  EXPECT_EQ(t.ports.sensor().opens, 2);
+  EXPECT_TRUE(t.kit.boxes.empty());
+  t.ticks(3, 41);
+  EXPECT_EQ(t.ports.sensor().opens, 3);
+  EXPECT_EQ(lines().back(), "12:34:56 Trying to reacquire comms...");
+
+  t.ports.sensor().unplugged = false;  // plugged back in
+  t.ticks(3, 41);
+  EXPECT_TRUE(t.ports.sensor().open);
+  EXPECT_EQ(t.ports.sensor().opens, 4);
+  t.ticks(3, 41);
+  EXPECT_EQ(t.ports.sensor().opens, 4);  // an open port is left alone
+  EXPECT_TRUE(t.kit.boxes.empty());
+}
+
+TEST_F(SerialLinkTest, SilentButPresentDeviceIsNotReopened) {
+  t.start();
+  t.state().linkState = 3;
+  t.ticks(3, 41 * 3);
+  EXPECT_EQ(t.ports.sensor().opens, 1);
+}
+
+TEST(PortNamesTest, MapFileNamesTheDevices) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("uhmnav-portmap-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  EXPECT_EQ(portDevice(folder, 1), "/dev/ttyS0");
+  EXPECT_EQ(portDevice(folder, 10), "/dev/ttyS9");
+  EXPECT_EQ(portDevice(folder, 0), std::nullopt);
+  EXPECT_EQ(portDevice(folder, 11), std::nullopt);
+
+  ASSERT_TRUE(ensurePortMapFile(folder));
+  EXPECT_EQ(portDevice(folder, 1), "/dev/ttyS0");  // the examples are comments
+  std::ofstream(folder / "serialports.cfg") << "# my ports\n"
+                                               "\n"
+                                               "COM1 = /dev/ttyUSB0\r\n"
+                                               "com10=/dev/serial/by-id/x\n"
+                                               "COM3\n"
+                                               "COMX=/dev/nothing\n"
+                                               "COM4=\n";
+  EXPECT_EQ(portDevice(folder, 1), "/dev/ttyUSB0");
+  EXPECT_EQ(portDevice(folder, 10), "/dev/serial/by-id/x");
+  EXPECT_EQ(portDevice(folder, 3), "/dev/ttyS2");
+  EXPECT_EQ(portDevice(folder, 4), "/dev/ttyS3");
+  ASSERT_TRUE(ensurePortMapFile(folder));  // an existing file is kept
+  EXPECT_EQ(portDevice(folder, 1), "/dev/ttyUSB0");
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace uhm
