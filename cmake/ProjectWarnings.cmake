@@ -5,4 +5,9 @@ function(uhm_project_warnings target)
     -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
     -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference
     -Wimplicit-fallthrough -Wformat=2)
+  # GCC 12 reports -Wrestrict inside libstdc++'s std::string concatenation at -O2 and above,
+  # a false positive (GCC bug 105329); it would fail every optimised build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()

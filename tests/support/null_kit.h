@@ -1,0 +1,44 @@
+// A kit that does nothing, for benchmarks that must measure the program and not a fake.
+#pragma once
+
+#include "platform/kit.h"
+
+namespace uhm::test {
+
+class NullKit final : public Kit {
+ public:
+  int run(KitClient&) override { return 0; }
+  void openPictureLibrary(const std::string&) override {}
+  PictureHandle loadPicture(std::string_view) override { return kNoPicture; }
+  void freePicture(PictureHandle) override {}
+  void defineFont(int, std::string_view, int, FontStyle) override {}
+  bool createForm(const FormSpec&) override { return true; }
+  void unloadForm(std::string_view) override {}
+  bool formExists(std::string_view) const override { return false; }
+  WindowHandle windowHandle(std::string_view) const override { return 0; }
+  void setFormEnabled(std::string_view, bool) override {}
+  void setFormIcon(std::string_view, PictureHandle) override {}
+  void addControl(std::string_view, const ControlSpec&) override {}
+  bool controlExists(std::string_view, int) const override { return false; }
+  void setText(std::string_view, int, std::string_view) override {}
+  std::string text(std::string_view, int) const override { return {}; }
+  void setColours(std::string_view, int, int, int) override {}
+  void setEnabled(std::string_view, int, bool) override {}
+  void setPicture(std::string_view, int, PictureHandle) override {}
+  void setSelection(std::string_view, int, int) override {}
+  int selection(std::string_view, int) const override { return -1; }
+  void addListLine(std::string_view, int, std::string_view) override {}
+  int listLineCount(std::string_view, int) const override { return 0; }
+  void scrollListToEnd(std::string_view, int) override {}
+  void drawPicture(std::string_view, int, PictureHandle, int, int, int, int) override {}
+  void drawLine(std::string_view, int, int, int, int, int, int) override {}
+  void refreshCanvas(std::string_view, int) override {}
+  BoxAnswer messageBox(std::string_view, std::string_view, std::string_view, BoxButtons) override {
+    return BoxAnswer::Ok;
+  }
+  void startTimer(int, int) override {}
+  void stopTimer(int) override {}
+  void trace(std::string_view) override {}
+};
+
+}  // namespace uhm::test
