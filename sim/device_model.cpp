@@ -1,0 +1,528 @@
+#include "device_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "link/byte_order.h"
+#include "link/frame_types.h"
+#include "link/link_crc.h"
+
+namespace uhm::sim {
+namespace {
+
+constexpr std::uint8_t kStatusSlaved = 0x9F;  // data OK, tracking, slaved, good magnetic data
+constexpr std::uint8_t kStatusFree = 0x2F;    // data OK, tracking, magnetic heading not used
+
+// uHM flags byte.
+constexpr std::uint8_t kUhmDataOk = 0x01;
+constexpr std::uint8_t kUhmRamTableActive = 0x04;
+constexpr std::uint8_t kUhmCalibrating = 0x08;
+constexpr std::uint8_t kUhmRamTableValid = 0x10;
+constexpr std::uint8_t kUhmFlashTableValid = 0x20;
+
+// Validity codes of the uBX status page.
+constexpr std::uint8_t kAbsent = 0;
+constexpr std::uint8_t kValid = 2;
+
+constexpr double kGyroDriftPerSecond = 0.01;   // free-running gyro, degrees
+constexpr double kSlavingPerSecond = 0.5;      // slaved gyro pulled towards magnetic
+constexpr double kPrecessionPerCount = 0.01;   // degrees per unit of the hold count
+constexpr double kBiasMinutesPerSecond = 0.5;  // the measurement runs at 30 × real time
+
+std::uint16_t hundredths(double degrees) {
+  return static_cast<std::uint16_t>(std::lround(wrap360(degrees) * 100.0) % 36000);
+}
+
+std::int16_t tenths(double value) {
+  return static_cast<std::int16_t>(std::lround(value * 10.0));
+}
+
+// A frame of a receivable type, sync bytes and type filled, CRC left to finish().
+Bytes blankFrame(std::uint8_t type) {
+  Bytes frame(static_cast<std::size_t>(receivedFrameLength(type)), 0);
+  frame[0] = kSync1;
+  frame[1] = kSync2;
+  frame[2] = type;
+  return frame;
+}
+
+Bytes finish(Bytes frame) {
+  const std::size_t n = frame.size();
+  putU16le(frame, n - 2, linkCrc16(0, frame.data(), n - 2));
+  return frame;
+}
+
+void putI16(Bytes& frame, std::size_t offset, std::int16_t value) {
+  putU16le(frame, offset, static_cast<std::uint16_t>(value));
+}
+
+void putDescription(Bytes& frame, std::size_t offset, const std::string& text) {
+  for (std::size_t i = 0; i < 21; ++i) {
+    frame[offset + i] = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+  }
+}
+
+}  // namespace
+
+DeviceModel::DeviceModel(DeviceOptions options)
+    : options_(options),
+      rateHz_(options.rateHz),
+      serialNumber_(options.device == DeviceKind::Umk ? 3456 : 2345) {}
+
+// ---------------------------------------------------------------- motion of the device state
+
+void DeviceModel::advance(double now) {
+  const double dt = std::max(0.0, now - lastAdvance_);
+  lastAdvance_ = now;
+  if (slaved_) {
+    // The slaved gyro is pulled towards the magnetic heading, whose error it then carries.
+    const Motion m = motionAt(now);
+    double uncorrected = 0;
+    const double target = wrap360(correctedUhmHeading(m.heading, &uncorrected) - m.heading);
+    double difference = target - gyroOffset_;
+    if (difference > 180) difference -= 360;
+    if (difference < -180) difference += 360;
+    const double step = kSlavingPerSecond * dt;
+    gyroOffset_ += std::clamp(difference, -step, step);
+  } else {
+    gyroOffset_ += kGyroDriftPerSecond * dt;
+  }
+  if (biasStatus_ == 1 || biasStatus_ == 2) {
+    biasMinutes_ = (now - biasStartedAt_) * kBiasMinutesPerSecond;
+    if (biasMinutes_ >= 5.0) biasStatus_ = 2;
+  }
+}
+
+double DeviceModel::correctedUhmHeading(double trueHeading, double* uncorrected) const {
+  const double raw = wrap360(trueHeading + compassError(trueHeading));
+  *uncorrected = raw;
+  if (!ram_.valid) return raw;
+  const auto index = static_cast<std::size_t>(std::lround(raw)) % 360;
+  return wrap360(raw + ram_.entries[index] / 10.0);
+}
+
+bool DeviceModel::uhmReported() const {
+  if (options_.device != DeviceKind::Ubx) return true;
+  return options_.ubxMode == 0 || options_.ubxMode == 1 || options_.ubxMode == 4 ||
+         options_.ubxMode == 5;
+}
+
+bool DeviceModel::gyroReported() const {
+  if (options_.device != DeviceKind::Ubx) return true;
+  return options_.ubxMode == 1 || options_.ubxMode == 2 || options_.ubxMode == 5 ||
+         options_.ubxMode == 6;
+}
+
+bool DeviceModel::nsgReported() const {
+  return options_.device == DeviceKind::Ubx && options_.ubxMode >= 3;
+}
+
+// ---------------------------------------------------------------- outgoing frames
+
+std::vector<Bytes> DeviceModel::poll(double now) {
+  std::vector<Bytes> frames;
+  advance(now);
+  if (rateHz_ > 0 && now >= nextFrameAt_) {
+    frames.push_back(dataFrame(now));
+    if (magCalRunning_) frames.push_back(magCalProgress(motionAt(now)));
+    nextFrameAt_ = std::max(nextFrameAt_ + 1.0 / rateHz_, now - 1.0);
+  }
+  for (Bytes& answer : answers_)
+    frames.push_back(std::move(answer));
+  answers_.clear();
+  return frames;
+}
+
+Bytes DeviceModel::dataFrame(double now) {
+  advance(now);
+  const Motion m = motionAt(now);
+  ++framesSent_;
+  return options_.device == DeviceKind::Uhm ? uhmFrame(m) : sensorFrame(m);
+}
+
+Bytes DeviceModel::uhmFrame(const Motion& m) {
+  reading_ = Reading{};
+  double uncorrected = 0;
+  reading_.magneticHeading = correctedUhmHeading(m.heading, &uncorrected);
+  reading_.uncorrectedHeading = uncorrected;
+  reading_.pitch = m.pitch;
+  reading_.roll = m.roll;
+  reading_.heave = m.heave;
+  reading_.temperature = m.temperature;
+  reading_.accelX = static_cast<std::int16_t>(std::lround(m.pitch * 17.0));
+  reading_.accelY = static_cast<std::int16_t>(std::lround(m.roll * 17.0));
+
+  Bytes frame = blankFrame(extended_ ? kUhmExtendedData : kUhmStandardData);
+  putU16le(frame, 3, hundredths(reading_.magneticHeading));
+  putI16(frame, 5, static_cast<std::int16_t>(std::lround(m.heave * 100.0)));
+  putI16(frame, 7, tenths(m.pitch));
+  putI16(frame, 9, tenths(m.roll));
+  putI16(frame, 11, tenths(m.temperature));
+  std::uint8_t flags = kUhmDataOk;
+  if (ram_.valid) flags |= kUhmRamTableActive | kUhmRamTableValid;
+  if (flash_.valid) flags |= kUhmFlashTableValid;
+  if (calibrationMode_) flags |= kUhmCalibrating;
+  frame[13] = flags;
+  if (!extended_) {
+    putU16le(frame, 14, hundredths(uncorrected));
+  } else if (framesSent_ % 10 == 0) {
+    frame[14] = 0;  // identity page
+    putI16(frame, 15, 1177);
+    frame[17] = 1;
+    frame[18] = 0;
+    frame[19] = 112;  // firmware 1.12
+    putU16le(frame, 23, hundredths(uncorrected));
+  } else {
+    frame[14] = 1;  // accelerations
+    putI16(frame, 15, reading_.accelX);
+    putI16(frame, 17, reading_.accelY);
+    putU16le(frame, 23, hundredths(uncorrected));
+  }
+  return finish(std::move(frame));
+}
+
+Bytes DeviceModel::sensorFrame(const Motion& m) {
+  reading_ = Reading{};
+  double uncorrected = 0;
+  reading_.magneticHeading = correctedUhmHeading(m.heading, &uncorrected);
+  reading_.uncorrectedHeading = uncorrected;
+  reading_.gyroHeading = wrap360(m.heading + gyroOffset_);
+  reading_.nsgHeading = m.heading;
+  reading_.pitch = m.pitch;
+  reading_.roll = m.roll;
+  reading_.heave = m.heave;
+  reading_.temperature = m.temperature;
+  reading_.accelX = static_cast<std::int16_t>(std::lround(m.pitch * 17.0));
+  reading_.accelY = static_cast<std::int16_t>(std::lround(m.roll * 17.0));
+  reading_.status = slaved_ ? kStatusSlaved : kStatusFree;
+  std::uint8_t flags = 0x01;  // uHM sensor data OK
+  if (options_.device == DeviceKind::Umk) flags |= 0x10;
+  if (options_.device == DeviceKind::Ubx) flags |= options_.ubxBoard == 2 ? 0x40 : 0x20;
+  reading_.sourceFlags = flags;
+  reading_.page = nextPage_;
+  nextPage_ = static_cast<std::uint8_t>((nextPage_ + 1) % 8);
+
+  Bytes frame = blankFrame(kSensorData);
+  putU16le(frame, 3, hundredths(reading_.magneticHeading));
+  putI16(frame, 5, static_cast<std::int16_t>(std::lround(m.heave * 100.0)));
+  putI16(frame, 7, tenths(m.pitch));
+  putI16(frame, 9, tenths(m.roll));
+  putI16(frame, 11, reading_.accelX);
+  putI16(frame, 13, reading_.accelY);
+  putU16le(frame, 15, hundredths(reading_.gyroHeading));
+  putU16le(frame, 17, hundredths(reading_.nsgHeading));
+  frame[19] = reading_.status;
+  frame[20] = flags;
+  fillPage(frame, reading_.page);
+  return finish(std::move(frame));
+}
+
+std::int16_t DeviceModel::pageWord(int page, int word) const {
+  Bytes scratch(kSensorDataLength, 0);
+  fillPage(scratch, static_cast<std::uint8_t>(page));
+  return i16le(scratch, 28 + 2 * static_cast<std::size_t>(word - 1));
+}
+
+void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) const {
+  const auto word = [&](int n, std::int16_t value) {
+    putU16le(frame, 28 + 2 * static_cast<std::size_t>(n - 1), static_cast<std::uint16_t>(value));
+  };
+  frame[21] = page;
+  const double sinceStart = lastAdvance_;
+  switch (page) {
+    case 0:
+      word(1, serialNumber_);
+      word(3, latitude_);
+      break;
+    case 1:
+      frame[22] = biasSelection_;
+      word(1, factoryBias_);
+      word(2, userBias_);
+      word(3, slavingRate_);
+      word(4, tenths(motionAt(sinceStart).temperature));
+      break;
+    case 2:
+      word(1, nsgOffset_);
+      word(2, uhmOffset_);
+      break;
+    case 3: {
+      frame[22] = nsgReported() ? 2 : 0;
+      frame[23] = biasStatus_;
+      const double settle = std::exp(-biasMinutes_ / 20.0);
+      word(2, static_cast<std::int16_t>(std::lround(87 + 40 * settle)));
+      word(3, static_cast<std::int16_t>(biasMinutes_));
+      break;
+    }
+    case 5:
+    case 6: {
+      const double settle = std::exp(-biasMinutes_ / 20.0);
+      const int first = page == 5 ? 1 : 5;
+      for (int i = 0; i < (page == 5 ? 4 : 2); ++i) {
+        word(i + 1, static_cast<std::int16_t>(std::lround((first + i) * 30 * settle)));
+      }
+      if (page == 6) {
+        word(3, static_cast<std::int16_t>(std::lround(87 + 40 * settle)));
+        word(4, static_cast<std::int16_t>(std::lround(std::fabs(motionAt(sinceStart).roll))));
+      }
+      break;
+    }
+    case 7:
+      frame[22] = uhmReported() ? kValid : kAbsent;
+      frame[23] = gyroReported() ? kValid : kAbsent;
+      putU32le(frame, 24, 90061 + static_cast<std::uint32_t>(sinceStart / 60.0));
+      word(1, nsgReported() ? kValid : kAbsent);
+      // The mode word as a uBX would report it; a uRT reports its own pairing with the uHM.
+      word(2, static_cast<std::int16_t>(options_.device == DeviceKind::Ubx   ? options_.ubxMode
+                                        : options_.device == DeviceKind::Umk ? 2
+                                                                             : 1));
+      word(3, 0);
+      word(4, 255);  // ASCII output disabled
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- incoming commands
+
+void DeviceModel::receive(std::span<const std::uint8_t> bytes, double now) {
+  for (const Bytes& frame : reader_.feed(bytes)) {
+    if (frame[2] == kCommand) {
+      command(frame, now);
+    } else {
+      table(frame);
+    }
+  }
+}
+
+void DeviceModel::command(const Bytes& frame, double now) {
+  const int number = frame[3];
+  const std::uint8_t byte = frame[4];
+  const auto word = static_cast<std::int16_t>(u16le(frame, 10));
+  advance(now);
+  switch (number) {
+    case 1:
+      extended_ = false;
+      break;
+    case 2:
+      extended_ = true;
+      break;
+    case 4:
+      if (byte == 20 || byte == 10 || byte == 5 || byte == 4 || byte == 2 || byte == 1) {
+        rateHz_ = byte;
+      }
+      break;
+    case 7:
+      gyroOffset_ += byte * kPrecessionPerCount;
+      break;
+    case 8:
+      gyroOffset_ -= byte * kPrecessionPerCount;
+      break;
+    case 10:
+      slaved_ = false;
+      break;
+    case 11:
+      slaved_ = true;
+      break;
+    case 17: {
+      double uncorrected = 0;
+      const Motion m = motionAt(now);
+      gyroOffset_ = correctedUhmHeading(m.heading, &uncorrected) - m.heading;
+      break;
+    }
+    case 19:
+      nsgOffset_ = word;
+      break;
+    case 20:
+      uhmOffset_ = word;
+      break;
+    case 23:
+      answers_.push_back(eepromSystem());
+      break;
+    case 24:
+      answers_.push_back(eepromBias());
+      break;
+    case 25:
+      answers_.push_back(eepromPowerUp());
+      break;
+    case 26:
+      latitude_ = word;
+      break;
+    case 27:
+      factoryBias_ = word;
+      break;
+    case 28:
+      userBias_ = word;
+      break;
+    case 29:
+      biasStatus_ = 1;
+      biasStartedAt_ = now;
+      biasMinutes_ = 0;
+      break;
+    case 30:
+      if (biasStatus_ == 1 || biasStatus_ == 2) biasStatus_ = 3;
+      break;
+    case 31:
+      if (word >= 0 && word <= 2) biasSelection_ = static_cast<std::uint8_t>(word);
+      break;
+    case 32:
+      serialNumber_ = word;
+      break;
+    case 33:
+      slavingRate_ = word;
+      break;
+    case 48:
+      calibrationMode_ = byte == 1;
+      break;
+    case 49:
+      answers_.push_back(lookUpTableFrame(ram_, 2));
+      break;
+    case 50:
+      answers_.push_back(lookUpTableFrame(flash_, 1));
+      break;
+    case 51:
+      flash_ = ram_;
+      break;
+    case 52:
+      flash_ = Table{};
+      break;
+    case 53:
+      ram_ = Table{};
+      break;
+    case 131:
+      magCalRunning_ = true;
+      magCalTableErased_ = false;
+      break;
+    case 132:
+      magCalRunning_ = false;
+      break;
+    case 133:
+      answers_.push_back(magCalTable());
+      break;
+    case 135:
+      magCalTableErased_ = true;
+      break;
+    default:
+      break;  // resets, saves and the rest have no visible effect here
+  }
+}
+
+void DeviceModel::table(const Bytes& frame) {
+  // A table from the program goes into RAM and is applied at once.
+  if (frame[3] != 0) return;
+  Table received;
+  received.valid = frame[724] == 1;
+  for (std::size_t k = 0; k < 360; ++k)
+    received.entries[k] = i16le(frame, 4 + 2 * k);
+  received.description.assign(frame.begin() + 725, frame.begin() + 746);
+  if (received.valid) ram_ = received;
+}
+
+Bytes DeviceModel::lookUpTableFrame(const Table& t, std::uint8_t kind) const {
+  Bytes frame = blankFrame(kLookUpTable);
+  frame[3] = kind;
+  for (std::size_t k = 0; k < 360; ++k)
+    putI16(frame, 4 + 2 * k, t.entries[k]);
+  frame[724] = t.valid ? 1 : 0;
+  putDescription(frame, 725, t.description);
+  return finish(std::move(frame));
+}
+
+// ---------------------------------------------------------------- EEPROM records
+
+Bytes DeviceModel::eepromSystem() const {
+  Bytes f = blankFrame(kEepromSystem);
+  putI16(f, 3, serialNumber_);
+  putI16(f, 5, 0);
+  putI16(f, 7, factoryBias_);
+  putI16(f, 9, userBias_);
+  f[11] = biasSelection_;
+  putI16(f, 12, latitude_);
+  f[14] = 0x01;  // earth-rate correction on
+  putI16(f, 35, slavingRate_);
+  putI16(f, 37, nsgOffset_);
+  putI16(f, 39, uhmOffset_);
+  putI16(f, 41, 0);
+  putI16(f, 43, 0);
+  putU32le(f, 67, 90061);  // 1501 h 01 min
+  putU16le(f, 71, 412);    // power-up cycles
+  putU16le(f, 73, 23);     // bias measurements
+  f[75] = 37;              // power-up records held
+  f[76] = 64;              // slot of the latest
+  f[77] = 6;               // bias records held
+  f[78] = 13;              // slot of the latest
+  putI16(f, 79, 1021);     // firmware 1.02a
+  return finish(std::move(f));
+}
+
+Bytes DeviceModel::eepromBias() const {
+  Bytes f = blankFrame(kEepromBias);
+  for (std::size_t r = 0; r < 6; ++r) {
+    const std::size_t at = 3 + 16 * r;
+    putU32le(f, at, static_cast<std::uint32_t>(20000 + 11000 * r));
+    putI16(f, at + 4, static_cast<std::int16_t>(60 + 15 * r));
+    putI16(f, at + 6, latitude_);
+    f[at + 8] = r == 3 ? 3 : 2;
+    putI16(f, at + 9, static_cast<std::int16_t>(120 - 7 * static_cast<int>(r)));
+  }
+  return finish(std::move(f));
+}
+
+Bytes DeviceModel::eepromPowerUp() const {
+  Bytes f = blankFrame(kEepromPowerUp);
+  for (std::size_t r = 0; r < 37; ++r) {
+    const std::size_t at = 3 + 16 * r;
+    putU32le(f, at, static_cast<std::uint32_t>(1500 + 2400 * r));
+    putI16(f, at + 4, static_cast<std::int16_t>(125 - static_cast<int>(r)));
+    putI16(f, at + 6, slavingRate_);
+    putI16(f, at + 8, latitude_);
+    putI16(f, at + 10, r < 20 ? 1017 : 1021);
+    f[at + 12] = biasSelection_;
+    f[at + 13] = 0x01;
+  }
+  return finish(std::move(f));
+}
+
+// ---------------------------------------------------------------- uMK magnetic calibration
+
+Bytes DeviceModel::magCalProgress(const Motion& m) {
+  const auto heading = static_cast<std::size_t>(std::lround(m.heading)) % 360;
+  std::uint8_t& readings = magCalReadings_[heading];
+  readings = static_cast<std::uint8_t>(std::min(50, readings + 25));
+  Bytes f = blankFrame(kUmkCalStatus);
+  putI16(f, 3, static_cast<std::int16_t>(heading));
+  putI16(f, 5, static_cast<std::int16_t>(std::lround(480 + 20 * std::sin(m.heading))));
+  f[7] = readings;
+  return finish(std::move(f));
+}
+
+Bytes DeviceModel::magCalTable() const {
+  Bytes f = blankFrame(kUmkCalTable);
+  for (std::size_t k = 0; k < 360; ++k) {
+    if (magCalTableErased_ || magCalReadings_[k] < 50) continue;
+    // Entries are signed bytes written 0..127 and 129..255 for -127..-1.
+    const long value =
+        std::clamp(std::lround(-compassError(static_cast<double>(k)) * 10.0), -127L, 127L);
+    f[3 + k] = static_cast<std::uint8_t>(value < 0 ? 256 + value : value);
+  }
+  return finish(std::move(f));
+}
+
+// ---------------------------------------------------------------- reference heading
+
+std::string DeviceModel::referenceSentence(double now) const {
+  // Rounded to the sentence's tenth first, so 359.96 reads 000.0 and not 360.0.
+  double heading = std::round(motionAt(now).heading * 10.0) / 10.0;
+  if (heading >= 360.0) heading -= 360.0;
+  char body[32];
+  std::snprintf(body, sizeof body, "HEHDT,%05.1f,T", heading);
+  std::uint8_t checksum = 0;
+  for (const char* c = body; *c != '\0'; ++c)
+    checksum ^= static_cast<std::uint8_t>(*c);
+  char sentence[48];
+  std::snprintf(sentence, sizeof sentence, "$%s*%02X\r\n", body, checksum);
+  return sentence;
+}
+
+}  // namespace uhm::sim

@@ -1,0 +1,136 @@
+// One simulated device on the sensor link: what it sends at its output rate, and how it
+// answers the commands and tables the program sends. Pure logic over byte vectors; the
+// simulator program does the I/O.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "command_reader.h"
+#include "motion.h"
+
+namespace uhm::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class DeviceKind { Uhm, Urt, Umk, Ubx };
+
+struct DeviceOptions {
+  DeviceKind device = DeviceKind::Urt;
+  int ubxMode = 5;   // 0-6
+  int ubxBoard = 1;  // 1: first PCB type (source flag bit 5), 2: second (bit 6)
+  int rateHz = 10;   // 20, 10, 5, 4, 2 or 1
+};
+
+// The values one data frame carries, in engineering units, as the device means them.
+struct Reading {
+  double magneticHeading = 0;     // the uHM (or uMK sensor) heading as sent, corrected
+  double uncorrectedHeading = 0;  // the uHM heading before its look-up table
+  double gyroHeading = 0;
+  double nsgHeading = 0;
+  double pitch = 0;
+  double roll = 0;
+  double heave = 0;
+  double temperature = 0;
+  std::int16_t accelX = 0;
+  std::int16_t accelY = 0;
+  std::uint8_t status = 0;
+  std::uint8_t sourceFlags = 0;
+  std::uint8_t page = 0;
+};
+
+struct Table {
+  bool valid = false;
+  std::array<std::int16_t, 360> entries{};  // tenths of a degree
+  std::string description = "No LUT Loaded!";
+};
+
+class DeviceModel {
+ public:
+  explicit DeviceModel(DeviceOptions options);
+
+  // Everything due by `now` (seconds since start): data frames at the output rate, then any
+  // answers queued by commands.
+  std::vector<Bytes> poll(double now);
+  // Bytes that arrived from the program.
+  void receive(std::span<const std::uint8_t> bytes, double now);
+
+  // The reference heading sentence at `now` ("$HEHDT,ddd.d,T*cs" CR LF).
+  std::string referenceSentence(double now) const;
+
+  // The data frame for `now` and what it means (the frame and page counters advance).
+  Bytes dataFrame(double now);
+  const Reading& lastReading() const { return reading_; }
+
+  // --- device state, visible for tests ---
+  bool slaved() const { return slaved_; }
+  bool extendedPackets() const { return extended_; }
+  int rateHz() const { return rateHz_; }
+  const Table& ramTable() const { return ram_; }
+  const Table& flashTable() const { return flash_; }
+  bool calibrationMode() const { return calibrationMode_; }
+  double gyroOffset() const { return gyroOffset_; }
+  std::int16_t pageWord(int page, int word) const;
+
+ private:
+  void command(const Bytes& frame, double now);
+  void table(const Bytes& frame);
+  void advance(double now);
+  Bytes uhmFrame(const Motion& m);
+  Bytes sensorFrame(const Motion& m);
+  void fillPage(std::span<std::uint8_t> frame, std::uint8_t page) const;
+  double correctedUhmHeading(double trueHeading, double* uncorrected) const;
+  Bytes lookUpTableFrame(const Table& table, std::uint8_t kind) const;
+  Bytes eepromSystem() const;
+  Bytes eepromBias() const;
+  Bytes eepromPowerUp() const;
+  Bytes magCalProgress(const Motion& m);
+  Bytes magCalTable() const;
+  bool uhmReported() const;
+  bool gyroReported() const;
+  bool nsgReported() const;
+
+  DeviceOptions options_;
+  CommandReader reader_;
+  std::vector<Bytes> answers_;
+  Reading reading_;
+  int rateHz_;
+  double nextFrameAt_ = 0;
+  double lastAdvance_ = 0;
+  std::uint8_t nextPage_ = 0;
+  int framesSent_ = 0;
+
+  bool extended_ = false;
+  bool slaved_ = true;
+  bool calibrationMode_ = false;
+  double gyroOffset_ = 0;  // gyro heading minus true heading, degrees
+
+  // Parameters the data pages report and the commands set.
+  std::int16_t serialNumber_;
+  std::int16_t latitude_ = 505;  // tenths, north positive
+  std::uint8_t biasSelection_ = 1;
+  std::int16_t factoryBias_ = 125;
+  std::int16_t userBias_ = -40;
+  std::int16_t slavingRate_ = 300;
+  std::int16_t nsgOffset_ = 0;
+  std::int16_t uhmOffset_ = 0;
+
+  // Bias measurement.
+  std::uint8_t biasStatus_ = 0;
+  double biasStartedAt_ = 0;
+  double biasMinutes_ = 0;
+
+  Table ram_;
+  Table flash_;
+
+  // uMK magnetic calibration.
+  bool magCalRunning_ = false;
+  std::array<std::uint8_t, 360> magCalReadings_{};
+  bool magCalTableErased_ = false;
+};
+
+}  // namespace uhm::sim

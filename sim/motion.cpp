@@ -1,0 +1,34 @@
+#include "motion.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace uhm::sim {
+namespace {
+
+constexpr double kTurnRate = 6.0;  // degrees a second: a full circle a minute
+constexpr double kStartHeading = 30.0;
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+double wave(double seconds, double period) {
+  return std::sin(2.0 * std::numbers::pi * seconds / period);
+}
+
+}  // namespace
+
+double wrap360(double degrees) {
+  const double wrapped = std::fmod(degrees, 360.0);
+  return wrapped < 0.0 ? wrapped + 360.0 : wrapped;
+}
+
+Motion motionAt(double seconds) {
+  return {wrap360(kStartHeading + kTurnRate * seconds), 4.0 * wave(seconds, 7.0),
+          6.0 * wave(seconds, 5.3), 1.5 * wave(seconds, 4.1), 21.0 + 1.5 * wave(seconds, 300.0)};
+}
+
+double compassError(double trueHeading) {
+  const double h = trueHeading * kDegree;
+  return 3.0 * std::sin(h) + 1.5 * std::cos(2.0 * h) - 0.5 * std::sin(3.0 * h);
+}
+
+}  // namespace uhm::sim

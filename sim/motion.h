@@ -1,0 +1,23 @@
+// The vessel the simulated sensor sits on: turning slowly through full circles, pitching and
+// rolling a few degrees, heaving, with the water slowly warming and cooling.
+#pragma once
+
+namespace uhm::sim {
+
+struct Motion {
+  double heading;      // true heading, degrees 0 <= h < 360
+  double pitch;        // degrees, nose up positive
+  double roll;         // degrees, clockwise positive
+  double heave;        // m/s²
+  double temperature;  // degrees C
+};
+
+Motion motionAt(double seconds);
+
+// The uHM compass's own error at a true heading, degrees: what a calibration corrects.
+double compassError(double trueHeading);
+
+// Wraps any angle into 0 <= h < 360.
+double wrap360(double degrees);
+
+}  // namespace uhm::sim

@@ -1,0 +1,160 @@
+// uhmsim: behaves like one uHM, uRT, uMK or uBX on a serial line, for training, for checking a
+// cable and a PC set-up, and for end-to-end tests of uhmnav.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device_model.h"
+#include "faults.h"
+#include "sim_options.h"
+
+namespace {
+
+using namespace uhm::sim;
+
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int) {
+  stopRequested = 1;
+}
+
+speed_t speedFor(int baud) {
+  switch (baud) {
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    default:
+      return B19200;
+  }
+}
+
+void makeRaw(int fd, int baud) {
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) return;
+  ::cfmakeraw(&t);
+  t.c_cflag |= CLOCAL | CREAD;
+  ::cfsetispeed(&t, speedFor(baud));
+  ::cfsetospeed(&t, speedFor(baud));
+  ::tcsetattr(fd, TCSANOW, &t);
+}
+
+struct Line {
+  int fd = -1;
+  int keepSlave = -1;  // our own hold on a pseudo-terminal, so a closing peer is no hang-up
+  std::string path;
+};
+
+bool openPseudoTerminal(Line& line) {
+  line.fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (line.fd < 0 || ::grantpt(line.fd) != 0 || ::unlockpt(line.fd) != 0) return false;
+  const char* name = ::ptsname(line.fd);
+  if (name == nullptr) return false;
+  line.path = name;
+  line.keepSlave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (line.keepSlave >= 0) makeRaw(line.keepSlave, 19200);
+  makeRaw(line.fd, 19200);
+  return true;
+}
+
+bool openDevice(Line& line, const std::string& path, int baud) {
+  line.fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (line.fd < 0) return false;
+  line.path = path;
+  makeRaw(line.fd, baud);
+  return true;
+}
+
+// Writes what the line takes now; a full queue (nobody reading) drops the rest.
+void writeSome(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const SimOptions options = parseSimOptions(arguments);
+  if (options.help) {
+    std::fputs(simUsage().c_str(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "uhmsim: %s\n%s", options.error.c_str(), simUsage().c_str());
+    return 2;
+  }
+
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGTERM, requestStop);
+  std::signal(SIGINT, requestStop);
+
+  Line sensor;
+  if (options.port.empty() ? !openPseudoTerminal(sensor)
+                           : !openDevice(sensor, options.port, options.baud)) {
+    std::fprintf(stderr, "uhmsim: cannot open %s: %s\n",
+                 options.port.empty() ? "a pseudo-terminal" : options.port.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  Line reference;
+  if (!options.reference.empty() && !openDevice(reference, options.reference, 19200)) {
+    std::fprintf(stderr, "uhmsim: cannot open %s: %s\n", options.reference.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  std::printf("%s\n", sensor.path.c_str());
+  std::fflush(stdout);
+
+  DeviceModel device(options.device);
+  FaultInjector faults(options);
+  const auto start = std::chrono::steady_clock::now();
+  double nextReference = 0;
+
+  while (stopRequested == 0) {
+    pollfd fds[2] = {{sensor.fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    const nfds_t count = options.watchStdin ? 2 : 1;
+    ::poll(fds, count, 5);
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if ((fds[0].revents & POLLIN) != 0) {
+      std::uint8_t buffer[4096];
+      const ssize_t n = ::read(sensor.fd, buffer, sizeof buffer);
+      if (n > 0) device.receive(std::span(buffer, static_cast<std::size_t>(n)), now);
+    }
+    if (options.watchStdin && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+      char buffer[256];
+      if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;  // the parent has gone
+    }
+
+    for (std::vector<std::uint8_t>& frame : device.poll(now)) {
+      writeSome(sensor.fd, faults.onLine(std::move(frame), now));
+    }
+    if (reference.fd >= 0 && now >= nextReference) {
+      const std::string sentence = device.referenceSentence(now);
+      writeSome(reference.fd, std::vector<std::uint8_t>(sentence.begin(), sentence.end()));
+      nextReference = now + 0.1;
+    }
+  }
+  return 0;
+}

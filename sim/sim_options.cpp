@@ -1,0 +1,112 @@
+#include "sim_options.h"
+
+#include <cstdlib>
+
+namespace uhm::sim {
+namespace {
+
+bool parseNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end != nullptr && *end == '\0';
+}
+
+bool parseInteger(const std::string& text, int& value) {
+  double number = 0;
+  if (!parseNumber(text, number) || number != static_cast<int>(number)) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+}  // namespace
+
+std::string simUsage() {
+  return "usage: uhmsim --device uhm|urt|umk|ubx [--ubx-mode 0-6] [--ubx-board 1|2]\n"
+         "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
+         "              [--drop-after SECONDS [--drop-for SECONDS]] [--corrupt-every N]\n"
+         "              [--noise] [--seed N] [--watch-stdin]\n"
+         "Without --port a pseudo-terminal is made and its path printed on the first line.\n";
+}
+
+SimOptions parseSimOptions(std::span<const std::string> arguments) {
+  SimOptions o;
+  bool deviceGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    const auto value = [&]() -> const std::string* {
+      if (i + 1 >= arguments.size()) {
+        o.error = a + " needs a value";
+        return nullptr;
+      }
+      return &arguments[++i];
+    };
+    const auto fail = [&](const std::string& why) {
+      o.error = why;
+      return o;
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--noise") {
+      o.noise = true;
+    } else if (a == "--watch-stdin") {
+      o.watchStdin = true;
+    } else if (a == "--device") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      if (*v == "uhm") {
+        o.device.device = DeviceKind::Uhm;
+      } else if (*v == "urt") {
+        o.device.device = DeviceKind::Urt;
+      } else if (*v == "umk") {
+        o.device.device = DeviceKind::Umk;
+      } else if (*v == "ubx") {
+        o.device.device = DeviceKind::Ubx;
+      } else {
+        return fail("unknown device '" + *v + "'");
+      }
+      deviceGiven = true;
+    } else if (a == "--ubx-mode" || a == "--ubx-board" || a == "--rate" || a == "--baud" ||
+               a == "--corrupt-every" || a == "--seed") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      int n = 0;
+      if (!parseInteger(*v, n)) return fail(a + " needs a whole number, not '" + *v + "'");
+      if (a == "--ubx-mode") {
+        if (n < 0 || n > 6) return fail("--ubx-mode is 0 to 6");
+        o.device.ubxMode = n;
+      } else if (a == "--ubx-board") {
+        if (n != 1 && n != 2) return fail("--ubx-board is 1 or 2");
+        o.device.ubxBoard = n;
+      } else if (a == "--rate") {
+        if (n != 20 && n != 10 && n != 5 && n != 4 && n != 2 && n != 1) {
+          return fail("--rate is 20, 10, 5, 4, 2 or 1");
+        }
+        o.device.rateHz = n;
+      } else if (a == "--baud") {
+        if (n <= 0) return fail("--baud must be positive");
+        o.baud = n;
+      } else if (a == "--corrupt-every") {
+        if (n < 1) return fail("--corrupt-every must be at least 1");
+        o.corruptEvery = n;
+      } else {
+        o.seed = static_cast<unsigned>(n);
+      }
+    } else if (a == "--drop-after" || a == "--drop-for") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      double seconds = 0;
+      if (!parseNumber(*v, seconds) || seconds < 0) return fail(a + " needs seconds");
+      (a == "--drop-after" ? o.dropAfter : o.dropFor) = seconds;
+    } else if (a == "--port" || a == "--reference") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      (a == "--port" ? o.port : o.reference) = *v;
+    } else {
+      return fail("unknown argument '" + a + "'");
+    }
+  }
+  if (!deviceGiven && !o.help) o.error = "--device is needed";
+  return o;
+}
+
+}  // namespace uhm::sim

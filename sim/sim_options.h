@@ -1,0 +1,30 @@
+// Command line of the device simulator.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "device_model.h"
+
+namespace uhm::sim {
+
+struct SimOptions {
+  DeviceOptions device;
+  std::string port;         // serial device to talk on; empty: make a pseudo-terminal
+  int baud = 19200;         // line rate when --port names a real serial device
+  std::string reference;    // where to write "$HEHDT" reference sentences, empty: nowhere
+  double dropAfter = -1;    // go silent after this many seconds (negative: never)
+  double dropFor = -1;      // ... for this long (negative: for good)
+  int corruptEvery = 0;     // damage one byte of every N-th frame (0: never)
+  bool noise = false;       // random bytes between frames
+  bool watchStdin = false;  // end when standard input closes (the parent has gone)
+  unsigned seed = 1;
+  bool help = false;
+  std::string error;
+};
+
+SimOptions parseSimOptions(std::span<const std::string> arguments);
+std::string simUsage();
+
+}  // namespace uhm::sim

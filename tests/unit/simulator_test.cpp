@@ -1,0 +1,405 @@
+// The device simulator against the program's own receiver and decoder: what it sends must
+// pass the CRC and decode to what it meant, and it must answer commands as a device would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "device_model.h"
+#include "faults.h"
+#include "frames.h"
+#include "link/byte_order.h"
+#include "link/commands.h"
+#include "link/frame_receiver.h"
+#include "link/link_crc.h"
+#include "sim_options.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+using sim::Bytes;
+using sim::DeviceKind;
+using sim::DeviceModel;
+using sim::DeviceOptions;
+
+// Rounding to the units of the link: hundredths for headings and heave, tenths otherwise.
+constexpr double kHeadingTolerance = 0.0051;
+constexpr double kTenthTolerance = 0.051;
+
+double headingDifference(double a, double b) {
+  double d = std::fmod(std::fabs(a - b), 360.0);
+  return d > 180.0 ? 360.0 - d : d;
+}
+
+class SimulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.start();
+    t.openSensorLink();
+  }
+  void deliver(const std::vector<std::uint8_t>& frame) {
+    t.ports.feedSensor(frame);
+    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+  }
+  // Commands the program sends reach the device.
+  void sendToDevice(DeviceModel& device, int command, double now) {
+    t.ports.sensor().written.clear();
+    sendCommand(*t.app, command);
+    device.receive(t.ports.sensor().written, now);
+  }
+  NavState& s() { return t.state(); }
+  test::TestApp t;
+};
+
+TEST_F(SimulatorTest, UhmFramesDecodeToWhatTheDeviceMeant) {
+  DeviceModel device({DeviceKind::Uhm, 0, 1, 10});
+  for (int i = 0; i < 50; ++i) {
+    deliver(device.dataFrame(i * 0.37));
+    const sim::Reading& r = device.lastReading();
+    EXPECT_LT(headingDifference(s().heading, r.magneticHeading), kHeadingTolerance) << i;
+    EXPECT_NEAR(s().pitch, r.pitch, kTenthTolerance);
+    EXPECT_NEAR(s().roll, r.roll, kTenthTolerance);
+    EXPECT_NEAR(s().heave, r.heave, kHeadingTolerance);
+    EXPECT_NEAR(s().temperature, r.temperature, kTenthTolerance);
+    EXPECT_EQ(s().dataSource, 1);
+  }
+  EXPECT_EQ(s().badPacketCount, 0);
+}
+
+TEST_F(SimulatorTest, ExtendedUhmPacketsCarryAccelerations) {
+  DeviceModel device({DeviceKind::Uhm, 0, 1, 10});
+  sendToDevice(device, 2, 0.0);
+  EXPECT_TRUE(device.extendedPackets());
+  for (int i = 1; i < 9; ++i) {
+    const auto frame = device.dataFrame(i * 0.1);
+    ASSERT_EQ(frame[2], 0xA1);
+    deliver(frame);
+    EXPECT_EQ(s().accelX, device.lastReading().accelX);
+    EXPECT_EQ(s().accelY, device.lastReading().accelY);
+  }
+  sendToDevice(device, 1, 1.0);
+  EXPECT_EQ(device.dataFrame(1.1)[2], 0xA0);
+}
+
+struct DirectCase {
+  DeviceKind kind;
+  int source;
+};
+
+TEST_F(SimulatorTest, GyroUnitsDecodeWithEveryDataPage) {
+  for (const DirectCase c : {DirectCase{DeviceKind::Urt, 2}, DirectCase{DeviceKind::Umk, 3}}) {
+    DeviceModel device({c.kind, 0, 1, 10});
+    for (int i = 0; i < 16; ++i) {
+      const double now = 0.1 * i;
+      deliver(device.dataFrame(now));
+      const sim::Reading& r = device.lastReading();
+      SCOPED_TRACE("page " + std::to_string(r.page));
+      EXPECT_EQ(s().dataSource, c.source);
+      EXPECT_EQ(r.status, 0x9F);  // slaved
+      EXPECT_LT(headingDifference(s().heading, r.gyroHeading), kHeadingTolerance);
+      EXPECT_LT(headingDifference(s().urtHeading, r.gyroHeading), kHeadingTolerance);
+      EXPECT_LT(headingDifference(s().uhmHeading, r.magneticHeading), kHeadingTolerance);
+      EXPECT_NEAR(s().pitch, r.pitch, kTenthTolerance);
+      EXPECT_EQ(s().accelX, r.accelX);
+      switch (r.page) {
+        case 0:
+          EXPECT_EQ(s().urtSerialNumber, device.pageWord(0, 1));
+          EXPECT_EQ(s().latitude, 505);
+          break;
+        case 1:
+          EXPECT_EQ(s().biasSelection, 1);
+          EXPECT_EQ(s().factoryBias, 125);
+          EXPECT_EQ(s().userBias, -40);
+          EXPECT_EQ(s().slavingRate, 300);
+          EXPECT_NEAR(s().temperature, device.pageWord(1, 4) / 10.0, 1e-4);
+          break;
+        case 2:
+          EXPECT_EQ(s().urtNsgHeadingOffset, 0);
+          EXPECT_EQ(s().urtUhmHeadingOffset, 0);
+          break;
+        case 3:
+          EXPECT_EQ(s().biasMeasurement.status, 0);
+          EXPECT_EQ(s().biasMeasurement.averageBias, device.pageWord(3, 2));
+          break;
+        case 5:
+          EXPECT_EQ(s().biasMeasurement.gradients[0], device.pageWord(5, 1));
+          EXPECT_EQ(s().biasMeasurement.gradients[3], device.pageWord(5, 4));
+          break;
+        case 6:
+          EXPECT_EQ(s().biasMeasurement.gradients[5], device.pageWord(6, 2));
+          EXPECT_EQ(s().biasMeasurement.movementPercent, device.pageWord(6, 4));
+          break;
+        case 7:
+          EXPECT_EQ(s().uhmValid, 1);
+          EXPECT_EQ(s().urtValid, 1);
+          EXPECT_EQ(s().nsgValid, -1);
+          EXPECT_EQ(s().urtHeadingReference, 0);
+          EXPECT_EQ(s().ubxValue4, 255);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+TEST_F(SimulatorTest, InterfaceUnitInEachModeShowsItsHeadingSource) {
+  struct Case {
+    int mode;
+    const char* source;  // which reading the displayed heading must be
+  };
+  const Case cases[] = {{0, "magnetic"}, {1, "gyro"}, {2, "gyro"}, {3, "nsg"},
+                        {4, "nsg"},      {5, "nsg"},  {6, "nsg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    test::TestApp app;
+    app.start();
+    app.openSensorLink();
+    DeviceModel device({DeviceKind::Ubx, c.mode, 2, 10});
+    for (int i = 0; i < 24; ++i) {  // three page cycles: the status page sets the mode
+      app.ports.feedSensor(device.dataFrame(0.1 * i));
+      ASSERT_EQ(receiveFrames(*app.app), kGoodFrame);
+    }
+    const sim::Reading& r = device.lastReading();
+    const NavState& st = app.state();
+    EXPECT_EQ(st.dataSource, 5);
+    EXPECT_EQ(st.ubxHeadingMode, c.mode);
+    const std::string source = c.source;
+    const double expected = source == "nsg"    ? r.nsgHeading
+                            : source == "gyro" ? r.gyroHeading
+                                               : r.magneticHeading;
+    EXPECT_LT(headingDifference(st.heading, expected), kHeadingTolerance);
+    EXPECT_EQ(st.badPacketCount, 0);
+  }
+}
+
+TEST_F(SimulatorTest, SlavingAndPrecessionCommands) {
+  DeviceModel device({DeviceKind::Urt, 0, 1, 10});
+  sendToDevice(device, 10, 0.0);
+  EXPECT_FALSE(device.slaved());
+  deliver(device.dataFrame(0.1));
+  EXPECT_EQ(s().headingSensorStatus(), 0x2F);
+
+  const double before = device.gyroOffset();
+  s().precessCwCount = 50;
+  sendToDevice(device, 7, 0.1);
+  EXPECT_NEAR(device.gyroOffset() - before, 0.5, 1e-9);
+  s().precessCcwCount = 20;
+  sendToDevice(device, 8, 0.1);
+  EXPECT_NEAR(device.gyroOffset() - before, 0.3, 1e-9);
+
+  sendToDevice(device, 11, 0.2);
+  EXPECT_TRUE(device.slaved());
+  deliver(device.dataFrame(0.3));
+  EXPECT_EQ(s().headingSensorStatus(), 0x9F);
+}
+
+TEST_F(SimulatorTest, ParametersSentAreEchoedOnTheDataPages) {
+  DeviceModel device({DeviceKind::Urt, 0, 1, 10});
+  s().latitudeToSend = -337;
+  s().factoryBiasToSend = 222;
+  s().userBiasToSend = -11;
+  s().biasSelectionToSend = 2;
+  s().slavingRateToSend = 450;
+  s().urtNsgHeadingOffsetToSend = -25;
+  s().urtUhmHeadingOffsetToSend = 15;
+  for (const int command : {26, 27, 28, 31, 33, 19, 20})
+    sendToDevice(device, command, 0.0);
+  for (int i = 0; i < 8; ++i)
+    deliver(device.dataFrame(0.1 * i));
+  EXPECT_EQ(s().latitude, -337);
+  EXPECT_EQ(s().factoryBias, 222);
+  EXPECT_EQ(s().userBias, -11);
+  EXPECT_EQ(s().biasSelection, 2);
+  EXPECT_EQ(s().slavingRate, 450);
+  EXPECT_EQ(s().urtNsgHeadingOffset, -25);
+  EXPECT_EQ(s().urtUhmHeadingOffset, 15);
+}
+
+TEST_F(SimulatorTest, OutputRateCommand) {
+  DeviceModel device({DeviceKind::Uhm, 0, 1, 10});
+  s().commandRate = 2;
+  sendToDevice(device, 4, 0.0);
+  EXPECT_EQ(device.rateHz(), 2);
+  int frames = 0;
+  for (int ms = 0; ms < 3000; ms += 5)
+    frames += static_cast<int>(device.poll(ms / 1000.0).size());
+  EXPECT_GE(frames, 5);
+  EXPECT_LE(frames, 7);
+}
+
+TEST_F(SimulatorTest, EepromRequestsAreAnswered) {
+  DeviceModel device({DeviceKind::Urt, 0, 1, 10});
+  for (const int command : {23, 24, 25})
+    sendToDevice(device, command, 0.0);
+  for (const auto& frame : device.poll(0.0))
+    deliver(frame);
+  EXPECT_EQ(s().eepromSystemSeen, 1);
+  EXPECT_EQ(s().eepromBiasCount, 1);
+  EXPECT_EQ(s().eepromPowerUpCount, 1);
+  EXPECT_EQ(i16le(s().eepromSystemFrame, 3), 2345);
+  EXPECT_EQ(i16le(s().eepromSystemFrame, 79), 1021);
+  EXPECT_EQ(s().eepromSystemFrame[77], 6);
+}
+
+TEST_F(SimulatorTest, BiasMeasurementRunsAndStops) {
+  DeviceModel device({DeviceKind::Urt, 0, 1, 10});
+  sendToDevice(device, 29, 1.0);
+  device.poll(2.0);
+  EXPECT_EQ(device.pageWord(3, 3), 0);  // half a minute in
+  device.poll(13.0);                    // six simulated minutes
+  Bytes page3;
+  for (int i = 0; i < 8; ++i) {
+    const auto frame = device.dataFrame(13.0 + 0.1 * i);
+    if (frame[21] == 3) page3 = frame;
+  }
+  ASSERT_FALSE(page3.empty());
+  EXPECT_EQ(page3[23], 2);  // valid data, improving
+  sendToDevice(device, 30, 14.0);
+  for (int i = 0; i < 8; ++i)
+    deliver(device.dataFrame(14.0 + 0.1 * i));
+  EXPECT_EQ(s().biasMeasurement.status, 3);
+  EXPECT_GE(s().biasMeasurement.elapsedMinutes, 6);
+}
+
+TEST_F(SimulatorTest, LookUpTablesTravelBothWays) {
+  DeviceModel device({DeviceKind::Uhm, 0, 1, 10});
+  // A table for the uHM RAM, as the program's transfer sends it.
+  Bytes table(kLookUpTableLength, 0);
+  table[0] = 0xEF;
+  table[1] = 0xFE;
+  table[2] = 0xA7;
+  for (std::size_t k = 0; k < 360; ++k) {
+    putU16le(
+        table, 4 + 2 * k,
+        static_cast<std::uint16_t>(-std::lround(sim::compassError(static_cast<double>(k)) * 10)));
+  }
+  table[724] = 1;
+  const std::string description = "15-Dec-26 10:00:00   ";
+  std::copy(description.begin(), description.end(), table.begin() + 725);
+  putU16le(table, 746, linkCrc16(0, table.data(), 746));
+  device.receive(table, 0.0);
+  ASSERT_TRUE(device.ramTable().valid);
+  EXPECT_FALSE(device.flashTable().valid);
+
+  // The corrected heading is now close to the truth.
+  for (int i = 0; i < 20; ++i) {
+    device.dataFrame(i * 3.0);
+    const double truth = sim::motionAt(i * 3.0).heading;
+    EXPECT_LT(headingDifference(device.lastReading().magneticHeading, truth), 1.0) << i;
+  }
+
+  sendToDevice(device, 51, 1.0);  // RAM to flash
+  EXPECT_TRUE(device.flashTable().valid);
+  sendToDevice(device, 49, 1.0);
+  const auto answers = device.poll(1.0);
+  ASSERT_GE(answers.size(), 2u);
+  const Bytes& ram = answers.back();
+  ASSERT_EQ(ram.size(), static_cast<std::size_t>(kLookUpTableLength));
+  EXPECT_EQ(ram[3], 2);
+  EXPECT_EQ(ram[724], 1);
+  deliver(ram);
+  EXPECT_EQ(std::string(s().lutFrame.begin() + 725, s().lutFrame.begin() + 746), description);
+
+  sendToDevice(device, 52, 2.0);
+  sendToDevice(device, 53, 2.0);
+  EXPECT_FALSE(device.flashTable().valid);
+  EXPECT_FALSE(device.ramTable().valid);
+}
+
+TEST_F(SimulatorTest, MagneticCalibrationReportsProgressAndATable) {
+  DeviceModel device({DeviceKind::Umk, 0, 1, 10});
+  sendToDevice(device, 131, 0.0);
+  std::vector<Bytes> progress;
+  for (int ms = 0; ms <= 125000; ms += 100) {
+    for (auto& frame : device.poll(ms / 1000.0)) {
+      if (frame[2] == 0x86) progress.push_back(std::move(frame));
+    }
+  }
+  ASSERT_FALSE(progress.empty());
+  deliver(progress.back());
+  EXPECT_LE(s().umkCalStatusFrame[7], 50);
+  sendToDevice(device, 132, 125.0);
+  sendToDevice(device, 133, 125.0);
+  const auto answers = device.poll(125.0);
+  ASSERT_FALSE(answers.empty());
+  deliver(answers.back());
+  EXPECT_EQ(s().umkCalTableFrame[2], 0x87);
+  int filled = 0;
+  for (std::size_t k = 0; k < 360; ++k)
+    filled += s().umkCalTableFrame[3 + k] != 0 ? 1 : 0;
+  EXPECT_GT(filled, 300);  // two turns at 25 readings a pass fill nearly every heading
+}
+
+TEST(SimulatorReferenceTest, SentencesAreHdtWithAThreeDigitHeadingAndAChecksum) {
+  DeviceModel device({DeviceKind::Uhm, 0, 1, 10});
+  for (const double now : {0.0, 1.0, 55.0, 54.999}) {
+    const std::string sentence = device.referenceSentence(now);
+    ASSERT_EQ(sentence.substr(0, 7), "$HEHDT,");
+    ASSERT_EQ(sentence.size(), 19u) << sentence;
+    EXPECT_EQ(sentence.substr(12, 3), ",T*");
+    EXPECT_EQ(sentence.substr(17), "\r\n");
+    std::uint8_t checksum = 0;
+    for (std::size_t i = 1; i < 14; ++i)
+      checksum ^= static_cast<std::uint8_t>(sentence[i]);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", checksum);
+    EXPECT_EQ(sentence.substr(15, 2), hex);
+    const double heading = std::stod(sentence.substr(7, 5));
+    EXPECT_LT(headingDifference(heading, sim::motionAt(now).heading), 0.051);
+  }
+}
+
+TEST(SimulatorFaultTest, SilenceCorruptionAndNoise) {
+  sim::SimOptions options;
+  options.dropAfter = 2.0;
+  options.dropFor = 1.0;
+  options.corruptEvery = 3;
+  sim::FaultInjector faults(options);
+  const Bytes frame = test::makeFrame(0xA0, {1, 2, 3});
+  EXPECT_EQ(faults.onLine(frame, 0.0), frame);
+  EXPECT_EQ(faults.onLine(frame, 0.1), frame);
+  const Bytes damaged = faults.onLine(frame, 0.2);
+  EXPECT_NE(damaged, frame);
+  EXPECT_EQ(damaged.size(), frame.size());
+  EXPECT_TRUE(faults.onLine(frame, 2.5).empty());
+  EXPECT_EQ(faults.onLine(frame, 3.1), frame);
+
+  options = {};
+  options.noise = true;
+  sim::FaultInjector noisy(options);
+  const Bytes line = noisy.onLine(frame, 0.0);
+  EXPECT_GT(line.size(), frame.size());
+  EXPECT_TRUE(std::equal(frame.rbegin(), frame.rend(), line.rbegin()));
+}
+
+TEST(SimulatorOptionsTest, CommandLine) {
+  const auto parse = [](std::vector<std::string> a) { return sim::parseSimOptions(a); };
+  const sim::SimOptions ubx = parse({"--device", "ubx", "--ubx-mode", "3", "--rate", "20"});
+  EXPECT_EQ(ubx.error, "");
+  EXPECT_EQ(ubx.device.device, DeviceKind::Ubx);
+  EXPECT_EQ(ubx.device.ubxMode, 3);
+  EXPECT_EQ(ubx.device.rateHz, 20);
+  EXPECT_EQ(parse({"--device", "urt", "--drop-after", "2.5"}).dropAfter, 2.5);
+  EXPECT_EQ(parse({}).error, "--device is needed");
+  EXPECT_EQ(parse({"--device", "xyz"}).error, "unknown device 'xyz'");
+  EXPECT_EQ(parse({"--device", "ubx", "--ubx-mode", "7"}).error, "--ubx-mode is 0 to 6");
+  EXPECT_EQ(parse({"--device", "uhm", "--rate", "3"}).error, "--rate is 20, 10, 5, 4, 2 or 1");
+  EXPECT_EQ(parse({"--device", "uhm", "--port"}).error, "--port needs a value");
+  EXPECT_EQ(parse({"--device", "uhm", "--bogus"}).error, "unknown argument '--bogus'");
+}
+
+TEST(SimulatorCommandReaderTest, FindsCommandsAndTablesAndDropsDamagedOnes) {
+  sim::CommandReader reader;
+  Bytes stream = {0x00, 0xEF, 0xEF, 0xFE, 0xA3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x1C};
+  Bytes bad = {0xEF, 0xFE, 0xA3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x5B, 0x1C};
+  stream.insert(stream.end(), bad.begin(), bad.end());
+  const auto frames = reader.feed(stream);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0][3], 1);
+  EXPECT_EQ(reader.badFrames(), 1);
+}
+
+}  // namespace
+}  // namespace uhm
