@@ -6,4 +6,6 @@ scripts/install-deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DUHM_BUILD_TESTS=OFF \
   -DUHM_BUILD_BENCH=OFF
 cmake --build build-release -j2
+# Without arguments the program runs on its simulated uRT.
+if [ "$#" -eq 0 ]; then set -- --demo urt; fi
 exec build-release/bin/uhmnav "$@"

@@ -12,6 +12,7 @@ namespace uhm {
 struct CommandLine {
   std::optional<std::filesystem::path> home;  // --home DIR
   bool trace = false;                         // --trace: debug trace to standard error
+  std::string demo;  // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
   bool help = false;
   std::string error;  // set when the arguments cannot be used
 };

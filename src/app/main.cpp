@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/demo_sensor.h"
 #include "core/app.h"
 #include "core/app_client.h"
 #include "platform/paths.h"
@@ -61,6 +62,19 @@ int main(int argc, char** argv) {
   uhm::SystemClock clock;
   auto app = std::make_unique<uhm::App>(kit, ports, clock,
                                         uhm::Paths::under(*folder.folder, binaryFolder));
+
+  uhm::DemoSensor demo;
+  if (!commandLine.demo.empty()) {
+    std::string error;
+    app->sensorDeviceOverride =
+        demo.start((binaryFolder / "uhmsim").string(), commandLine.demo, error);
+    if (app->sensorDeviceOverride.empty()) {
+      std::fprintf(stderr, "uhmnav: the simulated sensor could not be started: %s\n",
+                   error.c_str());
+      return 1;
+    }
+  }
+
   uhm::AppClient client(*app);
   return kit.run(client);
 }

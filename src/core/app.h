@@ -26,6 +26,9 @@ struct App {
   Paths paths;
   PictureSet pictures;
   std::string pictureLibraryFile = "gaugepix";  // opened from paths.binaryFolder
+  // A device to use as the sensor port for this run only, whatever the settings and the port
+  // map say (the demo's simulated sensor); empty for none.
+  std::string sensorDeviceOverride;
 };
 
 }  // namespace uhm

@@ -30,6 +30,8 @@ void createMainWindowControls(App& app) {
 }
 
 void addStatusLine(App& app, std::string_view text) {
+  // The debug trace keeps a copy, so a run without a screen can be followed.
+  app.kit.trace(std::string("status: ").append(text));
   app.kit.addListLine(kMainForm, StatusList, text);
   app.kit.scrollListToEnd(kMainForm, StatusList);
 }

@@ -42,7 +42,10 @@ std::string comName(int port) {
 
 // Opens a slot on the device of a port number, then lets the line settle and drains it.
 bool openAndSettle(App& app, PortSlot slot, int port, const LineSettings& line) {
-  const std::optional<std::string> device = portDevice(app.paths.settingsFolder, port);
+  const std::optional<std::string> device =
+      slot == PortSlot::Sensor && !app.sensorDeviceOverride.empty()
+          ? app.sensorDeviceOverride
+          : portDevice(app.paths.settingsFolder, port);
   if (!device || !app.ports.open(slot, *device, line)) return false;
   app.ports.waitAndDrain(slot, kOpenSettleMs);
   return true;

@@ -233,7 +233,7 @@ TEST_F(ReceiverTest, ShortSensorFrameFillsOnlyTheStartOfTheSharedStore) {
 TEST_F(ReceiverTest, LookUpTableFrameIsAnnouncedInTheTrace) {
   feed({0xEF, 0xFE, 0xA7});
   receive();
-  EXPECT_EQ(t.kit.traces, std::vector<std::string>{"LUT Coming!"});
+  EXPECT_EQ(t.kit.traces.back(), "LUT Coming!");
 }
 
 TEST_F(ReceiverTest, LineErrorReadsAsNothingWaiting) {

@@ -1,0 +1,83 @@
+#!/bin/sh
+# The real uhmnav against the real simulator over pseudo-terminals.
+# usage: demo_test.sh BINARY_FOLDER demo-announces|loss-and-recovery|sim-survives
+set -u
+bin=$1
+case=$2
+work=$(mktemp -d)
+pids=""
+cleanup() {
+  for pid in $pids; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- program output:"
+  cat "$work/err" 2>/dev/null
+  exit 1
+}
+
+# Waits up to $2 seconds for the text $1 in the program's trace.
+wait_for() {
+  tries=$(( $2 * 10 ))
+  while [ "$tries" -gt 0 ]; do
+    grep -q -- "$1" "$work/err" 2>/dev/null && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+case $case in
+demo-announces)
+  "$bin/uhmnav" --home "$work/home" --demo urt --trace >"$work/out" 2>"$work/err" &
+  pids="$!"
+  wait_for "uRT detected as datasource" 15 || fail "the simulated uRT was not announced"
+  grep -q "COM1 opened OK." "$work/err" || fail "the sensor port was not reported open"
+  ;;
+loss-and-recovery)
+  "$bin/uhmsim" --device urt --drop-after 3 --drop-for 5 >"$work/sim" 2>&1 &
+  pids="$!"
+  tries=50
+  while [ ! -s "$work/sim" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+  device=$(head -n 1 "$work/sim")
+  [ -e "$device" ] || fail "the simulator gave no device: $(cat "$work/sim")"
+  mkdir -p "$work/home/Configs"
+  echo "COM1=$device" >"$work/home/Configs/serialports.cfg"
+  "$bin/uhmnav" --home "$work/home" --trace >"$work/out" 2>"$work/err" &
+  pids="$pids $!"
+  wait_for "uRT detected as datasource" 15 || fail "the uRT was not announced"
+  wait_for "Comms from remote lost!" 15 || fail "the silence was not reported as a loss"
+  wait_for "uRT comms recovered" 20 || fail "the recovery was not reported"
+  # In that order, and the source was announced once only.
+  order=$(grep -o -e "uRT detected as datasource" -e "Comms from remote lost!" \
+    -e "uRT comms recovered" "$work/err" | uniq | tr '\n' '|')
+  [ "$order" = "uRT detected as datasource|Comms from remote lost!|uRT comms recovered|" ] ||
+    fail "unexpected order: $order"
+  ;;
+sim-survives)
+  # Nobody reads for a while, then a reader comes and goes: the simulator carries on.
+  "$bin/uhmsim" --device ubx --rate 20 --noise >"$work/sim" 2>"$work/err" &
+  sim=$!
+  pids="$sim"
+  sleep 3
+  kill -0 "$sim" 2>/dev/null || fail "the simulator ended while nobody read"
+  device=$(head -n 1 "$work/sim")
+  timeout 2 head -c 400 "$device" >"$work/read" 2>/dev/null
+  [ -s "$work/read" ] || fail "nothing could be read from $device"
+  sleep 1
+  kill -0 "$sim" 2>/dev/null || fail "the simulator ended when its reader closed"
+  kill "$sim"
+  wait "$sim"
+  code=$?
+  pids=""
+  [ "$code" -eq 0 ] || fail "the simulator ended with $code on SIGTERM"
+  ;;
+*)
+  fail "unknown case $case"
+  ;;
+esac
+echo ok
