@@ -1,0 +1,44 @@
+// The look of the panel: its colours and lettering, shared by every picture so that the
+// instruments, glyphs, lamps and buttons sit seamlessly on the backgrounds.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+namespace uhm::pictures {
+
+// The panel body every control sits on, flat so that picture edges meet it without a seam.
+inline const QColor kPanel(38, 45, 53);
+inline const QColor kPanelLight(58, 68, 80);   // raised edges, bevel highlights
+inline const QColor kPanelDark(22, 27, 33);    // recesses, bevel shadows
+inline const QColor kCaption(200, 210, 220);   // engraved captions
+inline const QColor kTitle(143, 184, 222);     // section titles
+inline const QColor kKey(107, 8, 107);         // outside a shaped form
+inline const QColor kFormBody(212, 208, 200);  // light forms (data and calibration forms)
+inline const QColor kFormText(20, 20, 20);
+inline const QColor kCardFace(16, 18, 22);
+inline const QColor kCardMarks(235, 238, 242);
+inline const QColor kCardCardinal(255, 214, 0);
+inline const QColor kNeedle(226, 36, 36);
+inline const QColor kIndex(255, 140, 0);
+inline const QColor kSky(40, 120, 205);
+inline const QColor kSkyHigh(18, 70, 150);
+inline const QColor kGround(128, 84, 44);
+inline const QColor kGroundLow(84, 52, 24);
+
+// A sans-serif face at a pixel size; bold when asked.
+QFont panelFont(int pixelSize, bool bold = false);
+
+// A painter set up for drawing: antialiased text and lines.
+void prepare(QPainter& painter);
+
+// Text centred on a point.
+void centredText(QPainter& painter, QPointF centre, const QString& text);
+
+// A recessed well with a one-pixel bevel around a rectangle, for canvases and lamps.
+void recess(QPainter& painter, const QRect& inner, int margin, const QColor& fill);
+
+}  // namespace uhm::pictures
