@@ -172,7 +172,14 @@ QImage drawDataForm(int width, int height, const QString& title,
     if (text.isEmpty()) continue;
     switch (f.side) {
       case CaptionSide::Above:
-        leftText(p, QPointF(r.left(), r.top() - 8), text, 10, kCaption);
+        if (f.kind == FieldKind::Lamp) {
+          // Lamps stand close together: a smaller caption centred over each.
+          p.setPen(kCaption);
+          p.setFont(panelFont(9));
+          centredText(p, QPointF(r.center().x(), r.top() - 8), text);
+        } else {
+          leftText(p, QPointF(r.left(), r.top() - 8), text, 10, kCaption);
+        }
         break;
       case CaptionSide::Right:
         leftText(p, QPointF(r.right() + 6, r.center().y()), text, 10, kCaption);
