@@ -1,11 +1,17 @@
 #include "display/main_window.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 
 #include "core/form_names.h"
 #include "core/shutdown.h"
+#include "display/instruments.h"
+#include "display/main_display.h"
 #include "display/main_window_controls.h"
+#include "display/picture_set.h"
+#include "link/commands.h"
+#include "maintenance/data_forms.h"
 
 namespace uhm {
 
@@ -49,12 +55,139 @@ void addTimedStatusLine(App& app, std::string_view text) {
   addStatusLine(app, line);
 }
 
+void placeUnitPictures(App& app) {
+  const NavSettings& s = app.settings;
+  if (s.temperatureUnit == 0 || s.temperatureUnit == 1) {
+    app.kit.addControl(kMainForm, kTemperatureUnitPlace);
+  }
+  if (s.heaveUnit == 0 || s.heaveUnit == 1) {
+    app.kit.addControl(kMainForm, kHeaveUnitPlace);
+    app.kit.addControl(kMainForm, kHeaveScalePlace);
+  }
+  refreshUnitPictures(app);
+}
+
+void refreshUnitPictures(App& app) {
+  const NavSettings& s = app.settings;
+  if (s.temperatureUnit == 0 || s.temperatureUnit == 1) {
+    app.kit.setPicture(kMainForm, TemperatureUnitPicture,
+                       app.pictures.temperatureUnits[static_cast<std::size_t>(s.temperatureUnit)]);
+  }
+  if (s.heaveUnit == 0 || s.heaveUnit == 1) {
+    // The held pairs are stored feet first for the unit labels, metres first for the scales.
+    const PictureSet& pictures = app.pictures;
+    app.kit.setPicture(kMainForm, HeaveUnitPicture,
+                       pictures.heaveUnits[s.heaveUnit == 0 ? 1u : 0u]);
+    app.kit.setPicture(kMainForm, HeaveScalePicture,
+                       pictures.heaveScales[s.heaveUnit == 0 ? 0u : 1u]);
+  }
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kSensorDataForms = {kUhmDataForm, kUrtDataForm,
+                                                              kUmkDataForm};
+
+void openSensorDataForm(App& app, int kind) {
+  app.state.openDataForm = kind;
+  showDataForm(app, kind);
+}
+
+// "Show Data": the data form of the detected device (for a uBX, its own form and the form of
+// the sensor its mode puts behind it), filled once.
+void showData(App& app) {
+  NavState& s = app.state;
+  switch (s.dataSource) {
+    case 1:
+    case 2:
+    case 3:
+      app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
+      openSensorDataForm(app, s.dataSource);
+      updateDataForms(app);
+      return;
+    case 4:
+    case 5: {
+      s.ubxFormOpen = 1;
+      app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
+      int sensorForm = 0;
+      switch (s.ubxHeadingMode) {
+        case -1:
+        case 3:
+          sensorForm = 0;
+          break;
+        case 0:
+        case 4:
+          sensorForm = 1;
+          break;
+        case 1:
+        case 5:
+          sensorForm = 2;
+          break;
+        case 2:
+        case 6:
+          sensorForm = 3;
+          break;
+        default:
+          return;  // an unknown mode opens nothing
+      }
+      if (sensorForm != 0) openSensorDataForm(app, sensorForm);
+      showUbxDataForm(app);
+      updateDataForms(app);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void hideData(App& app) {
+  NavState& s = app.state;
+  const auto form = kSensorDataForms[static_cast<std::size_t>(s.openDataForm - 1)];
+  s.openDataForm = 0;
+  app.kit.setText(kMainForm, ShowDataButton, "Show Data");
+  app.kit.unloadForm(form);
+}
+
+// The slaving button offers the opposite of what the gyro does now.
+void toggleSlaving(App& app) {
+  NavState& s = app.state;
+  if (s.linkState <= 1) return;
+  if (s.headingState == kFreeGyro) {
+    sendCommand(app, 11);
+    app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|Off (Free)");
+  } else if (s.headingState == kSlavedGyro) {
+    sendCommand(app, 10);
+    app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|ON (Slaved)");
+  }
+}
+
+}  // namespace
+
 void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
   NavState& s = app.state;
+  if (event == EventKind::Click) {
+    switch (controlId) {
+      case ExitButton:
+        shutdown(app);
+        return;
+      case ResetButton:
+        resetTurns(app);
+        return;
+      case ShowDataButton:
+        if (s.openDataForm == 0) {
+          showData(app);
+        } else if (s.openDataForm >= 1 && s.openDataForm <= 3) {
+          hideData(app);
+        }
+        return;
+      case TurnSlavingButton:
+        toggleSlaving(app);
+        return;
+      default:
+        break;
+    }
+  }
   switch (controlId) {
-    case ExitButton:
-      if (event == EventKind::Click) shutdown(app);
-      break;
     // Holding CW or CCW precesses the gyro: the 46 ms tick sends a command while the hold
     // counter runs. Pressing one direction cancels the other; releasing stops both.
     case CcwButton:

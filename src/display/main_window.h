@@ -19,8 +19,11 @@ void addStatusLine(App& app, std::string_view text);
 void addTimedStatusLine(App& app, std::string_view text);
 std::string timeText(const Clock& clock);
 
-// Shows the temperature and heave unit pictures and the heave scale chosen in the settings.
+// Creates the temperature and heave unit pictures and the heave scale for the units of the
+// settings (a unit value other than 0 or 1 creates no control).
 void placeUnitPictures(App& app);
+// Shows the pictures of the settings' units in those controls; other values leave them.
+void refreshUnitPictures(App& app);
 
 void mainWindowEvent(App& app, int controlId, EventKind event, int value);
 

@@ -155,9 +155,9 @@ QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
   QFont::insertSubstitutions("Modern", {"DejaVu Sans", "Liberation Sans"});
   // The kit's stock fonts: 4 the ordinary control font, 2 a small one.
   QFont stock("Arial");
-  stock.setPixelSize(11);
-  d_->fonts[4] = stock;
   stock.setPixelSize(10);
+  d_->fonts[4] = stock;
+  stock.setPixelSize(9);
   d_->fonts[2] = stock;
 }
 

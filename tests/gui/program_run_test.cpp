@@ -46,8 +46,8 @@ TEST(ProgramRunTest, RunsItsTimersAndEndsWithExitCodeZeroOnExit) {
 
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(kit.formExists(kMainForm));
-  // The version line, then the port opened at the default 19200 bit/s.
-  EXPECT_EQ(statusLines, 4);
+  // The version line, the settings (missing, so defaults written), then the port opened.
+  EXPECT_EQ(statusLines, 6);
   // Timers ran: the slow timer flipped its phase and the display tick counted the watchdog.
   EXPECT_GT(app->state.commsWatchdog, 0);
   EXPECT_EQ(app->state.announcedDataSource, 0);

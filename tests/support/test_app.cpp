@@ -1,11 +1,42 @@
 #include "test_app.h"
 
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "setup/settings_file.h"
+#include "setup/settings_record.h"
+
 namespace uhm::test {
+namespace {
+
+std::filesystem::path makeHome() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "uhmnav-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
 
 TestApp::TestApp()
-    : app(std::make_unique<App>(kit, ports, clock,
-                                Paths::under("/nonexistent/uhmnav", "/nonexistent/bin"))),
+    : home(makeHome()),
+      app(std::make_unique<App>(kit, ports, clock, Paths::under(home, home))),
       client(*app) {}
+
+TestApp::~TestApp() {
+  std::error_code error;
+  std::filesystem::remove_all(home, error);
+}
+
+void TestApp::storeSettings() {
+  std::filesystem::create_directories(app->paths.settingsFolder);
+  const SettingsRecord record = encodeSettings(app->settings);
+  std::ofstream(settingsFilePath(*app), std::ios::binary)
+      .write(reinterpret_cast<const char*>(record.data()),
+             static_cast<std::streamsize>(record.size()));
+}
 
 void TestApp::start() {
   kit.run(client);

@@ -2,6 +2,7 @@
 // drive its timers.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "core/app.h"
@@ -14,6 +15,12 @@ namespace uhm::test {
 
 struct TestApp {
   TestApp();
+  ~TestApp();
+  TestApp(const TestApp&) = delete;
+  TestApp& operator=(const TestApp&) = delete;
+
+  // Writes app->settings as the settings file the start-up will load.
+  void storeSettings();
 
   // Runs the start routine as the kit would at program start.
   void start();
@@ -21,6 +28,7 @@ struct TestApp {
   void openSensorLink();
   void ticks(int timerId, int count);
 
+  std::filesystem::path home;  // a fresh program folder of its own, removed afterwards
   FakeKit kit;
   FakePorts ports;
   FakeClock clock;

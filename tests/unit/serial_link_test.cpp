@@ -26,9 +26,10 @@ class SerialLinkTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(home); }
 
   std::vector<std::string> lines() { return t.kit.lines(kMainForm, StatusList); }
+  // The lines after the version line and the settings line.
   std::vector<std::string> linesAfterVersion() {
     const auto all = lines();
-    return {all.begin() + 1, all.end()};
+    return {all.begin() + 2, all.end()};
   }
   // The System Setup form with its two port lists, for the port-change questions.
   void openSetupForm() {
@@ -43,6 +44,7 @@ class SerialLinkTest : public ::testing::Test {
 
 TEST_F(SerialLinkTest, StartUpOpensTheSensorPortAndSaysSo) {
   t.app->settings.sensorPort = 4;
+  t.storeSettings();
   t.start();
   EXPECT_EQ(t.state().linkState, 1);
   EXPECT_EQ(linesAfterVersion(),
@@ -61,6 +63,7 @@ TEST_F(SerialLinkTest, StartUpOpensTheSensorPortAndSaysSo) {
 
 TEST_F(SerialLinkTest, RateIndexOutsideTheTableOpensAt19200WithoutARateLine) {
   t.app->settings.sensorBaud = 7;
+  t.storeSettings();
   t.start();
   EXPECT_EQ(t.ports.sensor().line.baud, 19200);
   EXPECT_EQ(linesAfterVersion(), (std::vector<std::string>{"12:34:56 COM1 opened OK.",
@@ -75,13 +78,15 @@ TEST_F(SerialLinkTest, RateLinesFollowTheRateIndex) {
     test::TestApp other;
     other.app->paths = Paths::under(home, home);
     other.app->settings.sensorBaud = index;
+    other.storeSettings();
     other.start();
-    EXPECT_EQ(other.kit.lines(kMainForm, StatusList)[2], line);
+    EXPECT_EQ(other.kit.lines(kMainForm, StatusList)[3], line);
   }
 }
 
 TEST_F(SerialLinkTest, SensorPortThatCannotBeOpenedIsReportedOnce) {
   t.app->settings.sensorPort = 11;
+  t.storeSettings();
   t.start();
   EXPECT_EQ(t.state().linkState, -1);
   EXPECT_EQ(linesAfterVersion(), std::vector<std::string>{"12:34:56 COM11 open Failed!"});
@@ -94,7 +99,7 @@ TEST_F(SerialLinkTest, SensorPortThatCannotBeOpenedIsReportedOnce) {
   // The watchdog still trips, silently; nothing retries the open.
   t.ticks(3, 100);
   EXPECT_EQ(t.kit.boxes.size(), 1u);
-  EXPECT_EQ(lines().size(), 2u);
+  EXPECT_EQ(lines().size(), 3u);
   EXPECT_EQ(t.ports.sensor().opens, 0);
 }
 
@@ -103,6 +108,7 @@ TEST_F(SerialLinkTest, OutputAutoStart) {
   t.app->settings.outputPort = 3;
   t.app->settings.outputBaud = 5;
   t.app->settings.outputLineFormat = 1;
+  t.storeSettings();
   t.start();
   EXPECT_EQ(t.state().outputPortState, 1);
   EXPECT_EQ(t.state().outputActive, 1);
@@ -121,6 +127,7 @@ TEST_F(SerialLinkTest, OutputAutoStart) {
 TEST_F(SerialLinkTest, OutputAutoStartFailure) {
   t.app->settings.outputAutoStart = 1;
   t.ports.output().failNextOpen = true;
+  t.storeSettings();
   t.start();
   EXPECT_EQ(t.state().outputPortState, -1);
   EXPECT_EQ(t.state().outputActive, 0);
@@ -133,8 +140,9 @@ TEST_F(SerialLinkTest, OutputAutoStartFailure) {
 }
 
 TEST_F(SerialLinkTest, NoAutoStartNoOutputLine) {
+  t.storeSettings();
   t.start();
-  EXPECT_EQ(lines().size(), 4u);
+  EXPECT_EQ(lines().size(), 5u);
   EXPECT_FALSE(t.ports.output().open);
   EXPECT_EQ(t.state().outputPortState, 0);
 }
@@ -160,6 +168,7 @@ TEST_F(SerialLinkTest, OutputLineFormats) {
 }
 
 TEST_F(SerialLinkTest, SensorRateChange) {
+  t.storeSettings();
   t.start();
   t.state().commsWatchdog = 30;
   setSensorBaud(*t.app, 3);
@@ -178,6 +187,7 @@ TEST_F(SerialLinkTest, SensorRateChange) {
 
 TEST_F(SerialLinkTest, SensorRateChangeWithTheLinkClosedOnlyStoresIt) {
   t.app->settings.sensorPort = 0;
+  t.storeSettings();
   t.start();
   const std::size_t count = lines().size();
   setSensorBaud(*t.app, 0);
@@ -187,6 +197,7 @@ TEST_F(SerialLinkTest, SensorRateChangeWithTheLinkClosedOnlyStoresIt) {
 
 TEST_F(SerialLinkTest, OutputRateLines) {
   t.app->settings.outputAutoStart = 1;
+  t.storeSettings();
   t.start();
   const std::vector<std::pair<int, std::string>> table = {
       {0, " TPO baud changed to 48k"},   {2, " TPO baud changed to 19k2"},
@@ -202,6 +213,7 @@ TEST_F(SerialLinkTest, OutputRateLines) {
 TEST_F(SerialLinkTest, LineFormatChangeAppliesToAnOpenOutputPort) {
   t.app->settings.outputAutoStart = 1;
   t.app->settings.outputBaud = 3;
+  t.storeSettings();
   t.start();
   setOutputLineFormat(*t.app, 2);
   EXPECT_EQ(t.ports.output().line.dataBits, 7);
@@ -210,6 +222,7 @@ TEST_F(SerialLinkTest, LineFormatChangeAppliesToAnOpenOutputPort) {
 }
 
 TEST_F(SerialLinkTest, SensorPortChangeAnsweredNoRestoresTheList) {
+  t.storeSettings();
   t.start();
   openSetupForm();
   t.kit.boxAnswers.push_back(BoxAnswer::No);
@@ -228,6 +241,7 @@ TEST_F(SerialLinkTest, SensorPortChangeAnsweredNoRestoresTheList) {
 }
 
 TEST_F(SerialLinkTest, SensorPortChangeAnsweredYesMovesTheLink) {
+  t.storeSettings();
   t.start();
   openSetupForm();
   t.kit.boxAnswers.push_back(BoxAnswer::Yes);
@@ -250,6 +264,7 @@ TEST_F(SerialLinkTest, SensorPortChangeAnsweredYesMovesTheLink) {
 }
 
 TEST_F(SerialLinkTest, OutputPortChange) {
+  t.storeSettings();
   t.start();
   openSetupForm();
   t.kit.boxAnswers.push_back(BoxAnswer::No);
@@ -278,6 +293,7 @@ TEST_F(SerialLinkTest, OutputPortChange) {
 TEST_F(SerialLinkTest, CalibrationPortReadsAt19200) {
   t.app->settings.outputBaud = 5;
   t.app->settings.outputLineFormat = 2;
+  t.storeSettings();
   t.start();
   ASSERT_TRUE(openCalibrationPort(*t.app));
   EXPECT_EQ(t.ports.output().line.baud, 19200);
@@ -299,6 +315,7 @@ TEST_F(SerialLinkTest, CalibrationPortReadsAt19200) {
 }
 
 TEST_F(SerialLinkTest, UnpluggedAdapterIsReopenedByTheReacquireCycle) {
+  t.storeSettings();
   t.start();
   NavState& s = t.state();
   s.linkState = 3;
@@ -322,6 +339,7 @@ TEST_F(SerialLinkTest, UnpluggedAdapterIsReopenedByTheReacquireCycle) {
 }
 
 TEST_F(SerialLinkTest, SilentButPresentDeviceIsNotReopened) {
+  t.storeSettings();
   t.start();
   t.state().linkState = 3;
   t.ticks(3, 41 * 3);

@@ -17,7 +17,7 @@ TEST(StartupTest, OpensTheLibraryDefinesFontsAndCreatesTheMainWindow) {
   test::TestApp t;
   t.start();
 
-  EXPECT_EQ(t.kit.libraryPath, "/nonexistent/bin/gaugepix");
+  EXPECT_EQ(t.kit.libraryPath, (t.home / "gaugepix").string());
   std::vector<int> fontOrder;
   for (const auto& font : t.kit.fonts)
     fontOrder.push_back(font.number);
@@ -47,9 +47,13 @@ TEST(StartupTest, MainWindowControlsComeInTableOrderWithTheirContent) {
   std::vector<int> expected;
   for (const ControlSpec& control : mainWindowControls())
     expected.push_back(control.id);
+  // The unit pictures follow once the settings are known.
+  expected.insert(expected.end(), {TemperatureUnitPicture, HeaveUnitPicture, HeaveScalePicture});
   EXPECT_EQ(main->creationOrder, expected);
   EXPECT_EQ(main->creationOrder.front(), ClockCanvas);
-  EXPECT_EQ(main->creationOrder.back(), CwButton);
+  EXPECT_EQ(t.kit.control(kMainForm, TemperatureUnitPicture)->pictureName, "%TEMPC");
+  EXPECT_EQ(t.kit.control(kMainForm, HeaveUnitPicture)->pictureName, "%HEAVEMS");
+  EXPECT_EQ(t.kit.control(kMainForm, HeaveScalePicture)->pictureName, "%HEAVESCALEM");
 
   EXPECT_EQ(t.kit.lines(kMainForm, StatusList).front(), "uHM Nav Display Ver. 3_00a");
   EXPECT_EQ(t.kit.text(kMainForm, VersionLabel), "version 3.00b");

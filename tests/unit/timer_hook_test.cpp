@@ -109,6 +109,7 @@ TEST_F(TimerHookTest, StartUpDerivesTheDividersFromTheSettings) {
   test::TestApp other;
   other.app->settings.logRate = 3;
   other.app->settings.outputRate = 7;  // out of range: the start value 2 stays
+  other.storeSettings();
   other.start();
   EXPECT_EQ(other.state().logTickDivider, 5);
   EXPECT_EQ(other.state().outputTickDivider, 2);

@@ -1,0 +1,191 @@
+#include "display/instruments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/form_names.h"
+#include "display/main_window.h"
+#include "display/main_window_controls.h"
+#include "display/readouts.h"
+
+namespace uhm {
+namespace {
+
+constexpr int kDialSize = 358;
+constexpr int kAttitudeSize = 200;
+constexpr int kHeaveBarWidth = 19;
+constexpr int kHeaveBarHeight = 129;
+constexpr int kFlagLeft = 21;
+constexpr int kFlagTop = 55;
+constexpr int kFlagWidth = 60;
+constexpr int kFlagHeight = 75;
+constexpr int kTurnsColour = 6;
+
+// Instrument pictures are fetched for one drawing and released at once.
+void drawLibraryPicture(App& app, int canvas, const char* name, int x, int y, int width,
+                        int height) {
+  const PictureHandle picture = app.kit.loadPicture(name);
+  app.kit.drawPicture(kMainForm, canvas, picture, x, y, width, height);
+  app.kit.freePicture(picture);
+  app.kit.refreshCanvas(kMainForm, canvas);
+}
+
+// Nearest whole number, halves to the even neighbour.
+int roundHalfEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
+
+// The picture step of an attitude instrument: two at a time while far from the target.
+int attitudeStep(const App& app, int shown, int target) {
+  if (app.settings.attitudeSmoothing != 1) return target;
+  const int difference = target - shown;
+  const int step = std::abs(difference) > 10 ? 2 : 1;
+  return shown + (difference > 0 ? step : -step);
+}
+
+void drawTurnsReadout(App& app, std::int32_t force) {
+  InstrumentState& inst = app.state.instruments;
+  const auto tenths = static_cast<std::int32_t>(std::trunc(10.0 * inst.turns));
+  if (tenths == inst.turnsShownTenths) return;
+  drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, static_cast<float>(tenths / 10.0), force);
+  inst.turnsShownTenths = tenths;
+}
+
+}  // namespace
+
+void drawHeadingDial(App& app, std::int32_t force) {
+  InstrumentState& inst = app.state.instruments;
+  int target = static_cast<std::int16_t>(roundHalfEven(app.state.heading));
+  if (target > 359) target = 0;
+
+  // A forced redraw of an unchanged heading steps the remembered dial one degree away, so the
+  // steps below draw the same picture again without counting a turn.
+  bool forcedOnly = false;
+  if (force == 1 && target == inst.dialShown) {
+    inst.dialShown += inst.dialShown > 0 ? -1 : 1;
+    forcedOnly = true;
+  }
+  if (target == inst.dialShown) return;
+
+  int direction = 0;
+  int distance = 0;
+  if (target < inst.dialShown) {
+    const int d = inst.dialShown - target;
+    direction = d > 180 ? 1 : -1;
+    distance = d > 180 ? target + 360 - inst.dialShown : d;
+  } else {
+    const int d = target - inst.dialShown;
+    direction = d > 180 ? -1 : 1;
+    distance = d > 180 ? inst.dialShown + 360 - target : d;
+  }
+  int step = distance;
+  if (app.settings.headingSmoothing == 1) step = distance < 10 ? 1 : distance < 20 ? 2 : 4;
+
+  if (!forcedOnly) inst.turns += static_cast<float>(direction * step) / 360.0f;
+  int shown = inst.dialShown + direction * step;
+  if (shown < 0) shown += 360;
+  if (shown > 359) shown -= 360;
+
+  char name[16];
+  std::snprintf(name, sizeof name, "%%hsi%03d", shown);
+  drawLibraryPicture(app, HeadingDial, name, 0, 0, kDialSize, kDialSize);
+  inst.dialShown = shown;
+  drawTurnsReadout(app, force);
+  inst.hsiFlagShown = 0;
+  inst.freeFlagShown = 0;
+}
+
+void drawPitch(App& app, std::int32_t force) {
+  InstrumentState& inst = app.state.instruments;
+  const int target = std::clamp(roundHalfEven(2.0 * app.state.pitch), -60, 60);
+  if (force == 1 && target == inst.pitchShown) inst.pitchShown += inst.pitchShown < 60 ? 1 : -1;
+  if (target == inst.pitchShown) return;
+  const int shown = attitudeStep(app, inst.pitchShown, target);
+  char name[16];
+  if (shown > 0) {
+    std::snprintf(name, sizeof name, "%%pu%02d", shown);
+  } else if (shown < 0) {
+    std::snprintf(name, sizeof name, "%%pd%02d", -shown);
+  } else {
+    std::snprintf(name, sizeof name, "%%p000");
+  }
+  drawLibraryPicture(app, PitchDial, name, 0, 0, kAttitudeSize, kAttitudeSize);
+  inst.pitchShown = shown;
+}
+
+void drawRoll(App& app, std::int32_t force) {
+  InstrumentState& inst = app.state.instruments;
+  const int target = std::clamp(static_cast<int>(std::trunc(app.state.roll)), -90, 90);
+  if (force == 1 && target == inst.rollShown) inst.rollShown += inst.rollShown < 90 ? 1 : -1;
+  if (target == inst.rollShown) return;
+  const int shown = attitudeStep(app, inst.rollShown, target);
+  char name[16];
+  if (shown > 0) {
+    std::snprintf(name, sizeof name, "%%rc%02d", shown);
+  } else if (shown < 0) {
+    std::snprintf(name, sizeof name, "%%ra%02d", -shown);
+  } else {
+    std::snprintf(name, sizeof name, "%%r000");
+  }
+  drawLibraryPicture(app, RollDial, name, 0, 0, kAttitudeSize, kAttitudeSize);
+  inst.rollShown = shown;
+}
+
+void drawHeaveBar(App& app, float value, std::int32_t force) {
+  InstrumentState& inst = app.state.instruments;
+  const double v = std::clamp(static_cast<double>(value), -40.0, 20.0);
+  char name[16];
+  if (v == 0.0) {
+    // The zero picture is drawn on every call.
+    drawLibraryPicture(app, HeaveBar, "%hvd00", 0, 0, kHeaveBarWidth, kHeaveBarHeight);
+    inst.heaveShownDirection = HeaveDirection::Zero;
+    inst.heaveShownStep = 0;
+    return;
+  }
+  // Positive heave lowers the ball (hvu), negative raises it (hvd); a pixel is half a unit.
+  const HeaveDirection direction = v > 0 ? HeaveDirection::Down : HeaveDirection::Up;
+  const int step = v > 0 ? std::clamp(static_cast<int>(std::floor(2.0 * v)), 1, 40)
+                         : std::clamp(static_cast<int>(std::floor(2.0 * -v)), 1, 80);
+  if (force != 1 && direction == inst.heaveShownDirection && step == inst.heaveShownStep) return;
+  std::snprintf(name, sizeof name, v > 0 ? "%%hvu%02d" : "%%hvd%02d", step);
+  drawLibraryPicture(app, HeaveBar, name, 0, 0, kHeaveBarWidth, kHeaveBarHeight);
+  inst.heaveShownDirection = direction;
+  inst.heaveShownStep = step;
+}
+
+void showHsiFlag(App& app) {
+  drawLibraryPicture(app, HeadingDial, "%hsiflag", kFlagLeft, kFlagTop, kFlagWidth, kFlagHeight);
+  app.state.instruments.hsiFlagShown = 1;
+}
+
+void showFreeFlag(App& app) {
+  drawLibraryPicture(app, HeadingDial, "%freeflag", kFlagLeft, kFlagTop, kFlagWidth, kFlagHeight);
+  app.state.instruments.freeFlagShown = 1;
+}
+
+void resetTurns(App& app) {
+  InstrumentState& inst = app.state.instruments;
+  inst.turns = 0.0f;
+  inst.turnsShownTenths = 0;
+  drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, 0.0f, 1);
+}
+
+void drawInitialInstruments(App& app) {
+  drawClock(app, ClockCanvas, 7, timeText(app.clock));
+  drawBigReadout(app, HeadingReadout, 6, 0, 1, 0.0f);
+  drawSmallReadout(app, ReciprocalReadout, 6, 0, 1, 180.0f, 1);
+  drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, 0.0f, 1);
+  drawSmallReadout(app, RollReadout, 4, 2, 0, 0.0f, 1);
+  drawSmallReadout(app, PitchReadout, 4, 2, 0, 0.0f, 1);
+  drawSmallReadout(app, HeaveReadout, 2, 2, 0, 0.0f, 1);
+  drawSmallReadout(app, TemperatureReadout, 3, 2, 0, 0.0f, 1);
+  drawHeaveBar(app, 0.0f, 1);
+  drawHeadingDial(app, 1);
+  drawPitch(app, 1);
+  drawRoll(app, 1);
+  showHsiFlag(app);
+}
+
+}  // namespace uhm
