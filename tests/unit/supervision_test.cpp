@@ -86,5 +86,38 @@ TEST_F(SupervisionTest, LinkThatNeverFlowedTripsSilently) {
   }
 }
 
+TEST_F(SupervisionTest, LossLampsFollowTheDevice) {
+  NavState& s = t.state();
+  const auto lamp = [&](int id) { return t.kit.control(kMainForm, id)->pictureName; };
+  s.linkState = 3;
+  s.dataSource = 5;
+  s.ubxHeadingMode = 5;
+  s.uhmValid = 1;
+  s.urtValid = 1;
+  s.urtHeadingReference = 2;
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(lamp(UhmLamp), "%YELLED");
+  EXPECT_EQ(lamp(UrtLamp), "%YELLED");
+  EXPECT_EQ(lamp(NsgLamp), "%YELLED");
+  EXPECT_EQ(lamp(UmkLamp), "%GRYLED");
+  EXPECT_EQ(lamp(UbxLamp), "%REDLED");
+  EXPECT_EQ(t.kit.text(kMainForm, UbxStatusText), "Comms from uBX lost!");
+
+  s.dataSource = 1;
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(lamp(UhmLamp), "%REDLED");
+  EXPECT_EQ(lamp(UbxLamp), "%GRYLED");
+  EXPECT_EQ(t.kit.text(kMainForm, UhmStatusText), "Comms from uHM lost!");
+
+  s.dataSource = 2;
+  s.uhmValid = 0;
+  s.urtHeadingReference = 0;
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(lamp(UhmLamp), "%GRYLED");
+  EXPECT_EQ(lamp(UrtLamp), "%REDLED");
+  EXPECT_EQ(lamp(NsgLamp), "%GRYLED");
+  EXPECT_EQ(t.kit.text(kMainForm, UrtStatusText), "Comms from uRT lost!");
+}
+
 }  // namespace
 }  // namespace uhm

@@ -1,0 +1,85 @@
+#include "display/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include "core/form_names.h"
+#include "display/main_window_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.start();
+    t.openSensorLink();
+  }
+  std::string showDataCaption() { return t.kit.text(kMainForm, ShowDataButton); }
+  std::vector<int> sent() {
+    std::vector<int> numbers;
+    for (const auto& frame : t.ports.sensor().writes)
+      numbers.push_back(frame[3]);
+    return numbers;
+  }
+  test::TestApp t;
+};
+
+TEST_F(MainWindowTest, ShowDataBeforeAnyPacketDoesNothing) {
+  t.kit.click(kMainForm, ShowDataButton);
+  EXPECT_EQ(showDataCaption(), "Show Data");
+  EXPECT_EQ(t.state().openDataForm, 0);
+  EXPECT_EQ(t.state().ubxFormOpen, 0);
+}
+
+TEST_F(MainWindowTest, ShowDataOpensTheDevicesFormAndHideDataClosesIt) {
+  t.state().dataSource = 2;
+  t.kit.click(kMainForm, ShowDataButton);
+  EXPECT_EQ(showDataCaption(), "Hide Data");
+  EXPECT_EQ(t.state().openDataForm, 2);
+  t.kit.createForm({kUrtDataForm, "uRT Data Display", kMainForm, 669, 520, "%URTDATABK"});
+  t.kit.click(kMainForm, ShowDataButton);
+  EXPECT_EQ(showDataCaption(), "Show Data");
+  EXPECT_EQ(t.state().openDataForm, 0);
+  ASSERT_FALSE(t.kit.unloadedForms.empty());
+  EXPECT_EQ(t.kit.unloadedForms.back(), "URTDATA");
+}
+
+TEST_F(MainWindowTest, ShowDataBehindAnInterfaceUnitFollowsItsMode) {
+  const struct {
+    int mode;
+    int sensorForm;
+  } cases[] = {{-1, 0}, {3, 0}, {0, 1}, {4, 1}, {1, 2}, {5, 2}, {2, 3}, {6, 3}};
+  for (const auto& c : cases) {
+    NavState& s = t.state();
+    s.openDataForm = 0;
+    s.ubxFormOpen = 0;
+    s.dataSource = 5;
+    s.ubxHeadingMode = c.mode;
+    t.kit.click(kMainForm, ShowDataButton);
+    EXPECT_EQ(s.ubxFormOpen, 1) << c.mode;
+    EXPECT_EQ(s.openDataForm, c.sensorForm) << c.mode;
+    EXPECT_EQ(showDataCaption(), "Hide Data");
+  }
+}
+
+TEST_F(MainWindowTest, TurnSlavingByHeadingState) {
+  NavState& s = t.state();
+  s.headingState = 3;
+  t.kit.click(kMainForm, TurnSlavingButton);  // link only open: nothing yet
+  EXPECT_TRUE(sent().empty());
+  s.linkState = 3;
+  t.kit.click(kMainForm, TurnSlavingButton);
+  EXPECT_EQ(sent(), std::vector<int>{11});
+  EXPECT_EQ(t.kit.text(kMainForm, TurnSlavingButton), "Turn Slaving|Off (Free)");
+  s.headingState = 4;
+  t.kit.click(kMainForm, TurnSlavingButton);
+  EXPECT_EQ(sent(), (std::vector<int>{11, 10}));
+  EXPECT_EQ(t.kit.text(kMainForm, TurnSlavingButton), "Turn Slaving|ON (Slaved)");
+  s.headingState = 1;
+  t.kit.click(kMainForm, TurnSlavingButton);
+  EXPECT_EQ(sent().size(), 2u);
+}
+
+}  // namespace
+}  // namespace uhm
