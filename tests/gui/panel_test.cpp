@@ -1,0 +1,84 @@
+// The real main window with the real pictures: after a uHM frame the dial and the big readout
+// show the heading, pixel for pixel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+
+#include "core/app.h"
+#include "core/app_client.h"
+#include "core/form_names.h"
+#include "core/shutdown.h"
+#include "core/timer_hook.h"
+#include "display/main_window_controls.h"
+#include "fake_clock.h"
+#include "fake_ports.h"
+#include "frames.h"
+#include "platform/qt_kit.h"
+
+namespace uhm {
+namespace {
+
+QImage libraryPicture(const char* name) {
+  return QImage(QString(":/gaugepix/%1.png").arg(name)).convertToFormat(QImage::Format_RGB32);
+}
+
+// True when the region of `shown` at (x, y) has exactly the pixels of `picture`'s region.
+bool samePixels(const QImage& shown, int x, int y, const QImage& picture, const QRect& region) {
+  for (int py = region.top(); py <= region.bottom(); ++py) {
+    for (int px = region.left(); px <= region.right(); ++px) {
+      if (shown.pixel(x + px, y + py) != picture.pixel(px, py)) return false;
+    }
+  }
+  return true;
+}
+
+TEST(PanelTest, UhmHeadingAppearsOnTheDialAndTheBigReadout) {
+  const std::filesystem::path library(UHM_PICTURE_LIBRARY);
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("uhmnav-panel-" + std::to_string(::getpid()));
+  QtKit kit;
+  test::FakePorts ports;
+  test::FakeClock clock;
+  auto app = std::make_unique<App>(kit, ports, clock, Paths::under(home, library.parent_path()));
+  AppClient client(*app);
+
+  QImage dial;
+  QImage readout;
+  QTimer::singleShot(0, [&] {
+    app->settings.headingSmoothing = 0;
+    ports.feedSensor(test::makeFrame(0xA0, {0xAE, 0x33}));  // 13230: 132.30 degrees
+    onTimer(*app, 4);                                       // receive and decode
+    onTimer(*app, 3);                                       // draw
+    QWidget* main = kit.formWidget(kMainForm);
+    for (QWidget* child : main->findChildren<QWidget*>()) {
+      if (child->geometry() == QRect(221, 100, 358, 358)) dial = child->grab().toImage();
+      if (child->geometry() == QRect(324, 40, 150, 47)) readout = child->grab().toImage();
+    }
+    shutdown(*app);
+  });
+  EXPECT_EQ(kit.run(client), 0);
+  std::filesystem::remove_all(home);
+
+  ASSERT_FALSE(dial.isNull());
+  ASSERT_FALSE(readout.isNull());
+  EXPECT_FLOAT_EQ(app->state.heading, 132.3f);
+  dial = dial.convertToFormat(QImage::Format_RGB32);
+  readout = readout.convertToFormat(QImage::Format_RGB32);
+  // The centre of the dial (the H flag may cover its upper-left corner).
+  EXPECT_TRUE(samePixels(dial, 0, 0, libraryPicture("HSI132"), QRect(100, 100, 200, 200)));
+  EXPECT_FALSE(samePixels(dial, 0, 0, libraryPicture("HSI133"), QRect(100, 100, 200, 200)));
+  // "132.3" in light grey: three big digits (each covered by the next in its last column),
+  // the point and the small tenths.
+  EXPECT_TRUE(samePixels(readout, 0, 0, libraryPicture("DBW1"), QRect(0, 0, 38, 47)));
+  EXPECT_TRUE(samePixels(readout, 38, 0, libraryPicture("DBW3"), QRect(0, 0, 38, 47)));
+  EXPECT_TRUE(samePixels(readout, 76, 0, libraryPicture("DBW2"), QRect(0, 0, 39, 47)));
+  EXPECT_TRUE(samePixels(readout, 115, 0, libraryPicture("DBWD"), QRect(0, 0, 11, 47)));
+  EXPECT_TRUE(samePixels(readout, 128, 20, libraryPicture("DSW3"), QRect(0, 0, 19, 23)));
+}
+
+}  // namespace
+}  // namespace uhm
