@@ -31,7 +31,6 @@ QImage drawIcon();
 QImage drawMainPanel();
 QImage drawDataForm(int width, int height, const QString& title,
                     std::span<const FieldLayout> fields);
-QImage drawTitledPanel(int width, int height, const QString& title, bool shaped);
 QImage drawTerminalBlocks(int mode);
 
 // The picture of a catalogue entry, in 32-bit colour.

@@ -192,20 +192,6 @@ QImage drawDataForm(int width, int height, const QString& title,
   return image;
 }
 
-// A plain titled panel for the forms whose fields are laid out by their own controls.
-QImage drawTitledPanel(int width, int height, const QString& title, bool shaped) {
-  QImage image(width, height, QImage::Format_RGB32);
-  QPainter p(&image);
-  prepare(p);
-  if (shaped) {
-    panelBody(p, width, height, kPanel);
-  } else {
-    image.fill(kPanel);
-  }
-  if (!title.isEmpty()) caption(p, QPointF(width / 2.0, 22), title, 14, kTitle);
-  return image;
-}
-
 // The interface unit's five terminal blocks, labelled with what each carries in a mode.
 QImage drawTerminalBlocks(int mode) {
   static const char* const kPorts[7][5] = {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "calibration/calibration_form_layout.h"
 #include "draw.h"
 #include "maintenance/data_form_layout.h"
 #include "picture_catalogue.h"
@@ -102,10 +103,14 @@ QImage renderPicture(const PictureEntry& entry) {
     return drawDataForm(entry.width, entry.height, "uBX Primary Modes", ubxModesFormFields());
   }
   if (startsWith(n, "UBXPMODE")) return drawTerminalBlocks(numberAfter(n, 8));
-  if (n == "UHMCAL02")
-    return drawTitledPanel(entry.width, entry.height, "uHM HEADING CALIBRATION", true);
-  if (n == "UMKCAL01")
-    return drawTitledPanel(entry.width, entry.height, "uMK MAGNETIC CALIBRATION", true);
+  if (n == "UHMCAL02") {
+    return drawDataForm(entry.width, entry.height, "uHM HEADING CALIBRATION",
+                        headingCalibrationFormFields());
+  }
+  if (n == "UMKCAL01") {
+    return drawDataForm(entry.width, entry.height, "uMK MAGNETIC CALIBRATION",
+                        magneticCalibrationFormFields());
+  }
   if (n == "UMKCALLUTBLNK" || n == "UMKCALPROGBLNK") {
     QImage blank(entry.width, entry.height, QImage::Format_RGB32);
     blank.fill(QColor(8, 10, 12));

@@ -1,0 +1,19 @@
+// Where the canvases and labels of the two calibration forms sit, with the captions their
+// background pictures carry (shared with the picture generator).
+#pragma once
+
+#include <span>
+
+#include "maintenance/data_form_layout.h"
+
+namespace uhm {
+
+inline constexpr int kHeadingCalFormWidth = 627;
+inline constexpr int kHeadingCalFormHeight = 559;
+inline constexpr int kMagCalFormWidth = 460;
+inline constexpr int kMagCalFormHeight = 650;
+
+std::span<const FieldLayout> headingCalibrationFormFields();
+std::span<const FieldLayout> magneticCalibrationFormFields();
+
+}  // namespace uhm
