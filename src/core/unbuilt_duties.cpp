@@ -14,6 +14,7 @@
 namespace uhm {
 
 // Settings, setup form, logging and output.
+void openSetupForm(App&) {}
 void refreshSetupForm(App&) {}
 void writeLogRecord(App&) {}
 void stopLogging(App&) {}

@@ -12,6 +12,7 @@
 #include "display/picture_set.h"
 #include "link/commands.h"
 #include "maintenance/data_forms.h"
+#include "setup/setup_form.h"
 
 namespace uhm {
 
@@ -172,6 +173,9 @@ void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
         return;
       case ResetButton:
         resetTurns(app);
+        return;
+      case SetupButton:
+        openSetupForm(app);
         return;
       case ShowDataButton:
         if (s.openDataForm == 0) {
