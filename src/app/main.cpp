@@ -8,6 +8,9 @@
 
 #include "app/command_line.h"
 #include "app/demo_sensor.h"
+#include "app/signal_shutdown.h"
+#include "core/form_names.h"
+#include "core/shutdown.h"
 #include "core/app.h"
 #include "core/app_client.h"
 #include "platform/paths.h"
@@ -76,5 +79,8 @@ int main(int argc, char** argv) {
   }
 
   uhm::AppClient client(*app);
+  const uhm::SignalShutdown onSignal([&] {
+    if (kit.formExists(uhm::kMainForm)) uhm::shutdown(*app);
+  });
   return kit.run(client);
 }

@@ -29,6 +29,7 @@ struct App {
   // A device to use as the sensor port for this run only, whatever the settings and the port
   // map say (the demo's simulated sensor); empty for none.
   std::string sensorDeviceOverride;
+  int logFile = -1;  // descriptor of the open log file
 };
 
 }  // namespace uhm

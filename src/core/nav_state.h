@@ -146,6 +146,9 @@ struct NavState {
   // --- logging ---
   std::int32_t loggingActive = 0;
   std::int32_t logFileOpen = 0;
+  std::string logSeparatorText;  // fixed when a logging run starts
+  std::string logRuleLine;
+  std::string logTitleLine;
 
   // --- third-party output ---
   std::int32_t outputPortState = 0;  // 1 open, 0 closed, -1 last open failed

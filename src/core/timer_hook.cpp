@@ -86,15 +86,6 @@ void advanceHoldCount(std::int32_t& count) {
   if (count > 0 && count < kHoldCountLimit) ++count;
 }
 
-// Counts a divider of the display tick; true on the tick that fires. A count already past a
-// divider that was just lowered fires at once instead of never.
-bool dividerFires(std::int32_t& count, std::int32_t divider) {
-  ++count;
-  if (count < divider) return false;
-  count = 0;
-  return true;
-}
-
 // The 46 ms display tick.
 void displayTick(App& app) {
   NavState& s = app.state;
@@ -128,12 +119,8 @@ void displayTick(App& app) {
     }
   }
 
-  if (s.loggingActive == 1 && dividerFires(s.logTickCount, s.logTickDivider)) {
-    writeLogRecord(app);
-  }
-  if (s.outputActive == 1 && dividerFires(s.outputTickCount, s.outputTickDivider)) {
-    transmitTelegram(app);
-  }
+  logTick(app);
+  outputTick(app);
 
   s.displayRefreshPending = 0;
   if (s.commsWatchdog > kWatchdogLimit) onLinkLoss(app);

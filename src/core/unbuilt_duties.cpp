@@ -4,11 +4,8 @@
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_transfer.h"
 #include "calibration/mag_calibration.h"
-#include "display/alarms.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
-#include "output/third_party_output.h"
-#include "setup/data_logger.h"
 #include "setup/setup_form.h"
 
 namespace uhm {
@@ -16,15 +13,7 @@ namespace uhm {
 // Settings, setup form, logging and output.
 void openSetupForm(App&) {}
 void refreshSetupForm(App&) {}
-void writeLogRecord(App&) {}
-void stopLogging(App&) {}
 void markSetupChangesPending(App&) {}
-void transmitTelegram(App&) {}
-
-// Alarms.
-void checkAlarms(App&) {}
-void updateSystemAlarm(App&) {}
-void updateAlarmLamps(App&) {}
 
 // Maintenance forms.
 void updateDataForms(App&) {}

@@ -1,15 +1,25 @@
-// Water-ingress, pitch, roll and temperature alarms.
+// Water-ingress, pitch, roll and temperature alarms: announced in the status list once when
+// they arise, blinking until accepted, cleared silently when their condition goes.
 #pragma once
+
+#include <cstdint>
 
 #include "core/app.h"
 
 namespace uhm {
 
-// Evaluates the alarm conditions on the values just decoded.
+enum AlarmState : std::int32_t { kAlarmNone = 0, kAlarmAccepted = 1, kAlarmNew = 2 };
+
+// Evaluates the five conditions on the values just decoded.
 void checkAlarms(App& app);
-// Shows the most urgent alarm level on the system-alarm picture.
+// The system-alarm picture (blinking while an alarm is new) and the "Accept All" button.
 void updateSystemAlarm(App& app);
-// The alarm lamps of the System Setup form.
+// The five alarm lamps of the System Setup form.
 void updateAlarmLamps(App& app);
+// "Accept All": every new alarm becomes accepted.
+void acceptAlarms(App& app);
+
+// The device named by the second water-ingress message for the current data source.
+const char* secondWaterMessage(const NavState& state);
 
 }  // namespace uhm

@@ -1,5 +1,6 @@
 #include "output/third_party_output.h"
 
+#include <span>
 #include <string>
 
 #include "core/form_names.h"
@@ -7,24 +8,95 @@
 #include "display/main_window_controls.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
+#include "output/telegrams.h"
+#include "setup/setup_form.h"
 
 namespace uhm {
+namespace {
 
-void autoStartOutput(App& app) {
+// The output lights: the main window's and the two of the setup form.
+void showOutputLights(App& app, bool on) {
+  const LampColour colour = on ? LampColour::Green : LampColour::Grey;
+  setLamp(app, OutputLamp, colour);
+  const PictureHandle light = app.pictures.lamp(colour, LampSurround::Light);
+  app.kit.setPicture(kSetupForm, OutputPortLamp, light);
+  app.kit.setPicture(kSetupForm, OutputActiveLamp, light);
+}
+
+// Opens the port for telegrams with the start-up's status lines and failure box.
+bool openForOutput(App& app) {
   NavState& s = app.state;
   const std::string port = " COM" + std::to_string(app.settings.outputPort);
   if (openOutputPort(app)) {
     s.outputPortState = 1;
     s.outputActive = 1;
     addTimedStatusLine(app, port + " opened OK for TPO");
-    setLamp(app, OutputLamp, LampColour::Green);
-  } else {
-    s.outputPortState = -1;
-    s.outputActive = 0;
-    addTimedStatusLine(app, port + " open Failed!");
-    showOutputPortFailure(app, kMainForm, false);
-    setLamp(app, OutputLamp, LampColour::Grey);
+    return true;
   }
+  s.outputPortState = -1;
+  s.outputActive = 0;
+  addTimedStatusLine(app, port + " open Failed!");
+  showOutputPortFailure(app, kMainForm, false);
+  return false;
+}
+
+}  // namespace
+
+void outputTick(App& app) {
+  NavState& s = app.state;
+  if (s.outputActive != 1) return;
+  // A count already past a divider that was just lowered sends at once instead of never.
+  if (++s.outputTickCount < s.outputTickDivider) return;
+  transmitTelegram(app);
+  s.outputTickCount = 0;
+}
+
+void transmitTelegram(App& app) {
+  NavState& s = app.state;
+  const int format = app.settings.outputFormat;
+  TelegramValues values;
+  values.heading = s.heading;
+  values.pitch = s.pitch;
+  values.roll = s.roll;
+  values.heave = s.heave;
+  values.accelX = s.accelX;
+  values.accelY = s.accelY;
+  values.waterAlarm = s.uhmWaterAlarm == 1 || s.urtWaterAlarm == 1;
+  values.uhmDataSeen = s.uhmDataSeen == 1;
+  const Telegram telegram = buildTelegram(format, values, s.octansPhase);
+  // The Octans sentences take turns; the phase carries on across a change of format.
+  if (format == 10 || format == 11) s.octansPhase = (s.octansPhase + 1) % 3;
+  s.telegramText = telegram.text;
+  s.telegramDisplay = telegram.display;
+  if (!s.telegramText.empty()) {
+    app.ports.writeBytes(PortSlot::Output,
+                         std::span(reinterpret_cast<const std::uint8_t*>(s.telegramText.data()),
+                                   s.telegramText.size()));
+  }
+  if (s.setupOpen == 1) app.kit.setText(kSetupForm, OutputLiveText, s.telegramDisplay);
+}
+
+void enableOutput(App& app) {
+  NavState& s = app.state;
+  if (s.outputPortState == 1) {
+    s.outputActive = 1;
+    showOutputLights(app, true);
+    return;
+  }
+  showOutputLights(app, openForOutput(app));
+}
+
+void disableOutput(App& app) {
+  NavState& s = app.state;
+  if (s.outputPortState == 1) closeOutputPort(app);
+  s.outputPortState = 0;
+  s.outputActive = 0;
+  showOutputLights(app, false);
+  app.kit.setText(kSetupForm, OutputLiveText, " ** Output disabled  ** ");
+}
+
+void autoStartOutput(App& app) {
+  setLamp(app, OutputLamp, openForOutput(app) ? LampColour::Green : LampColour::Grey);
 }
 
 }  // namespace uhm

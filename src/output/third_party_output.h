@@ -1,13 +1,21 @@
-// Heading telegrams on the output port.
+// Heading telegrams on the output port, at the chosen rate and in the chosen format.
 #pragma once
 
 #include "core/app.h"
 
 namespace uhm {
 
-// Opens the output port at start-up when the settings ask for it.
-void autoStartOutput(App& app);
-// Builds and sends one telegram in the chosen format.
+// Every display tick: counts the divider while the output is active and sends on the tick
+// that reaches it.
+void outputTick(App& app);
+// Builds the telegram of the chosen format, sends it, and shows it on the setup form.
 void transmitTelegram(App& app);
+
+// "Enable": starts the output, opening the port unless it is open.
+void enableOutput(App& app);
+// "Disable": closes the port and stops the output.
+void disableOutput(App& app);
+// Start-up: opens the output port when the settings ask for it.
+void autoStartOutput(App& app);
 
 }  // namespace uhm

@@ -1,12 +1,19 @@
-// Data logging to a text file at the chosen rate.
+// Data logging to a text file at the chosen rate: a header block when a run starts, one record
+// line per log tick, a footer when it stops. Every line goes to the operating system as it is
+// written, so a crash loses at most the line being written.
 #pragma once
 
 #include "core/app.h"
 
 namespace uhm {
 
-void writeLogRecord(App& app);
-// Writes the footer and closes the log file.
+// "Logging ON": opens the file named in the settings and writes the header. A file that
+// cannot be opened is reported and logging does not start.
+void startLogging(App& app);
+// "Logging OFF", a change of file and shutdown: writes the footer and closes the file.
 void stopLogging(App& app);
+// Every display tick: counts the divider while logging and writes a record when it fires.
+void logTick(App& app);
+void writeLogRecord(App& app);
 
 }  // namespace uhm

@@ -1,0 +1,43 @@
+// Heading telegrams of other makers' instruments, built as pure functions of the values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace uhm {
+
+inline constexpr int kTelegramFormatCount = 20;
+
+// The values one telegram is built from, copied once so all its fields are of one moment.
+struct TelegramValues {
+  float heading = 0;  // degrees
+  float pitch = 0;
+  float roll = 0;
+  float heave = 0;  // m/s²
+  std::int16_t accelX = 0;  // hundredths of m/s²
+  std::int16_t accelY = 0;
+  bool waterAlarm = false;
+  bool uhmDataSeen = false;
+};
+
+struct Telegram {
+  std::string text;     // the bytes sent
+  std::string display;  // readable: "<cr><lf>" for the line end, bytes in hex for format 0
+};
+
+// One telegram of a format (0-19); the Octans formats 10 and 11 send the sentence of
+// `octansPhase` (0-2) and the caller advances it. Another index gives two empty texts.
+Telegram buildTelegram(int format, const TelegramValues& values, int octansPhase);
+
+// The list entry a user sees for a format.
+const char* telegramFormatName(int format);
+
+// A number through a digit mask: at least `integerDigits` digits before the point (leading
+// zeros), exactly `decimals` after it, rounded to the last digit with exact halves to even; a
+// leading "-" for a negative result; a value too wide for the mask is written in full.
+std::string maskNumber(double value, int integerDigits, int decimals);
+
+// "$" + body + "*" + NMEA checksum + CR LF.
+std::string nmeaSentence(const std::string& body);
+
+}  // namespace uhm
