@@ -51,9 +51,8 @@ bool beyond(float value, std::int32_t limit) {
 const char* secondWaterMessage(const NavState& s) {
   // The uMK when it is the second sensor (on the port, or behind a uBX in mode 2 or 6);
   // otherwise the uRT, including the cases where no second sensor is known.
-  const bool umk = s.dataSource == 3 ||
-                   ((s.dataSource == 4 || s.dataSource == 5) &&
-                    (s.ubxHeadingMode == 2 || s.ubxHeadingMode == 6));
+  const bool umk = s.dataSource == 3 || ((s.dataSource == 4 || s.dataSource == 5) &&
+                                         (s.ubxHeadingMode == 2 || s.ubxHeadingMode == 6));
   return umk ? " uMK Water Alarm!" : " uRT Water Alarm!";
 }
 
@@ -65,8 +64,7 @@ void checkAlarms(App& app) {
   evaluate(app, s.alarmPitch, beyond(s.pitch, settings.pitchAlarmLimit), " Pitch Limit Alarm!");
   evaluate(app, s.alarmRoll, beyond(s.roll, settings.rollAlarmLimit), " Roll Limit Alarm!");
   evaluate(app, s.alarmTemperature,
-           s.temperature > static_cast<float>(settings.temperatureAlarmLimit),
-           " uHM Temp. Alarm!");
+           s.temperature > static_cast<float>(settings.temperatureAlarmLimit), " uHM Temp. Alarm!");
 }
 
 void updateSystemAlarm(App& app) {
@@ -93,9 +91,9 @@ void updateAlarmLamps(App& app) {
   for (const AlarmEntry& a : kAlarms) {
     const std::int32_t state = s.*(a.state);
     const bool red = state == kAlarmAccepted || (state == kAlarmNew && s.blinkPhase == 1);
-    app.kit.setPicture(kSetupForm, a.setupLamp,
-                       app.pictures.lamp(red ? LampColour::Red : LampColour::Grey,
-                                         LampSurround::Light));
+    app.kit.setPicture(
+        kSetupForm, a.setupLamp,
+        app.pictures.lamp(red ? LampColour::Red : LampColour::Grey, LampSurround::Light));
   }
 }
 

@@ -35,7 +35,9 @@ constexpr std::array<const char*, kTelegramFormatCount> kFormatNames = {
     "Contact Orvane for additional formats!",
 };
 
-std::string robertsonStatus(const TelegramValues& v) { return v.waterAlarm ? "10" : "00"; }
+std::string robertsonStatus(const TelegramValues& v) {
+  return v.waterAlarm ? "10" : "00";
+}
 
 // "+" and the value, or "-" and its magnitude.
 std::string signedField(double value, int integerDigits, int decimals) {
@@ -108,13 +110,16 @@ Telegram robertsonSkr(float heading) {
   return t;
 }
 
-std::string withLineEnd(const std::string& text) { return text + kLineEnd; }
+std::string withLineEnd(const std::string& text) {
+  return text + kLineEnd;
+}
 
 }  // namespace
 
 std::string maskNumber(double value, int integerDigits, int decimals) {
   long long scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
+  for (int i = 0; i < decimals; ++i)
+    scale *= 10;
   double rounded = std::nearbyint(value * static_cast<double>(scale));
   if (rounded == 0.0) rounded = 0.0;  // no "-0.0"
   const long long units = std::llabs(static_cast<long long>(rounded));
@@ -133,7 +138,8 @@ std::string maskNumber(double value, int integerDigits, int decimals) {
 
 std::string nmeaSentence(const std::string& body) {
   unsigned checksum = 0;
-  for (const char c : body) checksum ^= static_cast<unsigned char>(c);
+  for (const char c : body)
+    checksum ^= static_cast<unsigned char>(c);
   char tail[8];
   std::snprintf(tail, sizeof tail, "*%02X", checksum & 0xFFu);
   return "$" + body + tail + kLineEnd;
@@ -160,9 +166,8 @@ Telegram buildTelegram(int format, const TelegramValues& v, int octansPhase) {
     case 3:
     case 4: {
       const int digits = format == 3 ? 1 : 2;
-      text = withLineEnd("$" + maskNumber(h, format == 3 ? 1 : 3, 1) + ",N," +
-                         robertsonStatus(v) + ",+0,0," + signedField(r, digits, 1) + "," +
-                         signedField(p, digits, 1));
+      text = withLineEnd("$" + maskNumber(h, format == 3 ? 1 : 3, 1) + ",N," + robertsonStatus(v) +
+                         ",+0,0," + signedField(r, digits, 1) + "," + signedField(p, digits, 1));
       break;
     }
     case 5:
@@ -203,10 +208,12 @@ Telegram buildTelegram(int format, const TelegramValues& v, int octansPhase) {
     case 17:
     case 18: {
       const bool feet = format == 18;
-      const double x = feet ? static_cast<double>(static_cast<float>(v.accelX) / kCentimetresPerFoot)
-                            : v.accelX / 100.0;
-      const double y = feet ? static_cast<double>(static_cast<float>(v.accelY) / kCentimetresPerFoot)
-                            : v.accelY / 100.0;
+      const double x = feet
+                           ? static_cast<double>(static_cast<float>(v.accelX) / kCentimetresPerFoot)
+                           : v.accelX / 100.0;
+      const double y = feet
+                           ? static_cast<double>(static_cast<float>(v.accelY) / kCentimetresPerFoot)
+                           : v.accelY / 100.0;
       const double z = feet ? static_cast<double>(v.heave * kFeetPerMetre) : v.heave;
       text = withLineEnd("H" + maskNumber(10.0 * h, 4, 0) + tenthsField('P', v.pitch) +
                          tenthsField('R', v.roll) + accelerationField('X', x) +

@@ -13,7 +13,7 @@ struct TelegramValues {
   float heading = 0;  // degrees
   float pitch = 0;
   float roll = 0;
-  float heave = 0;  // m/s²
+  float heave = 0;          // m/s²
   std::int16_t accelX = 0;  // hundredths of m/s²
   std::int16_t accelY = 0;
   bool waterAlarm = false;

@@ -68,14 +68,16 @@ void startLogging(App& app) {
   s.logTitleLine = header.titleLine;
 
   const std::string name = logFileName(app.settings);
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (app.settings.logOverwrite == 1 ? O_TRUNC : O_APPEND);
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | (app.settings.logOverwrite == 1 ? O_TRUNC : O_APPEND);
   app.logFile = name.empty() ? -1 : ::open(name.c_str(), flags, 0644);
   if (app.logFile < 0) {
     showLoggingLight(app, false);
     addTimedStatusLine(app, " Log file open Failed!");
     app.kit.messageBox(kMainForm,
-                       "{!}The log file " + name + " could not be opened.||Logging has not "
-                       "started. Choose another file or folder.",
+                       "{!}The log file " + name +
+                           " could not be opened.||Logging has not "
+                           "started. Choose another file or folder.",
                        "Log file open failed!", BoxButtons::Ok);
     return;
   }
@@ -98,8 +100,9 @@ void stopLogging(App& app) {
     s.loggingActive = 0;
     return;
   }
-  for (const std::string& line : {std::string(), s.logRuleLine, std::string(),
-                                  openedOrClosedLine(app, "closed"), std::string(), s.logRuleLine}) {
+  for (const std::string& line :
+       {std::string(), s.logRuleLine, std::string(), openedOrClosedLine(app, "closed"),
+        std::string(), s.logRuleLine}) {
     if (!writeLine(app, line)) return;
   }
   closeLogFile(app);

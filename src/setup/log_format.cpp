@@ -14,9 +14,12 @@ constexpr float kFeetPerMetre = 3.28f;  // the log's own factor, as a 32-bit flo
 
 std::string separatorFor(std::int32_t choice) {
   switch (choice) {
-    case 1: return ";";
-    case 2: return "\t";
-    default: return ",";
+    case 1:
+      return ";";
+    case 2:
+      return "\t";
+    default:
+      return ",";
   }
 }
 
@@ -60,8 +63,7 @@ LogHeader buildLogHeader(const NavSettings& s) {
   return header;
 }
 
-std::string buildLogRecord(const NavSettings& s, const std::string& separator,
-                           const LogValues& v) {
+std::string buildLogRecord(const NavSettings& s, const std::string& separator, const LogValues& v) {
   std::string line;
   const auto field = [&](const std::string& text) { line += text + separator; };
   if (s.logTime == 1) {
@@ -87,9 +89,9 @@ std::string buildLogRecord(const NavSettings& s, const std::string& separator,
 
 std::string formatLogDate(const std::string& monthFirstDate) {
   if (monthFirstDate.size() < 10) return "--Error--";
-  static constexpr std::array<const char*, 12> kMonths = {
-      "-Jan-", "-Feb-", "-Mar-", "-Apr-", "-May-", "-Jun-",
-      "-Jul-", "-Aug-", "-Sep-", "-Oct-", "-Nov-", "-Dec-"};
+  static constexpr std::array<const char*, 12> kMonths = {"-Jan-", "-Feb-", "-Mar-", "-Apr-",
+                                                          "-May-", "-Jun-", "-Jul-", "-Aug-",
+                                                          "-Sep-", "-Oct-", "-Nov-", "-Dec-"};
   const int month = std::atoi(monthFirstDate.substr(0, 2).c_str());
   const std::string monthText =
       month >= 1 && month <= 12 ? kMonths[static_cast<std::size_t>(month - 1)] : "";

@@ -1,0 +1,108 @@
+#include "display/alarms.h"
+
+#include <gtest/gtest.h>
+
+#include "core/form_names.h"
+#include "display/main_window_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+class AlarmsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.start();
+    t.state().temperature = 20.0f;
+  }
+  std::size_t announcements(const std::string& message) {
+    std::size_t n = 0;
+    for (const auto& line : t.kit.lines(kMainForm, StatusList))
+      n += line == "12:34:56" + message;
+    return n;
+  }
+  std::string picture() { return t.kit.control(kMainForm, SystemAlarmPicture)->pictureName; }
+  test::TestApp t;
+};
+
+TEST_F(AlarmsTest, LimitsAreStrictAndAnAlarmIsAnnouncedOnce) {
+  NavState& s = t.state();
+  s.pitch = 45.0f;
+  checkAlarms(*t.app);
+  EXPECT_EQ(s.alarmPitch, 0);
+  s.pitch = 45.01f;
+  for (int i = 0; i < 5; ++i)
+    checkAlarms(*t.app);
+  EXPECT_EQ(s.alarmPitch, 2);
+  EXPECT_EQ(announcements(" Pitch Limit Alarm!"), 1u);
+  s.roll = -46.0f;
+  s.temperature = 50.5f;
+  checkAlarms(*t.app);
+  EXPECT_EQ(s.alarmRoll, 2);
+  EXPECT_EQ(s.alarmTemperature, 2);
+  EXPECT_EQ(announcements(" Roll Limit Alarm!"), 1u);
+  EXPECT_EQ(announcements(" uHM Temp. Alarm!"), 1u);
+}
+
+TEST_F(AlarmsTest, AcceptClearAndReturnAnnouncesTwice) {
+  NavState& s = t.state();
+  s.pitch = 50.0f;
+  checkAlarms(*t.app);
+  acceptAlarms(*t.app);
+  EXPECT_EQ(s.alarmPitch, 1);
+  s.pitch = 0.0f;
+  checkAlarms(*t.app);
+  EXPECT_EQ(s.alarmPitch, 0);
+  s.pitch = 50.0f;
+  checkAlarms(*t.app);
+  EXPECT_EQ(announcements(" Pitch Limit Alarm!"), 2u);
+  EXPECT_EQ(announcements(" All alarms accepted"), 1u);
+  acceptAlarms(*t.app);  // even with nothing new
+  EXPECT_EQ(announcements(" All alarms accepted"), 2u);
+}
+
+TEST_F(AlarmsTest, SystemAlarmBlinksWhileNewAndIsSteadyOnceAccepted) {
+  NavState& s = t.state();
+  s.uhmWaterAlarm = 1;
+  checkAlarms(*t.app);
+  s.blinkPhase = 1;
+  updateSystemAlarm(*t.app);
+  EXPECT_EQ(picture(), "%REDSYSAL");
+  s.blinkPhase = 0;
+  updateSystemAlarm(*t.app);
+  EXPECT_EQ(picture(), "%GRYSYSAL");
+  EXPECT_EQ(s.systemAlarmLevel, 2);
+  acceptAlarms(*t.app);
+  updateSystemAlarm(*t.app);
+  EXPECT_EQ(picture(), "%REDSYSAL");
+  EXPECT_EQ(s.systemAlarmLevel, 1);
+  s.uhmWaterAlarm = 0;
+  checkAlarms(*t.app);
+  updateSystemAlarm(*t.app);
+  EXPECT_EQ(picture(), "%GRYSYSAL");
+  EXPECT_EQ(s.systemAlarmLevel, 0);
+}
+
+TEST_F(AlarmsTest, SecondWaterAlarmNamesTheSecondSensor) {
+  NavState& s = t.state();
+  const struct {
+    int source, mode;
+    const char* message;
+  } cases[] = {{2, -1, " uRT Water Alarm!"}, {3, -1, " uMK Water Alarm!"},
+               {4, 5, " uRT Water Alarm!"},  {5, 6, " uMK Water Alarm!"},
+               {4, 1, " uRT Water Alarm!"},  {4, 2, " uMK Water Alarm!"},
+               {4, 0, " uRT Water Alarm!"},  {1, -1, " uRT Water Alarm!"}};
+  for (const auto& c : cases) {
+    s.dataSource = c.source;
+    s.ubxHeadingMode = c.mode;
+    EXPECT_STREQ(secondWaterMessage(s), c.message) << c.source << " " << c.mode;
+  }
+  s.dataSource = 5;
+  s.ubxHeadingMode = 6;
+  s.urtWaterAlarm = 1;
+  checkAlarms(*t.app);
+  EXPECT_EQ(announcements(" uMK Water Alarm!"), 1u);
+}
+
+}  // namespace
+}  // namespace uhm

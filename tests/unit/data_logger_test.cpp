@@ -1,0 +1,167 @@
+#include "setup/data_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/form_names.h"
+#include "display/main_window_controls.h"
+#include "setup/log_format.h"
+#include "setup/settings_record.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataLoggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.clock.day = {2026, 12, 14};
+    t.clock.time = {9, 15, 2, 0};
+    t.start();
+    path = t.home / "trial.csv";
+    setLogFileName(t.app->settings, path.string());
+    NavState& s = t.state();
+    s.pitch = -1.5f;
+    s.roll = 2.0f;
+    s.uhmHeading = 132.3f;
+    s.urtHeading = -1.0f;
+    s.nsgHeading = -1.0f;
+    s.heave = 0.3f;
+  }
+  std::string file() {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string lamp() { return t.kit.control(kMainForm, LoggingLamp)->pictureName; }
+
+  test::TestApp t;
+  fs::path path;
+};
+
+TEST_F(DataLoggerTest, ExampleRunByteForByte) {
+  startLogging(*t.app);
+  EXPECT_EQ(lamp(), "%GRNLED");
+  t.clock.time = {9, 15, 3, 50};
+  writeLogRecord(*t.app);
+  t.clock.time = {9, 20, 41, 0};
+  stopLogging(*t.app);
+  EXPECT_EQ(lamp(), "%GRYLED");
+
+  const std::string rule = "======,======,======,======,======,======,======,======,======";
+  const std::string stored = path.string() + std::string(100 - path.string().size(), ' ');
+  const std::string expected =
+      "\r\n" + rule + "\r\n\r\n" + "uHM/uRT/uMK Log-file opened at 09:15:02 on 14-Dec-26\r\n\r\n" +
+      "Writing to file " + stored + "\r\n\r\n" +
+      "Time,Seconds,Date,Pitch\xBA,Roll\xBA,uHM Hdg.\xBA,uRT Hdg.\xBA,NSG "
+      "Hdg.\xBA,Heave(ms-2)\r\n" +
+      rule + "\r\n" + "09:15:03,33303.05,14-Dec-26,-1.5,2.0,132.3,---,---,0.3\r\n" + "\r\n" + rule +
+      "\r\n\r\n" + "uHM/uRT/uMK Log-file closed at 09:20:41 on 14-Dec-26\r\n\r\n" + rule + "\r\n";
+  EXPECT_EQ(file(), expected);
+  EXPECT_EQ(t.state().logFileOpen, 0);
+  EXPECT_EQ(t.state().loggingActive, 0);
+}
+
+TEST_F(DataLoggerTest, TabSeparatedFeetAndFewerColumns) {
+  NavSettings& s = t.app->settings;
+  s.logSeparator = 2;
+  s.logDate = 0;
+  s.logPitch = 0;
+  s.logRoll = 0;
+  s.logUrtHeading = 0;
+  s.logNsgHeading = 0;
+  s.heaveUnit = 1;
+  const LogHeader header = buildLogHeader(s);
+  EXPECT_EQ(header.titleLine, "Time\tSeconds\tuHM Hdg.\xBA\tHeave(Ft.s-2)");
+  EXPECT_EQ(header.ruleLine, "======\t======\t======\t======");
+  LogValues v;
+  v.time = {1, 2, 3, 0};
+  v.secondsSinceMidnight = 3723.0;
+  v.uhmHeading = -1.0f;
+  v.heave = 0.3f;  // 0.984 ft/s² logged as 1.0
+  EXPECT_EQ(buildLogRecord(s, header.separator, v), "01:02:03\t3723.00\t---\t1.0");
+  s.logTime = 0;
+  s.logUhmHeading = 0;
+  s.logHeave = 0;
+  const LogHeader none = buildLogHeader(s);
+  EXPECT_EQ(none.titleLine, " ***  No Data selected to Log  *** ");
+  EXPECT_EQ(none.ruleLine, "");
+  EXPECT_EQ(buildLogRecord(s, none.separator, v), " ***  No Data selected to Log  *** ");
+  s.logSeparator = 1;
+  s.logRoll = 1;
+  EXPECT_EQ(buildLogHeader(s).titleLine, "Roll\xBA");
+}
+
+TEST_F(DataLoggerTest, OverwriteDecidesBetweenOneAndTwoHeaderBlocks) {
+  const auto countHeaders = [&] {
+    const std::string text = file();
+    std::size_t count = 0;
+    for (std::size_t at = text.find("Log-file opened"); at != std::string::npos;
+         at = text.find("Log-file opened", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  for (int run = 0; run < 2; ++run) {
+    startLogging(*t.app);
+    stopLogging(*t.app);
+  }
+  EXPECT_EQ(countHeaders(), 2u);
+  t.app->settings.logOverwrite = 1;
+  startLogging(*t.app);
+  stopLogging(*t.app);
+  EXPECT_EQ(countHeaders(), 1u);
+}
+
+TEST_F(DataLoggerTest, AFileThatCannotBeOpenedIsReportedAndNothingRuns) {
+  setLogFileName(t.app->settings, (t.home / "no-such-folder" / "run.csv").string());
+  startLogging(*t.app);
+  EXPECT_EQ(t.state().loggingActive, 0);
+  EXPECT_EQ(t.state().logFileOpen, 0);
+  EXPECT_EQ(lamp(), "%GRYLED");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "09:15:02 Log file open Failed!");
+  ASSERT_FALSE(t.kit.boxes.empty());
+  EXPECT_EQ(t.kit.boxes.back().title, "Log file open failed!");
+  t.ticks(3, 40);  // nothing pretends to write
+  EXPECT_EQ(t.state().loggingActive, 0);
+}
+
+TEST_F(DataLoggerTest, ARemovedFileStopsTheRunWithAStatusLine) {
+  startLogging(*t.app);
+  writeLogRecord(*t.app);
+  fs::remove(path);
+  writeLogRecord(*t.app);
+  EXPECT_EQ(t.state().loggingActive, 0);
+  EXPECT_EQ(t.state().logFileOpen, 0);
+  EXPECT_EQ(lamp(), "%GRYLED");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(),
+            "09:15:02 Log file write Failed! Logging stopped.");
+}
+
+TEST_F(DataLoggerTest, RecordsFollowTheRateAndShutdownWritesTheFooter) {
+  t.state().logTickDivider = 5;
+  startLogging(*t.app);
+  t.ticks(3, 20);
+  t.kit.click(kMainForm, ExitButton);
+  const std::string text = file();
+  std::size_t records = 0;
+  for (std::size_t at = text.find("09:15:02,"); at != std::string::npos;
+       at = text.find("09:15:02,", at + 1)) {
+    ++records;
+  }
+  EXPECT_EQ(records, 4u);
+  EXPECT_NE(text.find("Log-file closed at"), std::string::npos);
+}
+
+TEST(LogDateTest, MonthFirstDatesBecomeDayMonthYear) {
+  EXPECT_EQ(formatLogDate(std::string("12-14-2026")), "14-Dec-26");
+  EXPECT_EQ(formatLogDate(std::string("01-05-2027")), "05-Jan-27");
+  EXPECT_EQ(formatLogDate(std::string("13-05-2027")), "0527");
+  EXPECT_EQ(formatLogDate(std::string("1-5-2027")), "--Error--");
+}
+
+}  // namespace
+}  // namespace uhm
