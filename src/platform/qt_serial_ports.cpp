@@ -121,6 +121,19 @@ int QtSerialPorts::bytesWaiting(PortSlot slot) {
   return static_cast<int>(p->bytesAvailable());
 }
 
+LineSettings QtSerialPorts::appliedLine(PortSlot slot) const {
+  LineSettings line;
+  const QSerialPort* p = port(slot);
+  if (p == nullptr) return line;
+  line.baud = static_cast<int>(p->baudRate());
+  line.dataBits = p->dataBits() == QSerialPort::Data7 ? 7 : 8;
+  line.parity = p->parity() == QSerialPort::OddParity    ? Parity::Odd
+                : p->parity() == QSerialPort::EvenParity ? Parity::Even
+                                                         : Parity::None;
+  line.stopBits = p->stopBits() == QSerialPort::TwoStop ? 2 : 1;
+  return line;
+}
+
 int QtSerialPorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
   QSerialPort* p = port(slot);
   if (p == nullptr || !p->isOpen() || into.empty()) return 0;

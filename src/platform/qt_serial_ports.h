@@ -28,6 +28,9 @@ class QtSerialPorts final : public SerialPorts {
   int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
   void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
 
+  // The line settings the open port holds now, as its driver reports them.
+  LineSettings appliedLine(PortSlot slot) const;
+
  private:
   QSerialPort* port(PortSlot slot) const;
   std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;

@@ -58,6 +58,10 @@ std::vector<std::uint8_t> PseudoTerminal::read(int timeoutMs) {
   return bytes;
 }
 
+bool PseudoTerminal::deviceSettings(struct termios& settings) const {
+  return slaveKeeper_ >= 0 && ::tcgetattr(slaveKeeper_, &settings) == 0;
+}
+
 void PseudoTerminal::hangUp() {
   if (master_ >= 0) ::close(master_);
   master_ = -1;

@@ -2,6 +2,8 @@
 // device; the test talks to it through the master.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ class PseudoTerminal {
   std::vector<std::uint8_t> read(int timeoutMs);
   // Closes the master: the device vanishes for whoever has it open.
   void hangUp();
+  // The line settings the device side has now (what the program set on its port).
+  bool deviceSettings(struct termios& settings) const;
 
  private:
   int master_ = -1;
