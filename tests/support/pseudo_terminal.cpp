@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 
 namespace uhm::test {
 
@@ -46,7 +47,10 @@ void PseudoTerminal::write(const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> PseudoTerminal::read(int timeoutMs) {
   std::vector<std::uint8_t> bytes;
   int wait = timeoutMs;
-  while (master_ >= 0) {
+  // A line that never falls quiet still ends the read a little after the time asked for.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs + 200);
+  while (master_ >= 0 && std::chrono::steady_clock::now() < deadline) {
     pollfd fd{master_, POLLIN, 0};
     if (::poll(&fd, 1, wait) <= 0 || (fd.revents & POLLIN) == 0) break;
     std::array<std::uint8_t, 4096> chunk{};
