@@ -341,21 +341,8 @@ void Decoding::ubxGyro(int mode) {
   validityLamp(gyroLamp, s_.urtValid);
   if (withUhm) validityLamp(UhmLamp, s_.urtValid);
   noHeadings();
-  if (mode != 1) return;
-  // Without the gyro the uHM behind the uBX takes over.
-  if (s_.uhmValid == 1) {
-    lamp(UhmLamp, LampColour::Green);
-    if (!nsgInUse) s_.heading = headingAt(kMagneticHeading);
-    s_.uhmHeading = s_.heading;
-    s_.urtHeading = -1.0f;
-    s_.nsgHeading = -1.0f;
-    sensorAttitude();
-    sensorAccelerations();
-    s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
-  } else {
-    validityLamp(UhmLamp, s_.uhmValid);
-    noHeadings();
-  }
+  // Without the gyro, in mode 1 (which has no NSG) the uHM behind the uBX takes over.
+  if (mode == 1) ubxUhmOnly();
 }
 
 void Decoding::ubxNsgOnly() {
