@@ -16,10 +16,10 @@ constexpr ControlSpec canvas(int id, int left, int top, int width, int height) {
 constexpr ControlSpec button(int id, int left, int top, int width, int height,
                              std::string_view caption, bool pressEvents = false,
                              ControlKind kind = K::Button) {
-  ControlSpec spec = controlAt(id, kind, left, top, width, height, caption);
-  spec.font = kFont4;
-  spec.pressEvents = pressEvents;
-  return spec;
+  ControlSpec wanted = controlAt(id, kind, left, top, width, height, caption);
+  wanted.font = kFont4;
+  wanted.pressEvents = pressEvents;
+  return wanted;
 }
 
 constexpr ControlSpec picture(int id, int left, int top, int width, int height,
@@ -30,12 +30,12 @@ constexpr ControlSpec picture(int id, int left, int top, int width, int height,
 constexpr ControlSpec texted(ControlKind kind, int id, int left, int top, int width, int height,
                              std::string_view text, int font, int foreground, int background,
                              TextAlign align = TextAlign::Left) {
-  ControlSpec spec = controlAt(id, kind, left, top, width, height, text);
-  spec.font = font;
-  spec.foreground = foreground;
-  spec.background = background;
-  spec.align = align;
-  return spec;
+  ControlSpec wanted = controlAt(id, kind, left, top, width, height, text);
+  wanted.font = font;
+  wanted.foreground = foreground;
+  wanted.background = background;
+  wanted.align = align;
+  return wanted;
 }
 
 constexpr ControlSpec label(int id, int left, int top, int width, int height, std::string_view text,

@@ -60,15 +60,15 @@ struct ControlSpec {
 // A control of the given kind and place with the defaults for everything else.
 constexpr ControlSpec controlAt(int id, ControlKind kind, int left, int top, int width, int height,
                                 std::string_view text = {}) {
-  ControlSpec spec;
-  spec.id = id;
-  spec.kind = kind;
-  spec.left = left;
-  spec.top = top;
-  spec.width = width;
-  spec.height = height;
-  spec.text = text;
-  return spec;
+  ControlSpec wanted;
+  wanted.id = id;
+  wanted.kind = kind;
+  wanted.left = left;
+  wanted.top = top;
+  wanted.width = width;
+  wanted.height = height;
+  wanted.text = text;
+  return wanted;
 }
 
 struct FormSpec {

@@ -237,10 +237,10 @@ QtKit::Control* QtKit::findControl(std::string_view formName, int controlId) con
   return found == form->controls.end() ? nullptr : &found->second;
 }
 
-bool QtKit::createForm(const FormSpec& spec) {
-  const std::string name = upper(spec.name);
+bool QtKit::createForm(const FormSpec& wanted) {
+  const std::string name = upper(wanted.name);
   if (d_->forms.count(name) != 0) return false;
-  Form* parent = spec.parent.empty() ? nullptr : findForm(spec.parent);
+  Form* parent = wanted.parent.empty() ? nullptr : findForm(wanted.parent);
 
   auto form = std::make_unique<Form>();
   form->name = name;
@@ -248,13 +248,13 @@ bool QtKit::createForm(const FormSpec& spec) {
     if (d_->client != nullptr) d_->client->formEvent(name, 0, EventKind::Close, 0);
   });
   FormWindow* window = form->window;
-  window->setWindowTitle(qs(spec.caption));
-  window->setFixedSize(spec.width, spec.height);
+  window->setWindowTitle(qs(wanted.caption));
+  window->setFixedSize(wanted.width, wanted.height);
   window->setFont(font(4));
 
   // A shaped form takes the outline of its background: key-colour pixels fall outside it.
   const PictureHandle backgroundHandle =
-      spec.background.empty() ? kNoPicture : loadPicture(spec.background);
+      wanted.background.empty() ? kNoPicture : loadPicture(wanted.background);
   if (const QImage* background = picture(backgroundHandle)) {
     window->setWindowFlag(Qt::FramelessWindowHint);
     window->setBackground(*background, true);
@@ -264,7 +264,7 @@ bool QtKit::createForm(const FormSpec& spec) {
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window,
-                     spec.background.empty() ? paletteColour(7) : paletteColour(18));
+                     wanted.background.empty() ? paletteColour(7) : paletteColour(18));
     window->setPalette(palette);
   }
   freePicture(backgroundHandle);
@@ -331,32 +331,32 @@ void QtKit::setFormIcon(std::string_view formName, PictureHandle handle) {
 
 // ---------------------------------------------------------------- controls
 
-void QtKit::addControl(std::string_view formName, const ControlSpec& spec) {
+void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   Form* form = findForm(formName);
   if (form == nullptr) return;
   QWidget* parent = form->window;
   const std::string name = form->name;
-  const int id = spec.id;
+  const int id = wanted.id;
   const auto report = [this, name, id](EventKind event, int value) {
     if (d_->client != nullptr) d_->client->formEvent(name, id, event, value);
   };
 
   QWidget* widget = nullptr;
-  switch (spec.kind) {
+  switch (wanted.kind) {
     case ControlKind::Label: {
-      auto* label = new QLabel(withLineBreaks(spec.text), parent);
-      label->setAlignment(spec.align == TextAlign::Centre  ? Qt::AlignCenter
-                          : spec.align == TextAlign::Right ? Qt::AlignRight | Qt::AlignVCenter
-                                                           : Qt::AlignLeft | Qt::AlignVCenter);
+      auto* label = new QLabel(withLineBreaks(wanted.text), parent);
+      label->setAlignment(wanted.align == TextAlign::Centre  ? Qt::AlignCenter
+                          : wanted.align == TextAlign::Right ? Qt::AlignRight | Qt::AlignVCenter
+                                                             : Qt::AlignLeft | Qt::AlignVCenter);
       widget = label;
       break;
     }
     case ControlKind::Button:
     case ControlKind::MultiLineButton: {
-      auto* button = new QPushButton(withLineBreaks(spec.text), parent);
+      auto* button = new QPushButton(withLineBreaks(wanted.text), parent);
       button->setFocusPolicy(Qt::NoFocus);
       QObject::connect(button, &QPushButton::clicked, [report] { report(EventKind::Click, 0); });
-      if (spec.pressEvents) {
+      if (wanted.pressEvents) {
         QObject::connect(button, &QPushButton::pressed, [report] { report(EventKind::Press, 0); });
       }
       widget = button;
@@ -366,8 +366,8 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& spec) {
       auto* list = new QComboBox(parent);
       list->setFocusPolicy(Qt::NoFocus);
       // The items are one text with "|" between them; the list opens downwards to the height.
-      list->addItems(qs(spec.text).split('|'));
-      list->setMaxVisibleItems(std::max(1, spec.height / 16));
+      list->addItems(qs(wanted.text).split('|'));
+      list->setMaxVisibleItems(std::max(1, wanted.height / 16));
       QObject::connect(list, &QComboBox::activated,
                        [report](int index) { report(EventKind::Change, index); });
       widget = list;
@@ -377,7 +377,7 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& spec) {
       auto* list = new QListWidget(parent);
       list->setFocusPolicy(Qt::NoFocus);
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      if (!spec.text.empty()) list->addItem(qs(spec.text));
+      if (!wanted.text.empty()) list->addItem(qs(wanted.text));
       widget = list;
       break;
     }
@@ -388,23 +388,23 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& spec) {
       break;
     }
     case ControlKind::Canvas:
-      widget = new CanvasWidget(parent, spec.width, spec.height);
+      widget = new CanvasWidget(parent, wanted.width, wanted.height);
       widget->setAttribute(Qt::WA_TransparentForMouseEvents);
       break;
     default:
-      trace("kit: control kind not available yet, control " + std::to_string(spec.id));
+      trace("kit: control kind not available yet, control " + std::to_string(wanted.id));
       return;
   }
 
-  widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
-  widget->setFont(font(spec.font));
-  form->controls[spec.id] = Control{spec.kind, widget};
-  if (spec.foreground != kDefaultColour || spec.background != kDefaultColour) {
-    setColours(formName, spec.id, spec.foreground, spec.background);
+  widget->setGeometry(wanted.left, wanted.top, wanted.width, wanted.height);
+  widget->setFont(font(wanted.font));
+  form->controls[wanted.id] = Control{wanted.kind, widget};
+  if (wanted.foreground != kDefaultColour || wanted.background != kDefaultColour) {
+    setColours(formName, wanted.id, wanted.foreground, wanted.background);
   }
-  if (spec.kind == ControlKind::Picture && !spec.text.empty()) {
-    const PictureHandle handle = loadPicture(spec.text);
-    setPicture(formName, spec.id, handle);
+  if (wanted.kind == ControlKind::Picture && !wanted.text.empty()) {
+    const PictureHandle handle = loadPicture(wanted.text);
+    setPicture(formName, wanted.id, handle);
     freePicture(handle);
   }
   widget->show();

@@ -79,9 +79,9 @@ class QtKitTest : public ::testing::Test {
     return nullptr;
   }
 
-  void add(std::string_view form, const ControlSpec& spec) {
-    geometries[spec.id] = QRect(spec.left, spec.top, spec.width, spec.height);
-    kit.addControl(form, spec);
+  void add(std::string_view form, const ControlSpec& wanted) {
+    geometries[wanted.id] = QRect(wanted.left, wanted.top, wanted.width, wanted.height);
+    kit.addControl(form, wanted);
   }
 
   QtKit kit;

@@ -53,16 +53,16 @@ void FakeKit::defineFont(int number, std::string_view face, int points, FontStyl
   fonts.push_back({number, std::string(face), points, style});
 }
 
-bool FakeKit::createForm(const FormSpec& spec) {
-  const std::string name = upper(spec.name);
+bool FakeKit::createForm(const FormSpec& wanted) {
+  const std::string name = upper(wanted.name);
   if (forms.count(name) != 0) return false;
   FakeForm& form = forms[name];
   form.name = name;
-  form.caption = spec.caption;
-  form.parent = upper(spec.parent);
-  form.background = spec.background;
-  form.width = spec.width;
-  form.height = spec.height;
+  form.caption = wanted.caption;
+  form.parent = upper(wanted.parent);
+  form.background = wanted.background;
+  form.width = wanted.width;
+  form.height = wanted.height;
   windows_[name] = nextWindow_++;
   if (client != nullptr) client->designForm(name);
   return true;
@@ -91,23 +91,24 @@ void FakeKit::setFormIcon(std::string_view formName, PictureHandle picture) {
   if (FakeForm* f = form(formName)) f->iconName = nameOf(picture);
 }
 
-void FakeKit::addControl(std::string_view formName, const ControlSpec& spec) {
+void FakeKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   FakeForm* f = form(formName);
   if (f == nullptr) return;
-  FakeControl& c = f->controls[spec.id];
-  c.spec = spec;
-  c.foreground = spec.foreground;
-  c.background = spec.background;
-  if (spec.kind == ControlKind::ListBox) {
-    if (!spec.text.empty()) c.lines.emplace_back(spec.text);
-  } else if (spec.kind == ControlKind::Picture) {
-    if (!spec.text.empty() && (spec.text.front() != '%' || libraryAvailable)) {
-      c.pictureName = spec.text.front() == '%' ? libraryName(spec.text) : std::string(spec.text);
+  FakeControl& c = f->controls[wanted.id];
+  c.wanted = wanted;
+  c.foreground = wanted.foreground;
+  c.background = wanted.background;
+  if (wanted.kind == ControlKind::ListBox) {
+    if (!wanted.text.empty()) c.lines.emplace_back(wanted.text);
+  } else if (wanted.kind == ControlKind::Picture) {
+    if (!wanted.text.empty() && (wanted.text.front() != '%' || libraryAvailable)) {
+      c.pictureName =
+          wanted.text.front() == '%' ? libraryName(wanted.text) : std::string(wanted.text);
     }
   } else {
-    c.text = spec.text;
+    c.text = wanted.text;
   }
-  f->creationOrder.push_back(spec.id);
+  f->creationOrder.push_back(wanted.id);
 }
 
 bool FakeKit::controlExists(std::string_view formName, int controlId) const {

@@ -12,7 +12,7 @@
 namespace uhm::test {
 
 struct FakeControl {
-  ControlSpec spec;
+  ControlSpec wanted;
   std::string text;
   int foreground = kDefaultColour;
   int background = kDefaultColour;

@@ -60,7 +60,7 @@ TEST(StartupTest, MainWindowControlsComeInTableOrderWithTheirContent) {
   EXPECT_EQ(t.kit.text(kMainForm, PacketCounterLabel), "no data received");
   EXPECT_EQ(t.kit.text(kMainForm, ExitButton), "Exit");
   EXPECT_EQ(t.kit.control(kMainForm, UhmLamp)->pictureName, "%GRYLED");
-  EXPECT_TRUE(t.kit.control(kMainForm, CwButton)->spec.pressEvents);
+  EXPECT_TRUE(t.kit.control(kMainForm, CwButton)->wanted.pressEvents);
   EXPECT_FALSE(t.kit.controlExists(kMainForm, LogoPicture));  // no clientlogo.bmp
 }
 
