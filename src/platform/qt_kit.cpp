@@ -173,7 +173,10 @@ QtKit::~QtKit() {
 int QtKit::run(KitClient& client) {
   d_->client = &client;
   client.start();
-  if (d_->mainForm.empty() || !formExists(d_->mainForm)) return 1;
+  if (d_->mainForm.empty()) return 1;  // the program never got its window
+  // A shutdown during the start (a signal answered inside a start-up message box) has
+  // already ended the program.
+  if (!formExists(d_->mainForm)) return 0;
   return QApplication::exec();
 }
 
