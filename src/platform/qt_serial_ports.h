@@ -33,8 +33,9 @@ class QtSerialPorts final : public SerialPorts {
 
  private:
   QSerialPort* port(PortSlot slot) const;
-  std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;
+  // Declared first so it outlives the ports, whose error signals write to it.
   std::array<bool, kPortSlotCount> lost_{};
+  std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;
 };
 
 }  // namespace uhm
