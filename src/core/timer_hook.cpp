@@ -69,17 +69,7 @@ void refreshOpenForms(App& app) {
 void updateHeadingFlags(App& app) {
   const NavState& s = app.state;
   if (s.dataFlowing == 0 && s.instruments.hsiFlagShown == 0) showHsiFlag(app);
-  switch (s.headingState) {
-    case 0:
-    case 2:
-      if (app.state.instruments.hsiFlagShown == 0) showHsiFlag(app);
-      break;
-    case 3:
-      if (app.state.instruments.hsiFlagShown == 0) showFreeFlag(app);
-      break;
-    default:
-      break;
-  }
+  showHeadingStateFlag(app);
 }
 
 void advanceHoldCount(std::int32_t& count) {

@@ -165,6 +165,22 @@ void showFreeFlag(App& app) {
   app.state.instruments.freeFlagShown = 1;
 }
 
+void showHeadingStateFlag(App& app) {
+  const NavState& s = app.state;
+  if (s.instruments.hsiFlagShown == 1) return;
+  switch (s.headingState) {
+    case 0:
+    case 2:
+      showHsiFlag(app);
+      break;
+    case 3:
+      showFreeFlag(app);
+      break;
+    default:
+      break;
+  }
+}
+
 void resetTurns(App& app) {
   InstrumentState& inst = app.state.instruments;
   inst.turns = 0.0f;

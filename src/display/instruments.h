@@ -17,6 +17,9 @@ void drawRoll(App& app, std::int32_t force);
 void drawHeaveBar(App& app, float value, std::int32_t force);
 void showHsiFlag(App& app);
 void showFreeFlag(App& app);
+// The flag the heading state calls for: H for no or a relative heading, F for a free gyro
+// (never over an H already shown).
+void showHeadingStateFlag(App& app);
 void resetTurns(App& app);
 
 }  // namespace uhm

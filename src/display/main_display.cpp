@@ -81,22 +81,11 @@ void lightIf(App& app, bool valid, int button, std::int32_t state) {
 
 // The flags and the slaving caption that follow the state.
 void finalStep(App& app) {
-  NavState& s = app.state;
-  switch (s.headingState) {
-    case kNoHeading:
-    case kRelativeHeading:
-      if (s.instruments.hsiFlagShown == 0) showHsiFlag(app);
-      break;
-    case kFreeGyro:
-      app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|ON (Slaved)");
-      if (s.instruments.hsiFlagShown == 0) showFreeFlag(app);
-      break;
-    case kSlavedGyro:
-      app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|Off (Free)");
-      break;
-    default:
-      break;
-  }
+  const std::int32_t state = app.state.headingState;
+  if (state == kFreeGyro) app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|ON (Slaved)");
+  if (state == kSlavedGyro)
+    app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|Off (Free)");
+  showHeadingStateFlag(app);
 }
 
 // Returns false for a mode not known yet, which changes nothing.

@@ -1,7 +1,6 @@
 #include "display/main_window.h"
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 
 #include "core/form_names.h"
@@ -44,10 +43,7 @@ void addStatusLine(App& app, std::string_view text) {
 }
 
 std::string timeText(const Clock& clock) {
-  const LocalTime t = clock.timeOfDay();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return text;
+  return formatTime(clock.timeOfDay());
 }
 
 void addTimedStatusLine(App& app, std::string_view text) {
@@ -162,6 +158,18 @@ void toggleSlaving(App& app) {
   }
 }
 
+// Holding CW or CCW precesses the gyro: the 46 ms tick sends a command while the hold counter
+// runs. Pressing one direction cancels the other; releasing stops both.
+void holdPrecession(std::int32_t& pressed, std::int32_t& other, EventKind event) {
+  if (event == EventKind::Press && pressed == 0) {
+    pressed = 1;
+    other = 0;
+  } else if (event == EventKind::Click) {
+    pressed = 0;
+    other = 0;
+  }
+}
+
 }  // namespace
 
 void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
@@ -192,25 +200,11 @@ void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
     }
   }
   switch (controlId) {
-    // Holding CW or CCW precesses the gyro: the 46 ms tick sends a command while the hold
-    // counter runs. Pressing one direction cancels the other; releasing stops both.
     case CcwButton:
-      if (event == EventKind::Press && s.precessCcwCount == 0) {
-        s.precessCcwCount = 1;
-        s.precessCwCount = 0;
-      } else if (event == EventKind::Click) {
-        s.precessCcwCount = 0;
-        s.precessCwCount = 0;
-      }
+      holdPrecession(s.precessCcwCount, s.precessCwCount, event);
       break;
     case CwButton:
-      if (event == EventKind::Press && s.precessCwCount == 0) {
-        s.precessCwCount = 1;
-        s.precessCcwCount = 0;
-      } else if (event == EventKind::Click) {
-        s.precessCwCount = 0;
-        s.precessCcwCount = 0;
-      }
+      holdPrecession(s.precessCwCount, s.precessCcwCount, event);
       break;
     default:
       break;

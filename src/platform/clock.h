@@ -1,6 +1,8 @@
 // Local wall-clock time, as the status list, clock readout, logger and table files need it.
 #pragma once
 
+#include <string>
+
 namespace uhm {
 
 struct LocalTime {
@@ -15,6 +17,9 @@ struct LocalDate {
   int month = 1;    // 1-12
   int day = 1;      // 1-31
 };
+
+// hh:mm:ss, two digits each, 24-hour clock.
+std::string formatTime(const LocalTime& time);
 
 class Clock {
  public:

@@ -67,9 +67,7 @@ std::string buildLogRecord(const NavSettings& s, const std::string& separator, c
   std::string line;
   const auto field = [&](const std::string& text) { line += text + separator; };
   if (s.logTime == 1) {
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", v.time.hour, v.time.minute, v.time.second);
-    field(time);
+    field(formatTime(v.time));
     field(maskNumber(v.secondsSinceMidnight, 1, 2));
   }
   if (s.logDate == 1) field(v.date);
