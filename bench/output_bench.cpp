@@ -29,9 +29,7 @@ void BM_BuildLogRecord(benchmark::State& state) {
   const NavSettings settings;  // every column on
   const LogHeader header = buildLogHeader(settings);
   LogValues v;
-  v.time = {9, 15, 3, 50};
-  v.secondsSinceMidnight = 33303.05;
-  v.date = "14-Dec-26";
+  v.when = {{2026, 12, 14}, {9, 15, 3, 50}};
   v.pitch = -1.5f;
   v.roll = 2.0f;
   v.uhmHeading = 132.3f;

@@ -1,7 +1,11 @@
-# Warnings are errors on the project's own code; third-party headers come in as system headers.
+# The warning set of the project's own code (errors with UHM_WERROR); third-party headers come
+# in as system headers.
 function(uhm_project_warnings target)
+  if(UHM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Werror
+    -Wall -Wextra -Wpedantic
     -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
     -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference
     -Wimplicit-fallthrough -Wformat=2)

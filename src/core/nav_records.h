@@ -73,7 +73,9 @@ enum class HeaveDirection { Zero, Up, Down };
 // What each picture instrument of the main window shows, so it draws only on change.
 struct InstrumentState {
   std::int32_t dialShown = -1;  // whole degrees of the dial picture on screen
-  float turns = 0.0f;           // revolutions, positive clockwise
+  // Rotation of the dial in whole degrees, positive clockwise. Counted as an integer: a float
+  // of revolutions gains 1/360 with a rounding error each time and a full turn reads 0.9.
+  std::int32_t turnDegrees = 0;
   std::int32_t turnsShownTenths = 0;
   std::int32_t hsiFlagShown = 0;
   std::int32_t freeFlagShown = 0;

@@ -47,7 +47,8 @@ int attitudeStep(const App& app, int shown, int target) {
 
 void drawTurnsReadout(App& app, std::int32_t force) {
   InstrumentState& inst = app.state.instruments;
-  const auto tenths = static_cast<std::int32_t>(std::trunc(10.0 * inst.turns));
+  // Tenths of a turn, truncated towards zero (C++ integer division truncates).
+  const std::int32_t tenths = inst.turnDegrees * 10 / 360;
   if (tenths == inst.turnsShownTenths) return;
   drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, static_cast<float>(tenths / 10.0), force);
   inst.turnsShownTenths = tenths;
@@ -61,8 +62,9 @@ void drawHeadingDial(App& app, std::int32_t force) {
   if (target > 359) target = 0;
 
   // A forced redraw of an unchanged heading steps the remembered dial one degree away, so the
-  // steps below draw the same picture again without counting a turn.
-  bool forcedOnly = false;
+  // steps below draw the same picture again without counting a turn. The very first draw
+  // comes from "nothing shown" and is no turn either.
+  bool forcedOnly = inst.dialShown < 0;
   if (force == 1 && target == inst.dialShown) {
     inst.dialShown += inst.dialShown > 0 ? -1 : 1;
     forcedOnly = true;
@@ -83,7 +85,7 @@ void drawHeadingDial(App& app, std::int32_t force) {
   int step = distance;
   if (app.settings.headingSmoothing == 1) step = distance < 10 ? 1 : distance < 20 ? 2 : 4;
 
-  if (!forcedOnly) inst.turns += static_cast<float>(direction * step) / 360.0f;
+  if (!forcedOnly) inst.turnDegrees += direction * step;
   int shown = inst.dialShown + direction * step;
   if (shown < 0) shown += 360;
   if (shown > 359) shown -= 360;
@@ -183,7 +185,7 @@ void showHeadingStateFlag(App& app) {
 
 void resetTurns(App& app) {
   InstrumentState& inst = app.state.instruments;
-  inst.turns = 0.0f;
+  inst.turnDegrees = 0;
   inst.turnsShownTenths = 0;
   drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, 0.0f, 1);
 }

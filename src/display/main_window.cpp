@@ -159,12 +159,14 @@ void toggleSlaving(App& app) {
 }
 
 // Holding CW or CCW precesses the gyro: the 46 ms tick sends a command while the hold counter
-// runs. Pressing one direction cancels the other; releasing stops both.
+// runs. Pressing one direction cancels the other; letting go stops both. The stop comes with
+// every release, not only with a click: a click needs the mouse to be let go over the button,
+// and a press that slid off would precess a live gyro until the next click.
 void holdPrecession(std::int32_t& pressed, std::int32_t& other, EventKind event) {
   if (event == EventKind::Press && pressed == 0) {
     pressed = 1;
     other = 0;
-  } else if (event == EventKind::Click) {
+  } else if (event == EventKind::Click || event == EventKind::Release) {
     pressed = 0;
     other = 0;
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/digit_mask.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "display/picture_set.h"
@@ -215,13 +216,12 @@ void drawHeadingReadouts(App& app, std::int32_t force) {
   ReadoutState& r = s.readouts;
   const std::int32_t colour = headingColour(s.headingState);
 
-  char label[16] = "";
-  if (s.magneticHeadingValid == 1) {
-    std::snprintf(label, sizeof label, "%.1f", s.magneticHeadingRaw() / 100.0);
-  }
-  if (s.magneticHeadingValid == 1 || std::string_view(label) != r.magneticLabelText.data()) {
+  // Hundredths of a degree as received, through the "0.0" mask.
+  const std::string label =
+      s.magneticHeadingValid == 1 ? maskFixedPoint(s.magneticHeadingRaw(), 2, 1, 1) : "";
+  if (s.magneticHeadingValid == 1 || label != r.magneticLabelText.data()) {
     app.kit.setText(kMainForm, MagneticHeadingLabel, label);
-    std::snprintf(r.magneticLabelText.data(), r.magneticLabelText.size(), "%s", label);
+    std::snprintf(r.magneticLabelText.data(), r.magneticLabelText.size(), "%s", label.c_str());
   }
 
   const std::int32_t t = tenthsOf(s.heading);

@@ -42,10 +42,13 @@ std::string comName(int port) {
 
 // Opens a slot on the device of a port number, then lets the line settle and drains it.
 bool openAndSettle(App& app, PortSlot slot, int port, const LineSettings& line) {
+  const bool simulated = slot == PortSlot::Sensor && !app.sensorDeviceOverride.empty();
   const std::optional<std::string> device =
-      slot == PortSlot::Sensor && !app.sensorDeviceOverride.empty()
-          ? app.sensorDeviceOverride
-          : portDevice(app.paths.settingsFolder, port);
+      simulated ? app.sensorDeviceOverride : portDevice(app.paths.settingsFolder, port);
+  // The status lines keep saying COMn; the trace says where the bytes really come from.
+  if (simulated) {
+    app.kit.trace(comName(port) + " is the simulated sensor at " + *device + " for this run");
+  }
   if (!device || !app.ports.open(slot, *device, line)) return false;
   app.ports.waitAndDrain(slot, kOpenSettleMs);
   return true;

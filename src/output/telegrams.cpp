@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/digit_mask.h"
+
 namespace uhm {
 namespace {
 
@@ -115,26 +117,6 @@ std::string withLineEnd(const std::string& text) {
 }
 
 }  // namespace
-
-std::string maskNumber(double value, int integerDigits, int decimals) {
-  long long scale = 1;
-  for (int i = 0; i < decimals; ++i)
-    scale *= 10;
-  double rounded = std::nearbyint(value * static_cast<double>(scale));
-  if (rounded == 0.0) rounded = 0.0;  // no "-0.0"
-  const long long units = std::llabs(static_cast<long long>(rounded));
-  const auto padded = [](long long number, int width) {
-    std::string digits = std::to_string(number);
-    if (static_cast<int>(digits.size()) < width) {
-      digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    }
-    return digits;
-  };
-  std::string text = rounded < 0 ? "-" : "";
-  text += padded(units / scale, integerDigits);
-  if (decimals > 0) text += "." + padded(units % scale, decimals);
-  return text;
-}
 
 std::string nmeaSentence(const std::string& body) {
   unsigned checksum = 0;

@@ -32,11 +32,6 @@ Telegram buildTelegram(int format, const TelegramValues& values, int octansPhase
 // The list entry a user sees for a format.
 const char* telegramFormatName(int format);
 
-// A number through a digit mask: at least `integerDigits` digits before the point (leading
-// zeros), exactly `decimals` after it, rounded to the last digit with exact halves to even; a
-// leading "-" for a negative result; a value too wide for the mask is written in full.
-std::string maskNumber(double value, int integerDigits, int decimals);
-
 // "$" + body + "*" + NMEA checksum + CR LF.
 std::string nmeaSentence(const std::string& body);
 

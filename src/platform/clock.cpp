@@ -10,9 +10,8 @@ std::string formatTime(const LocalTime& t) {
   return text;
 }
 
-double Clock::secondsSinceMidnight() const {
-  const LocalTime t = timeOfDay();
-  return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0;
+std::int64_t millisecondsSinceMidnight(const LocalTime& t) {
+  return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.millisecond;
 }
 
 }  // namespace uhm

@@ -1,6 +1,7 @@
 // Local wall-clock time, as the status list, clock readout, logger and table files need it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace uhm {
@@ -18,16 +19,25 @@ struct LocalDate {
   int day = 1;      // 1-31
 };
 
+// One reading of the clock: a text built from several fields reads it once, so its time and
+// date cannot disagree across a second or midnight.
+struct LocalDateTime {
+  LocalDate date;
+  LocalTime time;
+};
+
 // hh:mm:ss, two digits each, 24-hour clock.
 std::string formatTime(const LocalTime& time);
+
+// Milliseconds since local midnight, exactly.
+std::int64_t millisecondsSinceMidnight(const LocalTime& time);
 
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual LocalTime timeOfDay() const = 0;
-  virtual LocalDate date() const = 0;
-  // Seconds since local midnight, with millisecond resolution.
-  double secondsSinceMidnight() const;
+  virtual LocalDateTime now() const = 0;
+  LocalTime timeOfDay() const { return now().time; }
+  LocalDate date() const { return now().date; }
 };
 
 }  // namespace uhm

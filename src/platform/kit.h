@@ -53,7 +53,7 @@ struct ControlSpec {
   int foreground = kDefaultColour;
   int background = kDefaultColour;
   TextAlign align = TextAlign::Left;
-  bool pressEvents = false;  // buttons: report Press when pushed as well as Click on release
+  bool pressEvents = false;  // buttons: report Press and Release as well as Click
   int layer = 0;             // 0 = always shown; tab-strip pages use 1, 2, 3
 };
 
@@ -83,10 +83,12 @@ struct FormSpec {
 enum class FontStyle { Variable, Fixed, BoldVariable };
 
 enum class EventKind {
-  Click,   // button released over itself, check box or option toggled
-  Press,   // button pushed down (only with pressEvents)
-  Change,  // drop-down, up-down or tab strip; value = new index or position
-  Close,   // the window manager asks the form to close
+  Click,    // button released over itself, check box or option toggled
+  Press,    // button pushed down (only with pressEvents)
+  Release,  // button let go, wherever the mouse is (only with pressEvents): slid off it, released
+            // outside it, the mouse taken away by another window, or the button disabled
+  Change,   // drop-down, up-down or tab strip; value = new index or position
+  Close,    // the window manager asks the form to close
 };
 
 enum class BoxButtons { Ok, YesNo };

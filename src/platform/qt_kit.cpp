@@ -99,6 +99,26 @@ class FormWindow final : public QWidget {
   QPoint dragOffset_;
 };
 
+// A push button that lets go whenever the mouse does. Qt's own button already reports a
+// release when the mouse slides off it; this one also does when the mouse grab is taken away
+// (a box opening over it) or the window goes inactive while the button is held down.
+class PushButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  bool event(QEvent* event) override {
+    const auto type = event->type();
+    if ((type == QEvent::UngrabMouse || type == QEvent::WindowDeactivate ||
+         type == QEvent::EnabledChange) &&
+        isDown()) {
+      setDown(false);
+      emit released();
+    }
+    return QPushButton::event(event);
+  }
+};
+
 // A canvas: everything is drawn into an off-screen image; a refresh shows it.
 class CanvasWidget final : public QWidget {
  public:
@@ -128,8 +148,10 @@ struct QtKit::Control {
 };
 
 struct QtKit::Form {
-  std::string name;  // upper case
-  FormWindow* window = nullptr;
+  std::string name;    // upper case
+  std::string parent;  // upper case, empty for a top-level form
+  // Qt deletes a child form's window with its parent's, so every window is watched, never owned.
+  QPointer<FormWindow> window;
   std::map<int, Control> controls;
 };
 
@@ -143,7 +165,7 @@ struct QtKit::State {
   std::map<int, QTimer*> timers;
   std::string libraryPath;
   std::string mainForm;  // the first form created; unloading it ends the message loop
-  std::vector<QPointer<QWidget>> retired;  // unloaded windows awaiting their deferred delete
+  std::vector<QPointer<FormWindow>> retired;  // unloaded windows awaiting their deferred delete
 };
 
 QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
@@ -164,10 +186,16 @@ QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
 QtKit::~QtKit() {
   for (auto& [id, timer] : d_->timers)
     delete timer;
+  // Top-level windows only: each takes its child forms' windows along.
+  const auto deleteTopLevel = [](const QPointer<FormWindow>& window) {
+    if (!window.isNull() && window->parentWidget() == nullptr) delete window.data();
+  };
   for (auto& [name, form] : d_->forms)
-    delete form->window;
-  for (QPointer<QWidget>& window : d_->retired)
-    delete window.data();
+    deleteTopLevel(form->window);
+  for (const QPointer<FormWindow>& window : d_->retired)
+    deleteTopLevel(window);
+  for (const QPointer<FormWindow>& window : d_->retired)
+    delete window.data();  // children of windows that are still alive; null once gone
 }
 
 int QtKit::run(KitClient& client) {
@@ -247,10 +275,11 @@ bool QtKit::createForm(const FormSpec& wanted) {
 
   auto form = std::make_unique<Form>();
   form->name = name;
-  form->window = new FormWindow(parent != nullptr ? parent->window : nullptr, [this, name] {
+  form->parent = parent != nullptr ? parent->name : std::string();
+  form->window = new FormWindow(parent != nullptr ? parent->window.data() : nullptr, [this, name] {
     if (d_->client != nullptr) d_->client->formEvent(name, 0, EventKind::Close, 0);
   });
-  FormWindow* window = form->window;
+  FormWindow* window = form->window.data();
   window->setWindowTitle(qs(wanted.caption));
   window->setFixedSize(wanted.width, wanted.height);
   window->setFont(font(4));
@@ -280,25 +309,28 @@ bool QtKit::createForm(const FormSpec& wanted) {
 }
 
 void QtKit::unloadForm(std::string_view formName) {
-  const auto found = d_->forms.find(upper(formName));
-  if (found == d_->forms.end()) return;
-  std::unique_ptr<Form> form = std::move(found->second);
-  d_->forms.erase(found);
-  // Children first: a child form must not outlive its parent's widget.
-  for (auto it = d_->forms.begin(); it != d_->forms.end();) {
-    if (it->second->window->parentWidget() == form->window) {
-      it->second->window->hide();
-      d_->retired.emplace_back(it->second->window);
-      it = d_->forms.erase(it);
-    } else {
-      ++it;
-    }
+  const std::string name = upper(formName);
+  if (d_->forms.count(name) == 0) return;
+  // Children first, and theirs before them: no form outlives the form it sits on.
+  std::vector<std::string> children;
+  for (const auto& [childName, child] : d_->forms) {
+    if (child->parent == name) children.push_back(childName);
   }
-  form->window->hide();
-  // The event that asked for the unload may still be running inside this window, so the
-  // widget goes later; whatever the event loop has not deleted by then goes with the kit.
-  form->window->deleteLater();
-  d_->retired.emplace_back(form->window);
+  for (const std::string& child : children)
+    unloadForm(child);
+
+  const auto found = d_->forms.find(name);
+  if (found == d_->forms.end()) return;  // a child's unload took it already
+  const std::unique_ptr<Form> form = std::move(found->second);
+  d_->forms.erase(found);
+  if (!form->window.isNull()) {
+    form->window->hide();
+    // The event that asked for the unload may still be running inside this window, so the
+    // widget goes later; whatever the event loop has not deleted by then goes with the kit.
+    form->window->deleteLater();
+    std::erase_if(d_->retired, [](const QPointer<FormWindow>& gone) { return gone.isNull(); });
+    d_->retired.emplace_back(form->window);
+  }
   if (form->name == d_->mainForm) {
     for (auto& [id, timer] : d_->timers)
       timer->stop();
@@ -312,7 +344,7 @@ bool QtKit::formExists(std::string_view formName) const {
 
 WindowHandle QtKit::windowHandle(std::string_view formName) const {
   const Form* form = findForm(formName);
-  return form == nullptr ? 0 : reinterpret_cast<WindowHandle>(form->window);
+  return form == nullptr ? 0 : reinterpret_cast<WindowHandle>(form->window.data());
 }
 
 QWidget* QtKit::formWidget(std::string_view formName) const {
@@ -356,11 +388,13 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
     }
     case ControlKind::Button:
     case ControlKind::MultiLineButton: {
-      auto* button = new QPushButton(withLineBreaks(wanted.text), parent);
+      auto* button = new PushButton(withLineBreaks(wanted.text), parent);
       button->setFocusPolicy(Qt::NoFocus);
       QObject::connect(button, &QPushButton::clicked, [report] { report(EventKind::Click, 0); });
       if (wanted.pressEvents) {
         QObject::connect(button, &QPushButton::pressed, [report] { report(EventKind::Press, 0); });
+        QObject::connect(button, &QPushButton::released,
+                         [report] { report(EventKind::Release, 0); });
       }
       widget = button;
       break;
@@ -544,7 +578,7 @@ BoxAnswer QtKit::messageBox(std::string_view formName, std::string_view text,
   QMessageBox box(
       warning ? QMessageBox::Warning : QMessageBox::Information, qs(title), withLineBreaks(text),
       buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-      form != nullptr ? form->window : nullptr);
+      form != nullptr ? form->window.data() : nullptr);
   const int answer = box.exec();
   if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
   return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;

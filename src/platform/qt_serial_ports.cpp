@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QThread>
+#include <algorithm>
 
 namespace uhm {
 namespace {
@@ -35,7 +36,14 @@ void applyLine(QSerialPort& port, const LineSettings& line) {
 
 }  // namespace
 
-QtSerialPorts::QtSerialPorts() = default;
+QtSerialPorts::QtSerialPorts()
+    : QtSerialPorts([timer = std::make_shared<QElapsedTimer>()] {
+        if (!timer->isValid()) timer->start();
+        return static_cast<std::int64_t>(timer->elapsed());
+      }) {}
+
+QtSerialPorts::QtSerialPorts(MonotonicMs now) : now_(std::move(now)) {}
+
 QtSerialPorts::~QtSerialPorts() = default;
 
 QSerialPort* QtSerialPorts::port(PortSlot slot) const {
@@ -89,19 +97,29 @@ void QtSerialPorts::setLineSettings(PortSlot slot, const LineSettings& line) {
 
 void QtSerialPorts::waitAndDrain(PortSlot slot, int milliseconds) {
   QSerialPort* p = port(slot);
-  QElapsedTimer elapsed;
-  elapsed.start();
-  // Collect what arrives while the line settles; a port that cannot be waited on just sleeps.
-  while (p != nullptr && p->isOpen() && !deviceLost(slot) && elapsed.elapsed() < milliseconds) {
-    if (!p->waitForReadyRead(static_cast<int>(milliseconds - elapsed.elapsed())) &&
-        p->error() != QSerialPort::TimeoutError) {
+  const std::int64_t deadline = now_() + milliseconds;
+  // Collect what arrives while the line settles. The clock is read once per turn and the
+  // remaining time never goes below zero: Qt takes a negative wait as "wait for ever", which
+  // on a silent line would hang the program.
+  for (;;) {
+    const std::int64_t left = std::max<std::int64_t>(0, deadline - now_());
+    if (left == 0) break;
+    const bool canWait = p != nullptr && p->isOpen() && !deviceLost(slot);
+    if (!canWait) {
+      QThread::msleep(static_cast<unsigned long>(left));
+      break;
+    }
+    if (!p->waitForReadyRead(static_cast<int>(left)) && p->error() != QSerialPort::TimeoutError) {
+      // A port that cannot be waited on just sleeps out its time.
+      const std::int64_t rest = std::max<std::int64_t>(0, deadline - now_());
+      QThread::msleep(static_cast<unsigned long>(rest));
       break;
     }
   }
-  const qint64 left = milliseconds - elapsed.elapsed();
-  if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
   if (p != nullptr && p->isOpen()) {
     p->readAll();
+    // The driver's own queue too, so nothing of the settle time is read later.
+    p->clear(QSerialPort::Input);
     p->clearError();
   }
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/serial_ports.h"
@@ -13,7 +15,11 @@ namespace uhm {
 
 class QtSerialPorts final : public SerialPorts {
  public:
+  // Milliseconds of a monotonic clock; the settle waits are measured with it.
+  using MonotonicMs = std::function<std::int64_t()>;
+
   QtSerialPorts();
+  explicit QtSerialPorts(MonotonicMs now);
   ~QtSerialPorts() override;
   QtSerialPorts(const QtSerialPorts&) = delete;
   QtSerialPorts& operator=(const QtSerialPorts&) = delete;
@@ -33,6 +39,7 @@ class QtSerialPorts final : public SerialPorts {
 
  private:
   QSerialPort* port(PortSlot slot) const;
+  MonotonicMs now_;
   // Declared first so it outlives the ports, whose error signals write to it.
   std::array<bool, kPortSlotCount> lost_{};
   std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;

@@ -7,8 +7,7 @@ namespace uhm {
 // The machine's local clock.
 class SystemClock final : public Clock {
  public:
-  LocalTime timeOfDay() const override;
-  LocalDate date() const override;
+  LocalDateTime now() const override;
 };
 
 }  // namespace uhm

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "display/picture_set.h"
 #include "setup/log_format.h"
 #include "setup/settings_record.h"
+#include "setup/windows1252.h"
 
 namespace uhm {
 namespace {
@@ -49,8 +51,9 @@ bool writeLine(App& app, const std::string& line) {
 }
 
 std::string openedOrClosedLine(App& app, const char* what) {
-  return std::string("uHM/uRT/uMK Log-file ") + what + " at " + timeText(app.clock) + " on " +
-         formatLogDate(app.clock);
+  const LocalDateTime now = app.clock.now();
+  return std::string("uHM/uRT/uMK Log-file ") + what + " at " + formatTime(now.time) + " on " +
+         formatLogDate(now.date);
 }
 
 }  // namespace
@@ -84,7 +87,9 @@ void startLogging(App& app) {
   s.logFileOpen = 1;
   s.loggingActive = 1;
   showLoggingLight(app, true);
-  const std::string storedName(app.settings.logFileName.begin(), app.settings.logFileName.end());
+  // The stored name field with its padding, in the file's code page: 100 characters.
+  std::string storedName = utf8ToWindows1252(name);
+  storedName.resize(std::max(storedName.size(), app.settings.logFileName.size()), ' ');
   for (const std::string& line :
        {std::string(), s.logRuleLine, std::string(), openedOrClosedLine(app, "opened"),
         std::string(), "Writing to file " + storedName, std::string(), s.logTitleLine,
@@ -125,9 +130,7 @@ void writeLogRecord(App& app) {
     return;
   }
   LogValues values;
-  values.time = app.clock.timeOfDay();
-  values.secondsSinceMidnight = app.clock.secondsSinceMidnight();
-  values.date = formatLogDate(app.clock);
+  values.when = app.clock.now();
   values.pitch = s.pitch;
   values.roll = s.roll;
   values.uhmHeading = s.uhmHeading;

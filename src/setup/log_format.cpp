@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "output/telegrams.h"
+#include "core/digit_mask.h"
 
 namespace uhm {
 namespace {
@@ -67,10 +67,10 @@ std::string buildLogRecord(const NavSettings& s, const std::string& separator, c
   std::string line;
   const auto field = [&](const std::string& text) { line += text + separator; };
   if (s.logTime == 1) {
-    field(formatTime(v.time));
-    field(maskNumber(v.secondsSinceMidnight, 1, 2));
+    field(formatTime(v.when.time));
+    field(maskFixedPoint(millisecondsSinceMidnight(v.when.time), 3, 1, 2));
   }
-  if (s.logDate == 1) field(v.date);
+  if (s.logDate == 1) field(formatLogDate(v.when.date));
   if (s.logPitch == 1) field(maskNumber(v.pitch, 1, 1));
   if (s.logRoll == 1) field(maskNumber(v.roll, 1, 1));
   if (s.logUhmHeading == 1) field(headingText(v.uhmHeading));
@@ -96,8 +96,7 @@ std::string formatLogDate(const std::string& monthFirstDate) {
   return monthFirstDate.substr(3, 2) + monthText + monthFirstDate.substr(8, 2);
 }
 
-std::string formatLogDate(const Clock& clock) {
-  const LocalDate d = clock.date();
+std::string formatLogDate(const LocalDate& d) {
   char text[32];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
   return formatLogDate(std::string(text));

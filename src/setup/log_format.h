@@ -11,9 +11,7 @@ namespace uhm {
 
 // The values of one record.
 struct LogValues {
-  LocalTime time;
-  double secondsSinceMidnight = 0;
-  std::string date;  // dd-Mon-yy
+  LocalDateTime when;  // one reading of the clock for the time, seconds and date columns
   float pitch = 0;
   float roll = 0;
   float uhmHeading = -1;
@@ -38,7 +36,7 @@ std::string buildLogRecord(const NavSettings& settings, const std::string& separ
 
 // "mm-dd-yyyy" to "dd-Mon-yy"; "--Error--" for a text shorter than ten characters.
 std::string formatLogDate(const std::string& monthFirstDate);
-// Today's date as dd-Mon-yy.
-std::string formatLogDate(const Clock& clock);
+// A date as dd-Mon-yy.
+std::string formatLogDate(const LocalDate& date);
 
 }  // namespace uhm

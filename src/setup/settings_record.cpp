@@ -6,6 +6,7 @@
 
 #include "link/byte_order.h"
 #include "link/link_crc.h"
+#include "setup/windows1252.h"
 
 namespace uhm {
 namespace {
@@ -81,8 +82,8 @@ bool settingsCrcMatches(const SettingsRecord& record) {
 
 void setLogFileName(NavSettings& settings, const std::string& path) {
   settings.logFileName.fill(' ');
-  std::copy_n(path.begin(), std::min(path.size(), settings.logFileName.size()),
-              settings.logFileName.begin());
+  const std::string_view kept = utf8Prefix(path, settings.logFileName.size());
+  std::copy(kept.begin(), kept.end(), settings.logFileName.begin());
 }
 
 std::string logFileName(const NavSettings& settings) {

@@ -24,7 +24,8 @@ NavSettings decodeSettings(const SettingsRecord& record);
 // True when the stored CRC matches the first 236 bytes.
 bool settingsCrcMatches(const SettingsRecord& record);
 
-// Stores a log file path: blank-padded to 100 characters, cut to its first 100.
+// Stores a log file path (UTF-8): blank-padded to 100 bytes, cut to at most its first 100
+// without splitting a character.
 void setLogFileName(NavSettings& settings, const std::string& path);
 // The stored path without its padding.
 std::string logFileName(const NavSettings& settings);

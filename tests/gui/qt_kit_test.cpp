@@ -156,13 +156,15 @@ TEST_F(QtKitTest, ButtonsReportClicksAndPresses) {
   ASSERT_NE(cw, nullptr);
   exit->click();
   cw->click();
-  ASSERT_EQ(client.events.size(), 3u);
+  // A held-down button reports its press, its release and then the click.
+  ASSERT_EQ(client.events.size(), 4u);
   EXPECT_EQ(client.events[0].control, 1070);
   EXPECT_EQ(client.events[0].event, EventKind::Click);
   EXPECT_EQ(client.events[1].control, 1351);
   EXPECT_EQ(client.events[1].event, EventKind::Press);
-  EXPECT_EQ(client.events[2].event, EventKind::Click);
-  EXPECT_EQ(client.events[2].form, "F");
+  EXPECT_EQ(client.events[2].event, EventKind::Release);
+  EXPECT_EQ(client.events[3].event, EventKind::Click);
+  EXPECT_EQ(client.events[3].form, "F");
 }
 
 TEST_F(QtKitTest, LabelsButtonsAndListsHoldTheirText) {
@@ -221,6 +223,49 @@ TEST_F(QtKitTest, UnloadingAFormTakesItsChildFormsAlong) {
   kit.unloadForm("parent");
   EXPECT_FALSE(kit.formExists("PARENT"));
   EXPECT_FALSE(kit.formExists("CHILD"));
+}
+
+// Exit with a form open on a form that is open on the main form: every window goes exactly once
+// (AddressSanitizer would report a second delete), and the message loop ends with success.
+TEST(QtKitExitTest, ExitWithAGrandchildFormOpenEndsCleanly) {
+  struct ExitingClient final : KitClient {
+    explicit ExitingClient(QtKit& k) : kit(k) {}
+    void start() override {
+      kit.createForm({"MAIN", "Main", "", 200, 200, ""});
+      kit.createForm({"CHILD", "Child", "MAIN", 100, 100, ""});
+      kit.createForm({"GRANDCHILD", "Grandchild", "CHILD", 50, 50, ""});
+      kit.addControl("GRANDCHILD", controlAt(1, ControlKind::Button, 0, 0, 40, 20, "OK"));
+      QTimer::singleShot(0, [this] {
+        grandchildSatOnChild =
+            kit.formWidget("GRANDCHILD")->parentWidget() == kit.formWidget("CHILD");
+        kit.unloadForm("MAIN");
+        unloadedAll = !kit.formExists("CHILD") && !kit.formExists("GRANDCHILD");
+      });
+    }
+    void designForm(std::string_view) override {}
+    void formEvent(std::string_view, int, EventKind, int) override {}
+    int timerTick(WindowHandle, int) override { return 1; }
+    QtKit& kit;
+    bool grandchildSatOnChild = false;
+    bool unloadedAll = false;
+  };
+  {
+    QtKit kit;
+    ExitingClient client(kit);
+    EXPECT_EQ(kit.run(client), 0);
+    EXPECT_TRUE(client.grandchildSatOnChild);
+    EXPECT_TRUE(client.unloadedAll);
+  }
+  // Unloading the child alone leaves the main form; the kit's end takes the rest.
+  {
+    QtKit kit;
+    kit.createForm({"MAIN", "Main", "", 200, 200, ""});
+    kit.createForm({"CHILD", "Child", "MAIN", 100, 100, ""});
+    kit.createForm({"GRANDCHILD", "Grandchild", "CHILD", 50, 50, ""});
+    kit.unloadForm("CHILD");
+    EXPECT_TRUE(kit.formExists("MAIN"));
+    EXPECT_FALSE(kit.formExists("GRANDCHILD"));
+  }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "core/app.h"
 #include "core/form_names.h"
@@ -164,6 +167,35 @@ TEST_F(SerialPortTest, UnmappedAndOutOfRangePortsFailToOpen) {
   mapSensorTo("/dev/no-such-serial-device");
   app->settings.sensorPort = 1;
   EXPECT_FALSE(openSensorPort(*app));
+}
+
+// The settle wait of a silent line (the output port never receives) must end even when the
+// program is paused just before its deadline and resumes past it: a clock that jumps from
+// 1 ms before to 100 ms after the deadline between two readings.
+TEST(SerialPortWaitTest, SettleOnASilentLineEndsWhenTheClockJumpsPastItsDeadline) {
+  test::PseudoTerminal silent;
+  ASSERT_TRUE(silent.ok());
+  std::vector<std::int64_t> readings = {0, 99, 200};
+  std::size_t next = 0;
+  QtSerialPorts ports([&] { return readings[std::min(next++, readings.size() - 1)]; });
+  ASSERT_TRUE(ports.open(PortSlot::Output, silent.devicePath(), LineSettings{}));
+
+  // Were the wait unbounded, only a byte from the device would end it.
+  std::atomic<bool> waitEnded = false;
+  std::atomic<bool> neededAByte = false;
+  std::thread rescue([&] {
+    for (int i = 0; i < 100 && !waitEnded; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!waitEnded) {
+      neededAByte = true;
+      silent.write({0x55});
+    }
+  });
+  ports.waitAndDrain(PortSlot::Output, 100);
+  waitEnded = true;
+  rescue.join();
+  EXPECT_FALSE(neededAByte) << "the settle wait did not end by itself";
+  EXPECT_EQ(ports.bytesWaiting(PortSlot::Output), 0);
 }
 
 }  // namespace

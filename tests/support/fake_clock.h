@@ -1,17 +1,25 @@
 // A clock that shows whatever the test sets.
 #pragma once
 
+#include <deque>
+
 #include "platform/clock.h"
 
 namespace uhm::test {
 
 class FakeClock final : public Clock {
  public:
-  LocalTime timeOfDay() const override { return time; }
-  LocalDate date() const override { return day; }
+  // The next readings, one per call, in order; then `day` and `time` for ever.
+  LocalDateTime now() const override {
+    if (upcoming.empty()) return {day, time};
+    const LocalDateTime next = upcoming.front();
+    upcoming.pop_front();
+    return next;
+  }
 
   LocalTime time{12, 34, 56, 789};
   LocalDate day{2026, 12, 15};
+  mutable std::deque<LocalDateTime> upcoming;
 };
 
 }  // namespace uhm::test

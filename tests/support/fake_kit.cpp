@@ -70,7 +70,16 @@ bool FakeKit::createForm(const FormSpec& wanted) {
 
 void FakeKit::unloadForm(std::string_view formName) {
   const std::string name = upper(formName);
-  if (forms.erase(name) != 0) unloadedForms.push_back(name);
+  if (forms.count(name) == 0) return;
+  // Children first, and theirs before them, as the real kit does.
+  std::vector<std::string> children;
+  for (const auto& [childName, child] : forms) {
+    if (upper(child.parent) == name) children.push_back(childName);
+  }
+  for (const std::string& child : children)
+    unloadForm(child);
+  forms.erase(name);
+  unloadedForms.push_back(name);
   windows_.erase(name);
 }
 

@@ -7,8 +7,10 @@
 
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
+#include "file_contents.h"
 #include "setup/log_format.h"
 #include "setup/settings_record.h"
+#include "setup/windows1252.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -32,10 +34,7 @@ class DataLoggerTest : public ::testing::Test {
     s.nsgHeading = -1.0f;
     s.heave = 0.3f;
   }
-  std::string file() {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string file() { return test::fileContents(path); }
   std::string lamp() { return t.kit.control(kMainForm, LoggingLamp)->pictureName; }
 
   test::TestApp t;
@@ -78,8 +77,7 @@ TEST_F(DataLoggerTest, TabSeparatedFeetAndFewerColumns) {
   EXPECT_EQ(header.titleLine, "Time\tSeconds\tuHM Hdg.\xBA\tHeave(Ft.s-2)");
   EXPECT_EQ(header.ruleLine, "======\t======\t======\t======");
   LogValues v;
-  v.time = {1, 2, 3, 0};
-  v.secondsSinceMidnight = 3723.0;
+  v.when.time = {1, 2, 3, 0};
   v.uhmHeading = -1.0f;
   v.heave = 0.3f;  // 0.984 ft/s² logged as 1.0
   EXPECT_EQ(buildLogRecord(s, header.separator, v), "01:02:03\t3723.00\t---\t1.0");
@@ -154,6 +152,75 @@ TEST_F(DataLoggerTest, RecordsFollowTheRateAndShutdownWritesTheFooter) {
   }
   EXPECT_EQ(records, 4u);
   EXPECT_NE(text.find("Log-file closed at"), std::string::npos);
+}
+
+TEST_F(DataLoggerTest, ARecordReadsTheClockOnceSoItsFieldsAgreeAcrossMidnight) {
+  NavSettings& settings = t.app->settings;
+  settings.logPitch = settings.logRoll = settings.logUhmHeading = settings.logUrtHeading =
+      settings.logNsgHeading = settings.logHeave = 0;
+  startLogging(*t.app);
+  // Each further reading of the clock would be a day later.
+  t.clock.upcoming = {{{2026, 12, 14}, {23, 59, 59, 990}},
+                      {{2026, 12, 15}, {0, 0, 0, 10}},
+                      {{2026, 12, 15}, {0, 0, 0, 20}}};
+  writeLogRecord(*t.app);
+  const std::string text = file();
+  EXPECT_NE(text.find("\r\n23:59:59,86399.99,14-Dec-26\r\n"), std::string::npos) << text;
+}
+
+// The seconds are milliseconds through the mask "0.00": a decimal half of a hundredth goes to
+// the even neighbour, as everywhere else (as a double, 3723.015 lies below its half).
+TEST(LogRecordTest, SecondsAndSignsFollowTheDigitMask) {
+  NavSettings settings;
+  settings.logDate = settings.logUhmHeading = settings.logUrtHeading = settings.logNsgHeading =
+      settings.logHeave = 0;
+  struct Case {
+    int millisecond;
+    float pitch;
+    float roll;
+    const char* record;
+  };
+  for (const Case& c : {Case{50, -1.5f, 2.0f, "01:02:03,3723.05,-1.5,2.0"},
+                        Case{5, 0.0f, 0.0f, "01:02:03,3723.00,0.0,0.0"},
+                        Case{15, -0.04f, 0.04f, "01:02:03,3723.02,-0.0,0.0"},
+                        Case{25, -0.0f, -0.05f, "01:02:03,3723.02,0.0,-0.1"},
+                        Case{35, 0.25f, -0.25f, "01:02:03,3723.04,0.2,-0.2"},
+                        Case{999, 0.75f, -0.75f, "01:02:03,3724.00,0.8,-0.8"}}) {
+    LogValues v;
+    v.when.time = {1, 2, 3, c.millisecond};
+    v.pitch = c.pitch;
+    v.roll = c.roll;
+    EXPECT_EQ(buildLogRecord(settings, ",", v), c.record) << c.millisecond;
+  }
+}
+
+// The header names the file in the log's own code page; the settings keep it as UTF-8, cut
+// only between characters.
+TEST_F(DataLoggerTest, FileNameIsStoredWholeCharactersAndWrittenInTheLogsCodePage) {
+  const std::string name = "trial-\xC3\xB8-\xE2\x82\xAC-\xE6\x97\xA5.csv";  // ø € 日
+  path = t.home / name;
+  setLogFileName(t.app->settings, path.string());
+  startLogging(*t.app);
+  stopLogging(*t.app);
+  const std::string written = (t.home / "trial-\xF8-\x80-?.csv").string();
+  EXPECT_NE(
+      file().find("Writing to file " + written + std::string(100 - written.size(), ' ') + "\r\n"),
+      std::string::npos);
+
+  const std::string prefix(99, 'a');
+  setLogFileName(t.app->settings, prefix + "\xC3\xB8");  // the ø would need bytes 100 and 101
+  EXPECT_EQ(logFileName(t.app->settings), prefix);
+  setLogFileName(t.app->settings, prefix.substr(1) + "\xC3\xB8z");
+  EXPECT_EQ(logFileName(t.app->settings), prefix.substr(1) + "\xC3\xB8");
+}
+
+TEST(Windows1252Test, CharactersTheCodePageLacksBecomeQuestionMarks) {
+  EXPECT_EQ(utf8ToWindows1252("abc"), "abc");
+  EXPECT_EQ(utf8ToWindows1252("\xC2\xBA\xC3\xA9\xE2\x80\x94"), "\xBA\xE9\x97");  // º é —
+  EXPECT_EQ(utf8ToWindows1252("\xF0\x9F\x98\x80"), "?");                         // an emoji
+  EXPECT_EQ(utf8ToWindows1252("a\xF8" "b"), "a?b");                                 // not UTF-8
+  EXPECT_EQ(utf8ToWindows1252("\xC0\x80"), "?");  // over-long form of NUL
+  EXPECT_EQ(utf8ToWindows1252("\xE2\x82"), "?");  // cut short
 }
 
 TEST(LogDateTest, MonthFirstDatesBecomeDayMonthYear) {

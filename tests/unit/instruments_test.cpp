@@ -59,7 +59,7 @@ TEST_F(InstrumentsTest, DampedDialTakesTheShortWayRoundThroughNorth) {
   smoothing(false);
   t.state().heading = 350.0f;
   drawHeadingDial(*t.app, 0);
-  const float turnsBefore = t.state().instruments.turns;
+  const int turnsBefore = t.state().instruments.turnDegrees;
   smoothing(true);
   t.state().heading = 10.0f;
   markDraws();
@@ -71,21 +71,21 @@ TEST_F(InstrumentsTest, DampedDialTakesTheShortWayRoundThroughNorth) {
                                 "%HSI004", "%HSI005", "%HSI006", "%HSI007", "%HSI008", "%HSI009"}));
   drawHeadingDial(*t.app, 0);
   EXPECT_EQ(lastOn(HeadingDial), "%HSI010");
-  EXPECT_NEAR(t.state().instruments.turns - turnsBefore, 20.0f / 360.0f, 1e-6);
+  EXPECT_EQ(t.state().instruments.turnDegrees - turnsBefore, 20);
 }
 
 TEST_F(InstrumentsTest, UndampedJumpsCountTurnsBothWays) {
   smoothing(false);
   t.state().heading = 350.0f;
   drawHeadingDial(*t.app, 0);
-  const float start = t.state().instruments.turns;
+  const int start = t.state().instruments.turnDegrees;
   t.state().heading = 10.0f;
   drawHeadingDial(*t.app, 0);
   EXPECT_EQ(lastOn(HeadingDial), "%HSI010");
-  EXPECT_NEAR(t.state().instruments.turns - start, 20.0f / 360.0f, 1e-6);
+  EXPECT_EQ(t.state().instruments.turnDegrees - start, 20);
   t.state().heading = 350.0f;
   drawHeadingDial(*t.app, 0);
-  EXPECT_NEAR(t.state().instruments.turns - start, 0.0f, 1e-6);
+  EXPECT_EQ(t.state().instruments.turnDegrees - start, 0);
 }
 
 TEST_F(InstrumentsTest, ForcedRedrawDrawsTheSamePictureAndCountsNoTurn) {
@@ -93,11 +93,11 @@ TEST_F(InstrumentsTest, ForcedRedrawDrawsTheSamePictureAndCountsNoTurn) {
   t.state().heading = 45.0f;
   for (int i = 0; i < 40; ++i)
     drawHeadingDial(*t.app, 0);
-  const float turns = t.state().instruments.turns;
+  const int turns = t.state().instruments.turnDegrees;
   markDraws();
   drawHeadingDial(*t.app, 1);
   EXPECT_EQ(drawnOn(HeadingDial), std::vector<std::string>{"%HSI045"});
-  EXPECT_EQ(t.state().instruments.turns, turns);
+  EXPECT_EQ(t.state().instruments.turnDegrees, turns);
   markDraws();
   drawHeadingDial(*t.app, 0);  // unchanged: nothing at all
   EXPECT_TRUE(drawnOn(HeadingDial).empty());
@@ -113,8 +113,42 @@ TEST_F(InstrumentsTest, TwoRevolutionsReadPlusTwoAndResetReadsZero) {
   }
   EXPECT_EQ(turnsText(), " +2.0");
   t.kit.click(kMainForm, ResetButton);
-  EXPECT_EQ(t.state().instruments.turns, 0.0f);
+  EXPECT_EQ(t.state().instruments.turnDegrees, 0);
   EXPECT_EQ(turnsText(), " +0.0");
+}
+
+TEST_F(InstrumentsTest, FirstDrawOfTheDialCountsNoTurn) {
+  EXPECT_EQ(t.state().instruments.dialShown, 0);
+  EXPECT_EQ(t.state().instruments.turnDegrees, 0);
+  EXPECT_EQ(turnsText(), " +0.0");
+}
+
+// The sensor turned slowly, one degree per tick, through whole circles: the counter must read
+// exact whole turns, from the start and after Reset, both ways round.
+TEST_F(InstrumentsTest, SlowFullTurnsReadWholeTurnsBothWays) {
+  struct Case {
+    int direction;
+    int laps;
+    bool resetFirst;
+    const char* reads;
+  };
+  for (const Case& c :
+       {Case{+1, 1, false, " +1.0"}, Case{-1, 1, false, " -1.0"}, Case{+1, 1, true, " +1.0"},
+        Case{-1, 1, true, " -1.0"}, Case{+1, 2, true, " +2.0"}, Case{-1, 2, true, " -2.0"}}) {
+    test::TestApp fresh;
+    fresh.start();
+    fresh.app->settings.headingSmoothing = 1;
+    if (c.resetFirst) fresh.kit.click(kMainForm, ResetButton);
+    int heading = 0;
+    for (int step = 0; step < 360 * c.laps; ++step) {
+      heading = (heading + c.direction + 360) % 360;
+      fresh.state().heading = static_cast<float>(heading);
+      drawHeadingDial(*fresh.app, 0);
+    }
+    const auto& cache = fresh.state().readouts.cache[1];
+    EXPECT_EQ(std::string(cache.text.begin(), cache.text.end()), c.reads)
+        << c.direction << " x" << c.laps << (c.resetFirst ? " after Reset" : "");
+  }
 }
 
 TEST_F(InstrumentsTest, DrawingTheDialCoversTheFlags) {

@@ -127,6 +127,21 @@ TEST_F(ReadoutsTest, HeadingReadoutsAndTheMagneticLabel) {
   EXPECT_EQ(t.kit.text(kMainForm, MagneticHeadingLabel), "");
 }
 
+// Hundredths as received through the "0.0" mask: a half of a tenth goes to the even neighbour
+// (as a double 123.45 lies just above its half and printf would show 123.5).
+TEST_F(ReadoutsTest, MagneticLabelRoundsHalvesOfATenthToEven) {
+  NavState& s = t.state();
+  s.magneticHeadingValid = 1;
+  const std::pair<std::uint16_t, const char*> table[] = {
+      {12345, "123.4"}, {12355, "123.6"}, {35995, "360.0"}, {5, "0.0"}, {15, "0.2"}};
+  for (const auto& [hundredths, text] : table) {
+    s.sensorFrame[3] = static_cast<std::uint8_t>(hundredths & 0xFF);
+    s.sensorFrame[4] = static_cast<std::uint8_t>(hundredths >> 8);
+    drawHeadingReadouts(*t.app, 0);
+    EXPECT_EQ(t.kit.text(kMainForm, MagneticHeadingLabel), text) << hundredths;
+  }
+}
+
 TEST_F(ReadoutsTest, AttitudeReadoutsSlewAndTurnRedBeyondTheirLimits) {
   NavState& s = t.state();
   s.pitch = 5.0f;  // 50 tenths from 0: steps of 1.1 while more than 1.5 away

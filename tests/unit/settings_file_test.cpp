@@ -10,6 +10,7 @@
 #include "display/main_window_controls.h"
 #include "link/byte_order.h"
 #include "setup/settings_record.h"
+#include "file_contents.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -22,8 +23,8 @@ class SettingsFileTest : public ::testing::Test {
  protected:
   fs::path file() { return settingsFilePath(*t.app); }
   Bytes readFile() {
-    std::ifstream in(file(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string content = test::fileContents(file());
+    return Bytes(content.begin(), content.end());
   }
   void writeFile(const Bytes& bytes) {
     fs::create_directories(file().parent_path());

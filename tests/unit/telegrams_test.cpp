@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/digit_mask.h"
+
 namespace uhm {
 namespace {
 
@@ -103,8 +105,9 @@ TEST(TelegramTest, SignFollowsTheValueAndDigitsAreRounded) {
   EXPECT_EQ(buildTelegram(8, v, 0).text.substr(5, 6), "P-0004");
   v.pitch = -0.04f;
   EXPECT_EQ(buildTelegram(8, v, 0).text.substr(5, 6), "P-0000");
+  EXPECT_EQ(buildTelegram(15, v, 0).text.substr(0, 22), "$PTNTHPR,0.0,N,-0.0,N,");
   v.roll = -2.25f;  // an exact half rounds to even
-  EXPECT_EQ(buildTelegram(15, v, 0).text.substr(0, 28), "$PTNTHPR,0.0,N,0.0,N,-2.2,N*");
+  EXPECT_EQ(buildTelegram(15, v, 0).text.substr(0, 29), "$PTNTHPR,0.0,N,-0.0,N,-2.2,N*");
   v.heave = -1.25f;
   EXPECT_EQ(buildTelegram(11, v, 1).text.substr(0, 27), "$PHTRH,0.04,P,2.25,B,1.2,U*");
 }
@@ -128,17 +131,43 @@ TEST(TelegramTest, AlarmStatusAndPlaceholders) {
   EXPECT_STREQ(telegramFormatName(19), "Contact Orvane for additional formats!");
 }
 
-TEST(TelegramTest, DigitMasks) {
-  EXPECT_EQ(maskNumber(5.2, 3, 1), "005.2");
-  EXPECT_EQ(maskNumber(1234.5, 2, 1), "1234.5");  // too wide: written in full
-  EXPECT_EQ(maskNumber(-1.5, 1, 1), "-1.5");
-  EXPECT_EQ(maskNumber(-0.04, 1, 1), "0.0");
-  EXPECT_EQ(maskNumber(0.25, 1, 1), "0.2");
-  EXPECT_EQ(maskNumber(0.45, 1, 1), "0.4");  // 4.5 tenths: the even neighbour
-  EXPECT_EQ(maskNumber(0.35, 1, 1), "0.4");
-  EXPECT_EQ(maskNumber(2.5, 1, 0), "2");
-  EXPECT_EQ(maskNumber(3.5, 1, 0), "4");
-  EXPECT_EQ(maskNumber(33303.049, 1, 2), "33303.05");
+// The halves below are exact in binary, so they test the rounding rule and not the
+// representation error of a decimal fraction.
+TEST(DigitMaskTest, ExactHalvesGoToEvenAndEveryNegativeValueKeepsItsSign) {
+  struct Case {
+    double value;
+    int integerDigits;
+    int decimals;
+    const char* text;
+  };
+  for (const Case& c : {Case{5.2, 3, 1, "005.2"}, Case{1234.5, 2, 1, "1234.5"},
+                        Case{-1.5, 1, 1, "-1.5"}, Case{0.25, 1, 1, "0.2"}, Case{0.75, 1, 1, "0.8"},
+                        Case{2.5, 1, 0, "2"}, Case{3.5, 1, 0, "4"}, Case{-2.5, 1, 0, "-2"},
+                        Case{-0.04, 1, 1, "-0.0"}, Case{0.04, 1, 1, "0.0"}, Case{-0.0, 1, 1, "0.0"},
+                        Case{0.0, 2, 2, "00.00"}, Case{33303.049, 1, 2, "33303.05"}}) {
+    EXPECT_EQ(maskNumber(c.value, c.integerDigits, c.decimals), c.text) << c.value;
+  }
+}
+
+TEST(DigitMaskTest, FixedPointValuesRoundTheirDecimalHalvesToEven) {
+  struct Case {
+    std::int64_t units;
+    int unitDecimals;
+    int integerDigits;
+    int decimals;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{12345, 2, 1, 1, "123.4"}, Case{12355, 2, 1, 1, "123.6"}, Case{12346, 2, 1, 1, "123.5"},
+        Case{3723015, 3, 1, 2, "3723.02"}, Case{3723025, 3, 1, 2, "3723.02"},
+        Case{-5, 2, 1, 1, "-0.0"}, Case{-15, 2, 1, 1, "-0.2"}, Case{7, 0, 3, 1, "007.0"},
+        Case{0, 3, 1, 2, "0.00"}}) {
+    EXPECT_EQ(maskFixedPoint(c.units, c.unitDecimals, c.integerDigits, c.decimals), c.text)
+        << c.units;
+  }
+}
+
+TEST(TelegramTest, NmeaChecksum) {
   EXPECT_EQ(nmeaSentence("HEHDT,132.3,T"), "$HEHDT,132.3,T*2C\r\n");
 }
 
