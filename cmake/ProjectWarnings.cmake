@@ -7,11 +7,15 @@ function(uhm_project_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic
     -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
-    -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference
+    -Wnon-virtual-dtor -Woverloaded-virtual
     -Wimplicit-fallthrough -Wformat=2)
   # GCC 12 reports -Wrestrict inside libstdc++'s std::string concatenation at -O2 and above,
-  # a false positive (GCC bug 105329); it would fail every optimised build.
+  # a false positive (GCC bug 105329), and -Wnull-dereference on paths through inlined library
+  # code that are never taken (libstdc++'s streambuf, Qt's QObject::parent()); either would
+  # fail the optimised builds. Real null dereferences are the sanitizers' job in the test build.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
+  else()
+    target_compile_options(${target} PRIVATE -Wnull-dereference)
   endif()
 endfunction()

@@ -41,6 +41,7 @@ std::int16_t tenths(double value) {
 // A frame of a receivable type, sync bytes and type filled, CRC left to finish().
 Bytes blankFrame(std::uint8_t type) {
   Bytes frame(static_cast<std::size_t>(receivedFrameLength(type)), 0);
+  if (frame.size() < 3) return frame;  // not a type the program receives
   frame[0] = kSync1;
   frame[1] = kSync2;
   frame[2] = type;

@@ -52,9 +52,9 @@ loss-and-recovery)
   wait_for "uRT detected as datasource" 15 || fail "the uRT was not announced"
   wait_for "Comms from remote lost!" 15 || fail "the silence was not reported as a loss"
   wait_for "uRT comms recovered" 20 || fail "the recovery was not reported"
-  # In that order, and the source was announced once only.
+  # In that order, each once: the source announced once only, one loss, one recovery.
   order=$(grep -o -e "uRT detected as datasource" -e "Comms from remote lost!" \
-    -e "uRT comms recovered" "$work/err" | uniq | tr '\n' '|')
+    -e "uRT comms recovered" "$work/err" | tr '\n' '|')
   [ "$order" = "uRT detected as datasource|Comms from remote lost!|uRT comms recovered|" ] ||
     fail "unexpected order: $order"
   ;;

@@ -31,6 +31,8 @@ runs)
   kill -0 "$pid" 2>/dev/null || { cat "$work/err"; fail "the program ended by itself"; }
   kill "$pid"
   wait "$pid" 2>/dev/null
+  code=$?
+  [ "$code" -eq 0 ] || fail "exit code $code after SIGTERM, expected 0"
   [ -d "$work/home" ] || fail "the home folder was not created"
   ;;
 *)

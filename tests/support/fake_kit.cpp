@@ -80,6 +80,7 @@ void FakeKit::unloadForm(std::string_view formName) {
     unloadForm(child);
   forms.erase(name);
   unloadedForms.push_back(name);
+  if (journal != nullptr) journal->push_back("unload " + name);
   windows_.erase(name);
 }
 
@@ -203,6 +204,11 @@ BoxAnswer FakeKit::messageBox(std::string_view formName, std::string_view text,
   const BoxAnswer answer = boxAnswers.front();
   boxAnswers.pop_front();
   return answer;
+}
+
+void FakeKit::stopTimer(int timerId) {
+  timers.erase(timerId);
+  if (journal != nullptr) journal->push_back("stop timer " + std::to_string(timerId));
 }
 
 void FakeKit::click(std::string_view formName, int controlId) {

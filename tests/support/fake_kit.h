@@ -103,7 +103,7 @@ class FakeKit final : public Kit {
                        BoxButtons buttons) override;
 
   void startTimer(int timerId, int periodMs) override { timers[timerId] = periodMs; }
-  void stopTimer(int timerId) override { timers.erase(timerId); }
+  void stopTimer(int timerId) override;
 
   void trace(std::string_view line) override { traces.emplace_back(line); }
 
@@ -129,6 +129,8 @@ class FakeKit final : public Kit {
   std::vector<CanvasDraw> draws;
   std::vector<std::pair<std::string, int>> refreshes;
   std::vector<ShownBox> boxes;
+  // Where unloads and timer stops are noted in order, beside the ports' notes; nullptr for none.
+  std::vector<std::string>* journal = nullptr;
   std::deque<BoxAnswer> boxAnswers;  // answers for Yes/No boxes, in order; No when empty
   std::map<PictureHandle, std::string> loadedPictures;
   int picturesFreed = 0;

@@ -15,12 +15,21 @@ bool FakePorts::open(PortSlot slot, const std::string& device, const LineSetting
   p.open = true;
   p.device = device;
   p.line = line;
+  note(slot, "open");
   return true;
+}
+
+void FakePorts::note(PortSlot slot, const std::string& what) {
+  if (journal == nullptr) return;
+  journal->push_back(what + (slot == PortSlot::Sensor ? " sensor" : " output"));
 }
 
 void FakePorts::close(PortSlot slot) {
   FakePort& p = port(slot);
-  if (p.open) ++p.closes;
+  if (p.open) {
+    ++p.closes;
+    note(slot, "close");
+  }
   p.open = false;
 }
 
@@ -31,6 +40,7 @@ void FakePorts::setLineSettings(PortSlot slot, const LineSettings& line) {
 void FakePorts::waitAndDrain(PortSlot slot, int milliseconds) {
   FakePort& p = port(slot);
   p.waits.push_back(milliseconds);
+  note(slot, "wait " + std::to_string(milliseconds) + " ms on");
   if (p.open && !p.unplugged) p.input.clear();
 }
 

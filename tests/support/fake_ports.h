@@ -45,9 +45,12 @@ class FakePorts final : public SerialPorts {
   FakePort& port(PortSlot slot) { return ports_[static_cast<std::size_t>(slot)]; }
   const FakePort& port(PortSlot slot) const { return ports_[static_cast<std::size_t>(slot)]; }
   FakePort& sensor() { return port(PortSlot::Sensor); }
+  // Where opens, waits and closes are noted in order, beside the kit's notes; nullptr for none.
+  std::vector<std::string>* journal = nullptr;
   FakePort& output() { return port(PortSlot::Output); }
 
  private:
+  void note(PortSlot slot, const std::string& what);
   std::array<FakePort, kPortSlotCount> ports_;
 };
 

@@ -23,7 +23,10 @@ std::filesystem::path makeHome() {
 TestApp::TestApp()
     : home(makeHome()),
       app(std::make_unique<App>(kit, ports, clock, Paths::under(home, home))),
-      client(*app) {}
+      client(*app) {
+  kit.journal = &journal;
+  ports.journal = &journal;
+}
 
 TestApp::~TestApp() {
   std::error_code error;

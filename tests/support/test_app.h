@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/app.h"
 #include "core/app_client.h"
@@ -34,6 +36,8 @@ struct TestApp {
   FakeClock clock;
   std::unique_ptr<App> app;
   AppClient client;
+  // What the kit and the ports did, in order (unloads, timer stops, port opens, waits, closes).
+  std::vector<std::string> journal;
 
   NavState& state() { return app->state; }
 };

@@ -63,6 +63,56 @@ TEST_F(CommandsTest, ParametersAreTruncatedToTheirWidth) {
   }
 }
 
+// Every command that carries a parameter, each with a value of its own source field that is
+// too wide for its slot: a command reading the wrong field, the wrong slot or the wrong width
+// shows up here. The other slot keeps what the previous command left.
+TEST_F(CommandsTest, EachParameterCommandCarriesItsOwnFieldInItsOwnSlot) {
+  enum class Slot { Byte, Word };
+  struct Case {
+    int number;
+    Slot slot;
+    std::uint16_t expected;  // what lands in the slot, low byte first for a word
+  };
+  NavState& s = t.state();
+  s.commandRate = 0x104;
+  s.precessCwCount = 0x207;
+  s.precessCcwCount = 0x308;
+  s.urtNsgHeadingOffsetToSend = 0x10019;
+  s.urtUhmHeadingOffsetToSend = -20;
+  s.latitudeToSend = 0x2001A;
+  s.factoryBiasToSend = 0x1B1B;
+  s.userBiasToSend = -28;
+  s.biasSelectionToSend = 0x1F1F;
+  s.urtSerialToSend = 0x30020;
+  s.slavingRateToSend = 0x2121;
+  s.ubxSerialToSend = 0x40060;
+  const std::vector<Case> cases = {
+      {4, Slot::Byte, 0x04},    {7, Slot::Byte, 0x07},    {8, Slot::Byte, 0x08},
+      {19, Slot::Word, 0x0019}, {20, Slot::Word, 0xFFEC}, {26, Slot::Word, 0x001A},
+      {27, Slot::Word, 0x1B1B}, {28, Slot::Word, 0xFFE4}, {31, Slot::Word, 0x1F1F},
+      {32, Slot::Word, 0x0020}, {33, Slot::Word, 0x2121}, {96, Slot::Word, 0x0060},
+  };
+  Bytes previous(14, 0);
+  for (const Case& c : cases) {
+    sendCommand(*t.app, c.number);
+    ASSERT_FALSE(sent().empty());
+    const Bytes& frame = sent().back();
+    ASSERT_EQ(frame.size(), 14u);
+    EXPECT_EQ(frame[3], c.number);
+    const std::uint16_t word = static_cast<std::uint16_t>(frame[10] | frame[11] << 8);
+    if (c.slot == Slot::Byte) {
+      EXPECT_EQ(frame[4], c.expected) << c.number;
+      EXPECT_EQ(word, static_cast<std::uint16_t>(previous[10] | previous[11] << 8)) << c.number;
+    } else {
+      EXPECT_EQ(word, c.expected) << c.number;
+      EXPECT_EQ(frame[4], previous[4]) << c.number;
+    }
+    for (std::size_t reserved = 5; reserved < 10; ++reserved)
+      EXPECT_EQ(frame[reserved], 0) << c.number;
+    previous = frame;
+  }
+}
+
 TEST_F(CommandsTest, UnknownNumbersSendNothing) {
   for (const int number : {-1, 34, 47, 54, 95, 100, 127, 136, 200, 255, 256}) {
     EXPECT_FALSE(isKnownCommand(number)) << number;

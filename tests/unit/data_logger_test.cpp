@@ -218,7 +218,9 @@ TEST(Windows1252Test, CharactersTheCodePageLacksBecomeQuestionMarks) {
   EXPECT_EQ(utf8ToWindows1252("abc"), "abc");
   EXPECT_EQ(utf8ToWindows1252("\xC2\xBA\xC3\xA9\xE2\x80\x94"), "\xBA\xE9\x97");  // º é —
   EXPECT_EQ(utf8ToWindows1252("\xF0\x9F\x98\x80"), "?");                         // an emoji
-  EXPECT_EQ(utf8ToWindows1252("a\xF8" "b"), "a?b");                                 // not UTF-8
+  EXPECT_EQ(utf8ToWindows1252("a\xF8"
+                              "b"),
+            "a?b");                               // not UTF-8
   EXPECT_EQ(utf8ToWindows1252("\xC0\x80"), "?");  // over-long form of NUL
   EXPECT_EQ(utf8ToWindows1252("\xE2\x82"), "?");  // cut short
 }

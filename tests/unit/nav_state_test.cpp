@@ -14,36 +14,169 @@ std::string description(const LutTable& table) {
   return std::string(table.description.begin(), table.description.end());
 }
 
-TEST(NavStateTest, StartValuesBeforeAnyPacket) {
-  auto state = std::make_unique<NavState>();
-  state->heading = 123.0f;  // whatever was there before is replaced
-  state->goodPacketCount = 99;
-  initialiseNavState(*state);
-  const NavState& s = *state;
+// Every scalar field of the state record with its start value, read after a run left other
+// values behind.
+struct StartValue {
+  const char* field;
+  double (*read)(const NavState&);
+  void (*spoil)(NavState&);  // leaves another value behind; nullptr for a derived value
+  double start;
+};
 
-  EXPECT_EQ(s.heading, 0.0f);
-  EXPECT_EQ(s.uhmHeading, -1.0f);
-  EXPECT_EQ(s.urtHeading, -1.0f);
-  EXPECT_EQ(s.nsgHeading, -1.0f);
-  EXPECT_EQ(s.heave, -10.0f);
-  EXPECT_EQ(s.temperature, -20.0f);
-  EXPECT_EQ(s.linkState, -2);
-  EXPECT_EQ(s.dataFlowing, -10);              // the first good packet is not a recovery
-  EXPECT_EQ(s.lastHeadingSensorStatus, 256);  // the first status byte always differs
-  EXPECT_EQ(s.announcedDataSource, -1);
-  EXPECT_EQ(s.dataSource, 0);
-  EXPECT_EQ(s.goodPacketCount, 0);
-  EXPECT_EQ(s.logTickDivider, 2);
-  EXPECT_EQ(s.outputTickDivider, 2);
-  EXPECT_EQ(s.commandRate, 20);
-  EXPECT_EQ(s.uhmWaterAlarm, -1);
-  EXPECT_EQ(s.ubxHeadingMode, -1);
-  EXPECT_EQ(s.uhmSerialNumber, -1);
-  EXPECT_EQ(s.versionText, "version 3.00b");
-  EXPECT_EQ(s.instruments.dialShown, -1);
-  EXPECT_EQ(s.instruments.pitchShown, -5);
-  EXPECT_EQ(s.calibration.minimumPerBin, 3);
-  EXPECT_EQ(s.referenceHeading.age, 5);
+// clang-format off
+#define FIELD(name, value)                                                    \
+  StartValue{#name, [](const NavState& s) { return static_cast<double>(s.name); }, \
+             [](NavState& s) { s.name = static_cast<decltype(s.name)>(77); }, value}
+#define DERIVED(name, value) \
+  StartValue{#name, [](const NavState& s) { return static_cast<double>(s.name); }, nullptr, value}
+// clang-format on
+
+const StartValue kStartValues[] = {
+    // schedule and forms
+    FIELD(slowPhase, 0),
+    FIELD(blinkPhase, 0),
+    FIELD(displayRefreshPending, 0),
+    FIELD(pendingCommand, 0),
+    FIELD(precessCwCount, 0),
+    FIELD(precessCcwCount, 0),
+    FIELD(logTickCount, 0),
+    FIELD(logTickDivider, 2),
+    FIELD(outputTickCount, 0),
+    FIELD(outputTickDivider, 2),
+    FIELD(setupOpen, 0),
+    FIELD(openDataForm, 0),
+    FIELD(ubxFormOpen, 0),
+    // sensor link
+    FIELD(linkState, -2),
+    FIELD(commsWatchdog, 0),
+    FIELD(dataFlowing, -10),
+    FIELD(frameState, 0),
+    FIELD(frameIndex, 0),
+    FIELD(frameType, 0),
+    FIELD(frameLength, 0),
+    FIELD(goodPacketCount, 0),
+    FIELD(badPacketCount, 0),
+    FIELD(badPacketRun, 0),
+    FIELD(dataSource, 0),
+    FIELD(announcedDataSource, -1),
+    // decoded values
+    FIELD(heading, 0),
+    FIELD(pitch, 0),
+    FIELD(roll, 0),
+    FIELD(heave, -10),
+    FIELD(temperature, -20),
+    FIELD(uhmHeading, -1),
+    FIELD(urtHeading, -1),
+    FIELD(nsgHeading, -1),
+    FIELD(nsgHeadingRaw, 0),
+    FIELD(accelX, 0),
+    FIELD(accelY, 0),
+    FIELD(uhmWaterAlarm, -1),
+    FIELD(urtWaterAlarm, -1),
+    FIELD(uhmValid, -1),
+    FIELD(urtValid, -1),
+    FIELD(umkValid, -1),
+    FIELD(nsgValid, -1),
+    FIELD(ubxPresent, -1),
+    FIELD(uhmDataSeen, 0),
+    DERIVED(headingSensorStatus(), 0),
+    FIELD(lastHeadingSensorStatus, 256),
+    FIELD(magneticHeadingValid, 0),
+    FIELD(urtHeadingReference, 0),
+    FIELD(ubxHeadingMode, -1),
+    FIELD(ubxValue3, -1),
+    FIELD(ubxValue4, -1),
+    FIELD(ubxHoursRun, 0),
+    FIELD(urtHeadingError, 0),
+    FIELD(urtZeroingError, 0),
+    FIELD(uhmSerialNumber, -1),
+    FIELD(urtSerialNumber, 0),
+    FIELD(ubxSerialNumber, 0),
+    DERIVED(magneticHeadingRaw(), 0),
+    FIELD(headingState, 0),
+    // device parameters
+    FIELD(latitude, 0),
+    FIELD(latitudeToSend, 0),
+    FIELD(factoryBias, 0),
+    FIELD(factoryBiasToSend, 0),
+    FIELD(userBias, 0),
+    FIELD(userBiasToSend, 0),
+    FIELD(biasSelection, 0),
+    FIELD(biasSelectionToSend, 0),
+    FIELD(slavingRate, 0),
+    FIELD(slavingRateToSend, 0),
+    FIELD(urtUhmHeadingOffset, 0),
+    FIELD(urtUhmHeadingOffsetToSend, 0),
+    FIELD(urtNsgHeadingOffset, 0),
+    FIELD(urtNsgHeadingOffsetToSend, 0),
+    FIELD(urtSerialToSend, 0),
+    FIELD(ubxSerialToSend, 0),
+    FIELD(commandRate, 20),
+    FIELD(biasMeasurement.status, 0),
+    FIELD(biasMeasurement.elapsedMinutes, 0),
+    FIELD(biasMeasurement.averageBias, 0),
+    FIELD(biasMeasurement.movementPercent, 0),
+    FIELD(eepromSystemSeen, 0),
+    FIELD(eepromBiasCount, 0),
+    FIELD(eepromPowerUpCount, 0),
+    FIELD(eepromNewData, 0),
+    // alarms, logging, output, calibration
+    FIELD(alarmUhmWater, 0),
+    FIELD(alarmSecondWater, 0),
+    FIELD(alarmPitch, 0),
+    FIELD(alarmRoll, 0),
+    FIELD(alarmTemperature, 0),
+    FIELD(systemAlarmLevel, 0),
+    FIELD(loggingActive, 0),
+    FIELD(logFileOpen, 0),
+    FIELD(outputPortState, 0),
+    FIELD(outputActive, 0),
+    FIELD(octansPhase, 0),
+    FIELD(calibrationPortActive, 0),
+    FIELD(calibrationFormOpen, 0),
+    FIELD(uhmGood, 0),
+    FIELD(calibration.state, 0),
+    FIELD(calibration.minimumPerBin, 3),
+    FIELD(referenceHeading.heading, 0),
+    FIELD(referenceHeading.valid, 0),
+    FIELD(referenceHeading.age, 5),
+    FIELD(setupChangesPending, 0),
+    // display memory
+    FIELD(instruments.dialShown, -1),
+    FIELD(instruments.turnDegrees, 0),
+    FIELD(instruments.turnsShownTenths, 0),
+    FIELD(instruments.hsiFlagShown, 0),
+    FIELD(instruments.freeFlagShown, 0),
+    FIELD(instruments.pitchShown, -5),
+    FIELD(instruments.rollShown, -5),
+    FIELD(instruments.heaveShownStep, 0),
+    FIELD(readouts.headingShownTenths, 0),
+    FIELD(readouts.pitchShownTenths, 0),
+    FIELD(readouts.rollShownTenths, 0),
+    FIELD(readouts.heaveShownTenths, 0),
+    FIELD(readouts.temperatureShownTenths, 0),
+};
+#undef FIELD
+#undef DERIVED
+
+TEST(NavStateTest, EveryFieldTakesItsStartValue) {
+  auto state = std::make_unique<NavState>();
+  // A state left over from a run: every byte of every field overwritten.
+  state->sensorFrame.fill(0x5A);
+  state->uhmStdFrame.fill(0x5A);
+  state->heading = 123.0f;
+  state->goodPacketCount = 99;
+  state->linkState = 3;
+  state->instruments.turnDegrees = 720;
+  state->ubxPresent = 1;
+  state->versionText = "old";
+  initialiseNavState(*state);
+  for (const StartValue& v : kStartValues)
+    EXPECT_EQ(v.read(*state), v.start) << v.field;
+  EXPECT_EQ(state->versionText, "version 3.00b");
+  EXPECT_EQ(state->instruments.heaveShownDirection, HeaveDirection::Zero);
+  EXPECT_EQ(state->sensorFrame, decltype(state->sensorFrame){});
+  EXPECT_EQ(state->uhmStdFrame, decltype(state->uhmStdFrame){});
 }
 
 TEST(NavStateTest, CrcTableAndCommandTemplateAreFilled) {

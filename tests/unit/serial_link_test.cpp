@@ -5,10 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
+#include "file_contents.h"
 #include "platform/port_names.h"
+#include "setup/settings_file.h"
+#include "setup/settings_record.h"
 #include "setup/setup_form.h"
 #include "test_app.h"
 
@@ -288,6 +292,48 @@ TEST_F(SerialLinkTest, OutputPortChange) {
   changeOutputPort(*t.app, 7);
   EXPECT_EQ(t.state().outputPortState, 1);
   EXPECT_EQ(t.ports.output().device, "/dev/ttyS6");
+}
+
+// Every change of a port, rate or line format made on an open port is in the settings file
+// at once, so it survives a crash as well as a restart.
+TEST_F(SerialLinkTest, PortChangesOnOpenPortsAreSavedAtOnce) {
+  struct Case {
+    const char* change;
+    std::function<void(App&)> act;
+    std::function<std::int32_t(const NavSettings&)> field;
+    std::int32_t stored;
+  };
+  const std::vector<Case> cases = {
+      {"sensor rate", [](App& app) { setSensorBaud(app, 0); },
+       [](const NavSettings& n) { return n.sensorBaud; }, 0},
+      {"output rate", [](App& app) { setOutputBaud(app, 5); },
+       [](const NavSettings& n) { return n.outputBaud; }, 5},
+      {"output line format", [](App& app) { setOutputLineFormat(app, 2); },
+       [](const NavSettings& n) { return n.outputLineFormat; }, 2},
+      {"sensor port", [](App& app) { changeSensorPort(app, 5); },
+       [](const NavSettings& n) { return n.sensorPort; }, 5},
+      {"output port", [](App& app) { changeOutputPort(app, 8); },
+       [](const NavSettings& n) { return n.outputPort; }, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    test::TestApp run;
+    run.app->paths = Paths::under(home, home);
+    run.app->settings.outputAutoStart = 1;
+    run.storeSettings();
+    run.start();
+    ASSERT_EQ(run.state().linkState, 1);
+    ASSERT_EQ(run.state().outputPortState, 1);
+    run.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
+    run.kit.boxAnswers.push_back(BoxAnswer::Yes);
+    c.act(*run.app);
+    const std::string bytes = test::fileContents(settingsFilePath(*run.app));
+    ASSERT_EQ(bytes.size(), kSettingsRecordBytes);
+    SettingsRecord record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    EXPECT_TRUE(settingsCrcMatches(record));
+    EXPECT_EQ(c.field(decodeSettings(record)), c.stored);
+  }
 }
 
 TEST_F(SerialLinkTest, CalibrationPortReadsAt19200) {

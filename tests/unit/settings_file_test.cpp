@@ -8,9 +8,9 @@
 
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
+#include "file_contents.h"
 #include "link/byte_order.h"
 #include "setup/settings_record.h"
-#include "file_contents.h"
 #include "test_app.h"
 
 namespace uhm {

@@ -2,8 +2,10 @@
 // pass the CRC and decode to what it meant, and it must answer commands as a device would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "device_model.h"
 #include "faults.h"
@@ -318,8 +320,22 @@ TEST_F(SimulatorTest, MagneticCalibrationReportsProgressAndATable) {
     }
   }
   ASSERT_FALSE(progress.empty());
+  // Each heading's count of readings grows by 25 a pass and stops at 50.
+  std::map<int, std::vector<int>> readingsByHeading;
+  for (const Bytes& frame : progress)
+    readingsByHeading[frame[3] | frame[4] << 8].push_back(frame[7]);
+  int complete = 0;
+  for (const auto& [heading, readings] : readingsByHeading) {
+    ASSERT_LT(heading, 360);
+    EXPECT_EQ(readings.front(), 25) << heading;
+    for (std::size_t i = 1; i < readings.size(); ++i)
+      EXPECT_EQ(readings[i], 50) << heading;
+    complete += readings.back() == 50 ? 1 : 0;
+  }
+  EXPECT_GT(complete, 300);
   deliver(progress.back());
-  EXPECT_LE(s().umkCalStatusFrame[7], 50);
+  EXPECT_TRUE(
+      std::equal(progress.back().begin(), progress.back().end(), s().umkCalStatusFrame.begin()));
   sendToDevice(device, 132, 125.0);
   sendToDevice(device, 133, 125.0);
   const auto answers = device.poll(125.0);

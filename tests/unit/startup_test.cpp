@@ -104,11 +104,16 @@ TEST(ShutdownTest, ExitUnloadsFormsStopsTimersAndEndsWithTheMainWindow) {
   t.kit.createForm({kUrtDataForm, "uRT Data Display", kMainForm, 669, 520, "%URTDATABK"});
   t.kit.createForm({kUbxDataForm, "uBX Data Display", kMainForm, 338, 521, "%UBXDATABK"});
 
+  t.journal.clear();
   t.kit.click(kMainForm, ExitButton);
 
   EXPECT_TRUE(t.kit.timers.empty());
   EXPECT_FALSE(t.kit.formExists(kMainForm));
-  EXPECT_EQ(t.kit.unloadedForms, (std::vector<std::string>{"URTDATA", "UBXDATA", "UHMNAVMAIN"}));
+  EXPECT_FALSE(t.ports.sensor().open);
+  EXPECT_EQ(t.journal,
+            (std::vector<std::string>{"unload URTDATA", "unload UBXDATA", "wait 1000 ms on sensor",
+                                      "close sensor", "stop timer 1", "stop timer 2",
+                                      "stop timer 3", "stop timer 4", "unload UHMNAVMAIN"}));
 }
 
 TEST(ShutdownTest, OtherButtonsDoNotEndTheProgram) {

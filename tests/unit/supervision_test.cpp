@@ -119,5 +119,46 @@ TEST_F(SupervisionTest, LossLampsFollowTheDevice) {
   EXPECT_EQ(t.kit.text(kMainForm, UrtStatusText), "Comms from uRT lost!");
 }
 
+// Devices the table above does not reach: a uMK, no device yet, a uBX whose mode is not known.
+TEST_F(SupervisionTest, LossLampsOfAUmkNoSourceAndAUbxOfUnknownMode) {
+  NavState& s = t.state();
+  const int lamps[] = {UhmLamp, UrtLamp, UmkLamp, NsgLamp, UbxLamp};
+  const auto lampNames = [&] {
+    std::vector<std::string> names;
+    for (const int id : lamps)
+      names.push_back(t.kit.control(kMainForm, id)->pictureName);
+    return names;
+  };
+  const auto setAll = [&](const char* name) {
+    for (const int id : lamps)
+      t.kit.control(kMainForm, id)->pictureName = name;
+  };
+  s.linkState = 3;
+  s.uhmValid = 1;
+  s.urtValid = 1;
+  s.urtHeadingReference = 2;
+
+  setAll("%GRNLED");
+  s.dataSource = 3;
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(lampNames(),
+            (std::vector<std::string>{"%GRYLED", "%GRYLED", "%REDLED", "%GRYLED", "%GRYLED"}));
+  EXPECT_EQ(t.kit.text(kMainForm, UmkStatusText), "Comms from uMK lost!");
+
+  setAll("%GRNLED");
+  s.dataSource = 0;
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(lampNames(), std::vector<std::string>(5, "%GRYLED"));
+  for (const int row : {UhmStatusText, UrtStatusText, UmkStatusText, UbxStatusText})
+    EXPECT_EQ(t.kit.text(kMainForm, row).find("lost"), std::string::npos) << row;
+
+  setAll("%GRNLED");
+  s.dataSource = 4;
+  s.ubxHeadingMode = -1;  // not reported yet: the lamps stay, the row text is set
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(lampNames(), std::vector<std::string>(5, "%GRNLED"));
+  EXPECT_EQ(t.kit.text(kMainForm, UbxStatusText), "Comms from uBX lost!");
+}
+
 }  // namespace
 }  // namespace uhm
