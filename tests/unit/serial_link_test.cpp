@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -334,6 +335,25 @@ TEST_F(SerialLinkTest, PortChangesOnOpenPortsAreSavedAtOnce) {
     EXPECT_TRUE(settingsCrcMatches(record));
     EXPECT_EQ(c.field(decodeSettings(record)), c.stored);
   }
+}
+
+// The demo's simulated sensor stands in for every sensor-port open, a later port change too;
+// the status list keeps the port's name and the trace says where the bytes come from.
+TEST_F(SerialLinkTest, SimulatedSensorTakesEveryOpenAndTheTraceSaysSo) {
+  t.app->sensorDeviceOverride = "/dev/pts/77";
+  t.storeSettings();
+  t.start();
+  EXPECT_EQ(t.ports.sensor().device, "/dev/pts/77");
+  EXPECT_EQ(lines()[2], "12:34:56 COM1 opened OK.");
+  t.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  changeSensorPort(*t.app, 4);
+  EXPECT_EQ(t.ports.sensor().device, "/dev/pts/77");
+  const auto traced = [&](const std::string& line) {
+    return std::find(t.kit.traces.begin(), t.kit.traces.end(), line) != t.kit.traces.end();
+  };
+  EXPECT_TRUE(traced("COM1 is the simulated sensor at /dev/pts/77 for this run"));
+  EXPECT_TRUE(traced("COM4 is the simulated sensor at /dev/pts/77 for this run"));
 }
 
 TEST_F(SerialLinkTest, CalibrationPortReadsAt19200) {
