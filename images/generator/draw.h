@@ -30,7 +30,7 @@ QImage drawIcon();
 
 QImage drawMainPanel();
 QImage drawDataForm(int width, int height, const QString& title,
-                    std::span<const FieldLayout> fields);
+                    std::span<const ControlSpec> fields);
 QImage drawTerminalBlocks(int mode);
 
 // The picture of a catalogue entry, in 32-bit colour.

@@ -155,31 +155,30 @@ QImage drawMainPanel() {
 
 // A data form: dark panel, title, and the field captions beside their boxes and lamps.
 QImage drawDataForm(int width, int height, const QString& title,
-                    std::span<const FieldLayout> fields) {
+                    std::span<const ControlSpec> fields) {
   QImage image(width, height, QImage::Format_RGB32);
   QPainter p(&image);
   prepare(p);
   panelBody(p, width, height, kPanel);
   caption(p, QPointF(width / 2.0, 22), title, 14, kTitle);
-  for (const FieldLayout& f : fields) {
+  for (const ControlSpec& f : fields) {
     const QRectF r(f.left, f.top, f.width, f.height);
-    if (f.kind == FieldKind::Box) recess(p, QRect(f.left, f.top, f.width, f.height), 1, Qt::black);
-    if (f.kind == FieldKind::Picture) {
+    if (f.artFrame == ArtFrame::Box) recess(p, QRect(f.left, f.top, f.width, f.height), 1, Qt::black);
+    if (f.artFrame == ArtFrame::Panel) {
       recess(p, QRect(f.left, f.top, f.width, f.height), 2, kPanelDark);
     }
     const QString text =
-        QString::fromUtf8(f.caption.data(), static_cast<qsizetype>(f.caption.size()));
+        QString::fromUtf8(f.artCaption.data(), static_cast<qsizetype>(f.artCaption.size()));
     if (text.isEmpty()) continue;
-    switch (f.side) {
+    switch (f.captionSide) {
+      case CaptionSide::AboveCentred:
+        // Lamps stand close together: a smaller caption centred over each.
+        p.setPen(kCaption);
+        p.setFont(panelFont(9));
+        centredText(p, QPointF(r.center().x(), r.top() - 8), text);
+        break;
       case CaptionSide::Above:
-        if (f.kind == FieldKind::Lamp) {
-          // Lamps stand close together: a smaller caption centred over each.
-          p.setPen(kCaption);
-          p.setFont(panelFont(9));
-          centredText(p, QPointF(r.center().x(), r.top() - 8), text);
-        } else {
-          leftText(p, QPointF(r.left(), r.top() - 8), text, 10, kCaption);
-        }
+        leftText(p, QPointF(r.left(), r.top() - 8), text, 10, kCaption);
         break;
       case CaptionSide::Right:
         leftText(p, QPointF(r.right() + 6, r.center().y()), text, 10, kCaption);

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "maintenance/data_form_layout.h"
+#include "forms/control_spec.h"
 
 namespace uhm {
 
@@ -13,7 +13,7 @@ inline constexpr int kHeadingCalFormHeight = 559;
 inline constexpr int kMagCalFormWidth = 460;
 inline constexpr int kMagCalFormHeight = 650;
 
-std::span<const FieldLayout> headingCalibrationFormFields();
-std::span<const FieldLayout> magneticCalibrationFormFields();
+std::span<const ControlSpec> headingCalibrationFormFields();
+std::span<const ControlSpec> magneticCalibrationFormFields();
 
 }  // namespace uhm

@@ -66,6 +66,12 @@ void placeUnitPictures(App& app) {
 
 void refreshUnitPictures(App& app) {
   const NavSettings& s = app.settings;
+  // A save before the pictures are placed (the defaults written back at start-up) has
+  // nothing to refresh yet.
+  if (!app.kit.controlExists(kMainForm, TemperatureUnitPicture) &&
+      !app.kit.controlExists(kMainForm, HeaveUnitPicture)) {
+    return;
+  }
   if (s.temperatureUnit == 0 || s.temperatureUnit == 1) {
     app.kit.setPicture(kMainForm, TemperatureUnitPicture,
                        app.pictures.temperatureUnits[static_cast<std::size_t>(s.temperatureUnit)]);

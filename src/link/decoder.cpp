@@ -467,7 +467,7 @@ void commonTail(App& app) {
     if (!line.empty()) addTimedStatusLine(app, line);
     app.kit.scrollListToEnd(kMainForm, StatusList);
     updateMainDisplay(app);
-    colourOpenDataFormFields(app, kDataFieldNormalColour);
+    showLinkOnDataForms(app, LinkShown::Flowing);
   }
   s.dataFlowing = 1;
   updateSystemAlarm(app);

@@ -9,6 +9,7 @@
 #include "display/main_window_controls.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
+#include "maintenance/data_forms.h"
 
 namespace uhm {
 namespace {
@@ -63,7 +64,7 @@ void onLinkLoss(App& app) {
   if (s.linkState == 2) reopenVanishedSensorPort(app);
 
   showLinkLossOnPanel(app);
-  colourOpenDataFormFields(app, kDataFieldLostColour);
+  showLinkOnDataForms(app, LinkShown::Lost);
   s.dataFlowing = 0;
 }
 
@@ -130,30 +131,6 @@ void showLinkLossOnPanel(App& app) {
     }
     default:
       break;
-  }
-}
-
-void colourOpenDataFormFields(App& app, FieldColours colours) {
-  struct FieldRange {
-    int first;
-    int last;
-  };
-  struct FormFields {
-    std::string_view form;
-    FieldRange ranges[2];
-  };
-  static constexpr FormFields kForms[3] = {
-      {kUhmDataForm, {{3001, 3018}, {0, -1}}},
-      {kUrtDataForm, {{3201, 3218}, {3220, 3242}}},
-      {kUmkDataForm, {{3401, 3414}, {3416, 3436}}},
-  };
-  const std::int32_t open = app.state.openDataForm;
-  if (open < 1 || open > 3) return;
-  const FormFields& fields = kForms[open - 1];
-  for (const FieldRange& range : fields.ranges) {
-    for (int id = range.first; id <= range.last; ++id) {
-      app.kit.setColours(fields.form, id, colours.foreground, colours.background);
-    }
   }
 }
 

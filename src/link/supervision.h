@@ -17,14 +17,4 @@ void onLinkLoss(App& app);
 // Lamps and row texts of the main window that show a lost link.
 void showLinkLossOnPanel(App& app);
 
-// Colours of the value fields of the open sensor data form: red while the link is lost,
-// light green on black otherwise.
-struct FieldColours {
-  int foreground;
-  int background;
-};
-inline constexpr FieldColours kDataFieldNormalColour{10, 0};
-inline constexpr FieldColours kDataFieldLostColour{4, 0};
-void colourOpenDataFormFields(App& app, FieldColours colours);
-
 }  // namespace uhm

@@ -5,32 +5,31 @@
 namespace uhm {
 namespace {
 
-using K = FieldKind;
 using S = CaptionSide;
+using form::drawnWith;
+using form::pixels;
 
-constexpr FieldLayout box(int id, int left, int top, std::string_view caption = {},
+// A value box: a label framed by the background, its caption beside it.
+constexpr ControlSpec box(int id, int left, int top, std::string_view caption = {},
                           S side = S::Above, int width = 55, int height = 16) {
-  return {id, left, top, width, height, K::Box, caption, side};
+  return drawnWith(ArtFrame::Box, caption, side, form::label(id, pixels(left, top, width, height)));
 }
-constexpr FieldLayout lamp(int id, int left, int top, std::string_view caption = {},
+// A lamp: an 11 × 11 picture; a caption above it is small and centred.
+constexpr ControlSpec lamp(int id, int left, int top, std::string_view caption = {},
                            S side = S::Right) {
-  return {id, left, top, 11, 11, K::Lamp, caption, side};
+  return drawnWith(ArtFrame::None, caption, side == S::Above ? S::AboveCentred : side,
+                   form::picture(id, pixels(left, top, 11, 11)));
 }
-constexpr FieldLayout text(int left, int top, std::string_view caption, S side) {
-  return {0, left, top, 11, 11, K::CaptionOnly, caption, side};
+// A picture in a sunken panel of the background.
+constexpr ControlSpec panel(int id, int left, int top, int width, int height,
+                            std::string_view caption) {
+  return drawnWith(ArtFrame::Panel, caption, S::Above,
+                   form::picture(id, pixels(left, top, width, height)));
 }
-
-// Two tables as one.
-template <std::size_t A, std::size_t B>
-constexpr std::array<FieldLayout, A + B> join(const std::array<FieldLayout, A>& a,
-                                              const std::array<FieldLayout, B>& b) {
-  std::array<FieldLayout, A + B> both{};
-  for (std::size_t i = 0; i < A; ++i)
-    both[i] = a[i];
-  for (std::size_t i = 0; i < B; ++i)
-    both[A + i] = b[i];
-  return both;
+constexpr ControlSpec text(int left, int top, std::string_view caption, S side) {
+  return form::artCaption(pixels(left, top, 11, 11), caption, side);
 }
+using form::join;
 
 // The uHM part shared by the uHM and uRT forms: boxes numbered from `base` + 1, lamps from
 // `lampBase`.
@@ -156,7 +155,7 @@ constexpr auto kUmkFields = join(
 constexpr std::array kUbxFields = {
     box(6107, 127, 51, "uBX PCB Type", S::Left, 179, 13),
     box(6108, 128, 78, "Primary Mode", S::Left, 178, 13),
-    FieldLayout{6102, 23, 120, 290, 151, K::Picture, "Serial Port Connections", S::Above},
+    panel(6102, 23, 120, 290, 151, "Serial Port Connections"),
     lamp(6103, 118, 280, "Port data", S::Left),
     lamp(6104, 170, 280),
     lamp(6105, 222, 280),
@@ -182,27 +181,26 @@ constexpr std::array kUbxModesFields = {
     lamp(6206, 93, 167, "Mode 4 - NSG & uHM Backup"),
     lamp(6207, 93, 192, "Mode 5 - NSG & uRT/uHM Backup"),
     lamp(6208, 93, 217, "Mode 6 - NSG & uMK Backup"),
-    FieldLayout{6209, 24, 269, 290, 151, K::Picture,
-                "Selected Mode Serial Port Connections:", S::Above},
+    panel(6209, 24, 269, 290, 151, "Selected Mode Serial Port Connections:"),
     text(20, 436, "For Information Only !!", S::Right),
     text(20, 450, "Actual Mode is selected on PCB", S::Right),
 };
 
 }  // namespace
 
-std::span<const FieldLayout> uhmDataFormFields() {
+std::span<const ControlSpec> uhmDataFormFields() {
   return kUhmFields;
 }
-std::span<const FieldLayout> urtDataFormFields() {
+std::span<const ControlSpec> urtDataFormFields() {
   return kUrtFields;
 }
-std::span<const FieldLayout> umkDataFormFields() {
+std::span<const ControlSpec> umkDataFormFields() {
   return kUmkFields;
 }
-std::span<const FieldLayout> ubxDataFormFields() {
+std::span<const ControlSpec> ubxDataFormFields() {
   return kUbxFields;
 }
-std::span<const FieldLayout> ubxModesFormFields() {
+std::span<const ControlSpec> ubxModesFormFields() {
   return kUbxModesFields;
 }
 

@@ -5,6 +5,11 @@
 
 namespace uhm {
 
+// The value fields of the open sensor data form: red on black while the link is lost, light
+// green on black while data flows.
+enum class LinkShown { Flowing, Lost };
+void showLinkOnDataForms(App& app, LinkShown link);
+
 // Writes the last decoded frame's fields into the open data forms.
 void updateDataForms(App& app);
 

@@ -4,71 +4,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "forms/control_spec.h"
 
 namespace uhm {
-
-// One character cell of the kit is 8 × 16 pixels; forms given in cells are converted once.
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
-
-// Key colour of shaped backgrounds: pixels of this colour lie outside the form.
-inline constexpr std::uint32_t kShapeKeyColour = 0x6B086B;  // RGB(107, 8, 107)
 
 using WindowHandle = std::uintptr_t;
 using PictureHandle = std::uintptr_t;  // 0 = nothing loaded; drawing it draws nothing
 inline constexpr PictureHandle kNoPicture = 0;
 
-enum class ControlKind {
-  Label,
-  Button,
-  MultiLineButton,
-  CheckBox,
-  OptionButton,
-  DropDown,
-  UpDown,
-  Frame,
-  TabStrip,
-  ListBox,
-  ReportList,
-  Picture,
-  Canvas,
-};
+// Key colour of shaped backgrounds: pixels of this colour lie outside the form.
+inline constexpr std::uint32_t kShapeKeyColour = 0x6B086B;  // RGB(107, 8, 107)
 
-enum class TextAlign { Left, Centre, Right };
-
-// Palette index meaning "the kit's default colour for this kind of control".
-inline constexpr int kDefaultColour = -1;
-
-struct ControlSpec {
-  int id = 0;
-  ControlKind kind = ControlKind::Label;
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  std::string_view text;  // caption, first list line, or "%NAME" picture; "|" breaks lines
-  int font = 4;
-  int foreground = kDefaultColour;
-  int background = kDefaultColour;
-  TextAlign align = TextAlign::Left;
-  bool pressEvents = false;  // buttons: report Press and Release as well as Click
-  int layer = 0;             // 0 = always shown; tab-strip pages use 1, 2, 3
-};
-
-// A control of the given kind and place with the defaults for everything else.
+// A control of the given kind and place in pixels, with the defaults for everything else.
 constexpr ControlSpec controlAt(int id, ControlKind kind, int left, int top, int width, int height,
                                 std::string_view text = {}) {
-  ControlSpec wanted;
-  wanted.id = id;
-  wanted.kind = kind;
-  wanted.left = left;
-  wanted.top = top;
-  wanted.width = width;
-  wanted.height = height;
-  wanted.text = text;
-  return wanted;
+  return form::control(id, kind, form::pixels(left, top, width, height), text);
 }
 
 struct FormSpec {
@@ -87,8 +43,22 @@ enum class EventKind {
   Press,    // button pushed down (only with pressEvents)
   Release,  // button let go, wherever the mouse is (only with pressEvents): slid off it, released
             // outside it, the mouse taken away by another window, or the button disabled
-  Change,   // drop-down, up-down or tab strip; value = new index or position
+  Change,   // drop-down, up-down or tab strip; value = new index, position or page (from 0)
   Close,    // the window manager asks the form to close
+};
+
+// A file dialog: what it asks and where it starts.
+struct FileDialogSpec {
+  std::string_view title;
+  // Filters as "Description|pattern|Description|pattern", e.g. "LUT files|*.LUT|All files|*".
+  std::string_view filters;
+  std::string startFolder;
+  std::string startName;  // the name offered at first (save dialogs)
+};
+
+struct CanvasPoint {
+  int x = 0;
+  int y = 0;
 };
 
 enum class BoxButtons { Ok, YesNo };
@@ -150,6 +120,28 @@ class Kit {
   virtual void setSelection(std::string_view formName, int controlId, int index) = 0;
   virtual int selection(std::string_view formName, int controlId) const = 0;
 
+  // Check box or option button. Setting it from the program reports no event; setting an
+  // option button clears the others of its group.
+  virtual void setChecked(std::string_view formName, int controlId, bool checked) = 0;
+  virtual bool checked(std::string_view formName, int controlId) const = 0;
+  // Up-down: the position, kept within the control's range. Setting it reports no event.
+  virtual void setUpDownPosition(std::string_view formName, int controlId, int position) = 0;
+  virtual int upDownPosition(std::string_view formName, int controlId) const = 0;
+  // Drop-down: replaces its items ("|" between them); nothing is selected afterwards.
+  virtual void setItems(std::string_view formName, int controlId, std::string_view items) = 0;
+  // Tab strip: the page shown (from 0), as if the user had chosen it, without an event.
+  virtual void showPage(std::string_view formName, int controlId, int page) = 0;
+
+  // Report list: rows of cells ("|" between them), placed at the top or the bottom by the
+  // control's table row; clearing empties it.
+  virtual void addReportRow(std::string_view formName, int controlId, std::string_view cells) = 0;
+  virtual void clearReportList(std::string_view formName, int controlId) = 0;
+  virtual int reportRowCount(std::string_view formName, int controlId) const = 0;
+
+  // Ctrl + function key `functionKey` (1-12) on the form reports a Click of `controlId`, as
+  // if that control had been clicked (the control need not exist).
+  virtual void addAccelerator(std::string_view formName, int functionKey, int controlId) = 0;
+
   // List box: lines are only ever appended; scrolling shows the last one.
   virtual void addListLine(std::string_view formName, int controlId, std::string_view line) = 0;
   virtual int listLineCount(std::string_view formName, int controlId) const = 0;
@@ -160,11 +152,27 @@ class Kit {
                            int y, int width, int height) = 0;
   virtual void drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
                         int colour) = 0;
+  // Lines joining the points in turn, one pixel wide.
+  virtual void drawPolyline(std::string_view formName, int canvasId,
+                            std::span<const CanvasPoint> points, int colour) = 0;
+  // Fills the whole canvas with a palette colour.
+  virtual void clearCanvas(std::string_view formName, int canvasId, int colour) = 0;
   virtual void refreshCanvas(std::string_view formName, int canvasId) = 0;
 
-  // --- message boxes: "{!}" at the start gives a warning icon, "|" breaks the line ---
+  // --- modal boxes and dialogs ---
+  // The four timers keep running while any box or dialog is open, as on the original
+  // platform: frames arrive, the panel moves, the link may be lost. State may change across
+  // any box or dialog; read it again after one returns.
+
+  // "{!}" at the start gives a warning icon, "|" breaks the line.
   virtual BoxAnswer messageBox(std::string_view formName, std::string_view text,
                                std::string_view title, BoxButtons buttons) = 0;
+  // The chosen path, or nothing when the user cancels. An open dialog accepts only an
+  // existing file; a save dialog accepts a new name too.
+  virtual std::optional<std::string> openFileDialog(std::string_view formName,
+                                                    const FileDialogSpec& dialog) = 0;
+  virtual std::optional<std::string> saveFileDialog(std::string_view formName,
+                                                    const FileDialogSpec& dialog) = 0;
 
   // --- timers on the main window ---
   virtual void startTimer(int timerId, int periodMs) = 0;

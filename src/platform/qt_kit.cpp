@@ -1,12 +1,17 @@
 #include "platform/qt_kit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBitmap>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFont>
+#include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -16,8 +21,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResource>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -25,13 +34,10 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/qt_controls.h"
 
 namespace uhm {
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string upper(std::string_view name) {
   std::string result(name);
@@ -43,11 +49,6 @@ std::string upper(std::string_view name) {
 
 QColor paletteColour(int colour) {
   return QColor::fromRgb(static_cast<QRgb>(paletteRgb(colour)));
-}
-
-// "|" is the kit's line break in captions and message texts.
-QString withLineBreaks(std::string_view text) {
-  return qs(text).replace('|', '\n');
 }
 
 // A form window: paints its background picture, is dragged by its body when shaped, and
@@ -99,51 +100,10 @@ class FormWindow final : public QWidget {
   QPoint dragOffset_;
 };
 
-// A push button that lets go whenever the mouse does. Qt's own button already reports a
-// release when the mouse slides off it; this one also does when the mouse grab is taken away
-// (a box opening over it) or the window goes inactive while the button is held down.
-class PushButton final : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  bool event(QEvent* event) override {
-    const auto type = event->type();
-    if ((type == QEvent::UngrabMouse || type == QEvent::WindowDeactivate ||
-         type == QEvent::EnabledChange) &&
-        isDown()) {
-      setDown(false);
-      emit released();
-    }
-    return QPushButton::event(event);
-  }
-};
-
-// A canvas: everything is drawn into an off-screen image; a refresh shows it.
-class CanvasWidget final : public QWidget {
- public:
-  CanvasWidget(QWidget* parent, int width, int height)
-      : QWidget(parent), image_(width, height, QImage::Format_RGB32) {
-    image_.fill(Qt::black);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
-  QImage& image() { return image_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.drawImage(0, 0, image_);
-  }
-
- private:
-  QImage image_;
-};
-
 }  // namespace
 
 struct QtKit::Control {
-  ControlKind kind;
+  ControlSpec spec;  // as created; its texts point into the program's constant tables
   QWidget* widget;
 };
 
@@ -153,6 +113,8 @@ struct QtKit::Form {
   // Qt deletes a child form's window with its parent's, so every window is watched, never owned.
   QPointer<FormWindow> window;
   std::map<int, Control> controls;
+  int shownLayer = 1;                         // controls of layer 0 and of this layer are shown
+  std::map<int, QButtonGroup*> optionGroups;  // owned by the window
 };
 
 struct QtKit::State {
@@ -219,7 +181,7 @@ PictureHandle QtKit::loadPicture(std::string_view name) {
   if (!name.empty() && name.front() == '%') {
     image.load(":/gaugepix/" + QString::fromStdString(upper(name.substr(1))) + ".png");
   } else if (!name.empty()) {
-    image.load(qs(name));
+    image.load(kitText(name));
   }
   if (image.isNull()) return kNoPicture;
   const PictureHandle handle = d_->nextPicture++;
@@ -239,7 +201,7 @@ const QImage* QtKit::picture(PictureHandle handle) const {
 // ---------------------------------------------------------------- fonts
 
 void QtKit::defineFont(int number, std::string_view face, int points, FontStyle style) {
-  QFont f(qs(face));
+  QFont f(kitText(face));
   f.setPointSize(points);
   if (style == FontStyle::Fixed) {
     f.setStyleHint(QFont::TypeWriter);
@@ -280,7 +242,7 @@ bool QtKit::createForm(const FormSpec& wanted) {
     if (d_->client != nullptr) d_->client->formEvent(name, 0, EventKind::Close, 0);
   });
   FormWindow* window = form->window.data();
-  window->setWindowTitle(qs(wanted.caption));
+  window->setWindowTitle(kitText(wanted.caption));
   window->setFixedSize(wanted.width, wanted.height);
   window->setFont(font(4));
 
@@ -368,74 +330,24 @@ void QtKit::setFormIcon(std::string_view formName, PictureHandle handle) {
 
 void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   Form* form = findForm(formName);
-  if (form == nullptr) return;
+  if (form == nullptr || wanted.id == 0) return;
   QWidget* parent = form->window;
   const std::string name = form->name;
   const int id = wanted.id;
-  const auto report = [this, name, id](EventKind event, int value) {
+  const ReportEvent report = [this, name, id](EventKind event, int value) {
     if (d_->client != nullptr) d_->client->formEvent(name, id, event, value);
   };
-
-  QWidget* widget = nullptr;
-  switch (wanted.kind) {
-    case ControlKind::Label: {
-      auto* label = new QLabel(withLineBreaks(wanted.text), parent);
-      label->setAlignment(wanted.align == TextAlign::Centre  ? Qt::AlignCenter
-                          : wanted.align == TextAlign::Right ? Qt::AlignRight | Qt::AlignVCenter
-                                                             : Qt::AlignLeft | Qt::AlignVCenter);
-      widget = label;
-      break;
-    }
-    case ControlKind::Button:
-    case ControlKind::MultiLineButton: {
-      auto* button = new PushButton(withLineBreaks(wanted.text), parent);
-      button->setFocusPolicy(Qt::NoFocus);
-      QObject::connect(button, &QPushButton::clicked, [report] { report(EventKind::Click, 0); });
-      if (wanted.pressEvents) {
-        QObject::connect(button, &QPushButton::pressed, [report] { report(EventKind::Press, 0); });
-        QObject::connect(button, &QPushButton::released,
-                         [report] { report(EventKind::Release, 0); });
-      }
-      widget = button;
-      break;
-    }
-    case ControlKind::DropDown: {
-      auto* list = new QComboBox(parent);
-      list->setFocusPolicy(Qt::NoFocus);
-      // The items are one text with "|" between them; the list opens downwards to the height.
-      list->addItems(qs(wanted.text).split('|'));
-      list->setMaxVisibleItems(std::max(1, wanted.height / 16));
-      QObject::connect(list, &QComboBox::activated,
-                       [report](int index) { report(EventKind::Change, index); });
-      widget = list;
-      break;
-    }
-    case ControlKind::ListBox: {
-      auto* list = new QListWidget(parent);
-      list->setFocusPolicy(Qt::NoFocus);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      if (!wanted.text.empty()) list->addItem(qs(wanted.text));
-      widget = list;
-      break;
-    }
-    case ControlKind::Picture: {
-      auto* label = new QLabel(parent);
-      label->setAttribute(Qt::WA_TransparentForMouseEvents);
-      widget = label;
-      break;
-    }
-    case ControlKind::Canvas:
-      widget = new CanvasWidget(parent, wanted.width, wanted.height);
-      widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-      break;
-    default:
-      trace("kit: control kind not available yet, control " + std::to_string(wanted.id));
-      return;
+  QButtonGroup* group = nullptr;
+  if (wanted.kind == ControlKind::OptionButton) {
+    QButtonGroup*& known = form->optionGroups[wanted.group];
+    if (known == nullptr) known = new QButtonGroup(parent);
+    group = known;
   }
-
+  QWidget* widget = createControlWidget(parent, wanted, report, group);
+  if (widget == nullptr) return;
   widget->setGeometry(wanted.left, wanted.top, wanted.width, wanted.height);
   widget->setFont(font(wanted.font));
-  form->controls[wanted.id] = Control{wanted.kind, widget};
+  form->controls[wanted.id] = Control{wanted, widget};
   if (wanted.foreground != kDefaultColour || wanted.background != kDefaultColour) {
     setColours(formName, wanted.id, wanted.foreground, wanted.background);
   }
@@ -444,7 +356,29 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
     setPicture(formName, wanted.id, handle);
     freePicture(handle);
   }
-  widget->show();
+  if (wanted.kind == ControlKind::TabStrip) {
+    // The pages sit behind the controls drawn on them; turning a page shows its layer.
+    widget->lower();
+    auto* tabs = static_cast<QTabWidget*>(widget);
+    QObject::connect(tabs, &QTabWidget::currentChanged, widget,
+                     [this, name](int page) { showLayer(name, page + 1); });
+  }
+  if (wanted.kind == ControlKind::Frame) widget->lower();
+  widget->setVisible(wanted.layer == 0 || wanted.layer == form->shownLayer);
+}
+
+void QtKit::showLayer(std::string_view formName, int layer) {
+  Form* form = findForm(formName);
+  if (form == nullptr) return;
+  form->shownLayer = layer;
+  for (auto& [id, control] : form->controls) {
+    if (control.spec.layer != 0) control.widget->setVisible(control.spec.layer == layer);
+  }
+}
+
+QWidget* QtKit::controlWidget(std::string_view formName, int controlId) const {
+  const Control* control = findControl(formName, controlId);
+  return control == nullptr ? nullptr : control->widget;
 }
 
 bool QtKit::controlExists(std::string_view formName, int controlId) const {
@@ -454,22 +388,28 @@ bool QtKit::controlExists(std::string_view formName, int controlId) const {
 void QtKit::setText(std::string_view formName, int controlId, std::string_view text) {
   Control* control = findControl(formName, controlId);
   if (control == nullptr) return;
-  if (auto* label = qobject_cast<QLabel*>(control->widget)) {
+  QWidget* widget = control->widget;
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(withLineBreaks(text));
-  } else if (auto* button = qobject_cast<QPushButton*>(control->widget)) {
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(withLineBreaks(text));
+  } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+    frame->setTitle(kitText(text));
   }
 }
 
 std::string QtKit::text(std::string_view formName, int controlId) const {
   const Control* control = findControl(formName, controlId);
   if (control == nullptr) return {};
+  QWidget* widget = control->widget;
   QString value;
-  if (auto* label = qobject_cast<QLabel*>(control->widget)) value = label->text();
-  if (auto* button = qobject_cast<QPushButton*>(control->widget)) value = button->text();
-  if (auto* list = qobject_cast<QListWidget*>(control->widget)) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) value = label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) value = button->text();
+  if (auto* frame = qobject_cast<QGroupBox*>(widget)) value = frame->title();
+  if (auto* list = qobject_cast<QListWidget*>(widget)) {
     if (list->currentItem() != nullptr) value = list->currentItem()->text();
   }
+  if (auto* list = qobject_cast<QComboBox*>(widget)) value = list->currentText();
   return value.replace('\n', '|').toStdString();
 }
 
@@ -524,10 +464,101 @@ int QtKit::selection(std::string_view formName, int controlId) const {
   return -1;
 }
 
+void QtKit::setChecked(std::string_view formName, int controlId, bool checked) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  auto* button = qobject_cast<QAbstractButton*>(control->widget);
+  if (button == nullptr) return;
+  button->setChecked(checked);  // an exclusive group clears the others itself
+}
+
+bool QtKit::checked(std::string_view formName, int controlId) const {
+  const Control* control = findControl(formName, controlId);
+  const auto* button =
+      control == nullptr ? nullptr : qobject_cast<const QAbstractButton*>(control->widget);
+  return button != nullptr && button->isChecked();
+}
+
+void QtKit::setUpDownPosition(std::string_view formName, int controlId, int position) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* spin = qobject_cast<QSpinBox*>(control->widget)) {
+    const QSignalBlocker quiet(spin);
+    spin->setValue(position);
+  }
+}
+
+int QtKit::upDownPosition(std::string_view formName, int controlId) const {
+  const Control* control = findControl(formName, controlId);
+  const auto* spin = control == nullptr ? nullptr : qobject_cast<const QSpinBox*>(control->widget);
+  return spin == nullptr ? 0 : spin->value();
+}
+
+void QtKit::setItems(std::string_view formName, int controlId, std::string_view items) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* list = qobject_cast<QComboBox*>(control->widget)) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(kitItems(items));
+    list->setCurrentIndex(-1);
+  }
+}
+
+void QtKit::showPage(std::string_view formName, int controlId, int page) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* tabs = qobject_cast<QTabWidget*>(control->widget)) {
+    {
+      const QSignalBlocker quiet(tabs);
+      tabs->setCurrentIndex(page);
+    }
+    showLayer(formName, tabs->currentIndex() + 1);
+  }
+}
+
+void QtKit::addReportRow(std::string_view formName, int controlId, std::string_view cells) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  auto* list = qobject_cast<QTreeWidget*>(control->widget);
+  if (list == nullptr) return;
+  auto* row = new QTreeWidgetItem(kitItems(cells));
+  if (control->spec.newestFirst) {
+    list->insertTopLevelItem(0, row);
+  } else {
+    list->addTopLevelItem(row);
+  }
+}
+
+void QtKit::clearReportList(std::string_view formName, int controlId) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  if (auto* list = qobject_cast<QTreeWidget*>(control->widget)) list->clear();
+}
+
+int QtKit::reportRowCount(std::string_view formName, int controlId) const {
+  const Control* control = findControl(formName, controlId);
+  const auto* list =
+      control == nullptr ? nullptr : qobject_cast<const QTreeWidget*>(control->widget);
+  return list == nullptr ? 0 : list->topLevelItemCount();
+}
+
+void QtKit::addAccelerator(std::string_view formName, int functionKey, int controlId) {
+  Form* form = findForm(formName);
+  if (form == nullptr || functionKey < 1 || functionKey > 12) return;
+  const QKeySequence keys(
+      QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(Qt::Key_F1 + functionKey - 1)));
+  auto* shortcut = new QShortcut(keys, form->window);
+  const std::string name = form->name;
+  QObject::connect(shortcut, &QShortcut::activated, form->window, [this, name, controlId] {
+    if (d_->client != nullptr) d_->client->formEvent(name, controlId, EventKind::Click, 0);
+  });
+}
+
 void QtKit::addListLine(std::string_view formName, int controlId, std::string_view line) {
   Control* control = findControl(formName, controlId);
   if (control == nullptr) return;
-  if (auto* list = qobject_cast<QListWidget*>(control->widget)) list->addItem(qs(line));
+  if (auto* list = qobject_cast<QListWidget*>(control->widget)) list->addItem(kitText(line));
 }
 
 int QtKit::listLineCount(std::string_view formName, int controlId) const {
@@ -549,7 +580,7 @@ void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle h
                         int width, int height) {
   Control* control = findControl(formName, canvasId);
   const QImage* image = picture(handle);
-  if (control == nullptr || image == nullptr || control->kind != ControlKind::Canvas) return;
+  if (control == nullptr || image == nullptr || control->spec.kind != ControlKind::Canvas) return;
   QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
   painter.drawImage(x, y, *image, 0, 0, width, height);
 }
@@ -557,10 +588,29 @@ void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle h
 void QtKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
                      int colour) {
   Control* control = findControl(formName, canvasId);
-  if (control == nullptr || control->kind != ControlKind::Canvas) return;
+  if (control == nullptr || control->spec.kind != ControlKind::Canvas) return;
   QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
   painter.setPen(QPen(paletteColour(colour), 1));
   painter.drawLine(x1, y1, x2, y2);
+}
+
+void QtKit::drawPolyline(std::string_view formName, int canvasId,
+                         std::span<const CanvasPoint> points, int colour) {
+  Control* control = findControl(formName, canvasId);
+  if (control == nullptr || control->spec.kind != ControlKind::Canvas || points.empty()) return;
+  QPolygon polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const CanvasPoint& point : points)
+    polygon.append(QPoint(point.x, point.y));
+  QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
+  painter.setPen(QPen(paletteColour(colour), 1));
+  painter.drawPolyline(polygon);
+}
+
+void QtKit::clearCanvas(std::string_view formName, int canvasId, int colour) {
+  Control* control = findControl(formName, canvasId);
+  if (control == nullptr || control->spec.kind != ControlKind::Canvas) return;
+  static_cast<CanvasWidget*>(control->widget)->image().fill(paletteColour(colour));
 }
 
 void QtKit::refreshCanvas(std::string_view formName, int canvasId) {
@@ -576,12 +626,54 @@ BoxAnswer QtKit::messageBox(std::string_view formName, std::string_view text,
   if (warning) text.remove_prefix(kWarning.size());
   Form* form = findForm(formName);
   QMessageBox box(
-      warning ? QMessageBox::Warning : QMessageBox::Information, qs(title), withLineBreaks(text),
+      warning ? QMessageBox::Warning : QMessageBox::Information, kitText(title),
+      withLineBreaks(text),
       buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
       form != nullptr ? form->window.data() : nullptr);
   const int answer = box.exec();
   if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
   return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+namespace {
+
+// "Description|pattern|Description|pattern" as Qt's "Description (pattern);;...".
+QString dialogFilters(std::string_view filters) {
+  const QStringList parts = kitItems(filters);
+  QStringList qtFilters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    qtFilters << parts[i] + " (" + parts[i + 1] + ")";
+  return qtFilters.join(";;");
+}
+
+QString dialogStart(const FileDialogSpec& dialog) {
+  const QString folder = QString::fromStdString(dialog.startFolder);
+  if (dialog.startName.empty()) return folder;
+  const QString name = QString::fromStdString(dialog.startName);
+  return folder.isEmpty() ? name : folder + "/" + name;
+}
+
+std::optional<std::string> chosen(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtKit::openFileDialog(std::string_view formName,
+                                                 const FileDialogSpec& dialog) {
+  Form* form = findForm(formName);
+  return chosen(QFileDialog::getOpenFileName(form != nullptr ? form->window.data() : nullptr,
+                                             kitText(dialog.title), dialogStart(dialog),
+                                             dialogFilters(dialog.filters)));
+}
+
+std::optional<std::string> QtKit::saveFileDialog(std::string_view formName,
+                                                 const FileDialogSpec& dialog) {
+  Form* form = findForm(formName);
+  return chosen(QFileDialog::getSaveFileName(form != nullptr ? form->window.data() : nullptr,
+                                             kitText(dialog.title), dialogStart(dialog),
+                                             dialogFilters(dialog.filters)));
 }
 
 void QtKit::startTimer(int timerId, int periodMs) {

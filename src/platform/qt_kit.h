@@ -50,6 +50,17 @@ class QtKit final : public Kit {
   void setSelection(std::string_view formName, int controlId, int index) override;
   int selection(std::string_view formName, int controlId) const override;
 
+  void setChecked(std::string_view formName, int controlId, bool checked) override;
+  bool checked(std::string_view formName, int controlId) const override;
+  void setUpDownPosition(std::string_view formName, int controlId, int position) override;
+  int upDownPosition(std::string_view formName, int controlId) const override;
+  void setItems(std::string_view formName, int controlId, std::string_view items) override;
+  void showPage(std::string_view formName, int controlId, int page) override;
+  void addReportRow(std::string_view formName, int controlId, std::string_view cells) override;
+  void clearReportList(std::string_view formName, int controlId) override;
+  int reportRowCount(std::string_view formName, int controlId) const override;
+  void addAccelerator(std::string_view formName, int functionKey, int controlId) override;
+
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   int listLineCount(std::string_view formName, int controlId) const override;
   void scrollListToEnd(std::string_view formName, int controlId) override;
@@ -58,10 +69,17 @@ class QtKit final : public Kit {
                    int width, int height) override;
   void drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
                 int colour) override;
+  void drawPolyline(std::string_view formName, int canvasId, std::span<const CanvasPoint> points,
+                    int colour) override;
+  void clearCanvas(std::string_view formName, int canvasId, int colour) override;
   void refreshCanvas(std::string_view formName, int canvasId) override;
 
   BoxAnswer messageBox(std::string_view formName, std::string_view text, std::string_view title,
                        BoxButtons buttons) override;
+  std::optional<std::string> openFileDialog(std::string_view formName,
+                                            const FileDialogSpec& dialog) override;
+  std::optional<std::string> saveFileDialog(std::string_view formName,
+                                            const FileDialogSpec& dialog) override;
 
   void startTimer(int timerId, int periodMs) override;
   void stopTimer(int timerId) override;
@@ -70,12 +88,15 @@ class QtKit final : public Kit {
 
   // The widget of a form, for tests that look at pixels; nullptr when the form does not exist.
   QWidget* formWidget(std::string_view formName) const;
+  // The widget of a control, for tests; nullptr when there is none.
+  QWidget* controlWidget(std::string_view formName, int controlId) const;
 
  private:
   struct Form;
   struct Control;
 
   Form* findForm(std::string_view formName) const;
+  void showLayer(std::string_view formName, int layer);
   Control* findControl(std::string_view formName, int controlId) const;
   const QImage* picture(PictureHandle handle) const;
   QFont font(int number) const;

@@ -39,7 +39,8 @@ class SerialPortTest : public ::testing::Test {
     app = std::make_unique<App>(kit, ports, clock, Paths::under(home, home));
     initialiseNavState(app->state);
     kit.createForm({kMainForm, "main", "", 800, 600, ""});
-    kit.addControl(kMainForm, controlAt(StatusList, ControlKind::ListBox, 0, 0, 10, 10));
+    for (const ControlSpec& row : mainWindowControls())
+      kit.addControl(kMainForm, row);
   }
   void TearDown() override {
     ports.close(PortSlot::Sensor);

@@ -24,6 +24,18 @@ std::string upper(std::string_view name) {
   return result;
 }
 
+std::vector<std::string> splitItems(std::string_view text) {
+  std::vector<std::string> items;
+  if (text.empty()) return items;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = text.find('|', start);
+    items.emplace_back(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    if (bar == std::string_view::npos) return items;
+    start = bar + 1;
+  }
+}
+
 }  // namespace
 
 int FakeKit::run(KitClient& kitClient) {
@@ -101,6 +113,22 @@ void FakeKit::setFormIcon(std::string_view formName, PictureHandle picture) {
   if (FakeForm* f = form(formName)) f->iconName = nameOf(picture);
 }
 
+FakeControl* FakeKit::named(std::string_view formName, int controlId, const char* call) {
+  FakeForm* f = form(formName);
+  if (f == nullptr) return nullptr;
+  const auto found = f->controls.find(controlId);
+  if (found == f->controls.end()) {
+    throw std::logic_error(std::string("FakeKit::") + call + ": form " + f->name +
+                           " has no control " + std::to_string(controlId));
+  }
+  return &found->second;
+}
+
+const FakeControl* FakeKit::named(std::string_view formName, int controlId,
+                                  const char* call) const {
+  return const_cast<FakeKit*>(this)->named(formName, controlId, call);
+}
+
 void FakeKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   FakeForm* f = form(formName);
   if (f == nullptr) return;
@@ -108,15 +136,28 @@ void FakeKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   c.wanted = wanted;
   c.foreground = wanted.foreground;
   c.background = wanted.background;
-  if (wanted.kind == ControlKind::ListBox) {
-    if (!wanted.text.empty()) c.lines.emplace_back(wanted.text);
-  } else if (wanted.kind == ControlKind::Picture) {
-    if (!wanted.text.empty() && (wanted.text.front() != '%' || libraryAvailable)) {
-      c.pictureName =
-          wanted.text.front() == '%' ? libraryName(wanted.text) : std::string(wanted.text);
-    }
-  } else {
-    c.text = wanted.text;
+  c.checked = wanted.checked;
+  c.position = wanted.minimum;
+  switch (wanted.kind) {
+    case ControlKind::ListBox:
+      if (!wanted.text.empty()) c.lines.emplace_back(wanted.text);
+      break;
+    case ControlKind::Picture:
+      if (!wanted.text.empty() && (wanted.text.front() != '%' || libraryAvailable)) {
+        c.pictureName =
+            wanted.text.front() == '%' ? libraryName(wanted.text) : std::string(wanted.text);
+      }
+      break;
+    case ControlKind::DropDown:
+      c.items = splitItems(wanted.text);
+      break;
+    case ControlKind::TabStrip:
+      c.selection = 0;
+      c.text = wanted.text;
+      break;
+    default:
+      c.text = wanted.text;
+      break;
   }
   f->creationOrder.push_back(wanted.id);
 }
@@ -127,82 +168,185 @@ bool FakeKit::controlExists(std::string_view formName, int controlId) const {
 }
 
 void FakeKit::setText(std::string_view formName, int controlId, std::string_view value) {
-  if (FakeControl* c = control(formName, controlId)) c->text = value;
+  if (FakeControl* c = named(formName, controlId, "setText")) c->text = value;
 }
 
 std::string FakeKit::text(std::string_view formName, int controlId) const {
-  const auto found = forms.find(upper(formName));
-  if (found == forms.end()) return {};
-  const auto c = found->second.controls.find(controlId);
-  return c == found->second.controls.end() ? std::string() : c->second.text;
+  const FakeControl* c = named(formName, controlId, "text");
+  return c == nullptr ? std::string() : c->text;
 }
 
 void FakeKit::setColours(std::string_view formName, int controlId, int foreground, int background) {
-  if (FakeControl* c = control(formName, controlId)) {
+  if (FakeControl* c = named(formName, controlId, "setColours")) {
     c->foreground = foreground;
     c->background = background;
   }
 }
 
 void FakeKit::setEnabled(std::string_view formName, int controlId, bool enabled) {
-  if (FakeControl* c = control(formName, controlId)) c->enabled = enabled;
+  if (FakeControl* c = named(formName, controlId, "setEnabled")) c->enabled = enabled;
 }
 
 void FakeKit::setPicture(std::string_view formName, int controlId, PictureHandle picture) {
-  if (FakeControl* c = control(formName, controlId)) c->pictureName = nameOf(picture);
+  if (FakeControl* c = named(formName, controlId, "setPicture")) c->pictureName = nameOf(picture);
 }
 
 void FakeKit::setSelection(std::string_view formName, int controlId, int index) {
-  if (FakeControl* c = control(formName, controlId)) c->selection = index;
+  if (FakeControl* c = named(formName, controlId, "setSelection")) c->selection = index;
 }
 
 int FakeKit::selection(std::string_view formName, int controlId) const {
-  const auto found = forms.find(upper(formName));
-  if (found == forms.end()) return -1;
-  const auto c = found->second.controls.find(controlId);
-  return c == found->second.controls.end() ? -1 : c->second.selection;
+  const FakeControl* c = named(formName, controlId, "selection");
+  return c == nullptr ? -1 : c->selection;
+}
+
+void FakeKit::setChecked(std::string_view formName, int controlId, bool value) {
+  FakeControl* c = named(formName, controlId, "setChecked");
+  if (c == nullptr) return;
+  c->checked = value;
+  if (!value || c->wanted.kind != ControlKind::OptionButton) return;
+  for (auto& [id, other] : form(formName)->controls) {
+    if (id != controlId && other.wanted.kind == ControlKind::OptionButton &&
+        other.wanted.group == c->wanted.group) {
+      other.checked = false;
+    }
+  }
+}
+
+bool FakeKit::checked(std::string_view formName, int controlId) const {
+  const FakeControl* c = named(formName, controlId, "checked");
+  return c != nullptr && c->checked;
+}
+
+void FakeKit::setUpDownPosition(std::string_view formName, int controlId, int position) {
+  if (FakeControl* c = named(formName, controlId, "setUpDownPosition")) {
+    c->position = std::clamp(position, c->wanted.minimum, c->wanted.maximum);
+  }
+}
+
+int FakeKit::upDownPosition(std::string_view formName, int controlId) const {
+  const FakeControl* c = named(formName, controlId, "upDownPosition");
+  return c == nullptr ? 0 : c->position;
+}
+
+void FakeKit::setItems(std::string_view formName, int controlId, std::string_view items) {
+  if (FakeControl* c = named(formName, controlId, "setItems")) {
+    c->items = splitItems(items);
+    c->selection = -1;
+  }
+}
+
+void FakeKit::showPage(std::string_view formName, int controlId, int page) {
+  if (FakeControl* c = named(formName, controlId, "showPage")) c->selection = page;
+}
+
+void FakeKit::addReportRow(std::string_view formName, int controlId, std::string_view cells) {
+  FakeControl* c = named(formName, controlId, "addReportRow");
+  if (c == nullptr) return;
+  if (c->wanted.newestFirst) {
+    c->lines.emplace(c->lines.begin(), cells);
+  } else {
+    c->lines.emplace_back(cells);
+  }
+}
+
+void FakeKit::clearReportList(std::string_view formName, int controlId) {
+  if (FakeControl* c = named(formName, controlId, "clearReportList")) c->lines.clear();
+}
+
+int FakeKit::reportRowCount(std::string_view formName, int controlId) const {
+  const FakeControl* c = named(formName, controlId, "reportRowCount");
+  return c == nullptr ? 0 : static_cast<int>(c->lines.size());
+}
+
+void FakeKit::addAccelerator(std::string_view formName, int functionKey, int controlId) {
+  if (FakeForm* f = form(formName)) f->accelerators[functionKey] = controlId;
 }
 
 void FakeKit::addListLine(std::string_view formName, int controlId, std::string_view line) {
-  if (FakeControl* c = control(formName, controlId)) c->lines.emplace_back(line);
+  if (FakeControl* c = named(formName, controlId, "addListLine")) c->lines.emplace_back(line);
 }
 
 int FakeKit::listLineCount(std::string_view formName, int controlId) const {
-  const auto found = forms.find(upper(formName));
-  if (found == forms.end()) return 0;
-  const auto c = found->second.controls.find(controlId);
-  return c == found->second.controls.end() ? 0 : static_cast<int>(c->second.lines.size());
+  const FakeControl* c = named(formName, controlId, "listLineCount");
+  return c == nullptr ? 0 : static_cast<int>(c->lines.size());
 }
 
 void FakeKit::scrollListToEnd(std::string_view formName, int controlId) {
-  if (FakeControl* c = control(formName, controlId)) {
+  if (FakeControl* c = named(formName, controlId, "scrollListToEnd")) {
     c->scrolledToLine = static_cast<int>(c->lines.size()) - 1;
   }
 }
 
 void FakeKit::drawPicture(std::string_view formName, int canvasId, PictureHandle picture, int x,
                           int y, int width, int height) {
+  if (named(formName, canvasId, "drawPicture") == nullptr) return;
   const std::string name = nameOf(picture);
   if (name.empty()) return;  // an empty picture draws nothing
-  draws.push_back({upper(formName), canvasId, name, x, y, width, height, -1});
+  draws.push_back({upper(formName), canvasId, name, x, y, width, height, -1, {}});
 }
 
 void FakeKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
                        int colour) {
-  draws.push_back({upper(formName), canvasId, "line", x1, y1, x2 - x1, y2 - y1, colour});
+  if (named(formName, canvasId, "drawLine") == nullptr) return;
+  draws.push_back({upper(formName), canvasId, "line", x1, y1, x2 - x1, y2 - y1, colour, {}});
+}
+
+void FakeKit::drawPolyline(std::string_view formName, int canvasId,
+                           std::span<const CanvasPoint> points, int colour) {
+  if (named(formName, canvasId, "drawPolyline") == nullptr) return;
+  draws.push_back({upper(formName), canvasId, "polyline", 0, 0, 0, 0, colour,
+                   std::vector<CanvasPoint>(points.begin(), points.end())});
+}
+
+void FakeKit::clearCanvas(std::string_view formName, int canvasId, int colour) {
+  if (named(formName, canvasId, "clearCanvas") == nullptr) return;
+  draws.push_back({upper(formName), canvasId, "clear", 0, 0, 0, 0, colour, {}});
 }
 
 void FakeKit::refreshCanvas(std::string_view formName, int canvasId) {
+  if (named(formName, canvasId, "refreshCanvas") == nullptr) return;
   refreshes.emplace_back(upper(formName), canvasId);
+}
+
+void FakeKit::runWhileModal() {
+  if (!whileModal) return;
+  // One run per box: a box opened by what runs here does not run it again.
+  const std::function<void()> run = std::move(whileModal);
+  whileModal = nullptr;
+  run();
 }
 
 BoxAnswer FakeKit::messageBox(std::string_view formName, std::string_view text,
                               std::string_view title, BoxButtons buttons) {
   boxes.push_back({upper(formName), std::string(text), std::string(title), buttons});
+  runWhileModal();
   if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
   if (boxAnswers.empty()) return BoxAnswer::No;
   const BoxAnswer answer = boxAnswers.front();
   boxAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> FakeKit::openFileDialog(std::string_view formName,
+                                                   const FileDialogSpec& d) {
+  dialogs.push_back({upper(formName), false, std::string(d.title), std::string(d.filters),
+                     d.startFolder, d.startName});
+  runWhileModal();
+  if (dialogAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> FakeKit::saveFileDialog(std::string_view formName,
+                                                   const FileDialogSpec& d) {
+  dialogs.push_back({upper(formName), true, std::string(d.title), std::string(d.filters),
+                     d.startFolder, d.startName});
+  runWhileModal();
+  if (dialogAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
   return answer;
 }
 
@@ -211,12 +355,45 @@ void FakeKit::stopTimer(int timerId) {
   if (journal != nullptr) journal->push_back("stop timer " + std::to_string(timerId));
 }
 
+void FakeKit::event(std::string_view formName, int controlId, EventKind kind, int value) {
+  if (client != nullptr) client->formEvent(upper(formName), controlId, kind, value);
+}
+
 void FakeKit::click(std::string_view formName, int controlId) {
-  if (client != nullptr) client->formEvent(upper(formName), controlId, EventKind::Click, 0);
+  // A check box toggles and an option button takes its group's mark before the event.
+  if (FakeControl* c =
+          controlExists(formName, controlId) ? control(formName, controlId) : nullptr) {
+    if (c->wanted.kind == ControlKind::CheckBox) c->checked = !c->checked;
+    if (c->wanted.kind == ControlKind::OptionButton) setChecked(formName, controlId, true);
+  }
+  event(formName, controlId, EventKind::Click, 0);
 }
 
 void FakeKit::press(std::string_view formName, int controlId) {
-  if (client != nullptr) client->formEvent(upper(formName), controlId, EventKind::Press, 0);
+  event(formName, controlId, EventKind::Press, 0);
+}
+
+void FakeKit::release(std::string_view formName, int controlId) {
+  event(formName, controlId, EventKind::Release, 0);
+}
+
+void FakeKit::change(std::string_view formName, int controlId, int value) {
+  if (FakeControl* c = named(formName, controlId, "change")) {
+    if (c->wanted.kind == ControlKind::UpDown) {
+      c->position = std::clamp(value, c->wanted.minimum, c->wanted.maximum);
+      value = c->position;
+    } else {
+      c->selection = value;
+    }
+  }
+  event(formName, controlId, EventKind::Change, value);
+}
+
+void FakeKit::pressAccelerator(std::string_view formName, int functionKey) {
+  const FakeForm* f = form(formName);
+  if (f == nullptr) return;
+  const auto found = f->accelerators.find(functionKey);
+  if (found != f->accelerators.end()) event(formName, found->second, EventKind::Click, 0);
 }
 
 int FakeKit::tick(int timerId) {

@@ -1,9 +1,14 @@
-// A kit without a screen: it records every form, control, drawing, box, timer and trace, and
-// answers message boxes from a script, so modal flows are testable tick by tick.
+// A kit without a screen: it records every form, control, drawing, box, dialog, timer and
+// trace, and answers message boxes and file dialogs from a script, so modal flows are testable
+// tick by tick. A call that names a control its form does not have throws, which fails the
+// test: a form's table and the code that drives it cannot drift apart unseen. (A call on a
+// form that does not exist is ignored, as the real kit ignores it.)
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +22,13 @@ struct FakeControl {
   int foreground = kDefaultColour;
   int background = kDefaultColour;
   bool enabled = true;
-  std::string pictureName;  // name of the picture last put in, empty for none
-  std::vector<std::string> lines;
-  int scrolledToLine = -1;  // index of the last line scrolled to
-  int selection = -1;
+  bool checked = false;
+  int position = 0;                // up-down
+  std::string pictureName;         // name of the picture last put in, empty for none
+  std::vector<std::string> lines;  // list box lines, report list rows in screen order
+  int scrolledToLine = -1;         // index of the last line scrolled to
+  int selection = -1;              // drop-down or list box; tab strip: the page shown
+  std::vector<std::string> items;  // drop-down
 };
 
 struct FakeForm {
@@ -34,17 +42,19 @@ struct FakeForm {
   std::string iconName;
   std::map<int, FakeControl> controls;
   std::vector<int> creationOrder;
+  std::map<int, int> accelerators;  // function key -> control id
 };
 
 struct CanvasDraw {
   std::string form;
   int canvas = 0;
-  std::string picture;  // picture name, or "line" for a line
+  std::string picture;  // picture name, "line", "polyline" or "clear"
   int x = 0;
   int y = 0;
   int width = 0;
   int height = 0;
-  int colour = -1;  // lines only
+  int colour = -1;                  // lines, polylines and clears
+  std::vector<CanvasPoint> points;  // polylines
 };
 
 struct ShownBox {
@@ -52,6 +62,15 @@ struct ShownBox {
   std::string text;
   std::string title;
   BoxButtons buttons = BoxButtons::Ok;
+};
+
+struct ShownDialog {
+  std::string form;
+  bool save = false;
+  std::string title;
+  std::string filters;
+  std::string startFolder;
+  std::string startName;
 };
 
 struct FontDefinitionRecord {
@@ -88,6 +107,16 @@ class FakeKit final : public Kit {
   void setPicture(std::string_view formName, int controlId, PictureHandle picture) override;
   void setSelection(std::string_view formName, int controlId, int index) override;
   int selection(std::string_view formName, int controlId) const override;
+  void setChecked(std::string_view formName, int controlId, bool checked) override;
+  bool checked(std::string_view formName, int controlId) const override;
+  void setUpDownPosition(std::string_view formName, int controlId, int position) override;
+  int upDownPosition(std::string_view formName, int controlId) const override;
+  void setItems(std::string_view formName, int controlId, std::string_view items) override;
+  void showPage(std::string_view formName, int controlId, int page) override;
+  void addReportRow(std::string_view formName, int controlId, std::string_view cells) override;
+  void clearReportList(std::string_view formName, int controlId) override;
+  int reportRowCount(std::string_view formName, int controlId) const override;
+  void addAccelerator(std::string_view formName, int functionKey, int controlId) override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   int listLineCount(std::string_view formName, int controlId) const override;
@@ -97,10 +126,17 @@ class FakeKit final : public Kit {
                    int width, int height) override;
   void drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
                 int colour) override;
+  void drawPolyline(std::string_view formName, int canvasId, std::span<const CanvasPoint> points,
+                    int colour) override;
+  void clearCanvas(std::string_view formName, int canvasId, int colour) override;
   void refreshCanvas(std::string_view formName, int canvasId) override;
 
   BoxAnswer messageBox(std::string_view formName, std::string_view text, std::string_view title,
                        BoxButtons buttons) override;
+  std::optional<std::string> openFileDialog(std::string_view formName,
+                                            const FileDialogSpec& dialog) override;
+  std::optional<std::string> saveFileDialog(std::string_view formName,
+                                            const FileDialogSpec& dialog) override;
 
   void startTimer(int timerId, int periodMs) override { timers[timerId] = periodMs; }
   void stopTimer(int timerId) override;
@@ -110,6 +146,12 @@ class FakeKit final : public Kit {
   // --- what tests drive ---
   void click(std::string_view formName, int controlId);
   void press(std::string_view formName, int controlId);
+  void release(std::string_view formName, int controlId);
+  // The user picks an entry, moves an up-down or turns to a tab page: the control shows the
+  // value and the form gets the Change event.
+  void change(std::string_view formName, int controlId, int value);
+  // The user presses Ctrl + the function key on the form.
+  void pressAccelerator(std::string_view formName, int functionKey);
   // Delivers one tick of a main-window timer through the client; returns the hook's result.
   int tick(int timerId);
 
@@ -129,13 +171,24 @@ class FakeKit final : public Kit {
   std::vector<CanvasDraw> draws;
   std::vector<std::pair<std::string, int>> refreshes;
   std::vector<ShownBox> boxes;
+  std::vector<ShownDialog> dialogs;
   // Where unloads and timer stops are noted in order, beside the ports' notes; nullptr for none.
   std::vector<std::string>* journal = nullptr;
   std::deque<BoxAnswer> boxAnswers;  // answers for Yes/No boxes, in order; No when empty
+  std::deque<std::optional<std::string>> dialogAnswers;  // paths chosen; cancel when empty
+  // Runs while a box or dialog is open, as the timers and the sensor do on the real platform:
+  // a test feeds frames or runs ticks here to see that the program reads its state again.
+  std::function<void()> whileModal;
   std::map<PictureHandle, std::string> loadedPictures;
   int picturesFreed = 0;
 
  private:
+  // The control a call names: nullptr when the form does not exist; throws when the form
+  // exists and has no such control.
+  FakeControl* named(std::string_view formName, int controlId, const char* call);
+  const FakeControl* named(std::string_view formName, int controlId, const char* call) const;
+  void event(std::string_view formName, int controlId, EventKind kind, int value);
+  void runWhileModal();
   std::string nameOf(PictureHandle picture) const;
   PictureHandle nextPicture_ = 1;
   WindowHandle nextWindow_ = 0x1000;

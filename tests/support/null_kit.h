@@ -27,14 +27,32 @@ class NullKit final : public Kit {
   void setPicture(std::string_view, int, PictureHandle) override {}
   void setSelection(std::string_view, int, int) override {}
   int selection(std::string_view, int) const override { return -1; }
+  void setChecked(std::string_view, int, bool) override {}
+  bool checked(std::string_view, int) const override { return false; }
+  void setUpDownPosition(std::string_view, int, int) override {}
+  int upDownPosition(std::string_view, int) const override { return 0; }
+  void setItems(std::string_view, int, std::string_view) override {}
+  void showPage(std::string_view, int, int) override {}
+  void addReportRow(std::string_view, int, std::string_view) override {}
+  void clearReportList(std::string_view, int) override {}
+  int reportRowCount(std::string_view, int) const override { return 0; }
+  void addAccelerator(std::string_view, int, int) override {}
   void addListLine(std::string_view, int, std::string_view) override {}
   int listLineCount(std::string_view, int) const override { return 0; }
   void scrollListToEnd(std::string_view, int) override {}
   void drawPicture(std::string_view, int, PictureHandle, int, int, int, int) override {}
   void drawLine(std::string_view, int, int, int, int, int, int) override {}
+  void drawPolyline(std::string_view, int, std::span<const CanvasPoint>, int) override {}
+  void clearCanvas(std::string_view, int, int) override {}
   void refreshCanvas(std::string_view, int) override {}
   BoxAnswer messageBox(std::string_view, std::string_view, std::string_view, BoxButtons) override {
     return BoxAnswer::Ok;
+  }
+  std::optional<std::string> openFileDialog(std::string_view, const FileDialogSpec&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFileDialog(std::string_view, const FileDialogSpec&) override {
+    return std::nullopt;
   }
   void startTimer(int, int) override {}
   void stopTimer(int) override {}

@@ -8,6 +8,7 @@
 #include "link/byte_order.h"
 #include "link/frame_receiver.h"
 #include "link/frame_types.h"
+#include "maintenance/data_form_layout.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -526,7 +527,8 @@ TEST_F(DecoderTest, RecoveryIsReportedOnlyAfterALoss) {
 
 TEST_F(DecoderTest, RecoveryRestoresTheOpenDataFormColours) {
   t.kit.createForm({kUhmDataForm, "uHM Data Display", kMainForm, 338, 483, "%UHMDATABK"});
-  t.kit.addControl(kUhmDataForm, controlAt(3005, ControlKind::Label, 0, 0, 10, 10));
+  for (const ControlSpec& row : uhmDataFormFields())
+    t.kit.addControl(kUhmDataForm, row);
   s().openDataForm = 1;
   s().linkState = 3;
   t.ticks(3, 41);  // the link is lost: the fields turn red
@@ -534,6 +536,13 @@ TEST_F(DecoderTest, RecoveryRestoresTheOpenDataFormColours) {
   receive(uhmFrame(100));
   EXPECT_EQ(t.kit.control(kUhmDataForm, 3005)->foreground, 10);
   EXPECT_EQ(t.kit.control(kUhmDataForm, 3005)->background, 0);
+  // Only the sensor's own value fields: 3001-3018, not the uncorrected heading 8030.
+  int red = 0;
+  t.ticks(3, 41);
+  for (const auto& [id, control] : t.kit.form(kUhmDataForm)->controls)
+    red += control.foreground == 4 ? 1 : 0;
+  EXPECT_EQ(red, 18);
+  EXPECT_NE(t.kit.control(kUhmDataForm, 8030)->foreground, 4);
 }
 
 }  // namespace

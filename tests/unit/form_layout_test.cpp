@@ -11,7 +11,7 @@ namespace {
 
 struct FormLayout {
   const char* name;
-  std::span<const FieldLayout> fields;
+  std::span<const ControlSpec> fields;
   int width;
   int height;
 };
@@ -30,7 +30,7 @@ TEST(FormLayoutTest, EveryFieldSitsInsideItsFormOnce) {
   for (const FormLayout& form : forms) {
     SCOPED_TRACE(form.name);
     std::set<int> ids;
-    for (const FieldLayout& f : form.fields) {
+    for (const ControlSpec& f : form.fields) {
       if (f.id != 0) {
         EXPECT_TRUE(ids.insert(f.id).second) << "id " << f.id << " twice";
       }
@@ -38,8 +38,8 @@ TEST(FormLayoutTest, EveryFieldSitsInsideItsFormOnce) {
       EXPECT_GE(f.top, 0) << f.id;
       EXPECT_LE(f.left + f.width, form.width) << f.id;
       EXPECT_LE(f.top + f.height, form.height) << f.id;
-      if (f.kind == FieldKind::CaptionOnly) {
-        EXPECT_FALSE(f.caption.empty());
+      if (f.id == 0) {
+        EXPECT_FALSE(f.artCaption.empty());  // a caption with no control under it
       }
     }
   }

@@ -1,0 +1,191 @@
+#include "platform/qt_controls.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace uhm {
+namespace {
+
+// A push button that lets go whenever the mouse does. Qt's own button already reports a
+// release when the mouse slides off it; this one also does when the mouse grab is taken away
+// (a box opening over it) or the window goes inactive while the button is held down.
+class PushButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  bool event(QEvent* event) override {
+    const auto type = event->type();
+    if ((type == QEvent::UngrabMouse || type == QEvent::WindowDeactivate ||
+         type == QEvent::EnabledChange) &&
+        isDown()) {
+      setDown(false);
+      emit released();
+    }
+    return QPushButton::event(event);
+  }
+};
+
+Qt::Alignment alignment(TextAlign align) {
+  switch (align) {
+    case TextAlign::Centre:
+      return Qt::AlignCenter;
+    case TextAlign::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case TextAlign::Left:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QWidget* pushButton(QWidget* parent, const ControlSpec& c, const ReportEvent& report) {
+  auto* button = new PushButton(withLineBreaks(c.text), parent);
+  button->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(button, &QPushButton::clicked, [report] { report(EventKind::Click, 0); });
+  if (c.pressEvents) {
+    QObject::connect(button, &QPushButton::pressed, [report] { report(EventKind::Press, 0); });
+    QObject::connect(button, &QPushButton::released, [report] { report(EventKind::Release, 0); });
+  }
+  return button;
+}
+
+QWidget* checkable(QAbstractButton* button, const ControlSpec& c, const ReportEvent& report) {
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setChecked(c.checked);
+  // Only the user's click is an event; the program's own setChecked is not.
+  QObject::connect(button, &QAbstractButton::clicked, [report] { report(EventKind::Click, 0); });
+  return button;
+}
+
+QWidget* upDown(QWidget* parent, const ControlSpec& c, const ReportEvent& report) {
+  auto* spin = new QSpinBox(parent);
+  spin->setFocusPolicy(Qt::NoFocus);
+  spin->setRange(std::min(c.minimum, c.maximum), std::max(c.minimum, c.maximum));
+  spin->setValue(c.minimum);
+  QObject::connect(spin, &QSpinBox::valueChanged,
+                   [report](int value) { report(EventKind::Change, value); });
+  return spin;
+}
+
+QWidget* tabStrip(QWidget* parent, const ControlSpec& c, const ReportEvent& report) {
+  auto* tabs = new QTabWidget(parent);
+  tabs->setFocusPolicy(Qt::NoFocus);
+  for (const QString& page : kitItems(c.text))
+    tabs->addTab(new QWidget(), page);
+  QObject::connect(tabs, &QTabWidget::currentChanged,
+                   [report](int page) { report(EventKind::Change, page); });
+  return tabs;
+}
+
+QWidget* reportList(QWidget* parent, const ControlSpec& c) {
+  auto* list = new QTreeWidget(parent);
+  list->setFocusPolicy(Qt::NoFocus);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  const QStringList columns = kitItems(c.text);
+  list->setColumnCount(static_cast<int>(std::max<qsizetype>(1, columns.size())));
+  list->setHeaderLabels(columns);
+  list->header()->setStretchLastSection(true);
+  return list;
+}
+
+}  // namespace
+
+QString kitText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString withLineBreaks(std::string_view text) {
+  return kitText(text).replace('|', '\n');
+}
+
+QStringList kitItems(std::string_view items) {
+  return items.empty() ? QStringList() : kitText(items).split('|');
+}
+
+CanvasWidget::CanvasWidget(QWidget* parent, int width, int height)
+    : QWidget(parent), image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+  image_.fill(Qt::black);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, image_);
+}
+
+QWidget* createControlWidget(QWidget* parent, const ControlSpec& c, const ReportEvent& report,
+                             QButtonGroup* optionGroup) {
+  switch (c.kind) {
+    case ControlKind::Label: {
+      auto* label = new QLabel(withLineBreaks(c.text), parent);
+      label->setAlignment(alignment(c.align));
+      return label;
+    }
+    case ControlKind::Button:
+    case ControlKind::MultiLineButton:
+      return pushButton(parent, c, report);
+    case ControlKind::CheckBox:
+      return checkable(new QCheckBox(withLineBreaks(c.text), parent), c, report);
+    case ControlKind::OptionButton: {
+      auto* option = new QRadioButton(withLineBreaks(c.text), parent);
+      // The group decides which buttons exclude each other, not the parent widget.
+      option->setAutoExclusive(false);
+      if (optionGroup != nullptr) optionGroup->addButton(option);
+      return checkable(option, c, report);
+    }
+    case ControlKind::DropDown: {
+      auto* list = new QComboBox(parent);
+      list->setFocusPolicy(Qt::NoFocus);
+      list->addItems(kitItems(c.text));
+      // The list opens downwards to the control's height.
+      list->setMaxVisibleItems(std::max(1, c.height / 16));
+      QObject::connect(list, &QComboBox::activated,
+                       [report](int index) { report(EventKind::Change, index); });
+      return list;
+    }
+    case ControlKind::UpDown:
+      return upDown(parent, c, report);
+    case ControlKind::Frame: {
+      auto* frame = new QGroupBox(kitText(c.text), parent);
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return frame;
+    }
+    case ControlKind::TabStrip:
+      return tabStrip(parent, c, report);
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setFocusPolicy(Qt::NoFocus);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      if (!c.text.empty()) list->addItem(kitText(c.text));
+      return list;
+    }
+    case ControlKind::ReportList:
+      return reportList(parent, c);
+    case ControlKind::Picture: {
+      auto* label = new QLabel(parent);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return label;
+    }
+    case ControlKind::Canvas:
+      return new CanvasWidget(parent, c.width, c.height);
+  }
+  return nullptr;
+}
+
+}  // namespace uhm
