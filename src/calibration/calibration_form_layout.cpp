@@ -16,8 +16,7 @@ constexpr ControlSpec plot(int id, int left, int top, int width, int height,
 }
 constexpr ControlSpec box(int id, int left, int top, int width, int height,
                           std::string_view caption, S side) {
-  return drawnWith(ArtFrame::Box, caption, side,
-                   form::label(id, pixels(left, top, width, height)));
+  return drawnWith(ArtFrame::Box, caption, side, form::label(id, pixels(left, top, width, height)));
 }
 
 // Positions in pixels (the forms give them in character cells of 8 × 16 pixels).

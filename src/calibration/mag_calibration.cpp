@@ -8,7 +8,7 @@ void advanceMagCalStatus(App& app) {
   MagCalProgress& progress = app.state.magCal;
   if (progress.statusCountdown <= 0) return;
   --progress.statusCountdown;
-  if (progress.statusCountdown == 0 && progress.formOpen == 1) {
+  if (progress.statusCountdown == 0 && app.kit.formExists(kMagCalForm)) {
     app.kit.setText(kMagCalForm, kMagCalStatusText, "Waiting for User Command");
   }
 }

@@ -3,9 +3,14 @@
 #include <array>
 #include <cctype>
 
+#include "calibration/calibration_form_layout.h"
+#include "calibration/heading_calibration.h"
 #include "core/form_names.h"
 #include "core/startup.h"
 #include "display/main_window.h"
+#include "maintenance/data_form_layout.h"
+#include "maintenance/form_refresh.h"
+#include "setup/setup_form.h"
 
 namespace uhm {
 
@@ -22,29 +27,43 @@ bool sameName(std::string_view a, std::string_view b) {
 
 namespace {
 
+constexpr int cellsWide(double columns) {
+  return form::cellX(columns);
+}
+constexpr int cellsHigh(double rows) {
+  return form::cellY(rows);
+}
+
 // clang-format off
 constexpr std::array<FormEntry, 19> kForms = {{
-    {kMainForm,          "uHM Navigation Display",                  "",                  "%UHMNAVBK",    runStartupWork, mainWindowEvent},
-    {kSetupForm,         "System Setup",                            kMainForm,           "",             nullptr, nullptr},
-    {kUhmDataForm,       "uHM Data Display",                        kMainForm,           "%UHMDATABK",   nullptr, nullptr},
-    {kUrtDataForm,       "uRT Data Display",                        kMainForm,           "%URTDATABK",   nullptr, nullptr},
-    {kUmkDataForm,       "uMK Data Display",                        kMainForm,           "%UMKDATABK",   nullptr, nullptr},
-    {kUbxDataForm,       "uBX Data Display",                        kMainForm,           "%UBXDATABK",   nullptr, nullptr},
-    {kUbxModesForm,      "uBX Modes Display",                       kUbxDataForm,        "%UBXPMODESBK", nullptr, nullptr},
-    {kBiasForm,          "Setup FOG Bias",                          kMainForm,           "",             nullptr, nullptr},
-    {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kMainForm,           "",             nullptr, nullptr},
-    {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kMainForm,           "",             nullptr, nullptr},
-    {kLatitudeForm,      "Set Latitude of Operations",              kMainForm,           "",             nullptr, nullptr},
-    {kEepromForm,        "uRT / uMK Internal EEPROM Data",          kMainForm,           "",             nullptr, nullptr},
-    {kMeasureBiasForm,   "uRT / uMK Bias Measurement",              kMainForm,           "",             nullptr, nullptr},
-    {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,           "",             nullptr, nullptr},
-    {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kMainForm,           "",             nullptr, nullptr},
-    {kMagCalForm,        "uMK Magnetic Calibration",                kMainForm,           "%uMKCal01",    nullptr, nullptr},
-    {kHeadingCalForm,    "uHM Calibration",                         kMainForm,           "%uHMCal02",    nullptr, nullptr},
-    {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm,     "",             nullptr, nullptr},
-    {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm,     "",             nullptr, nullptr},
+    // name              caption                                    parent           background      width              height              controls                      design          event            refresh                 closed
+    {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,  kMainWindowHeight,  mainWindowControls,           runStartupWork, mainWindowEvent, nullptr,                nullptr},
+    {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),     cellsHigh(38),      nullptr,                      nullptr,        nullptr,         refreshSetupForm,       nullptr},
+    {kUhmDataForm,       "uHM Data Display",                        kMainForm,       "%UHMDATABK",   kUhmDataFormWidth, kUhmDataFormHeight, uhmDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
+    {kUrtDataForm,       "uRT Data Display",                        kMainForm,       "%URTDATABK",   kUrtDataFormWidth, kUrtDataFormHeight, urtDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
+    {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth, kUmkDataFormHeight, umkDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
+    {kUbxDataForm,       "uBX Data Display",                        kMainForm,       "%UBXDATABK",   kUbxDataFormWidth, kUbxDataFormHeight, ubxDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
+    {kUbxModesForm,      "uBX Modes Display",                       kUbxDataForm,    "%UBXPMODESBK", kUbxModesFormWidth, kUbxModesFormHeight, ubxModesFormFields,         nullptr,        nullptr,         nullptr,                nullptr},
+    {kBiasForm,          "Setup FOG Bias",                          kMainForm,       "",             cellsWide(47),     cellsHigh(33),      nullptr,                      nullptr,        nullptr,         refreshBiasForm,        nullptr},
+    {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kMainForm,       "",             cellsWide(53),     cellsHigh(21),      nullptr,                      nullptr,        nullptr,         refreshOffsetsForm,     nullptr},
+    {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kMainForm,       "",             cellsWide(47),     cellsHigh(24),      nullptr,                      nullptr,        nullptr,         refreshSlavingRateForm, nullptr},
+    {kLatitudeForm,      "Set Latitude of Operations",              kMainForm,       "",             cellsWide(47),     cellsHigh(24),      nullptr,                      nullptr,        nullptr,         refreshLatitudeForm,    nullptr},
+    {kEepromForm,        "uRT / uMK Internal EEPROM Data",          kMainForm,       "",             cellsWide(102),    cellsHigh(42),      nullptr,                      nullptr,        nullptr,         refreshEepromForm,      nullptr},
+    {kMeasureBiasForm,   "uRT / uMK Bias Measurement",              kMainForm,       "",             cellsWide(47),     cellsHigh(24),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
+    {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),     cellsHigh(17),      nullptr,                      nullptr,        nullptr,         refreshBiasDataForm,    nullptr},
+    {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kMainForm,       "",             cellsWide(62),     cellsHigh(19),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
+    {kMagCalForm,        "uMK Magnetic Calibration",                kMainForm,       "%uMKCal01",    kMagCalFormWidth,  kMagCalFormHeight,  magneticCalibrationFormFields, nullptr,       nullptr,         nullptr,                nullptr},
+    {kHeadingCalForm,    "uHM Calibration",                         kMainForm,       "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, nullptr, nullptr,      refreshCalibrationForm, nullptr},
+    {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
+    {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
 }};
 // clang-format on
+
+// The order in which the display tick refreshes the open forms.
+constexpr std::array<std::string_view, 8> kRefreshOrder = {
+    kOffsetsForm,     kSetupForm,    kLatitudeForm, kBiasForm,
+    kSlavingRateForm, kBiasDataForm, kEepromForm,   kHeadingCalForm,
+};
 
 }  // namespace
 
@@ -59,18 +78,50 @@ const FormEntry* findForm(std::string_view name) {
   return nullptr;
 }
 
-FormSpec formSpec(const FormEntry& entry, int width, int height) {
-  return {entry.name, entry.caption, entry.parent, width, height, entry.background};
+FormSpec formSpec(const FormEntry& entry) {
+  return {entry.name, entry.caption, entry.parent, entry.width, entry.height, entry.background};
+}
+
+bool openForm(App& app, std::string_view name) {
+  const FormEntry* entry = findForm(name);
+  return entry != nullptr && app.kit.createForm(formSpec(*entry));
+}
+
+void addFormControls(App& app, const FormEntry& entry) {
+  if (entry.controls == nullptr) return;
+  for (const ControlSpec& row : entry.controls()) {
+    if (row.id != 0) app.kit.addControl(entry.name, row);
+  }
+}
+
+void refreshOpenForms(App& app) {
+  for (const std::string_view name : kRefreshOrder) {
+    const FormEntry* entry = findForm(name);
+    if (entry->refresh != nullptr && app.kit.formExists(name)) entry->refresh(app);
+  }
 }
 
 void dispatchDesign(App& app, std::string_view formName) {
   const FormEntry* entry = findForm(formName);
-  if (entry != nullptr && entry->design != nullptr) entry->design(app);
+  if (entry == nullptr) return;
+  if (entry->design != nullptr) {
+    entry->design(app);
+  } else {
+    addFormControls(app, *entry);
+  }
 }
 
 void dispatchEvent(App& app, std::string_view formName, int controlId, EventKind event, int value) {
   const FormEntry* entry = findForm(formName);
-  if (entry != nullptr && entry->event != nullptr) entry->event(app, controlId, event, value);
+  if (entry == nullptr) return;
+  if (entry->event != nullptr) entry->event(app, controlId, event, value);
+}
+
+void closeForm(App& app, std::string_view name) {
+  const FormEntry* entry = findForm(name);
+  if (entry == nullptr || !app.kit.formExists(name)) return;
+  app.kit.unloadForm(name);
+  if (entry->closed != nullptr) entry->closed(app);
 }
 
 }  // namespace uhm

@@ -65,7 +65,6 @@ struct MagCalProgress {
   std::int32_t lastDrawnHeading = 0;
   std::int32_t lastDrawnReadings = 0;
   std::int32_t statusCountdown = 0;  // seconds until the status text resets
-  std::int32_t formOpen = 0;
 };
 
 enum class HeaveDirection { Zero, Up, Down };

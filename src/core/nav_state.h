@@ -31,7 +31,6 @@ struct NavState {
   std::int32_t logTickDivider = 2;
   std::int32_t outputTickCount = 0;
   std::int32_t outputTickDivider = 2;
-  std::int32_t setupOpen = 0;
   std::int32_t openDataForm = 0;  // 0 none, 1 uHM, 2 uRT, 3 uMK
   std::int32_t ubxFormOpen = 0;
   std::string versionText = "version 3.00b";
@@ -164,7 +163,6 @@ struct NavState {
   CalibrationAcquisition calibration{};
   ReferenceHeading referenceHeading{};
   std::int32_t calibrationPortActive = 0;
-  std::int32_t calibrationFormOpen = 0;
   std::int32_t uhmGood = 0;
   MagCalProgress magCal{};
 
@@ -175,7 +173,6 @@ struct NavState {
   // --- System Setup form ---
   FrameStore<kSettingsRecordSize> settingsSnapshot{};
   std::int32_t setupChangesPending = 0;
-  std::int32_t biasDataOpened = 0;
 };
 
 // Sets every field to its start value, fills the CRC table, writes the command template and

@@ -4,9 +4,9 @@
 
 #include "core/form_names.h"
 #include "core/form_registry.h"
+#include "core/status_list.h"
 #include "display/instruments.h"
 #include "display/main_window.h"
-#include "display/main_window_controls.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "output/third_party_output.h"
@@ -62,7 +62,7 @@ void startRoutine(App& app) {
   for (const FontDefinition& font : kFonts) {
     kit.defineFont(font.number, font.face, font.points, font.style);
   }
-  kit.createForm(formSpec(*findForm(kMainForm), kMainWindowWidth, kMainWindowHeight));
+  openForm(app, kMainForm);
   app.state.mainWindow = kit.windowHandle(kMainForm);
   for (const TimerDefinition& timer : kTimers)
     kit.startTimer(timer.id, timer.periodMs);
@@ -81,7 +81,7 @@ void runStartupWork(App& app) {
   s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);
   openSensorPortAtStartup(app);
   if (app.settings.outputAutoStart == 1) autoStartOutput(app);
-  app.kit.scrollListToEnd(kMainForm, StatusList);
+  scrollStatusListToEnd(app);
 }
 
 }  // namespace uhm

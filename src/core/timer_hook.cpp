@@ -3,19 +3,18 @@
 #include "calibration/heading_calibration.h"
 #include "calibration/mag_calibration.h"
 #include "core/form_names.h"
+#include "core/form_registry.h"
 #include "core/startup.h"
+#include "core/status_list.h"
 #include "display/instruments.h"
 #include "display/main_display.h"
 #include "display/main_window.h"
-#include "display/main_window_controls.h"
 #include "display/readouts.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"
 #include "link/supervision.h"
-#include "maintenance/form_refresh.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -30,7 +29,7 @@ void slowPhaseA(App& app) {
   ageReferenceHeading(app);
   updateUhmGood(app);
   s.blinkPhase = 1;
-  drawClock(app, ClockCanvas, 7, timeText(app.clock));
+  drawPanelClock(app);
   announceDataSource(app);
 }
 
@@ -48,22 +47,6 @@ void slowPhaseB(App& app) {
     sendCommand(app, s.pendingCommand);
     s.pendingCommand = 0;
   }
-}
-
-void refreshOpenForms(App& app) {
-  NavState& s = app.state;
-  const Kit& kit = app.kit;
-  if (kit.formExists(kOffsetsForm)) refreshOffsetsForm(app);
-  if (kit.formExists(kSetupForm)) refreshSetupForm(app);
-  if (kit.formExists(kLatitudeForm)) refreshLatitudeForm(app);
-  if (kit.formExists(kBiasForm)) refreshBiasForm(app);
-  if (kit.formExists(kSlavingRateForm)) refreshSlavingRateForm(app);
-  if (kit.formExists(kBiasDataForm)) refreshBiasDataForm(app);
-  if (kit.formExists(kEepromForm) && s.eepromNewData == 1) {
-    refreshEepromForm(app);
-    s.eepromNewData = 0;
-  }
-  if (s.calibrationFormOpen == 1) refreshCalibrationForm(app);
 }
 
 void updateHeadingFlags(App& app) {

@@ -24,7 +24,11 @@ void refreshLatitudeForm(App&) {}
 void refreshBiasForm(App&) {}
 void refreshSlavingRateForm(App&) {}
 void refreshBiasDataForm(App&) {}
-void refreshEepromForm(App&) {}
+void refreshEepromForm(App& app) {
+  // The lists are filled again only when a record has come in since the last filling.
+  if (app.state.eepromNewData != 1) return;
+  app.state.eepromNewData = 0;
+}
 
 // Calibration.
 void takeCalibrationSample(App&) {}

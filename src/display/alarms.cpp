@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/form_names.h"
+#include "core/status_list.h"
 #include "display/main_window.h"
 #include "display/main_window_controls.h"
 #include "display/picture_set.h"
@@ -11,22 +12,14 @@
 namespace uhm {
 namespace {
 
-struct AlarmEntry {
-  std::int32_t NavState::*state;
-  int setupLamp;
+constexpr std::array<std::int32_t NavState::*, 5> kAlarms = {
+    &NavState::alarmUhmWater, &NavState::alarmSecondWater, &NavState::alarmPitch,
+    &NavState::alarmRoll,     &NavState::alarmTemperature,
 };
 
-constexpr std::array<AlarmEntry, 5> kAlarms = {{
-    {&NavState::alarmUhmWater, UhmWaterAlarmLamp},
-    {&NavState::alarmSecondWater, SecondWaterAlarmLamp},
-    {&NavState::alarmPitch, PitchAlarmLamp},
-    {&NavState::alarmRoll, RollAlarmLamp},
-    {&NavState::alarmTemperature, TemperatureAlarmLamp},
-}};
-
 bool anyAlarmIs(const NavState& s, std::int32_t state) {
-  for (const AlarmEntry& a : kAlarms) {
-    if (s.*(a.state) == state) return true;
+  for (const auto alarm : kAlarms) {
+    if (s.*alarm == state) return true;
   }
   return false;
 }
@@ -73,11 +66,11 @@ void updateSystemAlarm(App& app) {
   std::int32_t level = 0;
   if (anyAlarmIs(s, kAlarmNew)) {
     level = 2;
-    if (s.setupOpen == 1) app.kit.setEnabled(kSetupForm, AcceptAllButton, true);
+    enableAlarmAcceptOnSetupForm(app, true);
     app.kit.setPicture(kMainForm, SystemAlarmPicture,
                        pictures.systemAlarm[s.blinkPhase == 1 ? 1u : 0u]);
   } else {
-    if (s.setupOpen == 1) app.kit.setEnabled(kSetupForm, AcceptAllButton, false);
+    enableAlarmAcceptOnSetupForm(app, false);
     level = anyAlarmIs(s, kAlarmAccepted) ? 1 : 0;
     if (level != s.systemAlarmLevel) {
       app.kit.setPicture(kMainForm, SystemAlarmPicture, pictures.systemAlarm[level == 1 ? 1u : 0u]);
@@ -86,21 +79,10 @@ void updateSystemAlarm(App& app) {
   s.systemAlarmLevel = level;
 }
 
-void updateAlarmLamps(App& app) {
-  const NavState& s = app.state;
-  for (const AlarmEntry& a : kAlarms) {
-    const std::int32_t state = s.*(a.state);
-    const bool red = state == kAlarmAccepted || (state == kAlarmNew && s.blinkPhase == 1);
-    app.kit.setPicture(
-        kSetupForm, a.setupLamp,
-        app.pictures.lamp(red ? LampColour::Red : LampColour::Grey, LampSurround::Light));
-  }
-}
-
 void acceptAlarms(App& app) {
   NavState& s = app.state;
-  for (const AlarmEntry& a : kAlarms) {
-    if (s.*(a.state) == kAlarmNew) s.*(a.state) = kAlarmAccepted;
+  for (const auto alarm : kAlarms) {
+    if (s.*alarm == kAlarmNew) s.*alarm = kAlarmAccepted;
   }
   addTimedStatusLine(app, " All alarms accepted");
 }

@@ -14,8 +14,6 @@ enum AlarmState : std::int32_t { kAlarmNone = 0, kAlarmAccepted = 1, kAlarmNew =
 void checkAlarms(App& app);
 // The system-alarm picture (blinking while an alarm is new) and the "Accept All" button.
 void updateSystemAlarm(App& app);
-// The five alarm lamps of the System Setup form.
-void updateAlarmLamps(App& app);
 // "Accept All": every new alarm becomes accepted.
 void acceptAlarms(App& app);
 

@@ -191,7 +191,7 @@ void resetTurns(App& app) {
 }
 
 void drawInitialInstruments(App& app) {
-  drawClock(app, ClockCanvas, 7, timeText(app.clock));
+  drawPanelClock(app);
   drawBigReadout(app, HeadingReadout, 6, 0, 1, 0.0f);
   drawSmallReadout(app, ReciprocalReadout, 6, 0, 1, 180.0f, 1);
   drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, 0.0f, 1);

@@ -35,23 +35,6 @@ void createMainWindowControls(App& app) {
   kit.freePicture(icon);
 }
 
-void addStatusLine(App& app, std::string_view text) {
-  // The debug trace keeps a copy, so a run without a screen can be followed.
-  app.kit.trace(std::string("status: ").append(text));
-  app.kit.addListLine(kMainForm, StatusList, text);
-  app.kit.scrollListToEnd(kMainForm, StatusList);
-}
-
-std::string timeText(const Clock& clock) {
-  return formatTime(clock.timeOfDay());
-}
-
-void addTimedStatusLine(App& app, std::string_view text) {
-  std::string line = timeText(app.clock);
-  line += text;
-  addStatusLine(app, line);
-}
-
 void placeUnitPictures(App& app) {
   const NavSettings& s = app.settings;
   if (s.temperatureUnit == 0 || s.temperatureUnit == 1) {

@@ -1,7 +1,7 @@
-// The main window: its controls, the status list every subsystem reports to, and the events of
-// its buttons.
+// The main window: its controls and the events of its buttons.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,15 +9,16 @@
 
 namespace uhm {
 
+inline constexpr int kMainWindowWidth = 800;
+inline constexpr int kMainWindowHeight = 600;
+
+// The controls created with the window, in creation order. The unit pictures and the
+// customer logo are placed later, from the settings and the program folder.
+std::span<const ControlSpec> mainWindowControls();
+
 // Creates the window's controls in table order, the customer logo when the program folder has
 // one, and the window icon.
 void createMainWindowControls(App& app);
-
-// Appends a line to the status list and scrolls to it.
-void addStatusLine(App& app, std::string_view text);
-// The local time as hh:mm:ss directly followed by the text, which starts with a space.
-void addTimedStatusLine(App& app, std::string_view text);
-std::string timeText(const Clock& clock);
 
 // Creates the temperature and heave unit pictures and the heave scale for the units of the
 // settings (a unit value other than 0 or 1 creates no control).

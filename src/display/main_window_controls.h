@@ -1,15 +1,16 @@
-// Identity, place and initial content of every control of the main window. The picture
-// generator reads the same table to line the panel artwork up with the controls.
+// Identity, place and initial content of every control of the main window. Private to the
+// display: its sources, its tests and the picture generator, which reads the same table to
+// line the panel artwork up with the controls.
 #pragma once
 
 #include <span>
 
+#include "core/panel_lamps.h"
+#include "core/status_list.h"
+#include "display/main_window.h"
 #include "platform/kit.h"
 
 namespace uhm {
-
-inline constexpr int kMainWindowWidth = 800;
-inline constexpr int kMainWindowHeight = 600;
 
 enum MainControl : int {
   ClockCanvas = 1000,
@@ -33,35 +34,31 @@ enum MainControl : int {
   HeadingSource3 = 1180,
   HeadingSource4 = 1190,
   HeadingSource5 = 1200,
-  UhmStatusText = 1210,
-  UrtStatusText = 1220,
-  UbxStatusText = 1230,
-  NsgStatusText = 1240,
-  UmkStatusText = 1250,
-  StatusList = 1260,
+  UhmStatusText = static_cast<int>(StatusRow::Uhm),
+  UrtStatusText = static_cast<int>(StatusRow::Urt),
+  UbxStatusText = static_cast<int>(StatusRow::Ubx),
+  NsgStatusText = static_cast<int>(StatusRow::Nsg),
+  UmkStatusText = static_cast<int>(StatusRow::Umk),
+  StatusList = kStatusListControl,
   VersionLabel = 1270,
   PacketCounterLabel = 1280,
-  UhmLamp = 1290,
-  UrtLamp = 1300,
-  UbxLamp = 1310,
-  NsgLamp = 1320,
-  UmkLamp = 1330,
+  UhmLamp = static_cast<int>(Lamp::Uhm),
+  UrtLamp = static_cast<int>(Lamp::Urt),
+  UbxLamp = static_cast<int>(Lamp::Ubx),
+  NsgLamp = static_cast<int>(Lamp::Nsg),
+  UmkLamp = static_cast<int>(Lamp::Umk),
   ShowDataButton = 1340,
   CcwButton = 1350,
   CwButton = 1351,
   MagneticHeadingLabel = 1352,
   LogoPicture = 1360,
-  LoggingLamp = 1361,
-  OutputLamp = 1362,
+  LoggingLamp = static_cast<int>(Lamp::Logging),
+  OutputLamp = static_cast<int>(Lamp::Output),
   HeaveUnitPicture = 1363,
   TemperatureUnitPicture = 1364,
   HeaveScalePicture = 1370,
   TurnSlavingButton = 1375,
 };
-
-// The controls created with the window, in creation order. The unit pictures and the
-// customer logo are placed later, from the settings and the program folder.
-std::span<const ControlSpec> mainWindowControls();
 
 // Places of the controls placed later (their pictures depend on settings or files).
 inline constexpr ControlSpec kTemperatureUnitPlace =

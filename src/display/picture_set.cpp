@@ -110,8 +110,4 @@ void freePictureSet(App& app) {
   });
 }
 
-void setLamp(App& app, int lampControl, LampColour colour) {
-  app.kit.setPicture(kMainForm, lampControl, app.pictures.lamp(colour));
-}
-
 }  // namespace uhm

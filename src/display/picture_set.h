@@ -47,7 +47,4 @@ std::vector<std::string> pictureSetNames();
 void loadPictureSet(App& app);
 void freePictureSet(App& app);
 
-// Puts a lamp picture into a picture control of the main window.
-void setLamp(App& app, int lampControl, LampColour colour);
-
 }  // namespace uhm

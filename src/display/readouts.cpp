@@ -173,6 +173,10 @@ void drawBigReadout(App& app, int canvas, std::int32_t colour, std::int32_t sign
   kit.refreshCanvas(kMainForm, canvas);
 }
 
+void drawPanelClock(App& app) {
+  drawClock(app, ClockCanvas, 7, timeText(app.clock));
+}
+
 void drawClock(App& app, int canvas, std::int32_t colour, std::string_view timeText) {
   const std::size_t c = glyphColour(colour);
   Kit& kit = app.kit;

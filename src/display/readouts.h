@@ -21,6 +21,8 @@ void drawSmallReadout(App& app, int canvas, std::int32_t colour, std::int32_t si
 void drawBigReadout(App& app, int canvas, std::int32_t colour, std::int32_t signMode,
                     std::int32_t zeroFill, float value);
 void drawClock(App& app, int canvasId, std::int32_t colour, std::string_view timeText);
+// The main window's clock at the current time.
+void drawPanelClock(App& app);
 
 // Colour of the heading digits for a heading state.
 std::int32_t headingColour(std::int32_t headingState);

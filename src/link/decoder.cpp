@@ -4,15 +4,16 @@
 
 #include "calibration/mag_calibration.h"
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
+#include "core/status_list.h"
 #include "display/alarms.h"
 #include "display/main_display.h"
-#include "display/main_window.h"
-#include "display/main_window_controls.h"
 #include "display/picture_set.h"
 #include "link/byte_order.h"
 #include "link/frame_types.h"
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
+#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -104,12 +105,12 @@ class Decoding {
   std::uint8_t status() const { return frame_[kStatus]; }
   std::uint8_t flags() const { return frame_[kSourceFlags]; }
 
-  void lamp(int control, LampColour colour) { setLamp(app_, control, colour); }
+  void lamp(Lamp which, LampColour colour) { setLamp(app_, which, colour); }
   // Green for valid, yellow for present but not valid, grey otherwise.
-  void validityLamp(int control, std::int32_t validity) {
-    lamp(control, validity == 1   ? LampColour::Green
-                  : validity == 0 ? LampColour::Yellow
-                                  : LampColour::Grey);
+  void validityLamp(Lamp which, std::int32_t validity) {
+    lamp(which, validity == 1   ? LampColour::Green
+                : validity == 0 ? LampColour::Yellow
+                                : LampColour::Grey);
   }
   void noHeadings() { s_.uhmHeading = s_.urtHeading = s_.nsgHeading = -1.0f; }
 
@@ -133,7 +134,7 @@ class Decoding {
 void Decoding::uhmPacket(bool extended) {
   s_.dataSource = 1;
   s_.uhmValid = 1;
-  lamp(UhmLamp, LampColour::Green);
+  lamp(Lamp::Uhm, LampColour::Green);
   s_.heading = headingAt(kUhmHeading);
   s_.uhmHeading = s_.heading;
   s_.urtHeading = -1.0f;
@@ -226,21 +227,21 @@ void Decoding::directSensorPacket() {
   if (bit(flags(), 4)) {
     s_.dataSource = 3;
     s_.umkValid = 1;
-    lamp(UmkLamp, LampColour::Green);
+    lamp(Lamp::Umk, LampColour::Green);
   } else {
     s_.dataSource = 2;
     s_.urtValid = 1;
-    lamp(UrtLamp, LampColour::Green);
+    lamp(Lamp::Urt, LampColour::Green);
   }
   sensorAccelerations();
   noteStatusChange();
   headingByStatus(true, false);
   if (bit(status(), 7)) {
     s_.uhmValid = 1;
-    lamp(UhmLamp, LampColour::Green);
+    lamp(Lamp::Uhm, LampColour::Green);
     sensorAttitude();
   } else {
-    lamp(UhmLamp, LampColour::Grey);
+    lamp(Lamp::Uhm, LampColour::Grey);
   }
   headingErrors();
   checkAlarms(app_);
@@ -249,7 +250,7 @@ void Decoding::directSensorPacket() {
 void Decoding::ubxPacket() {
   s_.dataSource = bit(flags(), 5) ? 4 : 5;
   s_.ubxPresent = 1;
-  lamp(UbxLamp, LampColour::Green);
+  lamp(Lamp::Ubx, LampColour::Green);
   switch (s_.ubxHeadingMode) {
     case 0:
       ubxUhmOnly();
@@ -275,7 +276,7 @@ void Decoding::ubxPacket() {
 // The uHM behind the uBX as the heading source.
 void Decoding::ubxUhmOnly() {
   if (s_.uhmValid == 1) {
-    lamp(UhmLamp, LampColour::Green);
+    lamp(Lamp::Uhm, LampColour::Green);
     s_.heading = headingAt(kMagneticHeading);
     s_.uhmHeading = s_.heading;
     s_.urtHeading = -1.0f;
@@ -284,7 +285,7 @@ void Decoding::ubxUhmOnly() {
     sensorAccelerations();
     s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
   } else {
-    validityLamp(UhmLamp, s_.uhmValid);
+    validityLamp(Lamp::Uhm, s_.uhmValid);
     noHeadings();
   }
 }
@@ -292,11 +293,11 @@ void Decoding::ubxUhmOnly() {
 // The NSG heading when the uBX reports it valid; true when it is now the displayed heading.
 bool Decoding::takeNsgHeading() {
   if (s_.nsgValid != 1) {
-    validityLamp(NsgLamp, s_.nsgValid);
+    validityLamp(Lamp::Nsg, s_.nsgValid);
     s_.nsgHeading = -1.0f;
     return false;
   }
-  lamp(NsgLamp, LampColour::Green);
+  lamp(Lamp::Nsg, LampColour::Green);
   s_.nsgHeadingRaw = static_cast<float>(u16le(frame_, kNsgHeading) / 100.0);
   s_.heading = static_cast<float>(
       wrapOnce(app_.settings.headingOffset + u16le(frame_, kNsgHeading) / 100.0));
@@ -310,7 +311,7 @@ bool Decoding::takeNsgHeading() {
 void Decoding::ubxGyro(int mode) {
   const bool compassUnit = mode == 2 || mode == 6;
   const bool withUhm = mode == 1 || mode == 5;
-  const int gyroLamp = compassUnit ? UmkLamp : UrtLamp;
+  const Lamp gyroLamp = compassUnit ? Lamp::Umk : Lamp::Urt;
   if (compassUnit) s_.umkValid = s_.urtValid;
 
   bool nsgInUse = false;
@@ -328,18 +329,18 @@ void Decoding::ubxGyro(int mode) {
     if (bit(status(), 7)) {
       if (withUhm) {
         s_.uhmValid = 1;
-        lamp(UhmLamp, LampColour::Green);
+        lamp(Lamp::Uhm, LampColour::Green);
       }
       sensorAttitude();
     } else if (mode == 1) {
-      lamp(UhmLamp, LampColour::Grey);
+      lamp(Lamp::Uhm, LampColour::Grey);
     }
     headingErrors();
     return;
   }
 
   validityLamp(gyroLamp, s_.urtValid);
-  if (withUhm) validityLamp(UhmLamp, s_.urtValid);
+  if (withUhm) validityLamp(Lamp::Uhm, s_.urtValid);
   noHeadings();
   // Without the gyro, in mode 1 (which has no NSG) the uHM behind the uBX takes over.
   if (mode == 1) ubxUhmOnly();
@@ -349,29 +350,29 @@ void Decoding::ubxNsgOnly() {
   takeNsgHeading();
   s_.urtHeading = -1.0f;
   s_.uhmHeading = -1.0f;
-  lamp(UhmLamp, LampColour::Grey);
-  lamp(UrtLamp, LampColour::Grey);
-  lamp(UmkLamp, LampColour::Grey);
+  lamp(Lamp::Uhm, LampColour::Grey);
+  lamp(Lamp::Urt, LampColour::Grey);
+  lamp(Lamp::Umk, LampColour::Grey);
 }
 
 void Decoding::ubxNsgWithUhmBackup() {
   if (takeNsgHeading()) {
     if (s_.uhmValid == 1) {
-      lamp(UhmLamp, LampColour::Green);
+      lamp(Lamp::Uhm, LampColour::Green);
       s_.uhmHeading = headingAt(kMagneticHeading);
       s_.heave = heaveValue(kHeave);
       sensorAccelerations();
       s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
     } else {
-      validityLamp(UhmLamp, s_.uhmValid);
+      validityLamp(Lamp::Uhm, s_.uhmValid);
       s_.uhmHeading = -1.0f;
     }
   } else {
     ubxUhmOnly();
   }
   s_.urtHeading = -1.0f;
-  lamp(UrtLamp, LampColour::Grey);
-  lamp(UmkLamp, LampColour::Grey);
+  lamp(Lamp::Urt, LampColour::Grey);
+  lamp(Lamp::Umk, LampColour::Grey);
 }
 
 // Validity reported by the uBX: 0 absent, 1 present but not valid, 2 valid.
@@ -465,13 +466,13 @@ void commonTail(App& app) {
   if (s.dataFlowing == 0) {
     const std::string_view line = recoveryLine(s.dataSource);
     if (!line.empty()) addTimedStatusLine(app, line);
-    app.kit.scrollListToEnd(kMainForm, StatusList);
+    scrollStatusListToEnd(app);
     updateMainDisplay(app);
     showLinkOnDataForms(app, LinkShown::Flowing);
   }
   s.dataFlowing = 1;
   updateSystemAlarm(app);
-  if (s.setupOpen == 1) updateAlarmLamps(app);
+  showAlarmsOnSetupForm(app);
   if (s.openDataForm > 0 || s.ubxFormOpen == 1) updateDataForms(app);
 }
 

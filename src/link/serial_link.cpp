@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/form_names.h"
-#include "display/main_window.h"
-#include "display/main_window_controls.h"
+#include "core/panel_lamps.h"
+#include "core/status_list.h"
 #include "display/picture_set.h"
 #include "platform/port_names.h"
 #include "setup/settings_file.h"
@@ -132,7 +132,7 @@ void changeSensorPort(App& app, int newPort) {
                                "   ||   Click 'No' to cancel the change.   ";
   if (app.kit.messageBox(kSetupForm, question, "COM port change", BoxButtons::YesNo) !=
       BoxAnswer::Yes) {
-    app.kit.setSelection(kSetupForm, SensorPortChoice, oldPort - 1);
+    showSensorPortOnSetupForm(app);
     return;
   }
   if (app.state.linkState > 0) closeSensorPort(app);
@@ -236,7 +236,7 @@ void changeOutputPort(App& app, int newPort) {
                                "   ||   Click 'No' to cancel the change.   ";
   if (app.kit.messageBox(kSetupForm, question, "Third Party Output COM port change",
                          BoxButtons::YesNo) != BoxAnswer::Yes) {
-    app.kit.setSelection(kSetupForm, OutputPortChoice, oldPort - 1);
+    showOutputPortOnSetupForm(app);
     return;
   }
   if (app.state.outputPortState > 0) closeOutputPort(app);

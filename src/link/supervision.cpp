@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
+#include "core/status_list.h"
 #include "display/main_display.h"
-#include "display/main_window.h"
-#include "display/main_window_controls.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "maintenance/data_forms.h"
@@ -38,7 +38,7 @@ void announceDataSource(App& app) {
   if (s.dataSource == s.announcedDataSource) return;
   const std::string_view text = announcementFor(s.dataSource);
   if (!text.empty()) addTimedStatusLine(app, text);
-  app.kit.scrollListToEnd(kMainForm, StatusList);
+  scrollStatusListToEnd(app);
   updateMainDisplay(app);
   s.announcedDataSource = s.dataSource;
 }
@@ -86,10 +86,10 @@ constexpr LampColour kGrey = LampColour::Grey;
 void showLinkLossOnPanel(App& app) {
   const NavState& s = app.state;
   const auto setAll = [&](const LossLamps& lamps) {
-    setLamp(app, UhmLamp, lamps.uhm);
-    setLamp(app, UrtLamp, lamps.urt);
-    setLamp(app, UmkLamp, lamps.umk);
-    setLamp(app, NsgLamp, lamps.nsg);
+    setLamp(app, Lamp::Uhm, lamps.uhm);
+    setLamp(app, Lamp::Urt, lamps.urt);
+    setLamp(app, Lamp::Umk, lamps.umk);
+    setLamp(app, Lamp::Nsg, lamps.nsg);
   };
   const LampColour u = validOrGrey(s.uhmValid == 1);
   const LampColour g = validOrGrey(s.urtValid == 1);
@@ -97,22 +97,22 @@ void showLinkLossOnPanel(App& app) {
   switch (s.dataSource) {
     case 0:
       setAll({kGrey, kGrey, kGrey, kGrey});
-      setLamp(app, UbxLamp, kGrey);
+      setLamp(app, Lamp::Ubx, kGrey);
       break;
     case 1:
       setAll({LampColour::Red, kGrey, kGrey, kGrey});
-      setLamp(app, UbxLamp, kGrey);
-      app.kit.setText(kMainForm, UhmStatusText, "Comms from uHM lost!");
+      setLamp(app, Lamp::Ubx, kGrey);
+      setStatusRow(app, StatusRow::Uhm, "Comms from uHM lost!");
       break;
     case 2:
       setAll({u, LampColour::Red, kGrey, n});
-      setLamp(app, UbxLamp, kGrey);
-      app.kit.setText(kMainForm, UrtStatusText, "Comms from uRT lost!");
+      setLamp(app, Lamp::Ubx, kGrey);
+      setStatusRow(app, StatusRow::Urt, "Comms from uRT lost!");
       break;
     case 3:
       setAll({kGrey, kGrey, LampColour::Red, kGrey});
-      setLamp(app, UbxLamp, kGrey);
-      app.kit.setText(kMainForm, UmkStatusText, "Comms from uMK lost!");
+      setLamp(app, Lamp::Ubx, kGrey);
+      setStatusRow(app, StatusRow::Umk, "Comms from uMK lost!");
       break;
     case 4:
     case 5: {
@@ -124,9 +124,9 @@ void showLinkLossOnPanel(App& app) {
       };
       if (s.ubxHeadingMode >= 0 && s.ubxHeadingMode <= 6) {
         setAll(byMode[s.ubxHeadingMode]);
-        setLamp(app, UbxLamp, LampColour::Red);
+        setLamp(app, Lamp::Ubx, LampColour::Red);
       }
-      app.kit.setText(kMainForm, UbxStatusText, "Comms from uBX lost!");
+      setStatusRow(app, StatusRow::Ubx, "Comms from uBX lost!");
       break;
     }
     default:

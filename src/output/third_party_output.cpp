@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/form_names.h"
-#include "display/main_window.h"
-#include "display/main_window_controls.h"
+#include "core/panel_lamps.h"
+#include "core/status_list.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "output/telegrams.h"
@@ -17,10 +17,8 @@ namespace {
 // The output lights: the main window's and the two of the setup form.
 void showOutputLights(App& app, bool on) {
   const LampColour colour = on ? LampColour::Green : LampColour::Grey;
-  setLamp(app, OutputLamp, colour);
-  const PictureHandle light = app.pictures.lamp(colour, LampSurround::Light);
-  app.kit.setPicture(kSetupForm, OutputPortLamp, light);
-  app.kit.setPicture(kSetupForm, OutputActiveLamp, light);
+  setLamp(app, Lamp::Output, colour);
+  showOutputLightsOnSetupForm(app, on);
 }
 
 // Opens the port for telegrams with the start-up's status lines and failure box.
@@ -73,7 +71,7 @@ void transmitTelegram(App& app) {
                          std::span(reinterpret_cast<const std::uint8_t*>(s.telegramText.data()),
                                    s.telegramText.size()));
   }
-  if (s.setupOpen == 1) app.kit.setText(kSetupForm, OutputLiveText, s.telegramDisplay);
+  showLiveOutputOnSetupForm(app, s.telegramDisplay);
 }
 
 void enableOutput(App& app) {
@@ -92,11 +90,11 @@ void disableOutput(App& app) {
   s.outputPortState = 0;
   s.outputActive = 0;
   showOutputLights(app, false);
-  app.kit.setText(kSetupForm, OutputLiveText, " ** Output disabled  ** ");
+  showLiveOutputOnSetupForm(app, " ** Output disabled  ** ");
 }
 
 void autoStartOutput(App& app) {
-  setLamp(app, OutputLamp, openForOutput(app) ? LampColour::Green : LampColour::Grey);
+  setLamp(app, Lamp::Output, openForOutput(app) ? LampColour::Green : LampColour::Grey);
 }
 
 }  // namespace uhm

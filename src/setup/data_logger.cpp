@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/form_names.h"
-#include "display/main_window.h"
-#include "display/main_window_controls.h"
+#include "core/panel_lamps.h"
+#include "core/status_list.h"
 #include "display/picture_set.h"
 #include "setup/log_format.h"
 #include "setup/settings_record.h"
@@ -20,7 +20,7 @@ namespace uhm {
 namespace {
 
 void showLoggingLight(App& app, bool on) {
-  setLamp(app, LoggingLamp, on ? LampColour::Green : LampColour::Grey);
+  setLamp(app, Lamp::Logging, on ? LampColour::Green : LampColour::Grey);
 }
 
 void closeLogFile(App& app) {

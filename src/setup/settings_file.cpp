@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/status_list.h"
 #include "display/main_window.h"
 #include "setup/settings_record.h"
 

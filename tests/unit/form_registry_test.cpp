@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
 #include "core/form_names.h"
 #include "test_app.h"
@@ -43,6 +44,59 @@ TEST(FormRegistryTest, EventsOfUnknownFormsAreIgnored) {
   // The main window's Exit reached by any spelling of its name.
   dispatchEvent(*t.app, "uHMNavMain", 1070, EventKind::Click, 0);
   EXPECT_FALSE(t.kit.formExists(kMainForm));
+}
+
+// Each registered form's table fits its form: every control inside it, every id once, every
+// caption of the background that has no control under it written out.
+TEST(FormRegistryTest, EveryTableFitsItsForm) {
+  for (const FormEntry& form : formRegistry()) {
+    SCOPED_TRACE(std::string(form.name));
+    EXPECT_GT(form.width, 0);
+    EXPECT_GT(form.height, 0);
+    if (form.controls == nullptr) continue;
+    std::set<int> ids;
+    for (const ControlSpec& row : form.controls()) {
+      if (row.id == 0) {
+        EXPECT_FALSE(row.artCaption.empty());
+        continue;
+      }
+      EXPECT_TRUE(ids.insert(row.id).second) << "id " << row.id << " twice";
+      EXPECT_GE(row.left, 0) << row.id;
+      EXPECT_GE(row.top, 0) << row.id;
+      EXPECT_LE(row.left + row.width, form.width) << row.id;
+      EXPECT_LE(row.top + row.height, form.height) << row.id;
+    }
+  }
+  // The main window's 41 controls; the uRT form repeats the uHM part 200 above the uHM form's
+  // numbers, the uMK form the gyro part 196 (boxes) and 185 (lamps) above the uRT form's.
+  EXPECT_EQ(findForm(kMainForm)->controls().size(), 41u);
+  EXPECT_EQ(findForm(kUrtDataForm)->controls().size(), 25u + 3u + 41u + 3u);
+  EXPECT_EQ(findForm(kUmkDataForm)->controls().size(), 15u + 41u);
+}
+
+// A form with no design routine of its own is created with its whole table.
+TEST(FormRegistryTest, OpeningAFormBuildsItsTableAndClosingRemovesItAndItsChildren) {
+  test::TestApp t;
+  t.start();
+  ASSERT_TRUE(openForm(*t.app, kUbxDataForm));
+  ASSERT_TRUE(openForm(*t.app, kUbxModesForm));
+  EXPECT_FALSE(openForm(*t.app, kUbxDataForm));  // open already
+  EXPECT_TRUE(t.kit.controlExists(kUbxDataForm, 6107));
+  EXPECT_TRUE(t.kit.controlExists(kUbxModesForm, 6209));
+  EXPECT_EQ(t.kit.form(kUbxModesForm)->parent, "UBXDATA");
+  closeForm(*t.app, kUbxDataForm);
+  EXPECT_FALSE(t.kit.formExists(kUbxModesForm));
+  EXPECT_FALSE(t.kit.formExists(kUbxDataForm));
+}
+
+// The fake kit holds the program to its forms' tables: a call naming a control the form does
+// not have fails the test; a call on a form that is not open is ignored, as on the real kit.
+TEST(FakeKitTest, ACallNamingAControlTheFormLacksFails) {
+  test::TestApp t;
+  t.start();
+  EXPECT_THROW(t.kit.setText(kMainForm, 4242, "x"), std::logic_error);
+  EXPECT_THROW(static_cast<void>(t.kit.selection(kMainForm, 4242)), std::logic_error);
+  EXPECT_NO_THROW(t.kit.setText(kSetupForm, 4242, "x"));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ const StartValue kStartValues[] = {
     FIELD(logTickDivider, 2),
     FIELD(outputTickCount, 0),
     FIELD(outputTickDivider, 2),
-    FIELD(setupOpen, 0),
+
     FIELD(openDataForm, 0),
     FIELD(ubxFormOpen, 0),
     // sensor link
@@ -133,7 +133,7 @@ const StartValue kStartValues[] = {
     FIELD(outputActive, 0),
     FIELD(octansPhase, 0),
     FIELD(calibrationPortActive, 0),
-    FIELD(calibrationFormOpen, 0),
+
     FIELD(uhmGood, 0),
     FIELD(calibration.state, 0),
     FIELD(calibration.minimumPerBin, 3),

@@ -3,7 +3,7 @@
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "output/third_party_output.h"
-#include "setup/setup_form.h"
+#include "setup/setup_form_controls.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -48,7 +48,6 @@ TEST_F(OutputTest, OctansTakesTurnsAndKeepsItsPhaseAcrossFormats) {
 
 TEST_F(OutputTest, FormatNineteenSendsNothingButShowsItsText) {
   t.app->settings.outputFormat = 19;
-  t.state().setupOpen = 1;
   t.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
   t.kit.addControl(kSetupForm, controlAt(OutputLiveText, ControlKind::Label, 0, 0, 100, 14));
   transmitTelegram(*t.app);

@@ -9,12 +9,14 @@
 #include <functional>
 
 #include "core/form_names.h"
+#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
+#include "frames.h"
 #include "platform/port_names.h"
 #include "setup/settings_file.h"
 #include "setup/settings_record.h"
-#include "setup/setup_form.h"
+#include "setup/setup_form_controls.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -41,6 +43,13 @@ class SerialLinkTest : public ::testing::Test {
     t.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
     t.kit.addControl(kSetupForm, controlAt(SensorPortChoice, ControlKind::DropDown, 0, 0, 10, 10));
     t.kit.addControl(kSetupForm, controlAt(OutputPortChoice, ControlKind::DropDown, 0, 0, 10, 10));
+    // What the link and the alarms show on the form while it is open.
+    for (const int lamp : {UhmWaterAlarmLamp, SecondWaterAlarmLamp, PitchAlarmLamp, RollAlarmLamp,
+                           TemperatureAlarmLamp, OutputPortLamp, OutputActiveLamp}) {
+      t.kit.addControl(kSetupForm, controlAt(lamp, ControlKind::Picture, 0, 0, 11, 11));
+    }
+    t.kit.addControl(kSetupForm, controlAt(AcceptAllButton, ControlKind::Button, 0, 0, 10, 10));
+    t.kit.addControl(kSetupForm, controlAt(OutputLiveText, ControlKind::Label, 0, 0, 10, 10));
   }
 
   fs::path home;
@@ -266,6 +275,30 @@ TEST_F(SerialLinkTest, SensorPortChangeAnsweredYesMovesTheLink) {
 
   changeSensorPort(*t.app, 12);  // the same port: nothing at all
   EXPECT_EQ(t.kit.boxes.size(), 3u);
+}
+
+// The timers run while the confirmation is open: here the sensor sends, then falls silent
+// and the link is declared lost, all before the user answers. The change then works from the
+// state as it is after the box, not as it was before it.
+TEST_F(SerialLinkTest, SensorPortChangeReadsTheLinkAgainAfterItsQuestion) {
+  t.storeSettings();
+  t.start();
+  openSetupForm();
+  t.kit.whileModal = [&] {
+    t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27}));
+    t.ticks(kReceiveTimer, 1);
+    EXPECT_EQ(t.state().linkState, 3);
+    t.ticks(kDisplayTimer, 41);  // silent: lost
+    EXPECT_EQ(t.state().linkState, 2);
+  };
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  changeSensorPort(*t.app, 5);
+  EXPECT_EQ(t.ports.sensor().closes, 1);  // the lost link's port was still open: closed first
+  EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
+  EXPECT_EQ(t.state().linkState, 1);
+  EXPECT_EQ(t.state().goodPacketCount, 1);
+  const auto all = lines();
+  EXPECT_NE(std::find(all.begin(), all.end(), "12:34:56 Comms from remote lost!"), all.end());
 }
 
 TEST_F(SerialLinkTest, OutputPortChange) {

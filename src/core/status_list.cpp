@@ -1,0 +1,28 @@
+#include "core/status_list.h"
+
+#include "core/form_names.h"
+
+namespace uhm {
+
+void addStatusLine(App& app, std::string_view text) {
+  // The debug trace keeps a copy, so a run without a screen can be followed.
+  app.kit.trace(std::string("status: ").append(text));
+  app.kit.addListLine(kMainForm, kStatusListControl, text);
+  app.kit.scrollListToEnd(kMainForm, kStatusListControl);
+}
+
+void addTimedStatusLine(App& app, std::string_view text) {
+  std::string line = timeText(app.clock);
+  line += text;
+  addStatusLine(app, line);
+}
+
+void scrollStatusListToEnd(App& app) {
+  app.kit.scrollListToEnd(kMainForm, kStatusListControl);
+}
+
+std::string timeText(const Clock& clock) {
+  return formatTime(clock.timeOfDay());
+}
+
+}  // namespace uhm

@@ -1,0 +1,66 @@
+// What the rest of the program shows on the System Setup form.
+#include <array>
+
+#include "core/form_names.h"
+#include "display/alarms.h"
+#include "display/picture_set.h"
+#include "setup/setup_form.h"
+#include "setup/setup_form_controls.h"
+
+namespace uhm {
+namespace {
+
+bool setupFormOpen(const App& app) {
+  return app.kit.formExists(kSetupForm);
+}
+
+PictureHandle lightLamp(const App& app, bool on, LampColour onColour) {
+  return app.pictures.lamp(on ? onColour : LampColour::Grey, LampSurround::Light);
+}
+
+}  // namespace
+
+void showOutputLightsOnSetupForm(App& app, bool on) {
+  if (!setupFormOpen(app)) return;
+  const PictureHandle light = lightLamp(app, on, LampColour::Green);
+  app.kit.setPicture(kSetupForm, OutputPortLamp, light);
+  app.kit.setPicture(kSetupForm, OutputActiveLamp, light);
+}
+
+void showLiveOutputOnSetupForm(App& app, std::string_view text) {
+  if (setupFormOpen(app)) app.kit.setText(kSetupForm, OutputLiveText, text);
+}
+
+void showAlarmsOnSetupForm(App& app) {
+  if (!setupFormOpen(app)) return;
+  const NavState& s = app.state;
+  const std::array<std::pair<std::int32_t, int>, 5> alarms = {{
+      {s.alarmUhmWater, UhmWaterAlarmLamp},
+      {s.alarmSecondWater, SecondWaterAlarmLamp},
+      {s.alarmPitch, PitchAlarmLamp},
+      {s.alarmRoll, RollAlarmLamp},
+      {s.alarmTemperature, TemperatureAlarmLamp},
+  }};
+  for (const auto& [state, lamp] : alarms) {
+    const bool red = state == kAlarmAccepted || (state == kAlarmNew && s.blinkPhase == 1);
+    app.kit.setPicture(kSetupForm, lamp, lightLamp(app, red, LampColour::Red));
+  }
+}
+
+void enableAlarmAcceptOnSetupForm(App& app, bool enabled) {
+  if (setupFormOpen(app)) app.kit.setEnabled(kSetupForm, AcceptAllButton, enabled);
+}
+
+void showSensorPortOnSetupForm(App& app) {
+  if (setupFormOpen(app)) {
+    app.kit.setSelection(kSetupForm, SensorPortChoice, app.settings.sensorPort - 1);
+  }
+}
+
+void showOutputPortOnSetupForm(App& app) {
+  if (setupFormOpen(app)) {
+    app.kit.setSelection(kSetupForm, OutputPortChoice, app.settings.outputPort - 1);
+  }
+}
+
+}  // namespace uhm

@@ -1,0 +1,84 @@
+// Every registered form built on the real kit from its registry row: each control of its
+// table exists as the widget of its kind, at its place and size.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "core/form_registry.h"
+#include "platform/qt_controls.h"
+#include "platform/qt_kit.h"
+
+namespace uhm {
+namespace {
+
+class QuietClient final : public KitClient {
+ public:
+  void start() override {}
+  void designForm(std::string_view) override {}
+  void formEvent(std::string_view, int, EventKind, int) override {}
+  int timerTick(WindowHandle, int) override { return 1; }
+};
+
+bool isWidgetOfKind(QWidget* widget, ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+    case ControlKind::Picture:
+      return qobject_cast<QLabel*>(widget) != nullptr;
+    case ControlKind::Button:
+    case ControlKind::MultiLineButton:
+      return qobject_cast<QPushButton*>(widget) != nullptr;
+    case ControlKind::CheckBox:
+      return qobject_cast<QCheckBox*>(widget) != nullptr;
+    case ControlKind::OptionButton:
+      return qobject_cast<QRadioButton*>(widget) != nullptr;
+    case ControlKind::DropDown:
+      return qobject_cast<QComboBox*>(widget) != nullptr;
+    case ControlKind::UpDown:
+      return qobject_cast<QSpinBox*>(widget) != nullptr;
+    case ControlKind::Frame:
+      return qobject_cast<QGroupBox*>(widget) != nullptr;
+    case ControlKind::TabStrip:
+      return qobject_cast<QTabWidget*>(widget) != nullptr;
+    case ControlKind::ListBox:
+      return qobject_cast<QListWidget*>(widget) != nullptr;
+    case ControlKind::ReportList:
+      return qobject_cast<QTreeWidget*>(widget) != nullptr;
+    case ControlKind::Canvas:
+      return dynamic_cast<CanvasWidget*>(widget) != nullptr;
+  }
+  return false;
+}
+
+TEST(RegisteredFormsTest, EveryFormIsBuiltWithEveryControlOfItsTable) {
+  QtKit kit;
+  QuietClient client;
+  kit.run(client);
+  // Parents come before their children in the registry.
+  for (const FormEntry& entry : formRegistry()) {
+    SCOPED_TRACE(std::string(entry.name));
+    ASSERT_TRUE(kit.createForm(formSpec(entry)));
+    EXPECT_EQ(kit.formWidget(entry.name)->size(), QSize(entry.width, entry.height));
+    if (entry.controls == nullptr) continue;
+    for (const ControlSpec& row : entry.controls()) {
+      if (row.id == 0) continue;
+      kit.addControl(entry.name, row);
+      QWidget* widget = kit.controlWidget(entry.name, row.id);
+      ASSERT_NE(widget, nullptr) << row.id;
+      EXPECT_TRUE(isWidgetOfKind(widget, row.kind)) << row.id;
+      EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << row.id;
+    }
+  }
+  kit.unloadForm(formRegistry().front().name);
+}
+
+}  // namespace
+}  // namespace uhm
