@@ -1,6 +1,7 @@
 #include "display/main_display.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/form_names.h"
@@ -175,6 +176,13 @@ void updateMainDisplay(App& app) {
       break;
   }
   finalStep(app);
+}
+
+void showPacketCounts(App& app) {
+  // Mp counts the frames that failed their CRC since start.
+  const std::string text = "Gp= " + std::to_string(app.state.goodPacketCount) +
+                           " Mp= " + std::to_string(app.state.badPacketCount);
+  app.kit.setText(kMainForm, PacketCounterLabel, text);
 }
 
 }  // namespace uhm

@@ -18,5 +18,7 @@ enum HeadingState : std::int32_t {
 };
 
 void updateMainDisplay(App& app);
+// The packet counter label: good frames and frames that failed their CRC since start.
+void showPacketCounts(App& app);
 
 }  // namespace uhm

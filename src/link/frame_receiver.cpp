@@ -6,7 +6,7 @@
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_transfer.h"
 #include "core/form_names.h"
-#include "display/main_window_controls.h"
+#include "display/main_display.h"
 #include "link/byte_order.h"
 #include "link/decoder.h"
 #include "link/link_crc.h"
@@ -20,13 +20,6 @@ enum FrameState : std::int32_t {
   kGotSync2 = 2,
   kCollecting = 3,
 };
-
-void showPacketCounts(App& app) {
-  // Mp counts the frames that failed their CRC since start.
-  const std::string text = "Gp= " + std::to_string(app.state.goodPacketCount) +
-                           " Mp= " + std::to_string(app.state.badPacketCount);
-  app.kit.setText(kMainForm, PacketCounterLabel, text);
-}
 
 std::int32_t checkFrame(App& app) {
   NavState& s = app.state;
