@@ -10,6 +10,7 @@
 #include "platform/kit.h"
 #include "platform/paths.h"
 #include "platform/serial_ports.h"
+#include "setup/log_file.h"
 #include "setup/nav_settings.h"
 
 namespace uhm {
@@ -29,7 +30,7 @@ struct App {
   // A device to use as the sensor port for this run only, whatever the settings and the port
   // map say (the demo's simulated sensor); empty for none.
   std::string sensorDeviceOverride;
-  int logFile = -1;  // descriptor of the open log file
+  LogFile logFile;
 };
 
 }  // namespace uhm

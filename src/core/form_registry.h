@@ -40,7 +40,7 @@ const FormEntry* findForm(std::string_view name);
 FormSpec formSpec(const FormEntry& entry);
 // Creates a registered form (its design runs during the call); false when it is open already
 // or not registered.
-bool openForm(App& app, std::string_view name);
+[[nodiscard]] bool openForm(App& app, std::string_view name);
 // Unloads a registered form (its child forms go first) and runs its closed routine.
 void closeForm(App& app, std::string_view name);
 // Adds every control of a registered form's table (captions of the background alone, id 0,

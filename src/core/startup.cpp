@@ -62,7 +62,8 @@ void startRoutine(App& app) {
   for (const FontDefinition& font : kFonts) {
     kit.defineFont(font.number, font.face, font.points, font.style);
   }
-  openForm(app, kMainForm);
+  // Without its window the program has nothing to run: the kit then ends it with an error.
+  if (!openForm(app, kMainForm)) return;
   app.state.mainWindow = kit.windowHandle(kMainForm);
   for (const TimerDefinition& timer : kTimers)
     kit.startTimer(timer.id, timer.periodMs);

@@ -100,7 +100,8 @@ void displayTick(App& app) {
 }
 
 void receiveTick(App& app) {
-  if (app.state.linkState > 0) receiveFrames(app);
+  // One frame at most per tick; the decoder and the watchdog act on what it was.
+  if (app.state.linkState > 0) static_cast<void>(receiveFrames(app));
   if (app.state.calibrationPortActive == 1) readReferenceHeading(app);
 }
 

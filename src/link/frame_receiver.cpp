@@ -21,7 +21,7 @@ enum FrameState : std::int32_t {
   kCollecting = 3,
 };
 
-std::int32_t checkFrame(App& app) {
+ReceiveResult checkFrame(App& app) {
   NavState& s = app.state;
   const auto length = static_cast<std::size_t>(s.frameLength);
   const std::span<const std::uint8_t> frame(s.rxFrame.data(), length);
@@ -87,7 +87,7 @@ std::span<std::uint8_t> lastFrameStore(NavState& s, std::uint8_t type) {
   }
 }
 
-std::int32_t receiveFrames(App& app) {
+ReceiveResult receiveFrames(App& app) {
   NavState& s = app.state;
   SerialPorts& ports = app.ports;
   if (ports.bytesWaiting(PortSlot::Sensor) == 0) return kNothingWaiting;

@@ -17,7 +17,7 @@ enum ReceiveResult : std::int32_t {
 };
 
 // Takes at most one frame per call (the 20 ms receive tick).
-std::int32_t receiveFrames(App& app);
+[[nodiscard]] ReceiveResult receiveFrames(App& app);
 
 // The last-frame store of a receivable type (empty span for any other type). 0xC1 shares the
 // store of 0xC8 and fills only its first 31 bytes.

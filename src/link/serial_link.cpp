@@ -155,7 +155,8 @@ void showSensorPortFailure(App& app, std::string_view formName) {
 }
 
 void openSensorPortAtStartup(App& app) {
-  ensurePortMapFile(app.paths.settingsFolder);
+  // Only a convenience for the user: without it every port opens its default device.
+  static_cast<void>(ensurePortMapFile(app.paths.settingsFolder));
   const std::string port = " " + comName(app.settings.sensorPort);
   if (!openSensorPort(app)) {
     app.state.linkState = -1;

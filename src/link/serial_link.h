@@ -16,16 +16,16 @@ int outputBaudRate(int index);
 std::optional<LineSettings> outputLineFormat(int index);
 
 // Opens the sensor port: settings applied, 250 ms to settle, input drained, watchdog reset.
-bool openSensorPort(App& app);
+[[nodiscard]] bool openSensorPort(App& app);
 // Waits 1000 ms, drains the input and closes the sensor port.
 void closeSensorPort(App& app);
 void setSensorBaud(App& app, int index);
 // Switches the sensor link to another port after the user confirms it.
 void changeSensorPort(App& app, int newPort);
 
-bool openOutputPort(App& app);
+[[nodiscard]] bool openOutputPort(App& app);
 // Opens the output port's device for reference input at 19200 bit/s, 8 N 1.
-bool openCalibrationPort(App& app);
+[[nodiscard]] bool openCalibrationPort(App& app);
 // Waits 250 ms, drains the input and closes the output port.
 void closeOutputPort(App& app);
 void setOutputBaud(App& app, int index);

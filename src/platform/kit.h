@@ -84,7 +84,7 @@ class Kit {
 
   // Runs the start routine and then the message loop until the main form is unloaded.
   // Returns the process exit code.
-  virtual int run(KitClient& client) = 0;
+  [[nodiscard]] virtual int run(KitClient& client) = 0;
 
   // --- picture library and pictures ---
   // Opens the picture library file; "%NAME" pictures come from it. No result: a missing
@@ -99,7 +99,7 @@ class Kit {
 
   // --- forms ---
   // Creates the form and calls KitClient::designForm during the call. False if it already exists.
-  virtual bool createForm(const FormSpec& form) = 0;
+  [[nodiscard]] virtual bool createForm(const FormSpec& form) = 0;
   virtual void unloadForm(std::string_view formName) = 0;
   virtual bool formExists(std::string_view formName) const = 0;
   virtual WindowHandle windowHandle(std::string_view formName) const = 0;

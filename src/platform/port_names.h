@@ -19,6 +19,6 @@ std::optional<std::string> portDevice(const std::filesystem::path& settingsFolde
 
 // Writes the port map with commented examples when the file is missing. Returns false when it
 // could not be written.
-bool ensurePortMapFile(const std::filesystem::path& settingsFolder);
+[[nodiscard]] bool ensurePortMapFile(const std::filesystem::path& settingsFolder);
 
 }  // namespace uhm

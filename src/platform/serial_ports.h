@@ -26,7 +26,8 @@ class SerialPorts {
 
   // Opens the device in the slot with flow control off and DTR and RTS held off.
   // False when the device cannot be opened; the slot then stays empty.
-  virtual bool open(PortSlot slot, const std::string& device, const LineSettings& line) = 0;
+  [[nodiscard]] virtual bool open(PortSlot slot, const std::string& device,
+                                  const LineSettings& line) = 0;
   virtual void close(PortSlot slot) = 0;
   virtual bool isOpen(PortSlot slot) const = 0;
   virtual void setLineSettings(PortSlot slot, const LineSettings& line) = 0;
@@ -38,7 +39,7 @@ class SerialPorts {
   // Bytes in the input queue; 0 when the port is closed or reports a line error.
   virtual int bytesWaiting(PortSlot slot) = 0;
   // Takes up to into.size() bytes from the input queue; returns how many were taken.
-  virtual int readBytes(PortSlot slot, std::span<std::uint8_t> into) = 0;
+  [[nodiscard]] virtual int readBytes(PortSlot slot, std::span<std::uint8_t> into) = 0;
   // Hands the bytes to the output queue; writes to a closed port are dropped.
   virtual void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) = 0;
 };

@@ -1,11 +1,6 @@
 #include "setup/data_logger.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "core/form_names.h"
@@ -24,27 +19,16 @@ void showLoggingLight(App& app, bool on) {
 }
 
 void closeLogFile(App& app) {
-  if (app.logFile >= 0) ::close(app.logFile);
-  app.logFile = -1;
+  app.logFile.close();
   app.state.logFileOpen = 0;
   app.state.loggingActive = 0;
   showLoggingLight(app, false);
 }
 
-// Writes one line with CR LF. A file that was removed, or a write that fails (a full disk),
-// ends the run with a status line instead of failing silently from then on.
+// A file that was removed, or a write that fails (a full disk), ends the run with a status
+// line instead of failing silently from then on.
 bool writeLine(App& app, const std::string& line) {
-  struct stat status {};
-  const std::string bytes = line + "\r\n";
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(app.logFile, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool removed = ::fstat(app.logFile, &status) == 0 && status.st_nlink == 0;
-  if (done == bytes.size() && !removed) return true;
+  if (app.logFile.writeLine(line)) return true;
   closeLogFile(app);
   addTimedStatusLine(app, " Log file write Failed! Logging stopped.");
   return false;
@@ -71,10 +55,7 @@ void startLogging(App& app) {
   s.logTitleLine = header.titleLine;
 
   const std::string name = logFileName(app.settings);
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | (app.settings.logOverwrite == 1 ? O_TRUNC : O_APPEND);
-  app.logFile = name.empty() ? -1 : ::open(name.c_str(), flags, 0644);
-  if (app.logFile < 0) {
+  if (!app.logFile.open(name, app.settings.logOverwrite == 1)) {
     showLoggingLight(app, false);
     addTimedStatusLine(app, " Log file open Failed!");
     app.kit.messageBox(kMainForm,

@@ -1,5 +1,9 @@
 #include "setup/settings_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -18,29 +22,43 @@ fs::path settingsFilePath(const App& app) {
 
 namespace {
 
-// Writes the record to a temporary file beside the target and renames it over the target, so
-// a crash or a full disk never leaves a half-written settings file. The folder is created
+// Writes every byte, retrying what a signal interrupted.
+bool writeAll(int descriptor, const std::uint8_t* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(descriptor, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes the record to a temporary file beside the target, puts it on the disk and renames it
+// over the target, then puts the folder entry on the disk too: a crash, a power cut or a full
+// disk leaves either the old file or the new one, never half of one. The folder is created
 // when missing.
 bool writeRecordAtomically(const fs::path& file, const SettingsRecord& record) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
   const fs::path temporary = file.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(record.data()),
-              static_cast<std::streamsize>(record.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, error);
-      return false;
-    }
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) return false;
+  const bool written = writeAll(out, record.data(), record.size()) && ::fsync(out) == 0;
+  const bool closed = ::close(out) == 0;
+  if (!written || !closed) {
+    fs::remove(temporary, error);
+    return false;
   }
   fs::rename(temporary, file, error);
   if (error) {
     fs::remove(temporary, error);
     return false;
+  }
+  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    static_cast<void>(::fsync(folder));
+    ::close(folder);
   }
   return true;
 }
@@ -56,7 +74,7 @@ void saveSettings(App& app) {
   refreshUnitPictures(app);
 }
 
-std::int32_t loadSettings(App& app) {
+SettingsLoadResult loadSettings(App& app) {
   const fs::path file = settingsFilePath(app);
   std::error_code error;
   if (!fs::exists(file, error)) {
@@ -80,7 +98,7 @@ std::int32_t loadSettings(App& app) {
 }
 
 void loadSettingsAtStartup(App& app) {
-  const std::int32_t result = loadSettings(app);
+  const SettingsLoadResult result = loadSettings(app);
   if (result == kSettingsLoaded) {
     addTimedStatusLine(app, " Config. file loaded OK.");
     return;

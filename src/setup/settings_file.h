@@ -19,7 +19,7 @@ enum SettingsLoadResult : std::int32_t {
 std::filesystem::path settingsFilePath(const App& app);
 
 // Reads the file into app.settings; on -1 or -2 the defaults are in place and written back.
-std::int32_t loadSettings(App& app);
+[[nodiscard]] SettingsLoadResult loadSettings(App& app);
 // Writes the whole record (CRC computed) and refreshes the unit pictures. A write that fails
 // is reported in the status list.
 void saveSettings(App& app);

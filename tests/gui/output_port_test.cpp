@@ -59,7 +59,7 @@ class OutputPortTest : public ::testing::Test {
     elapsed.start();
     while (app->state.goodPacketCount == before && elapsed.elapsed() < 2000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      receiveFrames(*app);
+      static_cast<void>(receiveFrames(*app));
     }
   }
 

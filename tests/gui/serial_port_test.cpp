@@ -120,7 +120,7 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   sensor.hangUp();
   for (int i = 0; i < 20; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    receiveFrames(*app);
+    static_cast<void>(receiveFrames(*app));
     sendCommand(*app, 1);
   }
   EXPECT_TRUE(ports.deviceLost(PortSlot::Sensor));
@@ -154,7 +154,7 @@ TEST_F(SerialPortTest, RandomBytesThroughTheRealPortNeverBreakTheReceiver) {
     sensor.write(noise);
     for (int i = 0; i < 30; ++i) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      receiveFrames(*app);
+      static_cast<void>(receiveFrames(*app));
     }
   }
   EXPECT_LT(app->state.frameIndex, kReceiveBufferSize);

@@ -62,7 +62,7 @@ TEST_F(MainDisplayTest, GyroStatusDecidesTheHeadingSource) {
     s.urtHeadingReference = 0;
     s.setHeadingSensorStatus(c.status);
     s.magneticHeadingValid = c.magneticValid;
-    t.kit.draws.push_back({"UHNAVMAIN", HeadingDial, "dial", 0, 0, 358, 358, -1});
+    t.kit.draws.push_back({"UHNAVMAIN", HeadingDial, "dial", 0, 0, 358, 358, -1, {}});
     clearFlags();
     updateMainDisplay(*t.app);
     EXPECT_EQ(s.headingState, c.state);

@@ -1,0 +1,44 @@
+#include "setup/log_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace uhm {
+
+LogFile::~LogFile() {
+  close();
+}
+
+bool LogFile::open(const std::string& path, bool overwrite) {
+  close();
+  if (path.empty()) return false;
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_APPEND);
+  descriptor_ = ::open(path.c_str(), flags, 0644);
+  return descriptor_ >= 0;
+}
+
+void LogFile::close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+bool LogFile::writeLine(std::string_view line) {
+  if (descriptor_ < 0) return false;
+  std::string bytes(line);
+  bytes += "\r\n";
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  struct stat status {};
+  const bool removed = ::fstat(descriptor_, &status) == 0 && status.st_nlink == 0;
+  return done == bytes.size() && !removed;
+}
+
+}  // namespace uhm
