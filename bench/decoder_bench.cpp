@@ -39,7 +39,7 @@ void decodeLoop(benchmark::State& state, std::uint8_t type, std::vector<std::uin
   Fixture f;
   f.store(frame);
   f.app->state.ubxHeadingMode = ubxMode;
-  f.app->state.uhmValid = f.app->state.urtValid = f.app->state.nsgValid = 1;
+  f.app->state.uhmValid = f.app->state.urtValid = f.app->state.nsgValid = Validity::Valid;
   for (auto _ : state) {
     decodeFrame(*f.app, type);
     benchmark::DoNotOptimize(f.app->state.heading);

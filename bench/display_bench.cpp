@@ -35,7 +35,7 @@ void BM_DisplayTickNothingChanging(benchmark::State& state) {
   s.heave = 0.5f;
   s.temperature = 20.0f;
   s.dataFlowing = 1;
-  s.headingState = 4;  // no flag to redraw
+  s.headingState = HeadingState::SlavedGyro;  // no flag to redraw
   for (int i = 0; i < 200; ++i)
     tick();  // let the damping arrive
   for (auto _ : state) {
@@ -48,7 +48,7 @@ BENCHMARK(BM_DisplayTickNothingChanging)->Unit(benchmark::kMicrosecond);
 void BM_DisplayTickEverythingChanging(benchmark::State& state) {
   NavState& s = theApp->state;
   s.dataFlowing = 1;
-  s.headingState = 4;
+  s.headingState = HeadingState::SlavedGyro;
   int n = 0;
   for (auto _ : state) {
     ++n;

@@ -53,7 +53,7 @@ void BM_ReceiveMixedStream(benchmark::State& benchState) {
   test::FakeClock clock;
   auto app = std::make_unique<App>(kit, ports, clock, Paths::under("/tmp", "/tmp"));
   initialiseNavState(app->state);
-  app->state.linkState = 1;
+  app->state.linkState = LinkState::Waiting;
   for (auto _ : benchState) {
     ports.rewind();
     while (receiveFrames(*app) != kNothingWaiting) {

@@ -18,7 +18,7 @@ void ageReferenceHeading(App& app) {
 
 void updateUhmGood(App& app) {
   NavState& s = app.state;
-  s.uhmGood = (s.linkState == 3 && s.headingState == 1) ? 1 : 0;
+  s.uhmGood = s.linkState == LinkState::Flowing && s.headingState == HeadingState::Magnetic;
 }
 
 }  // namespace uhm

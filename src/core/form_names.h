@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "core/nav_codes.h"
+
 namespace uhm {
 
 inline constexpr std::string_view kMainForm = "UHMNAVMAIN";
@@ -24,6 +26,21 @@ inline constexpr std::string_view kMagCalForm = "UMKCAL";
 inline constexpr std::string_view kHeadingCalForm = "UHMCAL";
 inline constexpr std::string_view kLutManagementForm = "LUTMANAGEMENT";
 inline constexpr std::string_view kLutFileForm = "LUTFILEUTILS";
+
+// The registered name of a sensor data form; empty for none.
+constexpr std::string_view dataFormName(DataForm form) {
+  switch (form) {
+    case DataForm::Uhm:
+      return kUhmDataForm;
+    case DataForm::Urt:
+      return kUrtDataForm;
+    case DataForm::Umk:
+      return kUmkDataForm;
+    case DataForm::None:
+      break;
+  }
+  return {};
+}
 
 // Case-insensitive comparison of ASCII names.
 bool sameName(std::string_view a, std::string_view b);

@@ -76,8 +76,8 @@ struct InstrumentState {
   // of revolutions gains 1/360 with a rounding error each time and a full turn reads 0.9.
   std::int32_t turnDegrees = 0;
   std::int32_t turnsShownTenths = 0;
-  std::int32_t hsiFlagShown = 0;
-  std::int32_t freeFlagShown = 0;
+  bool hsiFlagShown = false;
+  bool freeFlagShown = false;
   std::int32_t pitchShown = -5;  // half degrees
   std::int32_t rollShown = -5;   // whole degrees
   std::int32_t heaveShownStep = 0;

@@ -17,7 +17,6 @@ void clearLutTable(LutTable& table, const char* description) {
 
 void initialiseNavState(NavState& state) {
   state = NavState{};
-  state.crcTable = kLinkCrcTable;
   state.commandFrame.fill(0);
   state.commandFrame[0] = kSync1;
   state.commandFrame[1] = kSync2;

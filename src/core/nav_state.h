@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/nav_codes.h"
 #include "core/nav_records.h"
 #include "link/frame_types.h"
 #include "platform/kit.h"
@@ -21,9 +23,9 @@ using FrameStore = std::array<std::uint8_t, static_cast<std::size_t>(N)>;
 struct NavState {
   // --- schedule and forms ---
   WindowHandle mainWindow = 0;
-  std::int32_t slowPhase = 0;
-  std::int32_t blinkPhase = 0;
-  std::int32_t displayRefreshPending = 0;
+  bool slowPhase = false;   // true: the next 500 ms tick runs phase B
+  bool blinkPhase = false;  // true in phase A, false in phase B
+  bool displayRefreshPending = false;
   std::int32_t pendingCommand = 0;
   std::int32_t precessCwCount = 0;
   std::int32_t precessCcwCount = 0;
@@ -31,12 +33,12 @@ struct NavState {
   std::int32_t logTickDivider = 2;
   std::int32_t outputTickCount = 0;
   std::int32_t outputTickDivider = 2;
-  std::int32_t openDataForm = 0;  // 0 none, 1 uHM, 2 uRT, 3 uMK
-  std::int32_t ubxFormOpen = 0;
+  DataForm openDataForm = DataForm::None;
+  bool ubxFormOpen = false;
   std::string versionText = "version 3.00b";
 
   // --- sensor link ---
-  std::int32_t linkState = -2;  // -2 never opened, -1 failed, 0 closed, 1 waiting, 2 lost, 3 good
+  LinkState linkState = LinkState::NeverOpened;
   std::int16_t commsWatchdog = 0;
   std::int16_t dataFlowing = -10;
   std::int32_t frameState = 0;
@@ -47,11 +49,10 @@ struct NavState {
   std::int32_t goodPacketCount = 0;
   std::int32_t badPacketCount = 0;
   std::int16_t badPacketRun = 0;
-  std::array<std::uint16_t, 16> crcTable{};
   FrameStore<kCommandLength> commandFrame{};
-  std::int32_t dataSource = 0;  // 0 none, 1 uHM, 2 uRT, 3 uMK, 4/5 uBX
-  std::int32_t announcedDataSource = -1;
-  std::int32_t sensorPortVanished = 0;  // 1 while the sensor port's device is gone
+  DataSource dataSource = DataSource::None;
+  std::optional<DataSource> announcedDataSource;  // none announced yet
+  bool sensorPortVanished = false;                // while the sensor port's device is gone
 
   // Last good frame of each type, whole, from the first sync byte to the CRC.
   FrameStore<kUhmStandardLength> uhmStdFrame{};
@@ -83,14 +84,14 @@ struct NavState {
   std::int16_t accelY = 0;
   std::int32_t uhmWaterAlarm = -1;
   std::int32_t urtWaterAlarm = -1;
-  std::int32_t uhmValid = -1;
-  std::int32_t urtValid = -1;
-  std::int32_t umkValid = -1;
-  std::int32_t nsgValid = -1;
+  Validity uhmValid = Validity::Absent;
+  Validity urtValid = Validity::Absent;
+  Validity umkValid = Validity::Absent;
+  Validity nsgValid = Validity::Absent;
   std::int32_t ubxPresent = -1;
-  std::int32_t uhmDataSeen = 0;
+  bool uhmDataSeen = false;
   std::int32_t lastHeadingSensorStatus = 256;  // 256 = no frame yet
-  std::int32_t magneticHeadingValid = 0;
+  bool magneticHeadingValid = false;
   std::int32_t urtHeadingReference = 0;
   std::int32_t ubxHeadingMode = -1;
   std::int32_t ubxValue3 = -1;
@@ -101,7 +102,7 @@ struct NavState {
   std::int32_t uhmSerialNumber = -1;
   std::int32_t urtSerialNumber = 0;
   std::int32_t ubxSerialNumber = 0;
-  std::int32_t headingState = 0;  // 0 none, 1 magnetic, 2 relative, 3 free, 4 slaved, 5 NSG
+  HeadingState headingState = HeadingState::None;
 
   // The status byte and raw magnetic heading are read from sensorFrame, never copied.
   std::uint8_t headingSensorStatus() const { return sensorFrame[19]; }
@@ -129,29 +130,29 @@ struct NavState {
   std::int32_t ubxSerialToSend = 0;
   std::int32_t commandRate = 20;  // Hz
   BiasMeasurement biasMeasurement{};
-  std::int32_t eepromSystemSeen = 0;
+  bool eepromSystemSeen = false;
   std::int32_t eepromBiasCount = 0;
   std::int32_t eepromPowerUpCount = 0;
-  std::int32_t eepromNewData = 0;
+  bool eepromNewData = false;
 
   // --- alarms (0 none, 1 accepted, 2 new) ---
-  std::int32_t alarmUhmWater = 0;
-  std::int32_t alarmSecondWater = 0;
-  std::int32_t alarmPitch = 0;
-  std::int32_t alarmRoll = 0;
-  std::int32_t alarmTemperature = 0;
-  std::int32_t systemAlarmLevel = 0;
+  AlarmState alarmUhmWater = AlarmState::None;
+  AlarmState alarmSecondWater = AlarmState::None;
+  AlarmState alarmPitch = AlarmState::None;
+  AlarmState alarmRoll = AlarmState::None;
+  AlarmState alarmTemperature = AlarmState::None;
+  AlarmState systemAlarmLevel = AlarmState::None;  // the most pressing alarm
 
   // --- logging ---
-  std::int32_t loggingActive = 0;
-  std::int32_t logFileOpen = 0;
+  bool loggingActive = false;
+  bool logFileOpen = false;
   std::string logSeparatorText;  // fixed when a logging run starts
   std::string logRuleLine;
   std::string logTitleLine;
 
   // --- third-party output ---
-  std::int32_t outputPortState = 0;  // 1 open, 0 closed, -1 last open failed
-  std::int32_t outputActive = 0;
+  PortState outputPortState = PortState::Closed;
+  bool outputActive = false;
   std::int32_t octansPhase = 0;
   std::string telegramText;
   std::string telegramDisplay;
@@ -162,8 +163,8 @@ struct NavState {
   LutTable flashLut{};
   CalibrationAcquisition calibration{};
   ReferenceHeading referenceHeading{};
-  std::int32_t calibrationPortActive = 0;
-  std::int32_t uhmGood = 0;
+  bool calibrationPortActive = false;
+  bool uhmGood = false;
   MagCalProgress magCal{};
 
   // --- display memory ---
@@ -172,7 +173,7 @@ struct NavState {
 
   // --- System Setup form ---
   FrameStore<kSettingsRecordSize> settingsSnapshot{};
-  std::int32_t setupChangesPending = 0;
+  bool setupChangesPending = false;
 };
 
 // Sets every field to its start value, fills the CRC table, writes the command template and

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/form_names.h"
+#include "core/form_registry.h"
 #include "core/startup.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
@@ -14,18 +15,15 @@ void shutdown(App& app) {
   NavState& s = app.state;
   Kit& kit = app.kit;
 
-  constexpr std::array<std::string_view, 3> kDataForms = {kUhmDataForm, kUrtDataForm, kUmkDataForm};
-  if (s.openDataForm >= 1 && s.openDataForm <= 3) {
-    kit.unloadForm(kDataForms[static_cast<std::size_t>(s.openDataForm - 1)]);
-  }
-  if (s.ubxFormOpen == 1) kit.unloadForm(kUbxDataForm);
+  if (s.openDataForm != DataForm::None) closeForm(app, dataFormName(s.openDataForm));
+  if (s.ubxFormOpen) closeForm(app, kUbxDataForm);
 
-  if (s.logFileOpen == 1) {
+  if (s.logFileOpen) {
     stopLogging(app);
-    s.logFileOpen = 0;
-    s.loggingActive = 0;
+    s.logFileOpen = false;
+    s.loggingActive = false;
   }
-  if (s.linkState > 0) closeSensorPort(app);
+  if (s.linkState > LinkState::Closed) closeSensorPort(app);
 
   for (const int timer : {kSlowTimer, kIdleTimer, kDisplayTimer, kReceiveTimer}) {
     kit.stopTimer(timer);

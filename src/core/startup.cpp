@@ -67,7 +67,7 @@ void startRoutine(App& app) {
   app.state.mainWindow = kit.windowHandle(kMainForm);
   for (const TimerDefinition& timer : kTimers)
     kit.startTimer(timer.id, timer.periodMs);
-  app.state.slowPhase = 0;
+  app.state.slowPhase = false;
 }
 
 void runStartupWork(App& app) {

@@ -24,11 +24,11 @@ constexpr std::int32_t kHoldCountLimit = 120;
 // Phase A: the clock, the calibration helpers and the data-source announcement.
 void slowPhaseA(App& app) {
   NavState& s = app.state;
-  s.slowPhase = 1;
+  s.slowPhase = true;
   advanceMagCalStatus(app);
   ageReferenceHeading(app);
   updateUhmGood(app);
-  s.blinkPhase = 1;
+  s.blinkPhase = true;
   drawPanelClock(app);
   announceDataSource(app);
 }
@@ -36,12 +36,12 @@ void slowPhaseA(App& app) {
 // Phase B: the heading-source display and the queued follow-up command.
 void slowPhaseB(App& app) {
   NavState& s = app.state;
-  s.slowPhase = 0;
-  s.blinkPhase = 0;
+  s.slowPhase = false;
+  s.blinkPhase = false;
   updateMainDisplay(app);
-  if (s.instruments.hsiFlagShown == 1) {
-    drawHeadingDial(app, 1);
-    drawHeadingReadouts(app, 1);
+  if (s.instruments.hsiFlagShown) {
+    drawHeadingDial(app, Redraw::Forced);
+    drawHeadingReadouts(app, Redraw::Forced);
   }
   if (s.pendingCommand != 0) {
     sendCommand(app, s.pendingCommand);
@@ -51,7 +51,7 @@ void slowPhaseB(App& app) {
 
 void updateHeadingFlags(App& app) {
   const NavState& s = app.state;
-  if (s.dataFlowing == 0 && s.instruments.hsiFlagShown == 0) showHsiFlag(app);
+  if (s.dataFlowing == 0 && !s.instruments.hsiFlagShown) showHsiFlag(app);
   showHeadingStateFlag(app);
 }
 
@@ -62,11 +62,8 @@ void advanceHoldCount(std::int32_t& count) {
 // The 46 ms display tick.
 void displayTick(App& app) {
   NavState& s = app.state;
-  std::int32_t forced = 0;
-  if (s.displayRefreshPending == 1) {
-    forced = 1;
-    updateMainDisplay(app);
-  }
+  const Redraw forced = redrawFor(s.displayRefreshPending);
+  if (s.displayRefreshPending) updateMainDisplay(app);
 
   drawHeadingDial(app, forced);
   drawHeadingReadouts(app, forced);
@@ -84,7 +81,7 @@ void displayTick(App& app) {
   ++s.commsWatchdog;
   advanceHoldCount(s.precessCwCount);
   advanceHoldCount(s.precessCcwCount);
-  if (s.linkState > 0) {
+  if (s.linkState > LinkState::Closed) {
     if (s.precessCwCount > 0) {
       sendCommand(app, 7);
     } else if (s.precessCcwCount > 0) {
@@ -95,14 +92,14 @@ void displayTick(App& app) {
   logTick(app);
   outputTick(app);
 
-  s.displayRefreshPending = 0;
+  s.displayRefreshPending = false;
   if (s.commsWatchdog > kWatchdogLimit) onLinkLoss(app);
 }
 
 void receiveTick(App& app) {
   // One frame at most per tick; the decoder and the watchdog act on what it was.
-  if (app.state.linkState > 0) static_cast<void>(receiveFrames(app));
-  if (app.state.calibrationPortActive == 1) readReferenceHeading(app);
+  if (app.state.linkState > LinkState::Closed) static_cast<void>(receiveFrames(app));
+  if (app.state.calibrationPortActive) readReferenceHeading(app);
 }
 
 }  // namespace
@@ -110,7 +107,7 @@ void receiveTick(App& app) {
 int onTimer(App& app, int timerId) {
   switch (timerId) {
     case kSlowTimer:
-      if (app.state.slowPhase == 0) {
+      if (!app.state.slowPhase) {
         slowPhaseA(app);
       } else {
         slowPhaseB(app);

@@ -17,7 +17,7 @@ void markSetupChangesPending(App&) {}
 
 // Maintenance forms.
 void updateDataForms(App&) {}
-void showDataForm(App&, int) {}
+void showDataForm(App&, DataForm) {}
 void showUbxDataForm(App&) {}
 void refreshOffsetsForm(App&) {}
 void refreshLatitudeForm(App&) {}
@@ -26,8 +26,8 @@ void refreshSlavingRateForm(App&) {}
 void refreshBiasDataForm(App&) {}
 void refreshEepromForm(App& app) {
   // The lists are filled again only when a record has come in since the last filling.
-  if (app.state.eepromNewData != 1) return;
-  app.state.eepromNewData = 0;
+  if (!app.state.eepromNewData) return;
+  app.state.eepromNewData = false;
 }
 
 // Calibration.

@@ -12,12 +12,12 @@
 namespace uhm {
 namespace {
 
-constexpr std::array<std::int32_t NavState::*, 5> kAlarms = {
+constexpr std::array<AlarmState NavState::*, 5> kAlarms = {
     &NavState::alarmUhmWater, &NavState::alarmSecondWater, &NavState::alarmPitch,
     &NavState::alarmRoll,     &NavState::alarmTemperature,
 };
 
-bool anyAlarmIs(const NavState& s, std::int32_t state) {
+bool anyAlarmIs(const NavState& s, AlarmState state) {
   for (const auto alarm : kAlarms) {
     if (s.*alarm == state) return true;
   }
@@ -25,13 +25,13 @@ bool anyAlarmIs(const NavState& s, std::int32_t state) {
 }
 
 // New when the condition arises (announced once), gone silently when it clears.
-void evaluate(App& app, std::int32_t& state, bool condition, const char* message) {
+void evaluate(App& app, AlarmState& state, bool condition, const char* message) {
   if (!condition) {
-    state = kAlarmNone;
+    state = AlarmState::None;
     return;
   }
-  if (state != kAlarmNone) return;
-  state = kAlarmNew;
+  if (state != AlarmState::None) return;
+  state = AlarmState::New;
   addTimedStatusLine(app, message);
 }
 
@@ -44,8 +44,8 @@ bool beyond(float value, std::int32_t limit) {
 const char* secondWaterMessage(const NavState& s) {
   // The uMK when it is the second sensor (on the port, or behind a uBX in mode 2 or 6);
   // otherwise the uRT, including the cases where no second sensor is known.
-  const bool umk = s.dataSource == 3 || ((s.dataSource == 4 || s.dataSource == 5) &&
-                                         (s.ubxHeadingMode == 2 || s.ubxHeadingMode == 6));
+  const bool umk = s.dataSource == DataSource::Umk ||
+                   (isUbx(s.dataSource) && (s.ubxHeadingMode == 2 || s.ubxHeadingMode == 6));
   return umk ? " uMK Water Alarm!" : " uRT Water Alarm!";
 }
 
@@ -63,17 +63,17 @@ void checkAlarms(App& app) {
 void updateSystemAlarm(App& app) {
   NavState& s = app.state;
   const PictureSet& pictures = app.pictures;
-  std::int32_t level = 0;
-  if (anyAlarmIs(s, kAlarmNew)) {
-    level = 2;
+  AlarmState level = AlarmState::None;
+  if (anyAlarmIs(s, AlarmState::New)) {
+    level = AlarmState::New;
     enableAlarmAcceptOnSetupForm(app, true);
-    app.kit.setPicture(kMainForm, SystemAlarmPicture,
-                       pictures.systemAlarm[s.blinkPhase == 1 ? 1u : 0u]);
+    app.kit.setPicture(kMainForm, SystemAlarmPicture, pictures.systemAlarm[s.blinkPhase ? 1u : 0u]);
   } else {
     enableAlarmAcceptOnSetupForm(app, false);
-    level = anyAlarmIs(s, kAlarmAccepted) ? 1 : 0;
+    level = anyAlarmIs(s, AlarmState::Accepted) ? AlarmState::Accepted : AlarmState::None;
     if (level != s.systemAlarmLevel) {
-      app.kit.setPicture(kMainForm, SystemAlarmPicture, pictures.systemAlarm[level == 1 ? 1u : 0u]);
+      app.kit.setPicture(kMainForm, SystemAlarmPicture,
+                         pictures.systemAlarm[level == AlarmState::Accepted ? 1u : 0u]);
     }
   }
   s.systemAlarmLevel = level;
@@ -82,7 +82,7 @@ void updateSystemAlarm(App& app) {
 void acceptAlarms(App& app) {
   NavState& s = app.state;
   for (const auto alarm : kAlarms) {
-    if (s.*alarm == kAlarmNew) s.*alarm = kAlarmAccepted;
+    if (s.*alarm == AlarmState::New) s.*alarm = AlarmState::Accepted;
   }
   addTimedStatusLine(app, " All alarms accepted");
 }

@@ -8,8 +8,6 @@
 
 namespace uhm {
 
-enum AlarmState : std::int32_t { kAlarmNone = 0, kAlarmAccepted = 1, kAlarmNew = 2 };
-
 // Evaluates the five conditions on the values just decoded.
 void checkAlarms(App& app);
 // The system-alarm picture (blinking while an alarm is new) and the "Accept All" button.

@@ -21,7 +21,7 @@ constexpr int kFlagLeft = 21;
 constexpr int kFlagTop = 55;
 constexpr int kFlagWidth = 60;
 constexpr int kFlagHeight = 75;
-constexpr int kTurnsColour = 6;
+constexpr GlyphColour kTurnsColour = GlyphColour::LightGrey;
 
 // Instrument pictures are fetched for one drawing and released at once.
 void drawLibraryPicture(App& app, int canvas, const char* name, int x, int y, int width,
@@ -45,18 +45,19 @@ int attitudeStep(const App& app, int shown, int target) {
   return shown + (difference > 0 ? step : -step);
 }
 
-void drawTurnsReadout(App& app, std::int32_t force) {
+void drawTurnsReadout(App& app, Redraw redraw) {
   InstrumentState& inst = app.state.instruments;
   // Tenths of a turn, truncated towards zero (C++ integer division truncates).
   const std::int32_t tenths = inst.turnDegrees * 10 / 360;
   if (tenths == inst.turnsShownTenths) return;
-  drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, static_cast<float>(tenths / 10.0), force);
+  drawSmallReadout(app, TurnsReadout, kTurnsColour, SignStyle::Explicit, Fill::Blanks,
+                   static_cast<float>(tenths / 10.0), redraw);
   inst.turnsShownTenths = tenths;
 }
 
 }  // namespace
 
-void drawHeadingDial(App& app, std::int32_t force) {
+void drawHeadingDial(App& app, Redraw redraw) {
   InstrumentState& inst = app.state.instruments;
   int target = static_cast<std::int16_t>(roundHalfEven(app.state.heading));
   if (target > 359) target = 0;
@@ -65,7 +66,7 @@ void drawHeadingDial(App& app, std::int32_t force) {
   // steps below draw the same picture again without counting a turn. The very first draw
   // comes from "nothing shown" and is no turn either.
   bool forcedOnly = inst.dialShown < 0;
-  if (force == 1 && target == inst.dialShown) {
+  if (redraw == Redraw::Forced && target == inst.dialShown) {
     inst.dialShown += inst.dialShown > 0 ? -1 : 1;
     forcedOnly = true;
   }
@@ -94,15 +95,16 @@ void drawHeadingDial(App& app, std::int32_t force) {
   std::snprintf(name, sizeof name, "%%hsi%03d", shown);
   drawLibraryPicture(app, HeadingDial, name, 0, 0, kDialSize, kDialSize);
   inst.dialShown = shown;
-  drawTurnsReadout(app, force);
-  inst.hsiFlagShown = 0;
-  inst.freeFlagShown = 0;
+  drawTurnsReadout(app, redraw);
+  inst.hsiFlagShown = false;
+  inst.freeFlagShown = false;
 }
 
-void drawPitch(App& app, std::int32_t force) {
+void drawPitch(App& app, Redraw redraw) {
   InstrumentState& inst = app.state.instruments;
   const int target = std::clamp(roundHalfEven(2.0 * app.state.pitch), -60, 60);
-  if (force == 1 && target == inst.pitchShown) inst.pitchShown += inst.pitchShown < 60 ? 1 : -1;
+  if (redraw == Redraw::Forced && target == inst.pitchShown)
+    inst.pitchShown += inst.pitchShown < 60 ? 1 : -1;
   if (target == inst.pitchShown) return;
   const int shown = attitudeStep(app, inst.pitchShown, target);
   char name[16];
@@ -117,10 +119,11 @@ void drawPitch(App& app, std::int32_t force) {
   inst.pitchShown = shown;
 }
 
-void drawRoll(App& app, std::int32_t force) {
+void drawRoll(App& app, Redraw redraw) {
   InstrumentState& inst = app.state.instruments;
   const int target = std::clamp(static_cast<int>(std::trunc(app.state.roll)), -90, 90);
-  if (force == 1 && target == inst.rollShown) inst.rollShown += inst.rollShown < 90 ? 1 : -1;
+  if (redraw == Redraw::Forced && target == inst.rollShown)
+    inst.rollShown += inst.rollShown < 90 ? 1 : -1;
   if (target == inst.rollShown) return;
   const int shown = attitudeStep(app, inst.rollShown, target);
   char name[16];
@@ -135,7 +138,7 @@ void drawRoll(App& app, std::int32_t force) {
   inst.rollShown = shown;
 }
 
-void drawHeaveBar(App& app, float value, std::int32_t force) {
+void drawHeaveBar(App& app, float value, Redraw redraw) {
   InstrumentState& inst = app.state.instruments;
   const double v = std::clamp(static_cast<double>(value), -40.0, 20.0);
   char name[16];
@@ -150,7 +153,9 @@ void drawHeaveBar(App& app, float value, std::int32_t force) {
   const HeaveDirection direction = v > 0 ? HeaveDirection::Down : HeaveDirection::Up;
   const int step = v > 0 ? std::clamp(static_cast<int>(std::floor(2.0 * v)), 1, 40)
                          : std::clamp(static_cast<int>(std::floor(2.0 * -v)), 1, 80);
-  if (force != 1 && direction == inst.heaveShownDirection && step == inst.heaveShownStep) return;
+  if (redraw != Redraw::Forced && direction == inst.heaveShownDirection &&
+      step == inst.heaveShownStep)
+    return;
   std::snprintf(name, sizeof name, v > 0 ? "%%hvu%02d" : "%%hvd%02d", step);
   drawLibraryPicture(app, HeaveBar, name, 0, 0, kHeaveBarWidth, kHeaveBarHeight);
   inst.heaveShownDirection = direction;
@@ -159,23 +164,23 @@ void drawHeaveBar(App& app, float value, std::int32_t force) {
 
 void showHsiFlag(App& app) {
   drawLibraryPicture(app, HeadingDial, "%hsiflag", kFlagLeft, kFlagTop, kFlagWidth, kFlagHeight);
-  app.state.instruments.hsiFlagShown = 1;
+  app.state.instruments.hsiFlagShown = true;
 }
 
 void showFreeFlag(App& app) {
   drawLibraryPicture(app, HeadingDial, "%freeflag", kFlagLeft, kFlagTop, kFlagWidth, kFlagHeight);
-  app.state.instruments.freeFlagShown = 1;
+  app.state.instruments.freeFlagShown = true;
 }
 
 void showHeadingStateFlag(App& app) {
   const NavState& s = app.state;
-  if (s.instruments.hsiFlagShown == 1) return;
+  if (s.instruments.hsiFlagShown) return;
   switch (s.headingState) {
-    case 0:
-    case 2:
+    case HeadingState::None:
+    case HeadingState::Relative:
       showHsiFlag(app);
       break;
-    case 3:
+    case HeadingState::FreeGyro:
       showFreeFlag(app);
       break;
     default:
@@ -187,22 +192,27 @@ void resetTurns(App& app) {
   InstrumentState& inst = app.state.instruments;
   inst.turnDegrees = 0;
   inst.turnsShownTenths = 0;
-  drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, 0.0f, 1);
+  drawSmallReadout(app, TurnsReadout, kTurnsColour, SignStyle::Explicit, Fill::Blanks, 0.0f,
+                   Redraw::Forced);
 }
 
 void drawInitialInstruments(App& app) {
   drawPanelClock(app);
-  drawBigReadout(app, HeadingReadout, 6, 0, 1, 0.0f);
-  drawSmallReadout(app, ReciprocalReadout, 6, 0, 1, 180.0f, 1);
-  drawSmallReadout(app, TurnsReadout, kTurnsColour, 2, 0, 0.0f, 1);
-  drawSmallReadout(app, RollReadout, 4, 2, 0, 0.0f, 1);
-  drawSmallReadout(app, PitchReadout, 4, 2, 0, 0.0f, 1);
-  drawSmallReadout(app, HeaveReadout, 2, 2, 0, 0.0f, 1);
-  drawSmallReadout(app, TemperatureReadout, 3, 2, 0, 0.0f, 1);
-  drawHeaveBar(app, 0.0f, 1);
-  drawHeadingDial(app, 1);
-  drawPitch(app, 1);
-  drawRoll(app, 1);
+  using enum SignStyle;
+  constexpr Fill kBlanks = Fill::Blanks;
+  constexpr Redraw kForced = Redraw::Forced;
+  drawBigReadout(app, HeadingReadout, GlyphColour::LightGrey, Magnitude, Fill::Zeros, 0.0f);
+  drawSmallReadout(app, ReciprocalReadout, GlyphColour::LightGrey, Magnitude, Fill::Zeros, 180.0f,
+                   kForced);
+  drawSmallReadout(app, TurnsReadout, kTurnsColour, Explicit, kBlanks, 0.0f, kForced);
+  drawSmallReadout(app, RollReadout, GlyphColour::PaleViolet, Explicit, kBlanks, 0.0f, kForced);
+  drawSmallReadout(app, PitchReadout, GlyphColour::PaleViolet, Explicit, kBlanks, 0.0f, kForced);
+  drawSmallReadout(app, HeaveReadout, GlyphColour::Green, Explicit, kBlanks, 0.0f, kForced);
+  drawSmallReadout(app, TemperatureReadout, GlyphColour::Amber, Explicit, kBlanks, 0.0f, kForced);
+  drawHeaveBar(app, 0.0f, kForced);
+  drawHeadingDial(app, kForced);
+  drawPitch(app, kForced);
+  drawRoll(app, kForced);
   showHsiFlag(app);
 }
 

@@ -5,16 +5,17 @@
 #include <cstdint>
 
 #include "core/app.h"
+#include "display/readouts.h"
 
 namespace uhm {
 
 // The start-up drawing of every instrument and readout.
 void drawInitialInstruments(App& app);
 
-void drawHeadingDial(App& app, std::int32_t force);
-void drawPitch(App& app, std::int32_t force);
-void drawRoll(App& app, std::int32_t force);
-void drawHeaveBar(App& app, float value, std::int32_t force);
+void drawHeadingDial(App& app, Redraw redraw);
+void drawPitch(App& app, Redraw redraw);
+void drawRoll(App& app, Redraw redraw);
+void drawHeaveBar(App& app, float value, Redraw redraw);
 void showHsiFlag(App& app);
 void showFreeFlag(App& app);
 // The flag the heading state calls for: H for no or a relative heading, F for a free gyro

@@ -55,36 +55,39 @@ void setRows(App& app, const RowTexts& rows) {
 void statusRule(App& app, ButtonSet set) {
   NavState& s = app.state;
   const std::uint8_t status = s.headingSensorStatus();
-  std::int32_t state = kNoHeading;
+  HeadingState state = HeadingState::None;
   if (status == 0x9F) {
-    state = kSlavedGyro;
+    state = HeadingState::SlavedGyro;
   } else if (status == 0) {
-    state = kNoHeading;
+    state = HeadingState::None;
   } else if (status == 0x2F) {
-    state = kFreeGyro;
+    state = HeadingState::FreeGyro;
   } else {
-    if ((status & 0x08) == 0) s.magneticHeadingValid = 0;
+    if ((status & 0x08) == 0) s.magneticHeadingValid = false;
     if ((status & 0x80) != 0) {
-      state = s.magneticHeadingValid == 1 ? kFreeGyro : kMagneticHeading;
+      state = s.magneticHeadingValid ? HeadingState::FreeGyro : HeadingState::Magnetic;
     } else if ((status & 0x0F) == 0x0F) {
-      state = kRelativeHeading;
+      state = HeadingState::Relative;
     }
   }
   s.headingState = state;
-  setButtons(app, state >= 1 && state <= 4 ? state : 0, set);
+  // Buttons 1-4 stand for the magnetic, relative, free and slaved headings.
+  const bool hasButton = state >= HeadingState::Magnetic && state <= HeadingState::SlavedGyro;
+  setButtons(app, hasButton ? static_cast<int>(state) : 0, set);
 }
 
 // A valid source's button, or none.
-void lightIf(App& app, bool valid, int button, std::int32_t state) {
+void lightIf(App& app, bool valid, int button, HeadingState state) {
   setButtons(app, valid ? button : 0, ButtonSet::Plain);
-  app.state.headingState = valid ? state : kNoHeading;
+  app.state.headingState = valid ? state : HeadingState::None;
 }
 
 // The flags and the slaving caption that follow the state.
 void finalStep(App& app) {
-  const std::int32_t state = app.state.headingState;
-  if (state == kFreeGyro) app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|ON (Slaved)");
-  if (state == kSlavedGyro)
+  const HeadingState state = app.state.headingState;
+  if (state == HeadingState::FreeGyro)
+    app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|ON (Slaved)");
+  if (state == HeadingState::SlavedGyro)
     app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|Off (Free)");
   showHeadingStateFlag(app);
 }
@@ -94,7 +97,7 @@ bool updateInterfaceUnit(App& app) {
   NavState& s = app.state;
   switch (s.ubxHeadingMode) {
     case 0:
-      lightIf(app, s.uhmValid == 1, 1, kMagneticHeading);
+      lightIf(app, s.uhmValid == Validity::Valid, 1, HeadingState::Magnetic);
       setRows(app, {kSecondary, kNotPresent, kNotPresent, kNotPresent, kPrimary});
       return true;
     case 1:
@@ -106,14 +109,14 @@ bool updateInterfaceUnit(App& app) {
       setRows(app, {kNotPresent, kNotPresent, kSecondary, kNotPresent, kPrimary});
       return true;
     case 3:
-      lightIf(app, s.nsgValid == 1, 5, kNsgHeading);
+      lightIf(app, s.nsgValid == Validity::Valid, 5, HeadingState::Nsg);
       setRows(app, {kNotPresent, kNotPresent, kNotPresent, kSecondary, kPrimary});
       return true;
     case 4:
-      if (s.nsgValid == 1) {
-        lightIf(app, true, 5, kNsgHeading);
+      if (s.nsgValid == Validity::Valid) {
+        lightIf(app, true, 5, HeadingState::Nsg);
       } else {
-        lightIf(app, s.uhmValid == 1, 1, kMagneticHeading);
+        lightIf(app, s.uhmValid == Validity::Valid, 1, HeadingState::Magnetic);
       }
       setRows(app, {"Secondary Data Source 2", kNotPresent, kNotPresent, "Secondary Data Source 1",
                     kPrimary});
@@ -121,8 +124,8 @@ bool updateInterfaceUnit(App& app) {
     case 5:
     case 6: {
       const bool compassUnit = s.ubxHeadingMode == 6;
-      if (s.nsgValid == 1) {
-        lightIf(app, true, 5, kNsgHeading);
+      if (s.nsgValid == Validity::Valid) {
+        lightIf(app, true, 5, HeadingState::Nsg);
       } else {
         statusRule(app, compassUnit ? ButtonSet::CompassUnit : ButtonSet::Plain);
       }
@@ -143,32 +146,32 @@ bool updateInterfaceUnit(App& app) {
 void updateMainDisplay(App& app) {
   NavState& s = app.state;
   switch (s.dataSource) {
-    case 0:
+    case DataSource::None:
       setButtons(app, 0, ButtonSet::Plain);
       setRows(app, {kWaiting, kWaiting, kWaiting, kWaiting, kWaiting});
-      s.headingState = kNoHeading;
+      s.headingState = HeadingState::None;
       return;
-    case 1:
+    case DataSource::Uhm:
       setButtons(app, 1, ButtonSet::Plain);
       setRows(app, {kPrimary, kNotPresent, kNotPresent, kNotPresent, kNotPresent});
-      s.headingState = kMagneticHeading;
+      s.headingState = HeadingState::Magnetic;
       return;
-    case 2:
+    case DataSource::Urt:
       if (s.urtHeadingReference == 2) {
         setButtons(app, 5, ButtonSet::Plain);
-        s.headingState = kNsgHeading;
+        s.headingState = HeadingState::Nsg;
         setRows(app, {kSecondary, kPrimary, kNotPresent, kHeadingSource, kNotPresent});
         return;
       }
       setRows(app, {kSecondary, kPrimary, kNotPresent, kNotPresent, kNotPresent});
       statusRule(app, ButtonSet::Plain);
       break;
-    case 3:
+    case DataSource::Umk:
       setRows(app, {"Internal MAG Sensor", kNotPresent, kPrimary, kNotPresent, kNotPresent});
       statusRule(app, ButtonSet::CompassUnit);
       break;
-    case 4:
-    case 5:
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard:
       // A mode not reported yet leaves everything as it was, flags and caption included.
       if (!updateInterfaceUnit(app)) return;
       break;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/form_names.h"
+#include "core/form_registry.h"
 #include "core/shutdown.h"
 #include "display/instruments.h"
 #include "display/main_display.h"
@@ -71,12 +72,9 @@ void refreshUnitPictures(App& app) {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kSensorDataForms = {kUhmDataForm, kUrtDataForm,
-                                                              kUmkDataForm};
-
-void openSensorDataForm(App& app, int kind) {
-  app.state.openDataForm = kind;
-  showDataForm(app, kind);
+void openSensorDataForm(App& app, DataForm form) {
+  app.state.openDataForm = form;
+  showDataForm(app, form);
 }
 
 // "Show Data": the data form of the detected device (for a uBX, its own form and the form of
@@ -84,39 +82,40 @@ void openSensorDataForm(App& app, int kind) {
 void showData(App& app) {
   NavState& s = app.state;
   switch (s.dataSource) {
-    case 1:
-    case 2:
-    case 3:
+    case DataSource::Uhm:
+    case DataSource::Urt:
+    case DataSource::Umk:
       app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
-      openSensorDataForm(app, s.dataSource);
+      // The sensor forms are numbered as the sensors are.
+      openSensorDataForm(app, static_cast<DataForm>(s.dataSource));
       updateDataForms(app);
       return;
-    case 4:
-    case 5: {
-      s.ubxFormOpen = 1;
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard: {
+      s.ubxFormOpen = true;
       app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
-      int sensorForm = 0;
+      DataForm sensorForm = DataForm::None;
       switch (s.ubxHeadingMode) {
         case -1:
         case 3:
-          sensorForm = 0;
+          sensorForm = DataForm::None;
           break;
         case 0:
         case 4:
-          sensorForm = 1;
+          sensorForm = DataForm::Uhm;
           break;
         case 1:
         case 5:
-          sensorForm = 2;
+          sensorForm = DataForm::Urt;
           break;
         case 2:
         case 6:
-          sensorForm = 3;
+          sensorForm = DataForm::Umk;
           break;
         default:
           return;  // an unknown mode opens nothing
       }
-      if (sensorForm != 0) openSensorDataForm(app, sensorForm);
+      if (sensorForm != DataForm::None) openSensorDataForm(app, sensorForm);
       showUbxDataForm(app);
       updateDataForms(app);
       return;
@@ -128,20 +127,20 @@ void showData(App& app) {
 
 void hideData(App& app) {
   NavState& s = app.state;
-  const auto form = kSensorDataForms[static_cast<std::size_t>(s.openDataForm - 1)];
-  s.openDataForm = 0;
+  const std::string_view form = dataFormName(s.openDataForm);
+  s.openDataForm = DataForm::None;
   app.kit.setText(kMainForm, ShowDataButton, "Show Data");
-  app.kit.unloadForm(form);
+  closeForm(app, form);
 }
 
 // The slaving button offers the opposite of what the gyro does now.
 void toggleSlaving(App& app) {
   NavState& s = app.state;
-  if (s.linkState <= 1) return;
-  if (s.headingState == kFreeGyro) {
+  if (s.linkState <= LinkState::Waiting) return;
+  if (s.headingState == HeadingState::FreeGyro) {
     sendCommand(app, 11);
     app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|Off (Free)");
-  } else if (s.headingState == kSlavedGyro) {
+  } else if (s.headingState == HeadingState::SlavedGyro) {
     sendCommand(app, 10);
     app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|ON (Slaved)");
   }
@@ -177,9 +176,9 @@ void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
         openSetupForm(app);
         return;
       case ShowDataButton:
-        if (s.openDataForm == 0) {
+        if (s.openDataForm == DataForm::None) {
           showData(app);
-        } else if (s.openDataForm >= 1 && s.openDataForm <= 3) {
+        } else {
           hideData(app);
         }
         return;

@@ -20,13 +20,12 @@ constexpr int kSmallHeight = 23;
 constexpr int kBigCellWidth = 39;
 constexpr int kBigPointWidth = 11;
 constexpr int kBigHeight = 47;
-constexpr int kDefaultColour = 6;
 
 constexpr std::array<int, kSmallReadouts> kSmallCanvases = {
     ReciprocalReadout, TurnsReadout, RollReadout, PitchReadout, HeaveReadout, TemperatureReadout};
 
-std::size_t glyphColour(std::int32_t colour) {
-  return colour >= 1 && colour <= 7 ? static_cast<std::size_t>(colour) : kDefaultColour;
+std::size_t glyphColour(GlyphColour colour) {
+  return static_cast<std::size_t>(colour);
 }
 
 ReadoutCacheEntry* cacheOf(App& app, int canvas) {
@@ -70,30 +69,32 @@ std::int32_t slew(const App& app, std::int32_t shown, std::int32_t target, int t
 }
 
 void drawAttitudeReadout(App& app, int canvas, float value, std::int32_t limit,
-                         std::int32_t& shownTenths, int threshold, int largeStep,
-                         std::int32_t force) {
-  const std::int32_t colour =
-      value > static_cast<float>(limit) || value < -static_cast<float>(limit) ? 5 : 4;
+                         std::int32_t& shownTenths, int threshold, int largeStep, Redraw redraw) {
+  const GlyphColour colour = value > static_cast<float>(limit) || value < -static_cast<float>(limit)
+                                 ? GlyphColour::Red
+                                 : GlyphColour::PaleViolet;
   const std::int32_t target = tenthsOf(value);
-  if (target == shownTenths && force != 1) return;
+  if (target == shownTenths && redraw != Redraw::Forced) return;
   if (target != shownTenths) shownTenths = slew(app, shownTenths, target, threshold, largeStep);
-  drawSmallReadout(app, canvas, colour, 2, 0, static_cast<float>(shownTenths / 10.0), force);
+  drawSmallReadout(app, canvas, colour, SignStyle::Explicit, Fill::Blanks,
+                   static_cast<float>(shownTenths / 10.0), redraw);
 }
 
 }  // namespace
 
-std::string formatReadout(std::int32_t signMode, std::int32_t zeroFill, float value) {
-  if (signMode < 0 || signMode > 2) return "     ";
-  double v = signMode == 0 ? std::fabs(static_cast<double>(value)) : static_cast<double>(value);
-  const bool explicitSign = signMode == 2;
-  const double upper = zeroFill == 1 && explicitSign ? 99.9 : 999.9;
+std::string formatReadout(SignStyle sign, Fill fill, float value) {
+  double v = sign == SignStyle::Magnitude ? std::fabs(static_cast<double>(value))
+                                          : static_cast<double>(value);
+  const bool explicitSign = sign == SignStyle::Explicit;
+  const bool zeroFill = fill == Fill::Zeros;
+  const double upper = zeroFill && explicitSign ? 99.9 : 999.9;
   v = std::clamp(v, -99.9, upper);
   const auto tenths = static_cast<long>(std::nearbyint(v * 10.0));
   const long magnitude = std::labs(tenths);
   const long whole = magnitude / 10;
   const long tenth = magnitude % 10;
   char text[48];
-  if (zeroFill == 1) {
+  if (zeroFill) {
     if (tenths < 0) {
       std::snprintf(text, sizeof text, "-%02ld.%ld", whole, tenth);
     } else if (explicitSign) {
@@ -118,9 +119,9 @@ std::string formatReadout(std::int32_t signMode, std::int32_t zeroFill, float va
   return text;
 }
 
-void drawSmallReadout(App& app, int canvas, std::int32_t colour, std::int32_t signMode,
-                      std::int32_t zeroFill, float value, std::int32_t force) {
-  const std::string text = formatReadout(signMode, zeroFill, value);
+void drawSmallReadout(App& app, int canvas, GlyphColour colour, SignStyle sign, Fill fill,
+                      float value, Redraw redraw) {
+  const std::string text = formatReadout(sign, fill, value);
   if (!isReadoutText(text)) return;
   const std::size_t c = glyphColour(colour);
   ReadoutCacheEntry scratch;
@@ -128,7 +129,7 @@ void drawSmallReadout(App& app, int canvas, std::int32_t colour, std::int32_t si
     ReadoutCacheEntry* entry = cacheOf(app, canvas);
     return entry != nullptr ? *entry : scratch;
   }();
-  if (force == 1 || cache.colour != static_cast<std::int32_t>(c)) cache.valid = false;
+  if (redraw == Redraw::Forced || cache.colour != static_cast<std::int32_t>(c)) cache.valid = false;
 
   Kit& kit = app.kit;
   const PictureSet& set = app.pictures;
@@ -152,9 +153,9 @@ void drawSmallReadout(App& app, int canvas, std::int32_t colour, std::int32_t si
   cache.valid = true;
 }
 
-void drawBigReadout(App& app, int canvas, std::int32_t colour, std::int32_t signMode,
-                    std::int32_t zeroFill, float value) {
-  const std::string text = formatReadout(signMode, zeroFill, value);
+void drawBigReadout(App& app, int canvas, GlyphColour colour, SignStyle sign, Fill fill,
+                    float value) {
+  const std::string text = formatReadout(sign, fill, value);
   if (!isReadoutText(text)) return;
   const std::size_t c = glyphColour(colour);
   Kit& kit = app.kit;
@@ -174,10 +175,10 @@ void drawBigReadout(App& app, int canvas, std::int32_t colour, std::int32_t sign
 }
 
 void drawPanelClock(App& app) {
-  drawClock(app, ClockCanvas, 7, timeText(app.clock));
+  drawClock(app, ClockCanvas, GlyphColour::Yellow, timeText(app.clock));
 }
 
-void drawClock(App& app, int canvas, std::int32_t colour, std::string_view timeText) {
+void drawClock(App& app, int canvas, GlyphColour colour, std::string_view timeText) {
   const std::size_t c = glyphColour(colour);
   Kit& kit = app.kit;
   const PictureSet& set = app.pictures;
@@ -200,82 +201,85 @@ void drawClock(App& app, int canvas, std::int32_t colour, std::string_view timeT
   kit.refreshCanvas(kMainForm, canvas);
 }
 
-std::int32_t headingColour(std::int32_t headingState) {
-  switch (headingState) {
-    case 1:
-      return 7;
-    case 2:
-      return 5;
-    case 3:
-      return 3;
-    case 5:
-      return 2;
+GlyphColour headingColour(HeadingState state) {
+  switch (state) {
+    case HeadingState::Magnetic:
+      return GlyphColour::Yellow;
+    case HeadingState::Relative:
+      return GlyphColour::Red;
+    case HeadingState::FreeGyro:
+      return GlyphColour::Amber;
+    case HeadingState::Nsg:
+      return GlyphColour::Green;
     default:
-      return 6;
+      return GlyphColour::LightGrey;
   }
 }
 
-void drawHeadingReadouts(App& app, std::int32_t force) {
+void drawHeadingReadouts(App& app, Redraw redraw) {
   NavState& s = app.state;
   ReadoutState& r = s.readouts;
-  const std::int32_t colour = headingColour(s.headingState);
+  const GlyphColour colour = headingColour(s.headingState);
 
   // Hundredths of a degree as received, through the "0.0" mask.
   const std::string label =
-      s.magneticHeadingValid == 1 ? maskFixedPoint(s.magneticHeadingRaw(), 2, 1, 1) : "";
-  if (s.magneticHeadingValid == 1 || label != r.magneticLabelText.data()) {
+      s.magneticHeadingValid ? maskFixedPoint(s.magneticHeadingRaw(), 2, 1, 1) : "";
+  if (s.magneticHeadingValid || label != r.magneticLabelText.data()) {
     app.kit.setText(kMainForm, MagneticHeadingLabel, label);
     std::snprintf(r.magneticLabelText.data(), r.magneticLabelText.size(), "%s", label.c_str());
   }
 
   const std::int32_t t = tenthsOf(s.heading);
-  if (force == 1) r.headingShownTenths = t + 1;
+  if (redraw == Redraw::Forced) r.headingShownTenths = t + 1;
   if (t != r.headingShownTenths) {
-    drawBigReadout(app, HeadingReadout, colour, 0, 1, static_cast<float>(t / 10.0));
+    drawBigReadout(app, HeadingReadout, colour, SignStyle::Magnitude, Fill::Zeros,
+                   static_cast<float>(t / 10.0));
     const double reciprocal = s.heading < 180.0f ? s.heading + 180.0 : s.heading - 180.0;
-    drawSmallReadout(app, ReciprocalReadout, colour, 0, 1,
-                     static_cast<float>(tenthsOf(reciprocal) / 10.0), force);
+    drawSmallReadout(app, ReciprocalReadout, colour, SignStyle::Magnitude, Fill::Zeros,
+                     static_cast<float>(tenthsOf(reciprocal) / 10.0), redraw);
   }
   r.headingShownTenths = t;
 }
 
-void drawPitchReadout(App& app, std::int32_t force) {
+void drawPitchReadout(App& app, Redraw redraw) {
   drawAttitudeReadout(app, PitchReadout, app.state.pitch, app.settings.pitchAlarmLimit,
-                      app.state.readouts.pitchShownTenths, 15, 11, force);
+                      app.state.readouts.pitchShownTenths, 15, 11, redraw);
 }
 
-void drawRollReadout(App& app, std::int32_t force) {
+void drawRollReadout(App& app, Redraw redraw) {
   drawAttitudeReadout(app, RollReadout, app.state.roll, app.settings.rollAlarmLimit,
-                      app.state.readouts.rollShownTenths, 30, 19, force);
+                      app.state.readouts.rollShownTenths, 30, 19, redraw);
 }
 
-void drawHeaveReadout(App& app, std::int32_t force) {
+void drawHeaveReadout(App& app, Redraw redraw) {
   ReadoutState& r = app.state.readouts;
   const double heave = app.state.heave;
   // Feet: tenths of ft/s² straight from m/s².
   const std::int32_t n = app.settings.heaveUnit == 1
                              ? static_cast<std::int32_t>(std::trunc(32.8083 * heave))
                              : tenthsOf(heave);
-  if (force == 1) r.heaveShownTenths = n + 1;
+  if (redraw == Redraw::Forced) r.heaveShownTenths = n + 1;
   if (n != r.heaveShownTenths) {
-    drawSmallReadout(app, HeaveReadout, 2, 2, 0, static_cast<float>(n / 10.0), force);
+    drawSmallReadout(app, HeaveReadout, GlyphColour::Green, SignStyle::Explicit, Fill::Blanks,
+                     static_cast<float>(n / 10.0), redraw);
   }
   r.heaveShownTenths = n;
 }
 
-void drawTemperatureReadout(App& app, std::int32_t force) {
+void drawTemperatureReadout(App& app, Redraw redraw) {
   ReadoutState& r = app.state.readouts;
   const float temperature = app.state.temperature;
   const std::int32_t b = tenthsOf(temperature);
-  if (b == r.temperatureShownTenths && force != 1) return;
-  const std::int32_t colour = temperature > static_cast<float>(app.settings.temperatureAlarmLimit)
-                                  ? 5
-                              : temperature < 10.0f ? 1
-                                                    : 3;
+  if (b == r.temperatureShownTenths && redraw != Redraw::Forced) return;
+  const GlyphColour colour = temperature > static_cast<float>(app.settings.temperatureAlarmLimit)
+                                 ? GlyphColour::Red
+                             : temperature < 10.0f ? GlyphColour::PaleBlue
+                                                   : GlyphColour::Amber;
   const double shown = app.settings.temperatureUnit == 1
                            ? std::nearbyint(10.0 * (32.0 + 0.18 * b)) / 10.0
                            : b / 10.0;
-  drawSmallReadout(app, TemperatureReadout, colour, 2, 0, static_cast<float>(shown), force);
+  drawSmallReadout(app, TemperatureReadout, colour, SignStyle::Explicit, Fill::Blanks,
+                   static_cast<float>(shown), redraw);
   r.temperatureShownTenths = b;
 }
 

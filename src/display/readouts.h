@@ -11,26 +11,44 @@
 
 namespace uhm {
 
-// signMode 0: magnitude only, 1: minus sign only, 2: explicit plus or minus (other values give
-// five blanks); zeroFill 1: leading zeros, 0: leading blanks.
-std::string formatReadout(std::int32_t signMode, std::int32_t zeroFill, float value);
+// The colours the digit glyphs are drawn in (the picture set's colour index).
+enum class GlyphColour : std::int32_t {
+  PaleBlue = 1,
+  Green = 2,
+  Amber = 3,
+  PaleViolet = 4,
+  Red = 5,
+  LightGrey = 6,
+  Yellow = 7,
+};
+// What a readout shows of the sign: the magnitude only, a minus only, or a plus or a minus.
+enum class SignStyle { Magnitude, MinusOnly, Explicit };
+// What stands before the digits: blanks or leading zeros.
+enum class Fill { Blanks, Zeros };
+// Draw on change only, or draw again now whatever is shown.
+enum class Redraw { OnChange, Forced };
 
-// Colour indices 1-7 of the digit glyphs; any other value draws in 6 (light grey).
-void drawSmallReadout(App& app, int canvas, std::int32_t colour, std::int32_t signMode,
-                      std::int32_t zeroFill, float value, std::int32_t force);
-void drawBigReadout(App& app, int canvas, std::int32_t colour, std::int32_t signMode,
-                    std::int32_t zeroFill, float value);
-void drawClock(App& app, int canvasId, std::int32_t colour, std::string_view timeText);
+constexpr Redraw redrawFor(bool forced) {
+  return forced ? Redraw::Forced : Redraw::OnChange;
+}
+
+std::string formatReadout(SignStyle sign, Fill fill, float value);
+
+void drawSmallReadout(App& app, int canvas, GlyphColour colour, SignStyle sign, Fill fill,
+                      float value, Redraw redraw);
+void drawBigReadout(App& app, int canvas, GlyphColour colour, SignStyle sign, Fill fill,
+                    float value);
+void drawClock(App& app, int canvasId, GlyphColour colour, std::string_view timeText);
 // The main window's clock at the current time.
 void drawPanelClock(App& app);
 
 // Colour of the heading digits for a heading state.
-std::int32_t headingColour(std::int32_t headingState);
+GlyphColour headingColour(HeadingState state);
 
-void drawHeadingReadouts(App& app, std::int32_t force);
-void drawPitchReadout(App& app, std::int32_t force);
-void drawRollReadout(App& app, std::int32_t force);
-void drawHeaveReadout(App& app, std::int32_t force);
-void drawTemperatureReadout(App& app, std::int32_t force);
+void drawHeadingReadouts(App& app, Redraw redraw);
+void drawPitchReadout(App& app, Redraw redraw);
+void drawRollReadout(App& app, Redraw redraw);
+void drawHeaveReadout(App& app, Redraw redraw);
+void drawTemperatureReadout(App& app, Redraw redraw);
 
 }  // namespace uhm

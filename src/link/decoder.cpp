@@ -107,10 +107,10 @@ class Decoding {
 
   void lamp(Lamp which, LampColour colour) { setLamp(app_, which, colour); }
   // Green for valid, yellow for present but not valid, grey otherwise.
-  void validityLamp(Lamp which, std::int32_t validity) {
-    lamp(which, validity == 1   ? LampColour::Green
-                : validity == 0 ? LampColour::Yellow
-                                : LampColour::Grey);
+  void validityLamp(Lamp which, Validity validity) {
+    lamp(which, validity == Validity::Valid      ? LampColour::Green
+                : validity == Validity::NotValid ? LampColour::Yellow
+                                                 : LampColour::Grey);
   }
   void noHeadings() { s_.uhmHeading = s_.urtHeading = s_.nsgHeading = -1.0f; }
 
@@ -132,8 +132,8 @@ class Decoding {
 };
 
 void Decoding::uhmPacket(bool extended) {
-  s_.dataSource = 1;
-  s_.uhmValid = 1;
+  s_.dataSource = DataSource::Uhm;
+  s_.uhmValid = Validity::Valid;
   lamp(Lamp::Uhm, LampColour::Green);
   s_.heading = headingAt(kUhmHeading);
   s_.uhmHeading = s_.heading;
@@ -147,7 +147,7 @@ void Decoding::uhmPacket(bool extended) {
     s_.accelY = i16le(frame_, kUhmAccelY);
   }
   checkAlarms(app_);
-  if (!extended) s_.uhmDataSeen = 1;
+  if (!extended) s_.uhmDataSeen = true;
 }
 
 void Decoding::sensorPacket() {
@@ -161,7 +161,7 @@ void Decoding::sensorPacket() {
 
 void Decoding::noteStatusChange() {
   if (status() != s_.lastHeadingSensorStatus) {
-    s_.displayRefreshPending = 1;
+    s_.displayRefreshPending = true;
     s_.lastHeadingSensorStatus = status();
   }
 }
@@ -180,7 +180,7 @@ void Decoding::headingByStatus(bool nsgTest, bool nsgInUse) {
   };
   if (s == kStatusSlavedGood) {
     show(gyro);
-    s_.magneticHeadingValid = 1;
+    s_.magneticHeadingValid = true;
     s_.uhmHeading = magnetic;
     s_.urtHeading = gyro;
     setNsg(-1.0f);
@@ -194,7 +194,7 @@ void Decoding::headingByStatus(bool nsgTest, bool nsgInUse) {
       show(gyro);
       setNsg(gyro);
     } else {
-      show(s_.magneticHeadingValid == 1 ? gyro : magnetic);
+      show(s_.magneticHeadingValid ? gyro : magnetic);
       setNsg(-1.0f);
     }
     s_.uhmHeading = magnetic;
@@ -225,19 +225,19 @@ void Decoding::headingErrors() {
 
 void Decoding::directSensorPacket() {
   if (bit(flags(), 4)) {
-    s_.dataSource = 3;
-    s_.umkValid = 1;
+    s_.dataSource = DataSource::Umk;
+    s_.umkValid = Validity::Valid;
     lamp(Lamp::Umk, LampColour::Green);
   } else {
-    s_.dataSource = 2;
-    s_.urtValid = 1;
+    s_.dataSource = DataSource::Urt;
+    s_.urtValid = Validity::Valid;
     lamp(Lamp::Urt, LampColour::Green);
   }
   sensorAccelerations();
   noteStatusChange();
   headingByStatus(true, false);
   if (bit(status(), 7)) {
-    s_.uhmValid = 1;
+    s_.uhmValid = Validity::Valid;
     lamp(Lamp::Uhm, LampColour::Green);
     sensorAttitude();
   } else {
@@ -248,7 +248,7 @@ void Decoding::directSensorPacket() {
 }
 
 void Decoding::ubxPacket() {
-  s_.dataSource = bit(flags(), 5) ? 4 : 5;
+  s_.dataSource = bit(flags(), 5) ? DataSource::UbxFirstBoard : DataSource::UbxSecondBoard;
   s_.ubxPresent = 1;
   lamp(Lamp::Ubx, LampColour::Green);
   switch (s_.ubxHeadingMode) {
@@ -275,7 +275,7 @@ void Decoding::ubxPacket() {
 
 // The uHM behind the uBX as the heading source.
 void Decoding::ubxUhmOnly() {
-  if (s_.uhmValid == 1) {
+  if (s_.uhmValid == Validity::Valid) {
     lamp(Lamp::Uhm, LampColour::Green);
     s_.heading = headingAt(kMagneticHeading);
     s_.uhmHeading = s_.heading;
@@ -292,7 +292,7 @@ void Decoding::ubxUhmOnly() {
 
 // The NSG heading when the uBX reports it valid; true when it is now the displayed heading.
 bool Decoding::takeNsgHeading() {
-  if (s_.nsgValid != 1) {
+  if (s_.nsgValid != Validity::Valid) {
     validityLamp(Lamp::Nsg, s_.nsgValid);
     s_.nsgHeading = -1.0f;
     return false;
@@ -321,14 +321,14 @@ void Decoding::ubxGyro(int mode) {
     s_.nsgHeading = -1.0f;
   }
 
-  if (s_.urtValid == 1) {
+  if (s_.urtValid == Validity::Valid) {
     lamp(gyroLamp, LampColour::Green);
     sensorAccelerations();
     noteStatusChange();
     headingByStatus(false, nsgInUse);
     if (bit(status(), 7)) {
       if (withUhm) {
-        s_.uhmValid = 1;
+        s_.uhmValid = Validity::Valid;
         lamp(Lamp::Uhm, LampColour::Green);
       }
       sensorAttitude();
@@ -357,7 +357,7 @@ void Decoding::ubxNsgOnly() {
 
 void Decoding::ubxNsgWithUhmBackup() {
   if (takeNsgHeading()) {
-    if (s_.uhmValid == 1) {
+    if (s_.uhmValid == Validity::Valid) {
       lamp(Lamp::Uhm, LampColour::Green);
       s_.uhmHeading = headingAt(kMagneticHeading);
       s_.heave = heaveValue(kHeave);
@@ -376,16 +376,17 @@ void Decoding::ubxNsgWithUhmBackup() {
 }
 
 // Validity reported by the uBX: 0 absent, 1 present but not valid, 2 valid.
-void mapValidity(std::int32_t& field, int reported) {
+// The uBX reports each device as 0 absent, 1 present but not valid, 2 valid.
+void mapValidity(Validity& field, int reported) {
   switch (reported) {
     case 0:
-      field = -1;
+      field = Validity::Absent;
       break;
     case 1:
-      field = 0;
+      field = Validity::NotValid;
       break;
     case 2:
-      field = 1;
+      field = Validity::Valid;
       break;
     default:
       break;
@@ -414,7 +415,7 @@ void Decoding::dataPage() {
       s_.urtUhmHeadingOffset = word(kPageWord2);
       break;
     case 3:
-      if (s_.dataSource == 2) s_.urtHeadingReference = byteA;
+      if (s_.dataSource == DataSource::Urt) s_.urtHeadingReference = byteA;
       bias.status = byteB;
       bias.averageBias = word(kPageWord2);
       bias.elapsedMinutes = word(kPageWord3);
@@ -444,20 +445,21 @@ void Decoding::dataPage() {
   }
 }
 
-std::string_view recoveryLine(std::int32_t dataSource) {
+std::string_view recoveryLine(DataSource dataSource) {
   switch (dataSource) {
-    case 1:
+    case DataSource::Uhm:
       return " uHM comms recovered";
-    case 2:
+    case DataSource::Urt:
       return " uRT comms recovered";
-    case 3:
+    case DataSource::Umk:
       return " uMK comms recovered";
-    case 4:
-    case 5:
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard:
       return " uBX comms recovered";
-    default:
-      return {};
+    case DataSource::None:
+      break;
   }
+  return {};
 }
 
 // After every good frame of any type.
@@ -473,7 +475,7 @@ void commonTail(App& app) {
   s.dataFlowing = 1;
   updateSystemAlarm(app);
   showAlarmsOnSetupForm(app);
-  if (s.openDataForm > 0 || s.ubxFormOpen == 1) updateDataForms(app);
+  if (s.openDataForm != DataForm::None || s.ubxFormOpen) updateDataForms(app);
 }
 
 }  // namespace
@@ -491,16 +493,16 @@ void decodeFrame(App& app, std::uint8_t type) {
       Decoding(app, s.sensorFrame).sensorPacket();
       break;
     case kEepromSystem:
-      s.eepromSystemSeen = 1;
-      s.eepromNewData = 1;
+      s.eepromSystemSeen = true;
+      s.eepromNewData = true;
       break;
     case kEepromBias:
       ++s.eepromBiasCount;
-      s.eepromNewData = 1;
+      s.eepromNewData = true;
       break;
     case kEepromPowerUp:
       ++s.eepromPowerUpCount;
-      s.eepromNewData = 1;
+      s.eepromNewData = true;
       break;
     case kUmkCalTable:
       umkCalTableUpdate(app);

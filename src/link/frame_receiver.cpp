@@ -36,7 +36,7 @@ ReceiveResult checkFrame(App& app) {
 
   s.commsWatchdog = 0;
   s.badPacketRun = 0;
-  s.linkState = 3;
+  s.linkState = LinkState::Flowing;
   const auto type = static_cast<std::uint8_t>(s.frameType);
   const std::span<std::uint8_t> store = lastFrameStore(s, type);
   std::copy_n(frame.begin(), std::min(store.size(), length), store.begin());

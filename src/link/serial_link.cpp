@@ -104,14 +104,14 @@ bool openSensorPort(App& app) {
 void closeSensorPort(App& app) {
   app.ports.waitAndDrain(PortSlot::Sensor, kSensorCloseMs);
   app.ports.close(PortSlot::Sensor);
-  app.state.sensorPortVanished = 0;
+  app.state.sensorPortVanished = false;
 }
 
 void setSensorBaud(App& app, int index) {
   NavSettings& settings = app.settings;
   if (!inTable(kSensorRates, index) || index == settings.sensorBaud) return;
   settings.sensorBaud = index;
-  if (app.state.linkState < 1) {
+  if (app.state.linkState < LinkState::Waiting) {
     saveSettings(app);
     return;
   }
@@ -135,14 +135,14 @@ void changeSensorPort(App& app, int newPort) {
     showSensorPortOnSetupForm(app);
     return;
   }
-  if (app.state.linkState > 0) closeSensorPort(app);
+  if (app.state.linkState > LinkState::Closed) closeSensorPort(app);
   settings.sensorPort = newPort;
   saveSettings(app);
-  app.state.linkState = 0;
+  app.state.linkState = LinkState::Closed;
   if (openSensorPort(app)) {
-    app.state.linkState = 1;
+    app.state.linkState = LinkState::Waiting;
   } else {
-    app.state.linkState = -1;
+    app.state.linkState = LinkState::OpenFailed;
     showSensorPortFailure(app, kSetupForm);
   }
 }
@@ -159,12 +159,12 @@ void openSensorPortAtStartup(App& app) {
   static_cast<void>(ensurePortMapFile(app.paths.settingsFolder));
   const std::string port = " " + comName(app.settings.sensorPort);
   if (!openSensorPort(app)) {
-    app.state.linkState = -1;
+    app.state.linkState = LinkState::OpenFailed;
     addTimedStatusLine(app, port + " open Failed!");
     showSensorPortFailure(app, kMainForm);
     return;
   }
-  app.state.linkState = 1;
+  app.state.linkState = LinkState::Waiting;
   addTimedStatusLine(app, port + " opened OK.");
   const int baud = app.settings.sensorBaud;
   if (inTable(kSensorRates, baud)) {
@@ -176,10 +176,10 @@ void openSensorPortAtStartup(App& app) {
 
 void reopenVanishedSensorPort(App& app) {
   NavState& s = app.state;
-  if (app.ports.deviceLost(PortSlot::Sensor)) s.sensorPortVanished = 1;
+  if (app.ports.deviceLost(PortSlot::Sensor)) s.sensorPortVanished = true;
   if (s.sensorPortVanished == 0) return;
   app.ports.close(PortSlot::Sensor);
-  if (openSensorPort(app)) s.sensorPortVanished = 0;
+  if (openSensorPort(app)) s.sensorPortVanished = false;
 }
 
 // ---------------------------------------------------------------- output port
@@ -197,14 +197,14 @@ bool openCalibrationPort(App& app) {
 void closeOutputPort(App& app) {
   app.ports.waitAndDrain(PortSlot::Output, kOutputCloseMs);
   app.ports.close(PortSlot::Output);
-  app.state.outputPortState = 0;
+  app.state.outputPortState = PortState::Closed;
 }
 
 void setOutputBaud(App& app, int index) {
   NavSettings& settings = app.settings;
   if (!inTable(kOutputRates, index) || index == settings.outputBaud) return;
   settings.outputBaud = index;
-  if (app.state.outputPortState < 1) {
+  if (app.state.outputPortState < PortState::Open) {
     saveSettings(app);
     return;
   }
@@ -219,7 +219,7 @@ void setOutputLineFormat(App& app, int index) {
   NavSettings& settings = app.settings;
   if (index == settings.outputLineFormat) return;
   settings.outputLineFormat = index;
-  if (app.state.outputPortState == 1) {
+  if (app.state.outputPortState == PortState::Open) {
     // An index outside the table leaves the line as it is.
     if (outputLineFormat(index)) app.ports.setLineSettings(PortSlot::Output, outputLine(settings));
     saveSettings(app);
@@ -240,14 +240,14 @@ void changeOutputPort(App& app, int newPort) {
     showOutputPortOnSetupForm(app);
     return;
   }
-  if (app.state.outputPortState > 0) closeOutputPort(app);
+  if (app.state.outputPortState > PortState::Closed) closeOutputPort(app);
   settings.outputPort = newPort;
   saveSettings(app);
-  app.state.outputPortState = 0;
+  app.state.outputPortState = PortState::Closed;
   if (openOutputPort(app)) {
-    app.state.outputPortState = 1;
+    app.state.outputPortState = PortState::Open;
   } else {
-    app.state.outputPortState = -1;
+    app.state.outputPortState = PortState::OpenFailed;
     showOutputPortFailure(app, kSetupForm, true);
   }
 }

@@ -14,21 +14,22 @@
 namespace uhm {
 namespace {
 
-// Status-list text announcing each data source; none for 0 (nothing detected yet).
-std::string_view announcementFor(std::int32_t dataSource) {
+// Status-list text announcing each data source; none while nothing is detected.
+std::string_view announcementFor(DataSource dataSource) {
   switch (dataSource) {
-    case 1:
+    case DataSource::Uhm:
       return " uHM detected as datasource";
-    case 2:
+    case DataSource::Urt:
       return " uRT detected as datasource";
-    case 3:
+    case DataSource::Umk:
       return " uMK detected as datasource";
-    case 4:
-    case 5:
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard:
       return " uBX detected as datasource";
-    default:
-      return {};
+    case DataSource::None:
+      break;
   }
+  return {};
 }
 
 }  // namespace
@@ -52,16 +53,16 @@ void onLinkLoss(App& app) {
   s.frameIndex = 0;
   s.setHeadingSensorStatus(0);
   s.frameD1[15] = 0;
-  s.displayRefreshPending = 1;
-  s.magneticHeadingValid = 0;
+  s.displayRefreshPending = true;
+  s.magneticHeadingValid = false;
 
-  if (s.linkState == 2) {
+  if (s.linkState == LinkState::Lost) {
     addTimedStatusLine(app, " Trying to reacquire comms...");
-  } else if (s.linkState == 3) {
+  } else if (s.linkState == LinkState::Flowing) {
     addTimedStatusLine(app, " Comms from remote lost!");
-    s.linkState = 2;
+    s.linkState = LinkState::Lost;
   }
-  if (s.linkState == 2) reopenVanishedSensorPort(app);
+  if (s.linkState == LinkState::Lost) reopenVanishedSensorPort(app);
 
   showLinkLossOnPanel(app);
   showLinkOnDataForms(app, LinkShown::Lost);
@@ -91,31 +92,31 @@ void showLinkLossOnPanel(App& app) {
     setLamp(app, Lamp::Umk, lamps.umk);
     setLamp(app, Lamp::Nsg, lamps.nsg);
   };
-  const LampColour u = validOrGrey(s.uhmValid == 1);
-  const LampColour g = validOrGrey(s.urtValid == 1);
+  const LampColour u = validOrGrey(s.uhmValid == Validity::Valid);
+  const LampColour g = validOrGrey(s.urtValid == Validity::Valid);
   const LampColour n = validOrGrey(s.urtHeadingReference > 0);
   switch (s.dataSource) {
-    case 0:
+    case DataSource::None:
       setAll({kGrey, kGrey, kGrey, kGrey});
       setLamp(app, Lamp::Ubx, kGrey);
       break;
-    case 1:
+    case DataSource::Uhm:
       setAll({LampColour::Red, kGrey, kGrey, kGrey});
       setLamp(app, Lamp::Ubx, kGrey);
       setStatusRow(app, StatusRow::Uhm, "Comms from uHM lost!");
       break;
-    case 2:
+    case DataSource::Urt:
       setAll({u, LampColour::Red, kGrey, n});
       setLamp(app, Lamp::Ubx, kGrey);
       setStatusRow(app, StatusRow::Urt, "Comms from uRT lost!");
       break;
-    case 3:
+    case DataSource::Umk:
       setAll({kGrey, kGrey, LampColour::Red, kGrey});
       setLamp(app, Lamp::Ubx, kGrey);
       setStatusRow(app, StatusRow::Umk, "Comms from uMK lost!");
       break;
-    case 4:
-    case 5: {
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard: {
       // Behind a uBX the devices that were valid turn yellow; an unknown mode leaves them.
       const LossLamps byMode[7] = {
           {u, kGrey, kGrey, kGrey}, {u, g, kGrey, kGrey}, {kGrey, kGrey, g, kGrey},

@@ -31,9 +31,9 @@ void showLinkOnDataForms(App& app, LinkShown link) {
       {kUrtDataForm, urtDataFormFields},
       {kUmkDataForm, umkDataFormFields},
   }};
-  const std::int32_t open = app.state.openDataForm;
-  if (open < 1 || open > 3) return;
-  const SensorForm& form = kForms[static_cast<std::size_t>(open - 1)];
+  const DataForm open = app.state.openDataForm;
+  if (open == DataForm::None) return;
+  const SensorForm& form = kForms[static_cast<std::size_t>(open) - 1];
   const int foreground = link == LinkShown::Lost ? kLostForeground : kFlowingForeground;
   for (const ControlSpec& row : form.table()) {
     if (isSensorValueField(row))

@@ -13,8 +13,8 @@ void showLinkOnDataForms(App& app, LinkShown link);
 // Writes the last decoded frame's fields into the open data forms.
 void updateDataForms(App& app);
 
-// Creates the uHM (1), uRT (2) or uMK (3) data form as a child of the main window.
-void showDataForm(App& app, int kind);
+// Creates a sensor data form as a child of the main window.
+void showDataForm(App& app, DataForm form);
 // Creates the uBX data form as a child of the main window.
 void showUbxDataForm(App& app);
 

@@ -26,13 +26,13 @@ bool openForOutput(App& app) {
   NavState& s = app.state;
   const std::string port = " COM" + std::to_string(app.settings.outputPort);
   if (openOutputPort(app)) {
-    s.outputPortState = 1;
-    s.outputActive = 1;
+    s.outputPortState = PortState::Open;
+    s.outputActive = true;
     addTimedStatusLine(app, port + " opened OK for TPO");
     return true;
   }
-  s.outputPortState = -1;
-  s.outputActive = 0;
+  s.outputPortState = PortState::OpenFailed;
+  s.outputActive = false;
   addTimedStatusLine(app, port + " open Failed!");
   showOutputPortFailure(app, kMainForm, false);
   return false;
@@ -42,7 +42,7 @@ bool openForOutput(App& app) {
 
 void outputTick(App& app) {
   NavState& s = app.state;
-  if (s.outputActive != 1) return;
+  if (!s.outputActive) return;
   // A count already past a divider that was just lowered sends at once instead of never.
   if (++s.outputTickCount < s.outputTickDivider) return;
   transmitTelegram(app);
@@ -60,7 +60,7 @@ void transmitTelegram(App& app) {
   values.accelX = s.accelX;
   values.accelY = s.accelY;
   values.waterAlarm = s.uhmWaterAlarm == 1 || s.urtWaterAlarm == 1;
-  values.uhmDataSeen = s.uhmDataSeen == 1;
+  values.uhmDataSeen = s.uhmDataSeen;
   const Telegram telegram = buildTelegram(format, values, s.octansPhase);
   // The Octans sentences take turns; the phase carries on across a change of format.
   if (format == 10 || format == 11) s.octansPhase = (s.octansPhase + 1) % 3;
@@ -76,8 +76,8 @@ void transmitTelegram(App& app) {
 
 void enableOutput(App& app) {
   NavState& s = app.state;
-  if (s.outputPortState == 1) {
-    s.outputActive = 1;
+  if (s.outputPortState == PortState::Open) {
+    s.outputActive = true;
     showOutputLights(app, true);
     return;
   }
@@ -86,9 +86,9 @@ void enableOutput(App& app) {
 
 void disableOutput(App& app) {
   NavState& s = app.state;
-  if (s.outputPortState == 1) closeOutputPort(app);
-  s.outputPortState = 0;
-  s.outputActive = 0;
+  if (s.outputPortState == PortState::Open) closeOutputPort(app);
+  s.outputPortState = PortState::Closed;
+  s.outputActive = false;
   showOutputLights(app, false);
   showLiveOutputOnSetupForm(app, " ** Output disabled  ** ");
 }

@@ -20,8 +20,8 @@ void showLoggingLight(App& app, bool on) {
 
 void closeLogFile(App& app) {
   app.logFile.close();
-  app.state.logFileOpen = 0;
-  app.state.loggingActive = 0;
+  app.state.logFileOpen = false;
+  app.state.loggingActive = false;
   showLoggingLight(app, false);
 }
 
@@ -44,9 +44,9 @@ std::string openedOrClosedLine(App& app, const char* what) {
 
 void startLogging(App& app) {
   NavState& s = app.state;
-  if (s.logFileOpen == 1) {
+  if (s.logFileOpen) {
     showLoggingLight(app, true);
-    s.loggingActive = 1;
+    s.loggingActive = true;
     return;
   }
   const LogHeader header = buildLogHeader(app.settings);
@@ -65,8 +65,8 @@ void startLogging(App& app) {
                        "Log file open failed!", BoxButtons::Ok);
     return;
   }
-  s.logFileOpen = 1;
-  s.loggingActive = 1;
+  s.logFileOpen = true;
+  s.loggingActive = true;
   showLoggingLight(app, true);
   // The stored name field with its padding, in the file's code page: 100 characters.
   std::string storedName = utf8ToWindows1252(name);
@@ -81,9 +81,9 @@ void startLogging(App& app) {
 
 void stopLogging(App& app) {
   NavState& s = app.state;
-  if (s.logFileOpen != 1) {
+  if (!s.logFileOpen) {
     showLoggingLight(app, false);
-    s.loggingActive = 0;
+    s.loggingActive = false;
     return;
   }
   for (const std::string& line :
@@ -96,7 +96,7 @@ void stopLogging(App& app) {
 
 void logTick(App& app) {
   NavState& s = app.state;
-  if (s.loggingActive != 1) return;
+  if (!s.loggingActive) return;
   // A count already past a divider that was just lowered writes at once instead of never.
   if (++s.logTickCount < s.logTickDivider) return;
   writeLogRecord(app);
@@ -105,9 +105,9 @@ void logTick(App& app) {
 
 void writeLogRecord(App& app) {
   NavState& s = app.state;
-  if (s.logFileOpen != 1) {
+  if (!s.logFileOpen) {
     showLoggingLight(app, false);
-    s.loggingActive = 0;
+    s.loggingActive = false;
     return;
   }
   LogValues values;

@@ -34,7 +34,7 @@ void showLiveOutputOnSetupForm(App& app, std::string_view text) {
 void showAlarmsOnSetupForm(App& app) {
   if (!setupFormOpen(app)) return;
   const NavState& s = app.state;
-  const std::array<std::pair<std::int32_t, int>, 5> alarms = {{
+  const std::array<std::pair<AlarmState, int>, 5> alarms = {{
       {s.alarmUhmWater, UhmWaterAlarmLamp},
       {s.alarmSecondWater, SecondWaterAlarmLamp},
       {s.alarmPitch, PitchAlarmLamp},
@@ -42,7 +42,7 @@ void showAlarmsOnSetupForm(App& app) {
       {s.alarmTemperature, TemperatureAlarmLamp},
   }};
   for (const auto& [state, lamp] : alarms) {
-    const bool red = state == kAlarmAccepted || (state == kAlarmNew && s.blinkPhase == 1);
+    const bool red = state == AlarmState::Accepted || (state == AlarmState::New && s.blinkPhase);
     app.kit.setPicture(kSetupForm, lamp, lightLamp(app, red, LampColour::Red));
   }
 }

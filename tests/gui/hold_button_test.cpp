@@ -89,7 +89,8 @@ TEST(HoldButtonTest, PrecessionStopsWhenTheButtonIsLetGoAnyWay) {
     });
     EXPECT_EQ(kit.run(client), 0);
     std::filesystem::remove_all(home);
-    EXPECT_EQ(app->state.linkState, 1) << "the fake sensor port should have opened";
+    EXPECT_EQ(app->state.linkState, LinkState::Waiting)
+        << "the fake sensor port should have opened";
     EXPECT_EQ(whileHeld, 3);
     EXPECT_EQ(afterLetGo, 0);
   }

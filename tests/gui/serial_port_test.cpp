@@ -74,28 +74,28 @@ class SerialPortTest : public ::testing::Test {
 TEST_F(SerialPortTest, FramesWrittenAtTheDeviceArriveDecoded) {
   ASSERT_TRUE(sensor.ok());
   ASSERT_TRUE(openSensorPort(*app));
-  app->state.linkState = 1;
+  app->state.linkState = LinkState::Waiting;
   // heading 123.45, pitch -1.5, roll 2.0
   sensor.write(test::makeFrame(0xA0, {0x39, 0x30, 0, 0, 0xF1, 0xFF, 0x14, 0x00}));
   ASSERT_TRUE(receiveGoodFrame());
   EXPECT_NEAR(app->state.heading, 123.45f, 1e-4);
   EXPECT_FLOAT_EQ(app->state.pitch, -1.5f);
   EXPECT_FLOAT_EQ(app->state.roll, 2.0f);
-  EXPECT_EQ(app->state.dataSource, 1);
-  EXPECT_EQ(app->state.linkState, 3);
+  EXPECT_EQ(app->state.dataSource, DataSource::Uhm);
+  EXPECT_EQ(app->state.linkState, LinkState::Flowing);
 }
 
 TEST_F(SerialPortTest, OpenDrainsWhatWasWaitingBeforeIt) {
   sensor.write(test::makeFrame(0xA0, {0x10, 0x27}));  // arrives before the open
   ASSERT_TRUE(openSensorPort(*app));
-  app->state.linkState = 1;
+  app->state.linkState = LinkState::Waiting;
   EXPECT_FALSE(receiveGoodFrame(300));
   EXPECT_EQ(app->state.goodPacketCount, 0);
 }
 
 TEST_F(SerialPortTest, CommandsArriveWholeAtTheDevice) {
   ASSERT_TRUE(openSensorPort(*app));
-  app->state.linkState = 1;
+  app->state.linkState = LinkState::Waiting;
   sendCommand(*app, 1);
   QElapsedTimer elapsed;
   elapsed.start();
@@ -111,7 +111,7 @@ TEST_F(SerialPortTest, CommandsArriveWholeAtTheDevice) {
 TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   ASSERT_TRUE(openSensorPort(*app));
   NavState& s = app->state;
-  s.linkState = 1;
+  s.linkState = LinkState::Waiting;
   sensor.write(test::makeFrame(0xA0, {0x10, 0x27}));
   ASSERT_TRUE(receiveGoodFrame());
   s.dataFlowing = 1;
@@ -125,7 +125,7 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   }
   EXPECT_TRUE(ports.deviceLost(PortSlot::Sensor));
   onLinkLoss(*app);  // lost; the device is not back yet, so the reopen fails quietly
-  EXPECT_EQ(s.linkState, 2);
+  EXPECT_EQ(s.linkState, LinkState::Lost);
   EXPECT_TRUE(kit.boxes.empty());
 
   // Plugged back in (the map names where it reappeared): the next cycle reopens it.
@@ -136,14 +136,14 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   EXPECT_TRUE(ports.isOpen(PortSlot::Sensor));
   replugged.write(test::makeFrame(0xA0, {0x20, 0x4E}));
   ASSERT_TRUE(receiveGoodFrame());
-  EXPECT_EQ(s.linkState, 3);
+  EXPECT_EQ(s.linkState, LinkState::Flowing);
   EXPECT_EQ(kit.lines(kMainForm, StatusList).back(), "12:34:56 uHM comms recovered");
   EXPECT_TRUE(kit.boxes.empty());
 }
 
 TEST_F(SerialPortTest, RandomBytesThroughTheRealPortNeverBreakTheReceiver) {
   ASSERT_TRUE(openSensorPort(*app));
-  app->state.linkState = 1;
+  app->state.linkState = LinkState::Waiting;
   std::mt19937 random(99);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 20; ++round) {

@@ -47,7 +47,7 @@ void TestApp::start() {
 
 void TestApp::openSensorLink() {
   ports.open(PortSlot::Sensor, "/dev/fake-sensor", LineSettings{});
-  app->state.linkState = 1;
+  app->state.linkState = LinkState::Waiting;
 }
 
 void TestApp::ticks(int timerId, int count) {

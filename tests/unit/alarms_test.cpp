@@ -29,17 +29,17 @@ TEST_F(AlarmsTest, LimitsAreStrictAndAnAlarmIsAnnouncedOnce) {
   NavState& s = t.state();
   s.pitch = 45.0f;
   checkAlarms(*t.app);
-  EXPECT_EQ(s.alarmPitch, 0);
+  EXPECT_EQ(s.alarmPitch, AlarmState::None);
   s.pitch = 45.01f;
   for (int i = 0; i < 5; ++i)
     checkAlarms(*t.app);
-  EXPECT_EQ(s.alarmPitch, 2);
+  EXPECT_EQ(s.alarmPitch, AlarmState::New);
   EXPECT_EQ(announcements(" Pitch Limit Alarm!"), 1u);
   s.roll = -46.0f;
   s.temperature = 50.5f;
   checkAlarms(*t.app);
-  EXPECT_EQ(s.alarmRoll, 2);
-  EXPECT_EQ(s.alarmTemperature, 2);
+  EXPECT_EQ(s.alarmRoll, AlarmState::New);
+  EXPECT_EQ(s.alarmTemperature, AlarmState::New);
   EXPECT_EQ(announcements(" Roll Limit Alarm!"), 1u);
   EXPECT_EQ(announcements(" uHM Temp. Alarm!"), 1u);
 }
@@ -49,10 +49,10 @@ TEST_F(AlarmsTest, AcceptClearAndReturnAnnouncesTwice) {
   s.pitch = 50.0f;
   checkAlarms(*t.app);
   acceptAlarms(*t.app);
-  EXPECT_EQ(s.alarmPitch, 1);
+  EXPECT_EQ(s.alarmPitch, AlarmState::Accepted);
   s.pitch = 0.0f;
   checkAlarms(*t.app);
-  EXPECT_EQ(s.alarmPitch, 0);
+  EXPECT_EQ(s.alarmPitch, AlarmState::None);
   s.pitch = 50.0f;
   checkAlarms(*t.app);
   EXPECT_EQ(announcements(" Pitch Limit Alarm!"), 2u);
@@ -65,22 +65,22 @@ TEST_F(AlarmsTest, SystemAlarmBlinksWhileNewAndIsSteadyOnceAccepted) {
   NavState& s = t.state();
   s.uhmWaterAlarm = 1;
   checkAlarms(*t.app);
-  s.blinkPhase = 1;
+  s.blinkPhase = true;
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%REDSYSAL");
-  s.blinkPhase = 0;
+  s.blinkPhase = false;
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%GRYSYSAL");
-  EXPECT_EQ(s.systemAlarmLevel, 2);
+  EXPECT_EQ(s.systemAlarmLevel, AlarmState::New);
   acceptAlarms(*t.app);
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%REDSYSAL");
-  EXPECT_EQ(s.systemAlarmLevel, 1);
+  EXPECT_EQ(s.systemAlarmLevel, AlarmState::Accepted);
   s.uhmWaterAlarm = 0;
   checkAlarms(*t.app);
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%GRYSYSAL");
-  EXPECT_EQ(s.systemAlarmLevel, 0);
+  EXPECT_EQ(s.systemAlarmLevel, AlarmState::None);
 }
 
 TEST_F(AlarmsTest, SecondWaterAlarmNamesTheSecondSensor) {
@@ -93,11 +93,11 @@ TEST_F(AlarmsTest, SecondWaterAlarmNamesTheSecondSensor) {
                {4, 1, " uRT Water Alarm!"},  {4, 2, " uMK Water Alarm!"},
                {4, 0, " uRT Water Alarm!"},  {1, -1, " uRT Water Alarm!"}};
   for (const auto& c : cases) {
-    s.dataSource = c.source;
+    s.dataSource = static_cast<DataSource>(c.source);
     s.ubxHeadingMode = c.mode;
     EXPECT_STREQ(secondWaterMessage(s), c.message) << c.source << " " << c.mode;
   }
-  s.dataSource = 5;
+  s.dataSource = DataSource::UbxSecondBoard;
   s.ubxHeadingMode = 6;
   s.urtWaterAlarm = 1;
   checkAlarms(*t.app);

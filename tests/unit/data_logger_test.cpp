@@ -60,8 +60,8 @@ TEST_F(DataLoggerTest, ExampleRunByteForByte) {
       rule + "\r\n" + "09:15:03,33303.05,14-Dec-26,-1.5,2.0,132.3,---,---,0.3\r\n" + "\r\n" + rule +
       "\r\n\r\n" + "uHM/uRT/uMK Log-file closed at 09:20:41 on 14-Dec-26\r\n\r\n" + rule + "\r\n";
   EXPECT_EQ(file(), expected);
-  EXPECT_EQ(t.state().logFileOpen, 0);
-  EXPECT_EQ(t.state().loggingActive, 0);
+  EXPECT_FALSE(t.state().logFileOpen);
+  EXPECT_FALSE(t.state().loggingActive);
 }
 
 TEST_F(DataLoggerTest, TabSeparatedFeetAndFewerColumns) {
@@ -117,14 +117,14 @@ TEST_F(DataLoggerTest, OverwriteDecidesBetweenOneAndTwoHeaderBlocks) {
 TEST_F(DataLoggerTest, AFileThatCannotBeOpenedIsReportedAndNothingRuns) {
   setLogFileName(t.app->settings, (t.home / "no-such-folder" / "run.csv").string());
   startLogging(*t.app);
-  EXPECT_EQ(t.state().loggingActive, 0);
-  EXPECT_EQ(t.state().logFileOpen, 0);
+  EXPECT_FALSE(t.state().loggingActive);
+  EXPECT_FALSE(t.state().logFileOpen);
   EXPECT_EQ(lamp(), "%GRYLED");
   EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "09:15:02 Log file open Failed!");
   ASSERT_FALSE(t.kit.boxes.empty());
   EXPECT_EQ(t.kit.boxes.back().title, "Log file open failed!");
   t.ticks(3, 40);  // nothing pretends to write
-  EXPECT_EQ(t.state().loggingActive, 0);
+  EXPECT_FALSE(t.state().loggingActive);
 }
 
 TEST_F(DataLoggerTest, ARemovedFileStopsTheRunWithAStatusLine) {
@@ -132,8 +132,8 @@ TEST_F(DataLoggerTest, ARemovedFileStopsTheRunWithAStatusLine) {
   writeLogRecord(*t.app);
   fs::remove(path);
   writeLogRecord(*t.app);
-  EXPECT_EQ(t.state().loggingActive, 0);
-  EXPECT_EQ(t.state().logFileOpen, 0);
+  EXPECT_FALSE(t.state().loggingActive);
+  EXPECT_FALSE(t.state().logFileOpen);
   EXPECT_EQ(lamp(), "%GRYLED");
   EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(),
             "09:15:02 Log file write Failed! Logging stopped.");

@@ -119,8 +119,8 @@ TEST_F(DecoderTest, UhmStandardPacketGivesAttitudeTemperatureAndWater) {
   settings().rollOffset = -10;  // tenths
   settings().heaveOffset = 3;   // tenths of m/s²
   receive(uhmFrame(9000, -15, 20, 123, 215, 0x02));
-  EXPECT_EQ(s().dataSource, 1);
-  EXPECT_EQ(s().uhmValid, 1);
+  EXPECT_EQ(s().dataSource, DataSource::Uhm);
+  EXPECT_EQ(s().uhmValid, Validity::Valid);
   EXPECT_FLOAT_EQ(s().pitch, -1.0f);
   EXPECT_FLOAT_EQ(s().roll, 1.0f);
   EXPECT_NEAR(s().heave, 1.53f, 1e-5);
@@ -128,7 +128,7 @@ TEST_F(DecoderTest, UhmStandardPacketGivesAttitudeTemperatureAndWater) {
   EXPECT_EQ(s().uhmWaterAlarm, 1);
   EXPECT_EQ(s().urtHeading, -1.0f);
   EXPECT_EQ(s().nsgHeading, -1.0f);
-  EXPECT_EQ(s().uhmDataSeen, 1);
+  EXPECT_TRUE(s().uhmDataSeen);
   EXPECT_EQ(lamp(UhmLamp), "%GRNLED");
 }
 
@@ -142,7 +142,7 @@ TEST_F(DecoderTest, UhmExtendedPacketTakesAccelerationsFromItsAccelerationPage) 
   EXPECT_FLOAT_EQ(s().heading, 45.0f);
   EXPECT_EQ(s().accelX, -10);
   EXPECT_EQ(s().accelY, 25);
-  EXPECT_EQ(s().uhmDataSeen, 0);  // only the standard packet counts as uHM data seen
+  EXPECT_FALSE(s().uhmDataSeen);  // only the standard packet counts as uHM data seen
 
   payload[11] = 0;  // identity page: serial number where the accelerations were
   putU16le(payload, 12, 1234);
@@ -187,7 +187,7 @@ TEST_F(DecoderTest, DirectSensorHeadingByStatus) {
     EXPECT_FLOAT_EQ(s().urtHeading, c.urt);
     EXPECT_FLOAT_EQ(s().nsgHeading, c.nsg);
     EXPECT_EQ(s().magneticHeadingValid, c.magneticValidAfter);
-    EXPECT_EQ(s().dataSource, 2);
+    EXPECT_EQ(s().dataSource, DataSource::Urt);
     EXPECT_EQ(lamp(UrtLamp), "%GRNLED");
   }
 }
@@ -200,7 +200,7 @@ TEST_F(DecoderTest, GoodMagneticDataBringsTheUhmAttitude) {
   packet.heave = -250;
   packet.accelX = 7;
   receive(packet.frame());
-  EXPECT_EQ(s().uhmValid, 1);
+  EXPECT_EQ(s().uhmValid, Validity::Valid);
   EXPECT_EQ(lamp(UhmLamp), "%GRNLED");
   EXPECT_FLOAT_EQ(s().pitch, 5.5f);
   EXPECT_FLOAT_EQ(s().roll, -3.0f);
@@ -219,8 +219,8 @@ TEST_F(DecoderTest, CompassUnitIsTheUmk) {
   packet.flags = kFromUmk | 0x04;
   packet.status = 0x9F;
   receive(packet.frame());
-  EXPECT_EQ(s().dataSource, 3);
-  EXPECT_EQ(s().umkValid, 1);
+  EXPECT_EQ(s().dataSource, DataSource::Umk);
+  EXPECT_EQ(s().umkValid, Validity::Valid);
   EXPECT_EQ(lamp(UmkLamp), "%GRNLED");
   EXPECT_EQ(lamp(UrtLamp), "%GRYLED");
   EXPECT_EQ(s().urtWaterAlarm, 1);
@@ -231,14 +231,14 @@ TEST_F(DecoderTest, StatusChangeAsksForARefresh) {
   SensorPacket packet;
   packet.status = 0x2F;
   receive(packet.frame());  // the first status always differs from "none yet"
-  EXPECT_EQ(s().displayRefreshPending, 1);
+  EXPECT_TRUE(s().displayRefreshPending);
   EXPECT_EQ(s().lastHeadingSensorStatus, 0x2F);
-  s().displayRefreshPending = 0;
+  s().displayRefreshPending = false;
   receive(packet.frame());
-  EXPECT_EQ(s().displayRefreshPending, 0);
+  EXPECT_FALSE(s().displayRefreshPending);
   packet.status = 0x9F;
   receive(packet.frame());
-  EXPECT_EQ(s().displayRefreshPending, 1);
+  EXPECT_TRUE(s().displayRefreshPending);
 }
 
 TEST_F(DecoderTest, HeadingErrorsWrapIntoHalfATurn) {
@@ -301,11 +301,11 @@ TEST_F(UbxDecoderTest, StatusPageMapsValidityAndMode) {
   page.doubleWord = 90061;
   page.words = {0, 5, 3, 255};
   receive(page.frame());
-  EXPECT_EQ(s().dataSource, 5);
+  EXPECT_EQ(s().dataSource, DataSource::UbxSecondBoard);
   EXPECT_EQ(s().ubxPresent, 1);
-  EXPECT_EQ(s().uhmValid, 1);
-  EXPECT_EQ(s().urtValid, 0);
-  EXPECT_EQ(s().nsgValid, -1);
+  EXPECT_EQ(s().uhmValid, Validity::Valid);
+  EXPECT_EQ(s().urtValid, Validity::NotValid);
+  EXPECT_EQ(s().nsgValid, Validity::Absent);
   EXPECT_EQ(s().urtHeadingReference, 0);
   EXPECT_EQ(s().ubxHeadingMode, 5);
   EXPECT_EQ(s().ubxValue3, 3);
@@ -314,14 +314,14 @@ TEST_F(UbxDecoderTest, StatusPageMapsValidityAndMode) {
 
   page.byteA = 7;  // not a validity code: the field keeps its value
   receive(page.frame());
-  EXPECT_EQ(s().uhmValid, 1);
+  EXPECT_EQ(s().uhmValid, Validity::Valid);
 }
 
 TEST_F(UbxDecoderTest, UnknownModeLeavesHeadingsAndLampsAlone) {
   s().heading = 42.0f;
   s().uhmHeading = 41.0f;
   receive(packet().frame());  // mode still -1
-  EXPECT_EQ(s().dataSource, 4);
+  EXPECT_EQ(s().dataSource, DataSource::UbxFirstBoard);
   EXPECT_FLOAT_EQ(s().heading, 42.0f);
   EXPECT_FLOAT_EQ(s().uhmHeading, 41.0f);
   EXPECT_FLOAT_EQ(s().pitch, 0.0f);
@@ -390,7 +390,7 @@ TEST_F(UbxDecoderTest, ModesWithoutAUsableSource) {
 TEST_F(UbxDecoderTest, CompassUnitModesShareTheGyroValidity) {
   statusPage(6, 0, 2, 1);  // uMK valid, NSG not valid
   receive(packet().frame());
-  EXPECT_EQ(s().umkValid, 1);
+  EXPECT_EQ(s().umkValid, Validity::Valid);
   EXPECT_EQ(lamp(UmkLamp), "%GRNLED");
   EXPECT_EQ(lamp(NsgLamp), "%YELLED");
   EXPECT_FLOAT_EQ(s().heading, 200.0f);  // slaved gyro
@@ -463,7 +463,7 @@ TEST_F(DecoderTest, ShortSensorPacketTouchesOnlyTheStartOfTheStore) {
   receive(p.frame());
   const auto before = s().sensorFrame;
   const float heading = s().heading;
-  const std::int32_t source = s().dataSource;
+  const DataSource source = s().dataSource;
 
   receive(test::makeFrame(kShortSensorData, {0xAA, 0xBB}));
   EXPECT_EQ(s().sensorFrame[3], 0xAA);
@@ -475,22 +475,22 @@ TEST_F(DecoderTest, ShortSensorPacketTouchesOnlyTheStartOfTheStore) {
 
 TEST_F(DecoderTest, EepromRecordsAreCountedAndFlagged) {
   receive(test::makeFrame(kEepromSystem));
-  EXPECT_EQ(s().eepromSystemSeen, 1);
-  EXPECT_EQ(s().eepromNewData, 1);
-  s().eepromNewData = 0;
+  EXPECT_TRUE(s().eepromSystemSeen);
+  EXPECT_TRUE(s().eepromNewData);
+  s().eepromNewData = false;
   receive(test::makeFrame(kEepromBias));
   receive(test::makeFrame(kEepromBias));
   receive(test::makeFrame(kEepromPowerUp));
   EXPECT_EQ(s().eepromBiasCount, 2);
   EXPECT_EQ(s().eepromPowerUpCount, 1);
-  EXPECT_EQ(s().eepromNewData, 1);
+  EXPECT_TRUE(s().eepromNewData);
 }
 
 TEST_F(DecoderTest, KeptOnlyTypesChangeNoValues) {
   for (const std::uint8_t type : {kFrameC0, kFrameC4, kFrameC5, kFrameD0, kFrameD1}) {
     receive(test::makeFrame(type, {0x01, 0x02, 0x03}));
   }
-  EXPECT_EQ(s().dataSource, 0);
+  EXPECT_EQ(s().dataSource, DataSource::None);
   EXPECT_EQ(s().heading, 0.0f);
   EXPECT_EQ(s().dataFlowing, 1);
 }
@@ -529,8 +529,8 @@ TEST_F(DecoderTest, RecoveryRestoresTheOpenDataFormColours) {
   t.kit.createForm({kUhmDataForm, "uHM Data Display", kMainForm, 338, 483, "%UHMDATABK"});
   for (const ControlSpec& row : uhmDataFormFields())
     t.kit.addControl(kUhmDataForm, row);
-  s().openDataForm = 1;
-  s().linkState = 3;
+  s().openDataForm = DataForm::Uhm;
+  s().linkState = LinkState::Flowing;
   t.ticks(3, 41);  // the link is lost: the fields turn red
   EXPECT_EQ(t.kit.control(kUhmDataForm, 3005)->foreground, 4);
   receive(uhmFrame(100));

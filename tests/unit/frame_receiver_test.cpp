@@ -52,7 +52,7 @@ TEST_F(ReceiverTest, GoodFrameIsStoredCountedAndShown) {
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), s.uhmStdFrame.begin()));
   EXPECT_EQ(s.goodPacketCount, 1);
   EXPECT_EQ(s.badPacketCount, 0);
-  EXPECT_EQ(s.linkState, 3);
+  EXPECT_EQ(s.linkState, LinkState::Flowing);
   EXPECT_EQ(s.frameState, 0);
   EXPECT_EQ(s.frameIndex, 0);
   EXPECT_EQ(counterLabel(), "Gp= 1 Mp= 0");

@@ -50,7 +50,7 @@ TEST_F(InstrumentsTest, DialRoundsHalvesToEven) {
       {132.3f, "%HSI132"}, {2.5f, "%HSI002"}, {3.5f, "%HSI004"},   {90.49f, "%HSI090"}};
   for (const auto& [heading, picture] : table) {
     t.state().heading = heading;
-    drawHeadingDial(*t.app, 1);
+    drawHeadingDial(*t.app, Redraw::Forced);
     EXPECT_EQ(lastOn(HeadingDial), picture) << heading;
   }
 }
@@ -58,18 +58,18 @@ TEST_F(InstrumentsTest, DialRoundsHalvesToEven) {
 TEST_F(InstrumentsTest, DampedDialTakesTheShortWayRoundThroughNorth) {
   smoothing(false);
   t.state().heading = 350.0f;
-  drawHeadingDial(*t.app, 0);
+  drawHeadingDial(*t.app, Redraw::OnChange);
   const int turnsBefore = t.state().instruments.turnDegrees;
   smoothing(true);
   t.state().heading = 10.0f;
   markDraws();
   for (int tick = 0; tick < 12; ++tick)
-    drawHeadingDial(*t.app, 0);
+    drawHeadingDial(*t.app, Redraw::OnChange);
   EXPECT_EQ(
       drawnOn(HeadingDial),
       (std::vector<std::string>{"%HSI354", "%HSI356", "%HSI358", "%HSI000", "%HSI002", "%HSI003",
                                 "%HSI004", "%HSI005", "%HSI006", "%HSI007", "%HSI008", "%HSI009"}));
-  drawHeadingDial(*t.app, 0);
+  drawHeadingDial(*t.app, Redraw::OnChange);
   EXPECT_EQ(lastOn(HeadingDial), "%HSI010");
   EXPECT_EQ(t.state().instruments.turnDegrees - turnsBefore, 20);
 }
@@ -77,14 +77,14 @@ TEST_F(InstrumentsTest, DampedDialTakesTheShortWayRoundThroughNorth) {
 TEST_F(InstrumentsTest, UndampedJumpsCountTurnsBothWays) {
   smoothing(false);
   t.state().heading = 350.0f;
-  drawHeadingDial(*t.app, 0);
+  drawHeadingDial(*t.app, Redraw::OnChange);
   const int start = t.state().instruments.turnDegrees;
   t.state().heading = 10.0f;
-  drawHeadingDial(*t.app, 0);
+  drawHeadingDial(*t.app, Redraw::OnChange);
   EXPECT_EQ(lastOn(HeadingDial), "%HSI010");
   EXPECT_EQ(t.state().instruments.turnDegrees - start, 20);
   t.state().heading = 350.0f;
-  drawHeadingDial(*t.app, 0);
+  drawHeadingDial(*t.app, Redraw::OnChange);
   EXPECT_EQ(t.state().instruments.turnDegrees - start, 0);
 }
 
@@ -92,14 +92,14 @@ TEST_F(InstrumentsTest, ForcedRedrawDrawsTheSamePictureAndCountsNoTurn) {
   smoothing(true);
   t.state().heading = 45.0f;
   for (int i = 0; i < 40; ++i)
-    drawHeadingDial(*t.app, 0);
+    drawHeadingDial(*t.app, Redraw::OnChange);
   const int turns = t.state().instruments.turnDegrees;
   markDraws();
-  drawHeadingDial(*t.app, 1);
+  drawHeadingDial(*t.app, Redraw::Forced);
   EXPECT_EQ(drawnOn(HeadingDial), std::vector<std::string>{"%HSI045"});
   EXPECT_EQ(t.state().instruments.turnDegrees, turns);
   markDraws();
-  drawHeadingDial(*t.app, 0);  // unchanged: nothing at all
+  drawHeadingDial(*t.app, Redraw::OnChange);  // unchanged: nothing at all
   EXPECT_TRUE(drawnOn(HeadingDial).empty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(InstrumentsTest, TwoRevolutionsReadPlusTwoAndResetReadsZero) {
   for (int lap = 0; lap < 2; ++lap) {
     for (int h = 0; h < 360; h += 90) {
       t.state().heading = static_cast<float>(h + 90 >= 360 ? 0 : h + 90);
-      drawHeadingDial(*t.app, 0);
+      drawHeadingDial(*t.app, Redraw::OnChange);
     }
   }
   EXPECT_EQ(turnsText(), " +2.0");
@@ -143,7 +143,7 @@ TEST_F(InstrumentsTest, SlowFullTurnsReadWholeTurnsBothWays) {
     for (int step = 0; step < 360 * c.laps; ++step) {
       heading = (heading + c.direction + 360) % 360;
       fresh.state().heading = static_cast<float>(heading);
-      drawHeadingDial(*fresh.app, 0);
+      drawHeadingDial(*fresh.app, Redraw::OnChange);
     }
     const auto& cache = fresh.state().readouts.cache[1];
     EXPECT_EQ(std::string(cache.text.begin(), cache.text.end()), c.reads)
@@ -156,11 +156,11 @@ TEST_F(InstrumentsTest, DrawingTheDialCoversTheFlags) {
   EXPECT_EQ(t.kit.draws.back().picture, "%HSIFLAG");
   EXPECT_EQ(t.kit.draws.back().x, 21);
   EXPECT_EQ(t.kit.draws.back().y, 55);
-  EXPECT_EQ(t.state().instruments.hsiFlagShown, 1);
+  EXPECT_TRUE(t.state().instruments.hsiFlagShown);
   t.state().heading = 200.0f;
   smoothing(false);
-  drawHeadingDial(*t.app, 0);
-  EXPECT_EQ(t.state().instruments.hsiFlagShown, 0);
+  drawHeadingDial(*t.app, Redraw::OnChange);
+  EXPECT_FALSE(t.state().instruments.hsiFlagShown);
   showFreeFlag(*t.app);
   EXPECT_EQ(t.kit.draws.back().picture, "%FREEFLAG");
 }
@@ -180,8 +180,8 @@ TEST_F(InstrumentsTest, PitchAndRollPictures) {
   for (const Case& c : cases) {
     t.state().pitch = c.pitch;
     t.state().roll = c.roll;
-    drawPitch(*t.app, 1);
-    drawRoll(*t.app, 1);
+    drawPitch(*t.app, Redraw::Forced);
+    drawRoll(*t.app, Redraw::Forced);
     EXPECT_EQ(lastOn(PitchDial), c.pitchPicture) << c.pitch;
     EXPECT_EQ(lastOn(RollDial), c.rollPicture) << c.roll;
   }
@@ -190,16 +190,16 @@ TEST_F(InstrumentsTest, PitchAndRollPictures) {
 TEST_F(InstrumentsTest, DampedPitchWalksAndAForcedTickEndsOnTheTarget) {
   smoothing(false);
   t.state().pitch = 0.0f;
-  drawPitch(*t.app, 1);
+  drawPitch(*t.app, Redraw::Forced);
   smoothing(true);
   t.state().pitch = 10.0f;  // 20 half degrees away: steps of 2 while more than 10 away
   markDraws();
   for (int i = 0; i < 8; ++i)
-    drawPitch(*t.app, 0);
+    drawPitch(*t.app, Redraw::OnChange);
   EXPECT_EQ(drawnOn(PitchDial), (std::vector<std::string>{"%PU02", "%PU04", "%PU06", "%PU08",
                                                           "%PU10", "%PU11", "%PU12", "%PU13"}));
   t.state().instruments.pitchShown = 19;
-  drawPitch(*t.app, 1);  // target one step above the picture shown
+  drawPitch(*t.app, Redraw::Forced);  // target one step above the picture shown
   EXPECT_EQ(lastOn(PitchDial), "%PU20");
 }
 
@@ -208,13 +208,13 @@ TEST_F(InstrumentsTest, HeaveBarPictures) {
       {0.3f, "%HVU01"}, {-0.3f, "%HVD01"}, {25.0f, "%HVU40"}, {-45.0f, "%HVD80"},
       {2.7f, "%HVU05"}, {-2.7f, "%HVD05"}, {0.0f, "%HVD00"}};
   for (const auto& [heave, picture] : table) {
-    drawHeaveBar(*t.app, heave, 0);
+    drawHeaveBar(*t.app, heave, Redraw::OnChange);
     EXPECT_EQ(lastOn(HeaveBar), picture) << heave;
   }
   markDraws();
-  drawHeaveBar(*t.app, 0.0f, 0);  // zero is drawn on every call
-  drawHeaveBar(*t.app, -2.7f, 0);
-  drawHeaveBar(*t.app, -2.9f, 0);  // the same picture: not drawn again
+  drawHeaveBar(*t.app, 0.0f, Redraw::OnChange);  // zero is drawn on every call
+  drawHeaveBar(*t.app, -2.7f, Redraw::OnChange);
+  drawHeaveBar(*t.app, -2.9f, Redraw::OnChange);  // the same picture: not drawn again
   EXPECT_EQ(drawnOn(HeaveBar), (std::vector<std::string>{"%HVD00", "%HVD05"}));
 }
 
@@ -230,7 +230,7 @@ TEST_F(InstrumentsTest, StartUpDrawsEveryInstrumentAndTheHFlag) {
     EXPECT_TRUE(canvases.count(canvas)) << canvas;
   }
   EXPECT_EQ(fresh.kit.draws.back().picture, "%HSIFLAG");
-  EXPECT_EQ(fresh.state().instruments.hsiFlagShown, 1);
+  EXPECT_TRUE(fresh.state().instruments.hsiFlagShown);
 }
 
 }  // namespace

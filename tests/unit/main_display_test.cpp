@@ -35,7 +35,7 @@ class MainDisplayTest : public ::testing::Test {
     }
     return "nothing";
   }
-  void clearFlags() { t.state().instruments.hsiFlagShown = 0; }
+  void clearFlags() { t.state().instruments.hsiFlagShown = false; }
 
   test::TestApp t;
 };
@@ -58,7 +58,7 @@ TEST_F(MainDisplayTest, GyroStatusDecidesTheHeadingSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.status));
     NavState& s = t.state();
-    s.dataSource = 2;
+    s.dataSource = DataSource::Urt;
     s.urtHeadingReference = 0;
     s.setHeadingSensorStatus(c.status);
     s.magneticHeadingValid = c.magneticValid;
@@ -77,7 +77,7 @@ TEST_F(MainDisplayTest, GyroStatusDecidesTheHeadingSource) {
 
 TEST_F(MainDisplayTest, SlavingCaptionOffersTheOtherState) {
   NavState& s = t.state();
-  s.dataSource = 2;
+  s.dataSource = DataSource::Urt;
   s.setHeadingSensorStatus(0x9F);
   updateMainDisplay(*t.app);
   EXPECT_EQ(caption(), "Turn Slaving|Off (Free)");
@@ -88,7 +88,7 @@ TEST_F(MainDisplayTest, SlavingCaptionOffersTheOtherState) {
 
 TEST_F(MainDisplayTest, CompassUnitUsesItsOwnButtons) {
   NavState& s = t.state();
-  s.dataSource = 3;
+  s.dataSource = DataSource::Umk;
   s.setHeadingSensorStatus(0x9F);
   updateMainDisplay(*t.app);
   EXPECT_EQ(lit(), "%HSRC4AY");
@@ -100,13 +100,13 @@ TEST_F(MainDisplayTest, CompassUnitUsesItsOwnButtons) {
 
 TEST_F(MainDisplayTest, UhmAloneAndNothingYet) {
   NavState& s = t.state();
-  s.dataSource = 1;
+  s.dataSource = DataSource::Uhm;
   updateMainDisplay(*t.app);
   EXPECT_EQ(lit(), "%HSRC1Y");
-  EXPECT_EQ(s.headingState, 1);
+  EXPECT_EQ(s.headingState, HeadingState::Magnetic);
   EXPECT_EQ(row(UhmStatusText), "Primary Data Source");
   EXPECT_EQ(row(UbxStatusText), "not present");
-  s.dataSource = 0;
+  s.dataSource = DataSource::None;
   updateMainDisplay(*t.app);
   EXPECT_EQ(lit(), "none");
   EXPECT_EQ(row(UbxStatusText), "waiting for data");
@@ -114,27 +114,27 @@ TEST_F(MainDisplayTest, UhmAloneAndNothingYet) {
 
 TEST_F(MainDisplayTest, UrtFollowingTheNsg) {
   NavState& s = t.state();
-  s.dataSource = 2;
+  s.dataSource = DataSource::Urt;
   s.urtHeadingReference = 2;
   const std::string before = caption();
   updateMainDisplay(*t.app);
   EXPECT_EQ(lit(), "%HSRC5Y");
-  EXPECT_EQ(s.headingState, 5);
+  EXPECT_EQ(s.headingState, HeadingState::Nsg);
   EXPECT_EQ(row(NsgStatusText), "Heading Data Source");
   EXPECT_EQ(caption(), before);
 }
 
 TEST_F(MainDisplayTest, InterfaceUnitInMode4) {
   NavState& s = t.state();
-  s.dataSource = 4;
+  s.dataSource = DataSource::UbxFirstBoard;
   s.ubxHeadingMode = 4;
   const struct {
     int nsg, uhm, state;
     const char* lit;
   } cases[] = {{1, 1, 5, "%HSRC5Y"}, {0, 1, 1, "%HSRC1Y"}, {0, 0, 0, "none"}};
   for (const auto& c : cases) {
-    s.nsgValid = c.nsg;
-    s.uhmValid = c.uhm;
+    s.nsgValid = static_cast<Validity>(c.nsg);
+    s.uhmValid = static_cast<Validity>(c.uhm);
     clearFlags();
     updateMainDisplay(*t.app);
     EXPECT_EQ(s.headingState, c.state);
@@ -148,14 +148,14 @@ TEST_F(MainDisplayTest, InterfaceUnitInMode4) {
 
 TEST_F(MainDisplayTest, InterfaceUnitWithAnUnknownModeChangesNothing) {
   NavState& s = t.state();
-  s.dataSource = 1;
+  s.dataSource = DataSource::Uhm;
   updateMainDisplay(*t.app);
   const auto before = buttons();
-  s.dataSource = 5;
+  s.dataSource = DataSource::UbxSecondBoard;
   s.ubxHeadingMode = -1;
   updateMainDisplay(*t.app);
   EXPECT_EQ(buttons(), before);
-  EXPECT_EQ(s.headingState, 1);
+  EXPECT_EQ(s.headingState, HeadingState::Magnetic);
   EXPECT_EQ(row(UhmStatusText), "Primary Data Source");
 }
 

@@ -28,19 +28,19 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, ShowDataBeforeAnyPacketDoesNothing) {
   t.kit.click(kMainForm, ShowDataButton);
   EXPECT_EQ(showDataCaption(), "Show Data");
-  EXPECT_EQ(t.state().openDataForm, 0);
-  EXPECT_EQ(t.state().ubxFormOpen, 0);
+  EXPECT_EQ(t.state().openDataForm, DataForm::None);
+  EXPECT_FALSE(t.state().ubxFormOpen);
 }
 
 TEST_F(MainWindowTest, ShowDataOpensTheDevicesFormAndHideDataClosesIt) {
-  t.state().dataSource = 2;
+  t.state().dataSource = DataSource::Urt;
   t.kit.click(kMainForm, ShowDataButton);
   EXPECT_EQ(showDataCaption(), "Hide Data");
-  EXPECT_EQ(t.state().openDataForm, 2);
+  EXPECT_EQ(t.state().openDataForm, DataForm::Urt);
   t.kit.createForm({kUrtDataForm, "uRT Data Display", kMainForm, 669, 520, "%URTDATABK"});
   t.kit.click(kMainForm, ShowDataButton);
   EXPECT_EQ(showDataCaption(), "Show Data");
-  EXPECT_EQ(t.state().openDataForm, 0);
+  EXPECT_EQ(t.state().openDataForm, DataForm::None);
   ASSERT_FALSE(t.kit.unloadedForms.empty());
   EXPECT_EQ(t.kit.unloadedForms.back(), "URTDATA");
 }
@@ -52,9 +52,9 @@ TEST_F(MainWindowTest, ShowDataBehindAnInterfaceUnitFollowsItsMode) {
   } cases[] = {{-1, 0}, {3, 0}, {0, 1}, {4, 1}, {1, 2}, {5, 2}, {2, 3}, {6, 3}};
   for (const auto& c : cases) {
     NavState& s = t.state();
-    s.openDataForm = 0;
-    s.ubxFormOpen = 0;
-    s.dataSource = 5;
+    s.openDataForm = DataForm::None;
+    s.ubxFormOpen = false;
+    s.dataSource = DataSource::UbxSecondBoard;
     s.ubxHeadingMode = c.mode;
     t.kit.click(kMainForm, ShowDataButton);
     EXPECT_EQ(s.ubxFormOpen, 1) << c.mode;
@@ -65,18 +65,18 @@ TEST_F(MainWindowTest, ShowDataBehindAnInterfaceUnitFollowsItsMode) {
 
 TEST_F(MainWindowTest, TurnSlavingByHeadingState) {
   NavState& s = t.state();
-  s.headingState = 3;
+  s.headingState = HeadingState::FreeGyro;
   t.kit.click(kMainForm, TurnSlavingButton);  // link only open: nothing yet
   EXPECT_TRUE(sent().empty());
-  s.linkState = 3;
+  s.linkState = LinkState::Flowing;
   t.kit.click(kMainForm, TurnSlavingButton);
   EXPECT_EQ(sent(), std::vector<int>{11});
   EXPECT_EQ(t.kit.text(kMainForm, TurnSlavingButton), "Turn Slaving|Off (Free)");
-  s.headingState = 4;
+  s.headingState = HeadingState::SlavedGyro;
   t.kit.click(kMainForm, TurnSlavingButton);
   EXPECT_EQ(sent(), (std::vector<int>{11, 10}));
   EXPECT_EQ(t.kit.text(kMainForm, TurnSlavingButton), "Turn Slaving|ON (Slaved)");
-  s.headingState = 1;
+  s.headingState = HeadingState::Magnetic;
   t.kit.click(kMainForm, TurnSlavingButton);
   EXPECT_EQ(sent().size(), 2u);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "link/link_crc.h"
 
@@ -23,12 +25,35 @@ struct StartValue {
   double start;
 };
 
+// A field as the number the system writes for it: an enum as its code, an announcement not
+// made yet as -1.
+template <typename T>
+double number(T value) {
+  if constexpr (std::is_enum_v<T>) {
+    return static_cast<double>(static_cast<std::underlying_type_t<T>>(value));
+  } else {
+    return static_cast<double>(value);
+  }
+}
+template <typename T>
+double number(const std::optional<T>& value) {
+  return value ? number(*value) : -1.0;
+}
+template <typename T>
+void spoil(T& field) {
+  field = static_cast<T>(77);
+}
+template <typename T>
+void spoil(std::optional<T>& field) {
+  field = static_cast<T>(77);
+}
+
 // clang-format off
-#define FIELD(name, value)                                                    \
-  StartValue{#name, [](const NavState& s) { return static_cast<double>(s.name); }, \
-             [](NavState& s) { s.name = static_cast<decltype(s.name)>(77); }, value}
+#define FIELD(name, value)                                                  \
+  StartValue{#name, [](const NavState& s) { return number(s.name); }, \
+             [](NavState& s) { spoil(s.name); }, number(value)}
 #define DERIVED(name, value) \
-  StartValue{#name, [](const NavState& s) { return static_cast<double>(s.name); }, nullptr, value}
+  StartValue{#name, [](const NavState& s) { return number(s.name); }, nullptr, number(value)}
 // clang-format on
 
 const StartValue kStartValues[] = {
@@ -44,10 +69,10 @@ const StartValue kStartValues[] = {
     FIELD(outputTickCount, 0),
     FIELD(outputTickDivider, 2),
 
-    FIELD(openDataForm, 0),
+    FIELD(openDataForm, DataForm::None),
     FIELD(ubxFormOpen, 0),
     // sensor link
-    FIELD(linkState, -2),
+    FIELD(linkState, LinkState::NeverOpened),
     FIELD(commsWatchdog, 0),
     FIELD(dataFlowing, -10),
     FIELD(frameState, 0),
@@ -57,7 +82,7 @@ const StartValue kStartValues[] = {
     FIELD(goodPacketCount, 0),
     FIELD(badPacketCount, 0),
     FIELD(badPacketRun, 0),
-    FIELD(dataSource, 0),
+    FIELD(dataSource, DataSource::None),
     FIELD(announcedDataSource, -1),
     // decoded values
     FIELD(heading, 0),
@@ -73,10 +98,10 @@ const StartValue kStartValues[] = {
     FIELD(accelY, 0),
     FIELD(uhmWaterAlarm, -1),
     FIELD(urtWaterAlarm, -1),
-    FIELD(uhmValid, -1),
-    FIELD(urtValid, -1),
-    FIELD(umkValid, -1),
-    FIELD(nsgValid, -1),
+    FIELD(uhmValid, Validity::Absent),
+    FIELD(urtValid, Validity::Absent),
+    FIELD(umkValid, Validity::Absent),
+    FIELD(nsgValid, Validity::Absent),
     FIELD(ubxPresent, -1),
     FIELD(uhmDataSeen, 0),
     DERIVED(headingSensorStatus(), 0),
@@ -93,7 +118,7 @@ const StartValue kStartValues[] = {
     FIELD(urtSerialNumber, 0),
     FIELD(ubxSerialNumber, 0),
     DERIVED(magneticHeadingRaw(), 0),
-    FIELD(headingState, 0),
+    FIELD(headingState, HeadingState::None),
     // device parameters
     FIELD(latitude, 0),
     FIELD(latitudeToSend, 0),
@@ -121,15 +146,15 @@ const StartValue kStartValues[] = {
     FIELD(eepromPowerUpCount, 0),
     FIELD(eepromNewData, 0),
     // alarms, logging, output, calibration
-    FIELD(alarmUhmWater, 0),
-    FIELD(alarmSecondWater, 0),
-    FIELD(alarmPitch, 0),
-    FIELD(alarmRoll, 0),
-    FIELD(alarmTemperature, 0),
-    FIELD(systemAlarmLevel, 0),
+    FIELD(alarmUhmWater, AlarmState::None),
+    FIELD(alarmSecondWater, AlarmState::None),
+    FIELD(alarmPitch, AlarmState::None),
+    FIELD(alarmRoll, AlarmState::None),
+    FIELD(alarmTemperature, AlarmState::None),
+    FIELD(systemAlarmLevel, AlarmState::None),
     FIELD(loggingActive, 0),
     FIELD(logFileOpen, 0),
-    FIELD(outputPortState, 0),
+    FIELD(outputPortState, PortState::Closed),
     FIELD(outputActive, 0),
     FIELD(octansPhase, 0),
     FIELD(calibrationPortActive, 0),
@@ -166,7 +191,7 @@ TEST(NavStateTest, EveryFieldTakesItsStartValue) {
   state->uhmStdFrame.fill(0x5A);
   state->heading = 123.0f;
   state->goodPacketCount = 99;
-  state->linkState = 3;
+  state->linkState = LinkState::Flowing;
   state->instruments.turnDegrees = 720;
   state->ubxPresent = 1;
   state->versionText = "old";
@@ -179,10 +204,9 @@ TEST(NavStateTest, EveryFieldTakesItsStartValue) {
   EXPECT_EQ(state->uhmStdFrame, decltype(state->uhmStdFrame){});
 }
 
-TEST(NavStateTest, CrcTableAndCommandTemplateAreFilled) {
+TEST(NavStateTest, CommandTemplateIsFilled) {
   auto state = std::make_unique<NavState>();
   initialiseNavState(*state);
-  EXPECT_EQ(state->crcTable, kLinkCrcTable);
   const std::array<std::uint8_t, 14> expected = {0xEF, 0xFE, 0xA3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(state->commandFrame, expected);
 }

@@ -15,12 +15,12 @@ class OutputTest : public ::testing::Test {
     t.start();
     t.ports.open(PortSlot::Output, "/dev/fake-output", LineSettings{});
     NavState& s = t.state();
-    s.outputPortState = 1;
-    s.outputActive = 1;
+    s.outputPortState = PortState::Open;
+    s.outputActive = true;
     s.heading = 132.3f;
     s.pitch = -1.5f;
     s.roll = 2.0f;
-    s.uhmDataSeen = 1;
+    s.uhmDataSeen = true;
   }
   std::vector<std::string> sent() {
     std::vector<std::string> result;
@@ -67,7 +67,7 @@ TEST_F(OutputTest, DividerPacesTheTelegrams) {
   for (int i = 0; i < 12; ++i)
     t.kit.tick(3);
   EXPECT_EQ(sent().size(), 3u);
-  t.state().outputActive = 0;
+  t.state().outputActive = false;
   for (int i = 0; i < 12; ++i)
     t.kit.tick(3);
   EXPECT_EQ(sent().size(), 3u);
@@ -75,25 +75,25 @@ TEST_F(OutputTest, DividerPacesTheTelegrams) {
 
 TEST_F(OutputTest, EnableAndDisable) {
   disableOutput(*t.app);
-  EXPECT_EQ(t.state().outputPortState, 0);
-  EXPECT_EQ(t.state().outputActive, 0);
+  EXPECT_EQ(t.state().outputPortState, PortState::Closed);
+  EXPECT_FALSE(t.state().outputActive);
   EXPECT_FALSE(t.ports.output().open);
   EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
   enableOutput(*t.app);
-  EXPECT_EQ(t.state().outputPortState, 1);
-  EXPECT_EQ(t.state().outputActive, 1);
+  EXPECT_EQ(t.state().outputPortState, PortState::Open);
+  EXPECT_TRUE(t.state().outputActive);
   EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
   EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 opened OK for TPO");
-  t.state().outputActive = 0;
+  t.state().outputActive = false;
   enableOutput(*t.app);  // the port is open already: only the output starts
-  EXPECT_EQ(t.state().outputActive, 1);
+  EXPECT_TRUE(t.state().outputActive);
   EXPECT_EQ(t.ports.output().opens, 2);
 
   disableOutput(*t.app);
   t.ports.output().failNextOpen = true;
   enableOutput(*t.app);
-  EXPECT_EQ(t.state().outputPortState, -1);
-  EXPECT_EQ(t.state().outputActive, 0);
+  EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
+  EXPECT_FALSE(t.state().outputActive);
   EXPECT_EQ(t.kit.boxes.back().title, "TPO COM port open failed!");
   EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
 }

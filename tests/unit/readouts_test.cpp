@@ -10,27 +10,32 @@ namespace uhm {
 namespace {
 
 struct FormatCase {
-  int signMode;
-  int zeroFill;
+  SignStyle sign;
+  Fill fill;
   float value;
   const char* text;
 };
 
 TEST(FormatReadoutTest, MasksForEverySignModeAndFill) {
+  constexpr SignStyle M = SignStyle::Magnitude;
+  constexpr SignStyle N = SignStyle::MinusOnly;
+  constexpr SignStyle E = SignStyle::Explicit;
+  constexpr Fill Z = Fill::Zeros;
+  constexpr Fill B = Fill::Blanks;
   const FormatCase cases[] = {
-      {0, 1, 5.3f, "005.3"},   {1, 1, 5.3f, "005.3"},   {2, 1, 5.3f, "+05.3"},
-      {1, 1, -5.3f, "-05.3"},  {0, 1, -5.3f, "005.3"},  {2, 1, -5.3f, "-05.3"},
-      {0, 1, 359.9f, "359.9"}, {2, 1, 150.0f, "+99.9"}, {1, 1, -150.0f, "-99.9"},
-      {0, 0, 150.3f, "150.3"}, {1, 0, -12.4f, "-12.4"}, {0, 0, 15.3f, " 15.3"},
-      {2, 0, 15.3f, "+15.3"},  {2, 0, -5.3f, " -5.3"},  {0, 0, 5.3f, "  5.3"},
-      {2, 0, 5.3f, " +5.3"},   {0, 0, 0.0f, "  0.0"},   {2, 0, 0.0f, " +0.0"},
-      {0, 0, 100.4f, "100.4"}, {2, 0, 99.9f, "+99.9"},  {2, 0, 100.0f, "100.0"},
-      {2, 0, -10.0f, "-10.0"}, {2, 0, -9.9f, " -9.9"},  {0, 0, 2000.0f, "999.9"},
-      {3, 0, 5.0f, "     "},   {-1, 1, 5.0f, "     "},  {0, 1, 0.0f, "000.0"},
+      {M, Z, 5.3f, "005.3"},   {N, Z, 5.3f, "005.3"},   {E, Z, 5.3f, "+05.3"},
+      {N, Z, -5.3f, "-05.3"},  {M, Z, -5.3f, "005.3"},  {E, Z, -5.3f, "-05.3"},
+      {M, Z, 359.9f, "359.9"}, {E, Z, 150.0f, "+99.9"}, {N, Z, -150.0f, "-99.9"},
+      {M, B, 150.3f, "150.3"}, {N, B, -12.4f, "-12.4"}, {M, B, 15.3f, " 15.3"},
+      {E, B, 15.3f, "+15.3"},  {E, B, -5.3f, " -5.3"},  {M, B, 5.3f, "  5.3"},
+      {E, B, 5.3f, " +5.3"},   {M, B, 0.0f, "  0.0"},   {E, B, 0.0f, " +0.0"},
+      {M, B, 100.4f, "100.4"}, {E, B, 99.9f, "+99.9"},  {E, B, 100.0f, "100.0"},
+      {E, B, -10.0f, "-10.0"}, {E, B, -9.9f, " -9.9"},  {M, B, 2000.0f, "999.9"},
+      {M, Z, 0.0f, "000.0"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(formatReadout(c.signMode, c.zeroFill, c.value), c.text)
-        << c.signMode << " " << c.zeroFill << " " << c.value;
+    EXPECT_EQ(formatReadout(c.sign, c.fill, c.value), c.text)
+        << static_cast<int>(c.sign) << " " << static_cast<int>(c.fill) << " " << c.value;
   }
 }
 
@@ -60,42 +65,48 @@ class ReadoutsTest : public ::testing::Test {
 };
 
 TEST_F(ReadoutsTest, SmallReadoutRedrawsOnlyChangedCells) {
-  drawSmallReadout(*t.app, PitchReadout, 4, 2, 0, 5.3f, 1);
+  constexpr auto kSigned = SignStyle::Explicit;
+  constexpr auto kBlanks = Fill::Blanks;
+  constexpr auto kViolet = GlyphColour::PaleViolet;
+  constexpr auto kRed = GlyphColour::Red;
+  drawSmallReadout(*t.app, PitchReadout, kViolet, kSigned, kBlanks, 5.3f, Redraw::Forced);
   EXPECT_EQ(names(drawsOn(PitchReadout)),
             (std::vector<std::string>{"%DSPX@0", "%DSPP@18", "%DSP5@36", "%DSPD@55", "%DSP3@64"}));
-  drawSmallReadout(*t.app, PitchReadout, 4, 2, 0, 5.4f, 0);
+  drawSmallReadout(*t.app, PitchReadout, kViolet, kSigned, kBlanks, 5.4f, Redraw::OnChange);
   EXPECT_EQ(names(drawsOn(PitchReadout)), std::vector<std::string>{"%DSP4@64"});
-  drawSmallReadout(*t.app, PitchReadout, 4, 2, 0, -12.4f, 0);
+  drawSmallReadout(*t.app, PitchReadout, kViolet, kSigned, kBlanks, -12.4f, Redraw::OnChange);
   EXPECT_EQ(names(drawsOn(PitchReadout)),
             (std::vector<std::string>{"%DSPM@0", "%DSP1@18", "%DSP2@36"}));
   // A colour change redraws all five cells.
-  drawSmallReadout(*t.app, PitchReadout, 5, 2, 0, -12.4f, 0);
+  drawSmallReadout(*t.app, PitchReadout, kRed, kSigned, kBlanks, -12.4f, Redraw::OnChange);
   EXPECT_EQ(drawsOn(PitchReadout).size(), 5u);
-  drawSmallReadout(*t.app, PitchReadout, 5, 2, 0, -12.4f, 1);  // and so does force
+  drawSmallReadout(*t.app, PitchReadout, kRed, kSigned, kBlanks, -12.4f,
+                   Redraw::Forced);  // and so does force
   EXPECT_EQ(drawsOn(PitchReadout).size(), 5u);
-  drawSmallReadout(*t.app, PitchReadout, 5, 9, 0, 1.0f, 1);  // not a readout text: nothing
-  EXPECT_TRUE(drawsOn(PitchReadout).empty());
-  drawSmallReadout(*t.app, PitchReadout, 0, 0, 0, 1.0f, 1);  // colour 0 draws in light grey
+  drawSmallReadout(*t.app, PitchReadout, GlyphColour::LightGrey, SignStyle::Magnitude, kBlanks,
+                   1.0f, Redraw::Forced);
   EXPECT_EQ(drawsOn(PitchReadout).back().picture, "%DSW0");
 }
 
 TEST_F(ReadoutsTest, BigReadoutPutsTheTenthsSmallBesideThePoint) {
-  drawBigReadout(*t.app, HeadingReadout, 7, 0, 1, 132.3f);
+  drawBigReadout(*t.app, HeadingReadout, GlyphColour::Yellow, SignStyle::Magnitude, Fill::Zeros,
+                 132.3f);
   const auto draws = drawsOn(HeadingReadout);
   EXPECT_EQ(names(draws), (std::vector<std::string>{"%DBYX@111", "%DBY1@0", "%DBY3@38", "%DBY2@76",
                                                     "%DBYD@115", "%DSY3@128"}));
   EXPECT_EQ(draws.back().y, 20);
-  drawBigReadout(*t.app, HeadingReadout, 4, 0, 1, 10.0f);  // no big pale violet: nothing shows
+  drawBigReadout(*t.app, HeadingReadout, GlyphColour::PaleViolet, SignStyle::Magnitude, Fill::Zeros,
+                 10.0f);  // no big pale violet: nothing shows
   for (const auto& d : drawsOn(HeadingReadout))
     EXPECT_NE(d.picture.substr(0, 3), "%DB");
 }
 
 TEST_F(ReadoutsTest, ClockDrawsDigitsInRangeAndBlanksOthers) {
-  drawClock(*t.app, ClockCanvas, 7, "12:34:56");
+  drawClock(*t.app, ClockCanvas, GlyphColour::Yellow, "12:34:56");
   EXPECT_EQ(names(drawsOn(ClockCanvas)),
             (std::vector<std::string>{"%DSY1@0", "%DSY2@18", "%DSY3@46", "%DSY4@64", "%DSY5@92",
                                       "%DSY6@110", "%DSYC@36", "%DSYC@82"}));
-  drawClock(*t.app, ClockCanvas, 7, "39:60:5x");
+  drawClock(*t.app, ClockCanvas, GlyphColour::Yellow, "39:60:5x");
   const auto pictures = names(drawsOn(ClockCanvas));
   EXPECT_EQ(pictures[0], "%DSYX@0");   // hour tens above 2
   EXPECT_EQ(pictures[2], "%DSYX@46");  // minute tens above 5
@@ -105,25 +116,25 @@ TEST_F(ReadoutsTest, ClockDrawsDigitsInRangeAndBlanksOthers) {
 TEST_F(ReadoutsTest, HeadingColourFollowsTheHeadingState) {
   const std::pair<int, int> table[] = {{0, 6}, {1, 7}, {2, 5}, {3, 3}, {4, 6}, {5, 2}, {9, 6}};
   for (const auto& [state, colour] : table)
-    EXPECT_EQ(headingColour(state), colour) << state;
+    EXPECT_EQ(static_cast<int>(headingColour(static_cast<HeadingState>(state))), colour) << state;
 }
 
 TEST_F(ReadoutsTest, HeadingReadoutsAndTheMagneticLabel) {
   NavState& s = t.state();
   s.heading = 200.05f;
-  s.headingState = 5;
-  s.magneticHeadingValid = 1;
+  s.headingState = HeadingState::Nsg;
+  s.magneticHeadingValid = true;
   s.sensorFrame[3] = 0xCE;  // 27342 hundredths
   s.sensorFrame[4] = 0x6A;
-  drawHeadingReadouts(*t.app, 0);
+  drawHeadingReadouts(*t.app, Redraw::OnChange);
   EXPECT_EQ(names(drawsOn(HeadingReadout)).back(), "%DSG0@128");
   const auto reciprocal = t.state().readouts.cache[0];
   EXPECT_EQ(std::string(reciprocal.text.begin(), reciprocal.text.end()), "020.0");
   EXPECT_EQ(t.kit.text(kMainForm, MagneticHeadingLabel), "273.4");
-  drawHeadingReadouts(*t.app, 0);  // unchanged: no digits redrawn
+  drawHeadingReadouts(*t.app, Redraw::OnChange);  // unchanged: no digits redrawn
   EXPECT_TRUE(drawsOn(HeadingReadout).empty());
-  s.magneticHeadingValid = 0;
-  drawHeadingReadouts(*t.app, 0);
+  s.magneticHeadingValid = false;
+  drawHeadingReadouts(*t.app, Redraw::OnChange);
   EXPECT_EQ(t.kit.text(kMainForm, MagneticHeadingLabel), "");
 }
 
@@ -131,13 +142,13 @@ TEST_F(ReadoutsTest, HeadingReadoutsAndTheMagneticLabel) {
 // (as a double 123.45 lies just above its half and printf would show 123.5).
 TEST_F(ReadoutsTest, MagneticLabelRoundsHalvesOfATenthToEven) {
   NavState& s = t.state();
-  s.magneticHeadingValid = 1;
+  s.magneticHeadingValid = true;
   const std::pair<std::uint16_t, const char*> table[] = {
       {12345, "123.4"}, {12355, "123.6"}, {35995, "360.0"}, {5, "0.0"}, {15, "0.2"}};
   for (const auto& [hundredths, text] : table) {
     s.sensorFrame[3] = static_cast<std::uint8_t>(hundredths & 0xFF);
     s.sensorFrame[4] = static_cast<std::uint8_t>(hundredths >> 8);
-    drawHeadingReadouts(*t.app, 0);
+    drawHeadingReadouts(*t.app, Redraw::OnChange);
     EXPECT_EQ(t.kit.text(kMainForm, MagneticHeadingLabel), text) << hundredths;
   }
 }
@@ -145,28 +156,28 @@ TEST_F(ReadoutsTest, MagneticLabelRoundsHalvesOfATenthToEven) {
 TEST_F(ReadoutsTest, AttitudeReadoutsSlewAndTurnRedBeyondTheirLimits) {
   NavState& s = t.state();
   s.pitch = 5.0f;  // 50 tenths from 0: steps of 1.1 while more than 1.5 away
-  drawPitchReadout(*t.app, 0);
+  drawPitchReadout(*t.app, Redraw::OnChange);
   EXPECT_EQ(s.readouts.pitchShownTenths, 11);
   for (int i = 0; i < 10; ++i)
-    drawPitchReadout(*t.app, 0);
+    drawPitchReadout(*t.app, Redraw::OnChange);
   EXPECT_EQ(s.readouts.pitchShownTenths, 50);
   t.app->settings.attitudeSmoothing = 0;
   s.roll = 46.0f;
-  drawRollReadout(*t.app, 0);
+  drawRollReadout(*t.app, Redraw::OnChange);
   EXPECT_EQ(s.readouts.rollShownTenths, 460);
   EXPECT_EQ(drawsOn(RollReadout).back().picture, "%DSR0");  // above the 45° limit: red
   s.roll = 45.0f;                                           // on the limit: not an alarm colour
-  drawRollReadout(*t.app, 0);
+  drawRollReadout(*t.app, Redraw::OnChange);
   EXPECT_EQ(drawsOn(RollReadout).back().picture.substr(0, 4), "%DSP");
 }
 
 TEST_F(ReadoutsTest, HeaveAndTemperatureInEitherUnit) {
   NavState& s = t.state();
   s.heave = -1.2f;
-  drawHeaveReadout(*t.app, 0);
+  drawHeaveReadout(*t.app, Redraw::OnChange);
   EXPECT_EQ(std::string(s.readouts.cache[4].text.begin(), s.readouts.cache[4].text.end()), " -1.2");
   t.app->settings.heaveUnit = 1;
-  drawHeaveReadout(*t.app, 0);  // -1.2 m/s² = -3.9 ft/s²
+  drawHeaveReadout(*t.app, Redraw::OnChange);  // -1.2 m/s² = -3.9 ft/s²
   EXPECT_EQ(std::string(s.readouts.cache[4].text.begin(), s.readouts.cache[4].text.end()), " -3.9");
 
   const struct {
@@ -181,7 +192,7 @@ TEST_F(ReadoutsTest, HeaveAndTemperatureInEitherUnit) {
   for (const auto& c : table) {
     s.temperature = c.celsius;
     t.app->settings.temperatureUnit = c.unit;
-    drawTemperatureReadout(*t.app, 1);
+    drawTemperatureReadout(*t.app, Redraw::Forced);
     const auto& cache = s.readouts.cache[5];
     EXPECT_EQ(std::string(cache.text.begin(), cache.text.end()), c.text);
     const auto draws = drawsOn(TemperatureReadout);

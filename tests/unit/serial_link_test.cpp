@@ -60,7 +60,7 @@ TEST_F(SerialLinkTest, StartUpOpensTheSensorPortAndSaysSo) {
   t.app->settings.sensorPort = 4;
   t.storeSettings();
   t.start();
-  EXPECT_EQ(t.state().linkState, 1);
+  EXPECT_EQ(t.state().linkState, LinkState::Waiting);
   EXPECT_EQ(linesAfterVersion(),
             (std::vector<std::string>{"12:34:56 COM4 opened OK.", "Baud-rate set to 19200,n,8,1",
                                       "12:34:56 Waiting for first data..."}));
@@ -102,7 +102,7 @@ TEST_F(SerialLinkTest, SensorPortThatCannotBeOpenedIsReportedOnce) {
   t.app->settings.sensorPort = 11;
   t.storeSettings();
   t.start();
-  EXPECT_EQ(t.state().linkState, -1);
+  EXPECT_EQ(t.state().linkState, LinkState::OpenFailed);
   EXPECT_EQ(linesAfterVersion(), std::vector<std::string>{"12:34:56 COM11 open Failed!"});
   ASSERT_EQ(t.kit.boxes.size(), 1u);
   EXPECT_EQ(t.kit.boxes[0].title, "COM port open failed!");
@@ -124,8 +124,8 @@ TEST_F(SerialLinkTest, OutputAutoStart) {
   t.app->settings.outputLineFormat = 1;
   t.storeSettings();
   t.start();
-  EXPECT_EQ(t.state().outputPortState, 1);
-  EXPECT_EQ(t.state().outputActive, 1);
+  EXPECT_EQ(t.state().outputPortState, PortState::Open);
+  EXPECT_TRUE(t.state().outputActive);
   EXPECT_EQ(lines().back(), "12:34:56 COM3 opened OK for TPO");
   EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
   const test::FakePort& port = t.ports.output();
@@ -143,8 +143,8 @@ TEST_F(SerialLinkTest, OutputAutoStartFailure) {
   t.ports.output().failNextOpen = true;
   t.storeSettings();
   t.start();
-  EXPECT_EQ(t.state().outputPortState, -1);
-  EXPECT_EQ(t.state().outputActive, 0);
+  EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
+  EXPECT_FALSE(t.state().outputActive);
   EXPECT_EQ(lines().back(), "12:34:56 COM3 open Failed!");
   EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
   ASSERT_EQ(t.kit.boxes.size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(SerialLinkTest, NoAutoStartNoOutputLine) {
   t.start();
   EXPECT_EQ(lines().size(), 5u);
   EXPECT_FALSE(t.ports.output().open);
-  EXPECT_EQ(t.state().outputPortState, 0);
+  EXPECT_EQ(t.state().outputPortState, PortState::Closed);
 }
 
 TEST_F(SerialLinkTest, OutputLineFormats) {
@@ -264,11 +264,11 @@ TEST_F(SerialLinkTest, SensorPortChangeAnsweredYesMovesTheLink) {
   EXPECT_EQ(t.ports.sensor().closes, 1);
   EXPECT_EQ(t.ports.sensor().waits, (std::vector<int>{250, 1000, 250}));
   EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
-  EXPECT_EQ(t.state().linkState, 1);
+  EXPECT_EQ(t.state().linkState, LinkState::Waiting);
 
   t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   changeSensorPort(*t.app, 12);  // cannot be opened
-  EXPECT_EQ(t.state().linkState, -1);
+  EXPECT_EQ(t.state().linkState, LinkState::OpenFailed);
   ASSERT_EQ(t.kit.boxes.size(), 3u);
   EXPECT_EQ(t.kit.boxes[2].title, "COM port open failed!");
   EXPECT_EQ(t.kit.boxes[2].form, "NAVSETUP");
@@ -287,15 +287,15 @@ TEST_F(SerialLinkTest, SensorPortChangeReadsTheLinkAgainAfterItsQuestion) {
   t.kit.whileModal = [&] {
     t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27}));
     t.ticks(kReceiveTimer, 1);
-    EXPECT_EQ(t.state().linkState, 3);
+    EXPECT_EQ(t.state().linkState, LinkState::Flowing);
     t.ticks(kDisplayTimer, 41);  // silent: lost
-    EXPECT_EQ(t.state().linkState, 2);
+    EXPECT_EQ(t.state().linkState, LinkState::Lost);
   };
   t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   changeSensorPort(*t.app, 5);
   EXPECT_EQ(t.ports.sensor().closes, 1);  // the lost link's port was still open: closed first
   EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
-  EXPECT_EQ(t.state().linkState, 1);
+  EXPECT_EQ(t.state().linkState, LinkState::Waiting);
   EXPECT_EQ(t.state().goodPacketCount, 1);
   const auto all = lines();
   EXPECT_NE(std::find(all.begin(), all.end(), "12:34:56 Comms from remote lost!"), all.end());
@@ -316,15 +316,15 @@ TEST_F(SerialLinkTest, OutputPortChange) {
   t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   t.ports.output().failNextOpen = true;
   changeOutputPort(*t.app, 6);
-  EXPECT_EQ(t.state().outputPortState, -1);
-  EXPECT_EQ(t.state().outputActive, 0);
+  EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
+  EXPECT_FALSE(t.state().outputActive);
   ASSERT_EQ(t.kit.boxes.size(), 3u);
   EXPECT_EQ(t.kit.boxes[2].title, "TPO COM port open failed!");
   EXPECT_EQ(t.kit.boxes[2].text.substr(0, 41), "{!}Attempted to open serial port COM6 but");
 
   t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   changeOutputPort(*t.app, 7);
-  EXPECT_EQ(t.state().outputPortState, 1);
+  EXPECT_EQ(t.state().outputPortState, PortState::Open);
   EXPECT_EQ(t.ports.output().device, "/dev/ttyS6");
 }
 
@@ -356,8 +356,8 @@ TEST_F(SerialLinkTest, PortChangesOnOpenPortsAreSavedAtOnce) {
     run.app->settings.outputAutoStart = 1;
     run.storeSettings();
     run.start();
-    ASSERT_EQ(run.state().linkState, 1);
-    ASSERT_EQ(run.state().outputPortState, 1);
+    ASSERT_EQ(run.state().linkState, LinkState::Waiting);
+    ASSERT_EQ(run.state().outputPortState, PortState::Open);
     run.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
     run.kit.boxAnswers.push_back(BoxAnswer::Yes);
     c.act(*run.app);
@@ -417,10 +417,10 @@ TEST_F(SerialLinkTest, UnpluggedAdapterIsReopenedByTheReacquireCycle) {
   t.storeSettings();
   t.start();
   NavState& s = t.state();
-  s.linkState = 3;
+  s.linkState = LinkState::Flowing;
   t.ports.sensor().unplugged = true;
   t.ticks(3, 41);  // lost: one reopen attempt fails quietly
-  EXPECT_EQ(s.linkState, 2);
+  EXPECT_EQ(s.linkState, LinkState::Lost);
   EXPECT_EQ(lines().back(), "12:34:56 Comms from remote lost!");
   EXPECT_EQ(t.ports.sensor().opens, 2);
   EXPECT_TRUE(t.kit.boxes.empty());
@@ -440,7 +440,7 @@ TEST_F(SerialLinkTest, UnpluggedAdapterIsReopenedByTheReacquireCycle) {
 TEST_F(SerialLinkTest, SilentButPresentDeviceIsNotReopened) {
   t.storeSettings();
   t.start();
-  t.state().linkState = 3;
+  t.state().linkState = LinkState::Flowing;
   t.ticks(3, 41 * 3);
   EXPECT_EQ(t.ports.sensor().opens, 1);
 }

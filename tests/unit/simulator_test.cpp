@@ -64,7 +64,7 @@ TEST_F(SimulatorTest, UhmFramesDecodeToWhatTheDeviceMeant) {
     EXPECT_NEAR(s().roll, r.roll, kTenthTolerance);
     EXPECT_NEAR(s().heave, r.heave, kHeadingTolerance);
     EXPECT_NEAR(s().temperature, r.temperature, kTenthTolerance);
-    EXPECT_EQ(s().dataSource, 1);
+    EXPECT_EQ(s().dataSource, DataSource::Uhm);
   }
   EXPECT_EQ(s().badPacketCount, 0);
 }
@@ -133,9 +133,9 @@ TEST_F(SimulatorTest, GyroUnitsDecodeWithEveryDataPage) {
           EXPECT_EQ(s().biasMeasurement.movementPercent, device.pageWord(6, 4));
           break;
         case 7:
-          EXPECT_EQ(s().uhmValid, 1);
-          EXPECT_EQ(s().urtValid, 1);
-          EXPECT_EQ(s().nsgValid, -1);
+          EXPECT_EQ(s().uhmValid, Validity::Valid);
+          EXPECT_EQ(s().urtValid, Validity::Valid);
+          EXPECT_EQ(s().nsgValid, Validity::Absent);
           EXPECT_EQ(s().urtHeadingReference, 0);
           EXPECT_EQ(s().ubxValue4, 255);
           break;
@@ -165,7 +165,7 @@ TEST_F(SimulatorTest, InterfaceUnitInEachModeShowsItsHeadingSource) {
     }
     const sim::Reading& r = device.lastReading();
     const NavState& st = app.state();
-    EXPECT_EQ(st.dataSource, 5);
+    EXPECT_EQ(st.dataSource, DataSource::UbxSecondBoard);
     EXPECT_EQ(st.ubxHeadingMode, c.mode);
     const std::string source = c.source;
     const double expected = source == "nsg"    ? r.nsgHeading
@@ -237,7 +237,7 @@ TEST_F(SimulatorTest, EepromRequestsAreAnswered) {
     sendToDevice(device, command, 0.0);
   for (const auto& frame : device.poll(0.0))
     deliver(frame);
-  EXPECT_EQ(s().eepromSystemSeen, 1);
+  EXPECT_TRUE(s().eepromSystemSeen);
   EXPECT_EQ(s().eepromBiasCount, 1);
   EXPECT_EQ(s().eepromPowerUpCount, 1);
   EXPECT_EQ(i16le(s().eepromSystemFrame, 3), 2345);

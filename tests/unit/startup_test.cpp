@@ -81,7 +81,7 @@ TEST(StartupTest, StartsTheFourTimers) {
   test::TestApp t;
   t.start();
   EXPECT_EQ(t.kit.timers, (std::map<int, int>{{1, 500}, {2, 100}, {3, 46}, {4, 20}}));
-  EXPECT_EQ(t.state().slowPhase, 0);
+  EXPECT_FALSE(t.state().slowPhase);
 }
 
 TEST(StartupTest, WithoutThePictureLibraryEverythingStillStarts) {
@@ -99,8 +99,8 @@ TEST(StartupTest, WithoutThePictureLibraryEverythingStillStarts) {
 TEST(ShutdownTest, ExitUnloadsFormsStopsTimersAndEndsWithTheMainWindow) {
   test::TestApp t;
   t.start();
-  t.state().openDataForm = 2;
-  t.state().ubxFormOpen = 1;
+  t.state().openDataForm = DataForm::Urt;
+  t.state().ubxFormOpen = true;
   t.kit.createForm({kUrtDataForm, "uRT Data Display", kMainForm, 669, 520, "%URTDATABK"});
   t.kit.createForm({kUbxDataForm, "uBX Data Display", kMainForm, 338, 521, "%UBXDATABK"});
 

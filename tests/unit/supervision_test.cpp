@@ -27,7 +27,7 @@ TEST_F(SupervisionTest, DataSourceIsAnnouncedOnceAtTheNextPhaseA) {
       {4, "12:34:56 uBX detected as datasource"},
       {5, "12:34:56 uBX detected as datasource"}};
   for (const auto& [source, line] : table) {
-    t.state().dataSource = source;
+    t.state().dataSource = static_cast<DataSource>(source);
     t.kit.tick(kSlowTimer);  // phase A announces
     EXPECT_EQ(lastLine(), line);
     EXPECT_EQ(t.state().announcedDataSource, source);
@@ -49,21 +49,21 @@ TEST_F(SupervisionTest, NoSourceYetAddsNoLine) {
 
 TEST_F(SupervisionTest, LossOfAFlowingLinkIsReportedThenRetriedEvery41Ticks) {
   NavState& s = t.state();
-  s.linkState = 3;
+  s.linkState = LinkState::Flowing;
   s.dataFlowing = 1;
   s.frameState = 3;
   s.frameIndex = 12;
-  s.magneticHeadingValid = 1;
+  s.magneticHeadingValid = true;
   s.setHeadingSensorStatus(0x9F);
   s.frameD1[15] = 9;
 
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lastLine(), "12:34:56 Comms from remote lost!");
-  EXPECT_EQ(s.linkState, 2);
+  EXPECT_EQ(s.linkState, LinkState::Lost);
   EXPECT_EQ(s.dataFlowing, 0);
   EXPECT_EQ(s.frameState, 0);
   EXPECT_EQ(s.frameIndex, 0);
-  EXPECT_EQ(s.magneticHeadingValid, 0);
+  EXPECT_FALSE(s.magneticHeadingValid);
   EXPECT_EQ(s.headingSensorStatus(), 0);
   EXPECT_EQ(s.frameD1[15], 0);
 
@@ -77,11 +77,11 @@ TEST_F(SupervisionTest, LossOfAFlowingLinkIsReportedThenRetriedEvery41Ticks) {
 
 TEST_F(SupervisionTest, LinkThatNeverFlowedTripsSilently) {
   for (const int state : {-2, -1, 0, 1}) {
-    t.state().linkState = state;
+    t.state().linkState = static_cast<LinkState>(state);
     const std::size_t count = statusLines().size();
     t.ticks(kDisplayTimer, 41);
     EXPECT_EQ(statusLines().size(), count) << state;
-    EXPECT_EQ(t.state().linkState, state);
+    EXPECT_EQ(t.state().linkState, static_cast<LinkState>(state));
     EXPECT_EQ(t.state().commsWatchdog, 0);
   }
 }
@@ -89,11 +89,11 @@ TEST_F(SupervisionTest, LinkThatNeverFlowedTripsSilently) {
 TEST_F(SupervisionTest, LossLampsFollowTheDevice) {
   NavState& s = t.state();
   const auto lamp = [&](int id) { return t.kit.control(kMainForm, id)->pictureName; };
-  s.linkState = 3;
-  s.dataSource = 5;
+  s.linkState = LinkState::Flowing;
+  s.dataSource = DataSource::UbxSecondBoard;
   s.ubxHeadingMode = 5;
-  s.uhmValid = 1;
-  s.urtValid = 1;
+  s.uhmValid = Validity::Valid;
+  s.urtValid = Validity::Valid;
   s.urtHeadingReference = 2;
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lamp(UhmLamp), "%YELLED");
@@ -103,14 +103,14 @@ TEST_F(SupervisionTest, LossLampsFollowTheDevice) {
   EXPECT_EQ(lamp(UbxLamp), "%REDLED");
   EXPECT_EQ(t.kit.text(kMainForm, UbxStatusText), "Comms from uBX lost!");
 
-  s.dataSource = 1;
+  s.dataSource = DataSource::Uhm;
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lamp(UhmLamp), "%REDLED");
   EXPECT_EQ(lamp(UbxLamp), "%GRYLED");
   EXPECT_EQ(t.kit.text(kMainForm, UhmStatusText), "Comms from uHM lost!");
 
-  s.dataSource = 2;
-  s.uhmValid = 0;
+  s.dataSource = DataSource::Urt;
+  s.uhmValid = Validity::NotValid;
   s.urtHeadingReference = 0;
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lamp(UhmLamp), "%GRYLED");
@@ -133,27 +133,27 @@ TEST_F(SupervisionTest, LossLampsOfAUmkNoSourceAndAUbxOfUnknownMode) {
     for (const int id : lamps)
       t.kit.control(kMainForm, id)->pictureName = name;
   };
-  s.linkState = 3;
-  s.uhmValid = 1;
-  s.urtValid = 1;
+  s.linkState = LinkState::Flowing;
+  s.uhmValid = Validity::Valid;
+  s.urtValid = Validity::Valid;
   s.urtHeadingReference = 2;
 
   setAll("%GRNLED");
-  s.dataSource = 3;
+  s.dataSource = DataSource::Umk;
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lampNames(),
             (std::vector<std::string>{"%GRYLED", "%GRYLED", "%REDLED", "%GRYLED", "%GRYLED"}));
   EXPECT_EQ(t.kit.text(kMainForm, UmkStatusText), "Comms from uMK lost!");
 
   setAll("%GRNLED");
-  s.dataSource = 0;
+  s.dataSource = DataSource::None;
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lampNames(), std::vector<std::string>(5, "%GRYLED"));
   for (const int row : {UhmStatusText, UrtStatusText, UmkStatusText, UbxStatusText})
     EXPECT_EQ(t.kit.text(kMainForm, row).find("lost"), std::string::npos) << row;
 
   setAll("%GRNLED");
-  s.dataSource = 4;
+  s.dataSource = DataSource::UbxFirstBoard;
   s.ubxHeadingMode = -1;  // not reported yet: the lamps stay, the row text is set
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lampNames(), std::vector<std::string>(5, "%GRNLED"));

@@ -76,25 +76,25 @@ TEST_F(TimerHookTest, WatchdogCountsDisplayTicksAndTripsOnThe41st) {
   // The loss procedure restarts the count and marks the data as stopped.
   EXPECT_EQ(s.commsWatchdog, 0);
   EXPECT_EQ(s.dataFlowing, 0);
-  EXPECT_EQ(s.displayRefreshPending, 1);
+  EXPECT_TRUE(s.displayRefreshPending);
 }
 
 TEST_F(TimerHookTest, DisplayTickClearsTheRefreshRequest) {
-  t.state().displayRefreshPending = 1;
+  t.state().displayRefreshPending = true;
   tick(kDisplayTimer);
-  EXPECT_EQ(t.state().displayRefreshPending, 0);
+  EXPECT_FALSE(t.state().displayRefreshPending);
 }
 
 TEST_F(TimerHookTest, ReceiveTickRunsTheReceiverOnlyWhileTheLinkIsOpen) {
   t.ports.open(PortSlot::Sensor, "/dev/fake", LineSettings{});
   t.ports.feedSensor(test::makeFrame(kUhmStandardData));
-  t.state().linkState = -1;  // open failed: nothing is read
+  t.state().linkState = LinkState::OpenFailed;  // open failed: nothing is read
   tick(kReceiveTimer);
   EXPECT_EQ(t.state().goodPacketCount, 0);
-  t.state().linkState = 1;
+  t.state().linkState = LinkState::Waiting;
   tick(kReceiveTimer);
   EXPECT_EQ(t.state().goodPacketCount, 1);
-  EXPECT_EQ(t.state().linkState, 3);
+  EXPECT_EQ(t.state().linkState, LinkState::Flowing);
 }
 
 TEST(TickDividerTest, RateChoicesMapToTicks) {
@@ -153,7 +153,7 @@ TEST_F(TimerHookTest, PressingTheOtherDirectionSwitchesPrecession) {
 
 TEST_F(TimerHookTest, NoPrecessionWithoutAnOpenLink) {
   t.ports.open(PortSlot::Sensor, "/dev/fake", LineSettings{});
-  t.state().linkState = 0;
+  t.state().linkState = LinkState::Closed;
   t.kit.press(kMainForm, CwButton);
   t.ticks(kDisplayTimer, 3);
   EXPECT_TRUE(t.ports.sensor().writes.empty());
@@ -162,9 +162,9 @@ TEST_F(TimerHookTest, NoPrecessionWithoutAnOpenLink) {
 
 TEST_F(TimerHookTest, LoggingAndOutputDividersFireEveryNthTick) {
   NavState& s = t.state();
-  s.loggingActive = 1;
+  s.loggingActive = true;
   s.logTickDivider = 4;
-  s.outputActive = 1;
+  s.outputActive = true;
   s.outputTickDivider = 5;
   t.ticks(kDisplayTimer, 3);
   EXPECT_EQ(s.logTickCount, 3);
@@ -177,7 +177,7 @@ TEST_F(TimerHookTest, LoggingAndOutputDividersFireEveryNthTick) {
 
 TEST_F(TimerHookTest, LoweredDividerFiresAtOnceInsteadOfNever) {
   NavState& s = t.state();
-  s.loggingActive = 1;
+  s.loggingActive = true;
   s.logTickDivider = 20;
   t.ticks(kDisplayTimer, 15);
   s.logTickDivider = 1;  // the rate was raised from 1 Hz to 20 Hz mid-count
@@ -199,14 +199,14 @@ TEST_F(TimerHookTest, PhaseAAgesTheCalibrationReference) {
 
 TEST_F(TimerHookTest, PhaseAMarksTheUhmGoodOnlyWithItsHeadingFlowing) {
   NavState& s = t.state();
-  s.linkState = 3;
-  s.headingState = 1;
+  s.linkState = LinkState::Flowing;
+  s.headingState = HeadingState::Magnetic;
   tick(kSlowTimer);
-  EXPECT_EQ(s.uhmGood, 1);
+  EXPECT_TRUE(s.uhmGood);
   tick(kSlowTimer);
-  s.headingState = 4;
+  s.headingState = HeadingState::SlavedGyro;
   tick(kSlowTimer);
-  EXPECT_EQ(s.uhmGood, 0);
+  EXPECT_FALSE(s.uhmGood);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// The named states the state record holds. Their numbers are the ones the system has always
+// used (the golden replays and the trace print them), so they are fixed here.
+#pragma once
+
+#include <cstdint>
+
+namespace uhm {
+
+// The sensor link.
+enum class LinkState : std::int32_t {
+  NeverOpened = -2,
+  OpenFailed = -1,
+  Closed = 0,   // closed, or being reopened
+  Waiting = 1,  // open, no good packet yet
+  Lost = 2,     // packets stopped: reacquiring
+  Flowing = 3,  // good packets flowing
+};
+
+// The device on the sensor port, learnt from its packets.
+enum class DataSource : std::int32_t {
+  None = 0,
+  Uhm = 1,
+  Urt = 2,
+  Umk = 3,
+  UbxFirstBoard = 4,
+  UbxSecondBoard = 5,
+};
+
+constexpr bool isUbx(DataSource source) {
+  return source == DataSource::UbxFirstBoard || source == DataSource::UbxSecondBoard;
+}
+
+// Which heading the panel shows.
+enum class HeadingState : std::int32_t {
+  None = 0,
+  Magnetic = 1,
+  Relative = 2,
+  FreeGyro = 3,
+  SlavedGyro = 4,
+  Nsg = 5,
+};
+
+// Each alarm: quiet, accepted by the user, or new (announced and blinking).
+enum class AlarmState : std::int32_t { None = 0, Accepted = 1, New = 2 };
+
+// The output port.
+enum class PortState : std::int32_t { OpenFailed = -1, Closed = 0, Open = 1 };
+
+// The sensor data form that is open.
+enum class DataForm : std::int32_t { None = 0, Uhm = 1, Urt = 2, Umk = 3 };
+
+// A device's data as its packets report it.
+enum class Validity : std::int32_t { Absent = -1, NotValid = 0, Valid = 1 };
+
+}  // namespace uhm
