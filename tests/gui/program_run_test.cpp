@@ -50,7 +50,7 @@ TEST(ProgramRunTest, RunsItsTimersAndEndsWithExitCodeZeroOnExit) {
   EXPECT_EQ(statusLines, 6);
   // Timers ran: the slow timer flipped its phase and the display tick counted the watchdog.
   EXPECT_GT(app->state.commsWatchdog, 0);
-  EXPECT_EQ(app->state.announcedDataSource, 0);
+  EXPECT_EQ(app->state.announcedDataSource, DataSource::None);
   std::filesystem::remove_all(home);
 }
 

@@ -65,7 +65,7 @@ TEST_F(MainDisplayTest, GyroStatusDecidesTheHeadingSource) {
     t.kit.draws.push_back({"UHNAVMAIN", HeadingDial, "dial", 0, 0, 358, 358, -1, {}});
     clearFlags();
     updateMainDisplay(*t.app);
-    EXPECT_EQ(s.headingState, c.state);
+    EXPECT_EQ(s.headingState, static_cast<HeadingState>(c.state));
     EXPECT_EQ(lit(), c.lit);
     EXPECT_EQ(lastFlag(), c.flag);
     EXPECT_EQ(s.magneticHeadingValid, c.magneticValidAfter);
@@ -137,7 +137,7 @@ TEST_F(MainDisplayTest, InterfaceUnitInMode4) {
     s.uhmValid = static_cast<Validity>(c.uhm);
     clearFlags();
     updateMainDisplay(*t.app);
-    EXPECT_EQ(s.headingState, c.state);
+    EXPECT_EQ(s.headingState, static_cast<HeadingState>(c.state));
     EXPECT_EQ(lit(), c.lit);
   }
   EXPECT_EQ(lastFlag(), "%HSIFLAG");

@@ -57,8 +57,8 @@ TEST_F(MainWindowTest, ShowDataBehindAnInterfaceUnitFollowsItsMode) {
     s.dataSource = DataSource::UbxSecondBoard;
     s.ubxHeadingMode = c.mode;
     t.kit.click(kMainForm, ShowDataButton);
-    EXPECT_EQ(s.ubxFormOpen, 1) << c.mode;
-    EXPECT_EQ(s.openDataForm, c.sensorForm) << c.mode;
+    EXPECT_TRUE(s.ubxFormOpen) << c.mode;
+    EXPECT_EQ(s.openDataForm, static_cast<DataForm>(c.sensorForm)) << c.mode;
     EXPECT_EQ(showDataCaption(), "Hide Data");
   }
 }

@@ -97,7 +97,7 @@ TEST_F(SimulatorTest, GyroUnitsDecodeWithEveryDataPage) {
       deliver(device.dataFrame(now));
       const sim::Reading& r = device.lastReading();
       SCOPED_TRACE("page " + std::to_string(r.page));
-      EXPECT_EQ(s().dataSource, c.source);
+      EXPECT_EQ(s().dataSource, static_cast<DataSource>(c.source));
       EXPECT_EQ(r.status, 0x9F);  // slaved
       EXPECT_LT(headingDifference(s().heading, r.gyroHeading), kHeadingTolerance);
       EXPECT_LT(headingDifference(s().urtHeading, r.gyroHeading), kHeadingTolerance);

@@ -30,7 +30,7 @@ TEST_F(SupervisionTest, DataSourceIsAnnouncedOnceAtTheNextPhaseA) {
     t.state().dataSource = static_cast<DataSource>(source);
     t.kit.tick(kSlowTimer);  // phase A announces
     EXPECT_EQ(lastLine(), line);
-    EXPECT_EQ(t.state().announcedDataSource, source);
+    EXPECT_EQ(t.state().announcedDataSource, static_cast<DataSource>(source));
     const std::size_t count = statusLines().size();
     t.kit.tick(kSlowTimer);  // phase B
     t.kit.tick(kSlowTimer);  // phase A again: no change, no line
@@ -40,11 +40,11 @@ TEST_F(SupervisionTest, DataSourceIsAnnouncedOnceAtTheNextPhaseA) {
 }
 
 TEST_F(SupervisionTest, NoSourceYetAddsNoLine) {
-  // announcedDataSource starts at -1, so source 0 differs but has nothing to say.
+  // Nothing is announced at first, so source None differs but has nothing to say.
   const std::size_t count = statusLines().size();
   t.kit.tick(kSlowTimer);
   EXPECT_EQ(statusLines().size(), count);
-  EXPECT_EQ(t.state().announcedDataSource, 0);
+  EXPECT_EQ(t.state().announcedDataSource, DataSource::None);
 }
 
 TEST_F(SupervisionTest, LossOfAFlowingLinkIsReportedThenRetriedEvery41Ticks) {
