@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "link/byte_order.h"
+#include "link/command_numbers.h"
 #include "link/frame_types.h"
 #include "link/link_crc.h"
 
@@ -302,106 +303,106 @@ void DeviceModel::command(const Bytes& frame, double now) {
   const std::uint8_t byte = frame[4];
   const auto word = static_cast<std::int16_t>(u16le(frame, 10));
   advance(now);
-  switch (number) {
-    case 1:
+  switch (static_cast<Command>(number)) {
+    case Command::RequestStandardPackets:
       extended_ = false;
       break;
-    case 2:
+    case Command::RequestExtendedPackets:
       extended_ = true;
       break;
-    case 4:
+    case Command::SetOutputRate:
       if (byte == 20 || byte == 10 || byte == 5 || byte == 4 || byte == 2 || byte == 1) {
         rateHz_ = byte;
       }
       break;
-    case 7:
+    case Command::PrecessClockwise:
       gyroOffset_ += byte * kPrecessionPerCount;
       break;
-    case 8:
+    case Command::PrecessCounterClockwise:
       gyroOffset_ -= byte * kPrecessionPerCount;
       break;
-    case 10:
+    case Command::SlavingOff:
       slaved_ = false;
       break;
-    case 11:
+    case Command::SlavingOn:
       slaved_ = true;
       break;
-    case 17: {
+    case Command::SetUrtHeadingToUhm: {
       double uncorrected = 0;
       const Motion m = motionAt(now);
       gyroOffset_ = correctedUhmHeading(m.heading, &uncorrected) - m.heading;
       break;
     }
-    case 19:
+    case Command::SetNsgHeadingOffset:
       nsgOffset_ = word;
       break;
-    case 20:
+    case Command::SetUhmHeadingOffset:
       uhmOffset_ = word;
       break;
-    case 23:
+    case Command::RequestEepromSystem:
       answers_.push_back(eepromSystem());
       break;
-    case 24:
+    case Command::RequestEepromBias:
       answers_.push_back(eepromBias());
       break;
-    case 25:
+    case Command::RequestEepromPowerUp:
       answers_.push_back(eepromPowerUp());
       break;
-    case 26:
+    case Command::SetLatitude:
       latitude_ = word;
       break;
-    case 27:
+    case Command::SetFactoryBias:
       factoryBias_ = word;
       break;
-    case 28:
+    case Command::SetUserBias:
       userBias_ = word;
       break;
-    case 29:
+    case Command::StartBiasMeasurement:
       biasStatus_ = 1;
       biasStartedAt_ = now;
       biasMinutes_ = 0;
       break;
-    case 30:
+    case Command::StopBiasMeasurement:
       if (biasStatus_ == 1 || biasStatus_ == 2) biasStatus_ = 3;
       break;
-    case 31:
+    case Command::SelectBiasCorrection:
       if (word >= 0 && word <= 2) biasSelection_ = static_cast<std::uint8_t>(word);
       break;
-    case 32:
+    case Command::SetUrtSerialNumber:
       serialNumber_ = word;
       break;
-    case 33:
+    case Command::SetSlavingRate:
       slavingRate_ = word;
       break;
-    case 48:
+    case Command::CalibrationMode:
       calibrationMode_ = byte == 1;
       break;
-    case 49:
+    case Command::ReadRamLut:
       answers_.push_back(lookUpTableFrame(ram_, 2));
       break;
-    case 50:
+    case Command::ReadFlashLut:
       answers_.push_back(lookUpTableFrame(flash_, 1));
       break;
-    case 51:
+    case Command::CopyRamLutToFlash:
       flash_ = ram_;
       break;
-    case 52:
+    case Command::EraseFlashLut:
       flash_ = Table{};
       break;
-    case 53:
+    case Command::EraseRamLut:
       ram_ = Table{};
       break;
-    case 131:
+    case Command::StartMagCalibration:
       magCalRunning_ = true;
       magCalTableErased_ = false;
       break;
-    case 132:
+    case Command::StopMagCalibration:
       magCalRunning_ = false;
       break;
-    case 133:
+    case Command::RequestMagCalTable:
       answers_.push_back(magCalTable());
       break;
-    case 135:
+    case Command::EraseMagCalTable:
       magCalTableErased_ = true;
       break;
     default:

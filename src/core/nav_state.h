@@ -10,6 +10,7 @@
 
 #include "core/nav_codes.h"
 #include "core/nav_records.h"
+#include "link/command_numbers.h"
 #include "link/frame_types.h"
 #include "platform/kit.h"
 
@@ -26,7 +27,7 @@ struct NavState {
   bool slowPhase = false;   // true: the next 500 ms tick runs phase B
   bool blinkPhase = false;  // true in phase A, false in phase B
   bool displayRefreshPending = false;
-  std::int32_t pendingCommand = 0;
+  std::optional<Command> pendingCommand;  // sent at the next phase B
   std::int32_t precessCwCount = 0;
   std::int32_t precessCcwCount = 0;
   std::int32_t logTickCount = 0;

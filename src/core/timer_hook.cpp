@@ -43,9 +43,10 @@ void slowPhaseB(App& app) {
     drawHeadingDial(app, Redraw::Forced);
     drawHeadingReadouts(app, Redraw::Forced);
   }
-  if (s.pendingCommand != 0) {
-    sendCommand(app, s.pendingCommand);
-    s.pendingCommand = 0;
+  if (s.pendingCommand) {
+    const Command next = *s.pendingCommand;
+    s.pendingCommand.reset();
+    sendCommand(app, next);
   }
 }
 
@@ -83,9 +84,9 @@ void displayTick(App& app) {
   advanceHoldCount(s.precessCcwCount);
   if (s.linkState > LinkState::Closed) {
     if (s.precessCwCount > 0) {
-      sendCommand(app, 7);
+      sendCommand(app, Command::PrecessClockwise);
     } else if (s.precessCcwCount > 0) {
-      sendCommand(app, 8);
+      sendCommand(app, Command::PrecessCounterClockwise);
     }
   }
 

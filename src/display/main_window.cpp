@@ -138,10 +138,10 @@ void toggleSlaving(App& app) {
   NavState& s = app.state;
   if (s.linkState <= LinkState::Waiting) return;
   if (s.headingState == HeadingState::FreeGyro) {
-    sendCommand(app, 11);
+    sendCommand(app, Command::SlavingOn);
     app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|Off (Free)");
   } else if (s.headingState == HeadingState::SlavedGyro) {
-    sendCommand(app, 10);
+    sendCommand(app, Command::SlavingOff);
     app.kit.setText(kMainForm, TurnSlavingButton, "Turn Slaving|ON (Slaved)");
   }
 }

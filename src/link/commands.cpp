@@ -28,72 +28,72 @@ enum class Source {
 };
 
 struct CommandEntry {
-  int number;
+  Command number;
   Carries carries;
   Source source;
 };
 
-constexpr CommandEntry plain(int number) {
+constexpr CommandEntry plain(Command number) {
   return {number, Carries::Nothing, Source::None};
 }
 
 // Command 48's byte (1 start, 0 stop) is written into the template by the calibration itself.
 constexpr std::array kCommands = {
-    plain(0),
-    plain(1),
-    plain(2),
-    plain(3),
-    CommandEntry{4, Carries::Byte, Source::CommandRate},
-    plain(5),
-    plain(6),
-    CommandEntry{7, Carries::Byte, Source::PrecessCw},
-    CommandEntry{8, Carries::Byte, Source::PrecessCcw},
-    plain(9),
-    plain(10),
-    plain(11),
-    plain(12),
-    plain(13),
-    plain(14),
-    plain(15),
-    plain(16),
-    plain(17),
-    plain(18),
-    CommandEntry{19, Carries::Word, Source::NsgOffset},
-    CommandEntry{20, Carries::Word, Source::UhmOffset},
-    plain(21),
-    plain(22),
-    plain(23),
-    plain(24),
-    plain(25),
-    CommandEntry{26, Carries::Word, Source::Latitude},
-    CommandEntry{27, Carries::Word, Source::FactoryBias},
-    CommandEntry{28, Carries::Word, Source::UserBias},
-    plain(29),
-    plain(30),
-    CommandEntry{31, Carries::Word, Source::BiasSelection},
-    CommandEntry{32, Carries::Word, Source::UrtSerial},
-    CommandEntry{33, Carries::Word, Source::SlavingRate},
-    plain(48),
-    plain(49),
-    plain(50),
-    plain(51),
-    plain(52),
-    plain(53),
-    CommandEntry{96, Carries::Word, Source::UbxSerial},
-    plain(97),
-    plain(98),
-    plain(99),
-    plain(128),
-    plain(129),
-    plain(130),
-    plain(131),
-    plain(132),
-    plain(133),
-    plain(134),
-    plain(135),
+    plain(Command::ResetUhm),
+    plain(Command::RequestStandardPackets),
+    plain(Command::RequestExtendedPackets),
+    plain(Command::CaptureBias),
+    CommandEntry{Command::SetOutputRate, Carries::Byte, Source::CommandRate},
+    plain(Command::Reserved5),
+    plain(Command::Reserved6),
+    CommandEntry{Command::PrecessClockwise, Carries::Byte, Source::PrecessCw},
+    CommandEntry{Command::PrecessCounterClockwise, Carries::Byte, Source::PrecessCcw},
+    plain(Command::Reserved9),
+    plain(Command::SlavingOff),
+    plain(Command::SlavingOn),
+    plain(Command::ResetUrt),
+    plain(Command::Reserved13),
+    plain(Command::Reserved14),
+    plain(Command::UseUhmHeading),
+    plain(Command::UseUrtHeading),
+    plain(Command::SetUrtHeadingToUhm),
+    plain(Command::Reserved18),
+    CommandEntry{Command::SetNsgHeadingOffset, Carries::Word, Source::NsgOffset},
+    CommandEntry{Command::SetUhmHeadingOffset, Carries::Word, Source::UhmOffset},
+    plain(Command::Reserved21),
+    plain(Command::Reserved22),
+    plain(Command::RequestEepromSystem),
+    plain(Command::RequestEepromBias),
+    plain(Command::RequestEepromPowerUp),
+    CommandEntry{Command::SetLatitude, Carries::Word, Source::Latitude},
+    CommandEntry{Command::SetFactoryBias, Carries::Word, Source::FactoryBias},
+    CommandEntry{Command::SetUserBias, Carries::Word, Source::UserBias},
+    plain(Command::StartBiasMeasurement),
+    plain(Command::StopBiasMeasurement),
+    CommandEntry{Command::SelectBiasCorrection, Carries::Word, Source::BiasSelection},
+    CommandEntry{Command::SetUrtSerialNumber, Carries::Word, Source::UrtSerial},
+    CommandEntry{Command::SetSlavingRate, Carries::Word, Source::SlavingRate},
+    plain(Command::CalibrationMode),
+    plain(Command::ReadRamLut),
+    plain(Command::ReadFlashLut),
+    plain(Command::CopyRamLutToFlash),
+    plain(Command::EraseFlashLut),
+    plain(Command::EraseRamLut),
+    CommandEntry{Command::SetUbxSerialNumber, Carries::Word, Source::UbxSerial},
+    plain(Command::ClearUbxHoursRun),
+    plain(Command::ClearUbxOffsets),
+    plain(Command::ZeroAutoheadTurns),
+    plain(Command::ClearPowerUpRecords),
+    plain(Command::ClearBiasRecords),
+    plain(Command::ClearUrtOffsets),
+    plain(Command::StartMagCalibration),
+    plain(Command::StopMagCalibration),
+    plain(Command::RequestMagCalTable),
+    plain(Command::SaveMagCalTable),
+    plain(Command::EraseMagCalTable),
 };
 
-const CommandEntry* findCommand(int number) {
+const CommandEntry* findCommand(Command number) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.number == number) return &entry;
   }
@@ -139,26 +139,26 @@ void emptyTable(LutTable& table) {
 
 // The look-up-table commands forget the program's copy of the table they replace or read,
 // and queue the second half of the two-step reads and erases for the next slow tick.
-void lookUpTableSideEffects(App& app, int number) {
+void lookUpTableSideEffects(App& app, Command number) {
   NavState& s = app.state;
   switch (number) {
-    case 49:
+    case Command::ReadRamLut:
       app.kit.trace(" Requesting RAM LUT");
       emptyTable(s.ramLut);
-      s.pendingCommand = 50;
+      s.pendingCommand = Command::ReadFlashLut;
       break;
-    case 50:
+    case Command::ReadFlashLut:
       app.kit.trace(" Requesting Flash LUT");
       emptyTable(s.flashLut);
       break;
-    case 51:
+    case Command::CopyRamLutToFlash:
       emptyTable(s.flashLut);
       break;
-    case 52:
+    case Command::EraseFlashLut:
       emptyTable(s.flashLut);
-      s.pendingCommand = 53;
+      s.pendingCommand = Command::EraseRamLut;
       break;
-    case 53:
+    case Command::EraseRamLut:
       emptyTable(s.ramLut);
       break;
     default:
@@ -169,10 +169,10 @@ void lookUpTableSideEffects(App& app, int number) {
 }  // namespace
 
 bool isKnownCommand(int number) {
-  return findCommand(number) != nullptr;
+  return findCommand(static_cast<Command>(number)) != nullptr;
 }
 
-void sendCommand(App& app, int number) {
+void sendCommand(App& app, Command number) {
   const CommandEntry* entry = findCommand(number);
   if (entry == nullptr) return;
   lookUpTableSideEffects(app, number);

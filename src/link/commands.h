@@ -3,11 +3,12 @@
 #pragma once
 
 #include "core/app.h"
+#include "link/command_numbers.h"
 
 namespace uhm {
 
 // Builds and sends the command frame; a number the devices do not know sends nothing.
-void sendCommand(App& app, int number);
+void sendCommand(App& app, Command number);
 
 // True for every number sendCommand builds a frame for.
 bool isKnownCommand(int number);

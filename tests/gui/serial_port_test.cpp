@@ -96,7 +96,7 @@ TEST_F(SerialPortTest, OpenDrainsWhatWasWaitingBeforeIt) {
 TEST_F(SerialPortTest, CommandsArriveWholeAtTheDevice) {
   ASSERT_TRUE(openSensorPort(*app));
   app->state.linkState = LinkState::Waiting;
-  sendCommand(*app, 1);
+  sendCommand(*app, Command::RequestStandardPackets);
   QElapsedTimer elapsed;
   elapsed.start();
   Bytes received;
@@ -121,7 +121,7 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   for (int i = 0; i < 20; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     static_cast<void>(receiveFrames(*app));
-    sendCommand(*app, 1);
+    sendCommand(*app, Command::RequestStandardPackets);
   }
   EXPECT_TRUE(ports.deviceLost(PortSlot::Sensor));
   onLinkLoss(*app);  // lost; the device is not back yet, so the reopen fails quietly

@@ -25,15 +25,15 @@ class CommandsTest : public ::testing::Test {
 };
 
 TEST_F(CommandsTest, PlainCommandFrame) {
-  sendCommand(*t.app, 1);
+  sendCommand(*t.app, Command::RequestStandardPackets);
   ASSERT_EQ(sent().size(), 1u);
   EXPECT_EQ(sent()[0], (Bytes{0xEF, 0xFE, 0xA3, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x1C}));
 }
 
 TEST_F(CommandsTest, ParameterOfAnEarlierCommandStaysInTheTemplate) {
   t.state().precessCwCount = 2;
-  sendCommand(*t.app, 7);
-  sendCommand(*t.app, 1);
+  sendCommand(*t.app, Command::PrecessClockwise);
+  sendCommand(*t.app, Command::RequestStandardPackets);
   ASSERT_EQ(sent().size(), 2u);
   EXPECT_EQ(sent()[0][3], 7);
   EXPECT_EQ(sent()[0][4], 2);
@@ -46,9 +46,9 @@ TEST_F(CommandsTest, ParametersAreTruncatedToTheirWidth) {
   s.commandRate = 0x1234;       // byte keeps 0x34
   s.latitudeToSend = -905;      // word: 0xFC77
   s.urtSerialToSend = 0x12345;  // word keeps 0x2345
-  sendCommand(*t.app, 4);
-  sendCommand(*t.app, 26);
-  sendCommand(*t.app, 32);
+  sendCommand(*t.app, Command::SetOutputRate);
+  sendCommand(*t.app, Command::SetLatitude);
+  sendCommand(*t.app, Command::SetUrtSerialNumber);
   ASSERT_EQ(sent().size(), 3u);
   EXPECT_EQ(sent()[0][4], 0x34);
   EXPECT_EQ(sent()[1][10], 0x77);
@@ -94,7 +94,7 @@ TEST_F(CommandsTest, EachParameterCommandCarriesItsOwnFieldInItsOwnSlot) {
   };
   Bytes previous(14, 0);
   for (const Case& c : cases) {
-    sendCommand(*t.app, c.number);
+    sendCommand(*t.app, static_cast<Command>(c.number));
     ASSERT_FALSE(sent().empty());
     const Bytes& frame = sent().back();
     ASSERT_EQ(frame.size(), 14u);
@@ -116,7 +116,7 @@ TEST_F(CommandsTest, EachParameterCommandCarriesItsOwnFieldInItsOwnSlot) {
 TEST_F(CommandsTest, UnknownNumbersSendNothing) {
   for (const int number : {-1, 34, 47, 54, 95, 100, 127, 136, 200, 255, 256}) {
     EXPECT_FALSE(isKnownCommand(number)) << number;
-    sendCommand(*t.app, number);
+    sendCommand(*t.app, static_cast<Command>(number));
   }
   EXPECT_TRUE(sent().empty());
   for (const int extra : {5, 6, 9, 13, 14, 18, 21, 22})
@@ -129,15 +129,15 @@ TEST_F(CommandsTest, RamTableReadIsFollowedByTheFlashReadAtThePhaseB) {
   s.ramLut.entries[10] = 5;
   s.flashLut.valid = 1;
   s.flashLut.entries[20] = 6;
-  sendCommand(*t.app, 49);
-  EXPECT_EQ(s.pendingCommand, 50);
+  sendCommand(*t.app, Command::ReadRamLut);
+  EXPECT_EQ(s.pendingCommand, Command::ReadFlashLut);
   t.kit.tick(kSlowTimer);  // phase A: nothing yet
   ASSERT_EQ(sent().size(), 1u);
   t.kit.tick(kSlowTimer);  // phase B sends the follow-up
   ASSERT_EQ(sent().size(), 2u);
   EXPECT_EQ(sent()[0][3], 49);
   EXPECT_EQ(sent()[1][3], 50);
-  EXPECT_EQ(s.pendingCommand, 0);
+  EXPECT_EQ(s.pendingCommand, std::nullopt);
   EXPECT_EQ(s.ramLut.valid, 0);
   EXPECT_EQ(s.ramLut.entries[10], 0);
   EXPECT_EQ(s.flashLut.valid, 0);
@@ -147,13 +147,13 @@ TEST_F(CommandsTest, RamTableReadIsFollowedByTheFlashReadAtThePhaseB) {
 }
 
 TEST_F(CommandsTest, EraseQueuesTheRamStep) {
-  sendCommand(*t.app, 52);
-  EXPECT_EQ(t.state().pendingCommand, 53);
+  sendCommand(*t.app, Command::EraseFlashLut);
+  EXPECT_EQ(t.state().pendingCommand, Command::EraseRamLut);
 }
 
 TEST_F(CommandsTest, ClosedPortSendsNothingAndRaisesNothing) {
   t.ports.close(PortSlot::Sensor);
-  sendCommand(*t.app, 1);
+  sendCommand(*t.app, Command::RequestStandardPackets);
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(t.kit.boxes.empty());
 }

@@ -61,7 +61,7 @@ const StartValue kStartValues[] = {
     FIELD(slowPhase, 0),
     FIELD(blinkPhase, 0),
     FIELD(displayRefreshPending, 0),
-    FIELD(pendingCommand, 0),
+    FIELD(pendingCommand, -1),  // none
     FIELD(precessCwCount, 0),
     FIELD(precessCcwCount, 0),
     FIELD(logTickCount, 0),

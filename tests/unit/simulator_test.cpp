@@ -47,7 +47,7 @@ class SimulatorTest : public ::testing::Test {
   // Commands the program sends reach the device.
   void sendToDevice(DeviceModel& device, int command, double now) {
     t.ports.sensor().written.clear();
-    sendCommand(*t.app, command);
+    sendCommand(*t.app, static_cast<Command>(command));
     device.receive(t.ports.sensor().written, now);
   }
   NavState& s() { return t.state(); }

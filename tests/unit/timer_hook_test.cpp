@@ -55,13 +55,13 @@ TEST_F(TimerHookTest, SlowTimerAlternatesItsPhases) {
 TEST_F(TimerHookTest, PendingCommandGoesOutOnlyInPhaseB) {
   t.openSensorLink();
   NavState& s = t.state();
-  s.pendingCommand = 17;
+  s.pendingCommand = Command::SetUrtHeadingToUhm;
   tick(kSlowTimer);  // phase A
   EXPECT_TRUE(sentCommands().empty());
-  EXPECT_EQ(s.pendingCommand, 17);
+  EXPECT_EQ(s.pendingCommand, Command::SetUrtHeadingToUhm);
   tick(kSlowTimer);  // phase B
   EXPECT_EQ(sentCommands(), std::vector<int>{17});
-  EXPECT_EQ(s.pendingCommand, 0);
+  EXPECT_EQ(s.pendingCommand, std::nullopt);
   tick(kSlowTimer);
   tick(kSlowTimer);
   EXPECT_EQ(sentCommands().size(), 1u);
