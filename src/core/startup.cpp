@@ -81,7 +81,7 @@ void runStartupWork(App& app) {
   s.logTickDivider = tickDivider(app.settings.logRate, s.logTickDivider);
   s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);
   openSensorPortAtStartup(app);
-  if (app.settings.outputAutoStart == 1) autoStartOutput(app);
+  if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);
   scrollStatusListToEnd(app);
 }
 

@@ -39,7 +39,7 @@ int roundHalfEven(double value) {
 
 // The picture step of an attitude instrument: two at a time while far from the target.
 int attitudeStep(const App& app, int shown, int target) {
-  if (app.settings.attitudeSmoothing != 1) return target;
+  if (!isOn(app.settings.attitudeSmoothing)) return target;
   const int difference = target - shown;
   const int step = std::abs(difference) > 10 ? 2 : 1;
   return shown + (difference > 0 ? step : -step);
@@ -84,7 +84,7 @@ void drawHeadingDial(App& app, Redraw redraw) {
     distance = d > 180 ? inst.dialShown + 360 - target : d;
   }
   int step = distance;
-  if (app.settings.headingSmoothing == 1) step = distance < 10 ? 1 : distance < 20 ? 2 : 4;
+  if (isOn(app.settings.headingSmoothing)) step = distance < 10 ? 1 : distance < 20 ? 2 : 4;
 
   if (!forcedOnly) inst.turnDegrees += direction * step;
   int shown = inst.dialShown + direction * step;

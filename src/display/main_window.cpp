@@ -38,10 +38,10 @@ void createMainWindowControls(App& app) {
 
 void placeUnitPictures(App& app) {
   const NavSettings& s = app.settings;
-  if (s.temperatureUnit == 0 || s.temperatureUnit == 1) {
+  if (s.temperatureUnit == kCelsius || s.temperatureUnit == kFahrenheit) {
     app.kit.addControl(kMainForm, kTemperatureUnitPlace);
   }
-  if (s.heaveUnit == 0 || s.heaveUnit == 1) {
+  if (s.heaveUnit == kMetresPerSecondSquared || s.heaveUnit == kFeetPerSecondSquared) {
     app.kit.addControl(kMainForm, kHeaveUnitPlace);
     app.kit.addControl(kMainForm, kHeaveScalePlace);
   }
@@ -56,17 +56,17 @@ void refreshUnitPictures(App& app) {
       !app.kit.controlExists(kMainForm, HeaveUnitPicture)) {
     return;
   }
-  if (s.temperatureUnit == 0 || s.temperatureUnit == 1) {
+  if (s.temperatureUnit == kCelsius || s.temperatureUnit == kFahrenheit) {
     app.kit.setPicture(kMainForm, TemperatureUnitPicture,
                        app.pictures.temperatureUnits[static_cast<std::size_t>(s.temperatureUnit)]);
   }
-  if (s.heaveUnit == 0 || s.heaveUnit == 1) {
+  if (s.heaveUnit == kMetresPerSecondSquared || s.heaveUnit == kFeetPerSecondSquared) {
     // The held pairs are stored feet first for the unit labels, metres first for the scales.
     const PictureSet& pictures = app.pictures;
     app.kit.setPicture(kMainForm, HeaveUnitPicture,
-                       pictures.heaveUnits[s.heaveUnit == 0 ? 1u : 0u]);
+                       pictures.heaveUnits[s.heaveUnit == kMetresPerSecondSquared ? 1u : 0u]);
     app.kit.setPicture(kMainForm, HeaveScalePicture,
-                       pictures.heaveScales[s.heaveUnit == 0 ? 0u : 1u]);
+                       pictures.heaveScales[s.heaveUnit == kMetresPerSecondSquared ? 0u : 1u]);
   }
 }
 

@@ -62,7 +62,7 @@ std::int32_t tenthsOf(double value) {
 // Moves the shown tenths towards their target: a large step while far, 0.1 when close.
 std::int32_t slew(const App& app, std::int32_t shown, std::int32_t target, int threshold,
                   int largeStep) {
-  if (app.settings.attitudeSmoothing != 1) return target;
+  if (!isOn(app.settings.attitudeSmoothing)) return target;
   const std::int32_t difference = target - shown;
   const std::int32_t step = std::abs(difference) > threshold ? largeStep : 1;
   return shown + (difference > 0 ? step : -step);
@@ -255,7 +255,7 @@ void drawHeaveReadout(App& app, Redraw redraw) {
   ReadoutState& r = app.state.readouts;
   const double heave = app.state.heave;
   // Feet: tenths of ft/s² straight from m/s².
-  const std::int32_t n = app.settings.heaveUnit == 1
+  const std::int32_t n = app.settings.heaveUnit == kFeetPerSecondSquared
                              ? static_cast<std::int32_t>(std::trunc(32.8083 * heave))
                              : tenthsOf(heave);
   if (redraw == Redraw::Forced) r.heaveShownTenths = n + 1;
@@ -275,7 +275,7 @@ void drawTemperatureReadout(App& app, Redraw redraw) {
                                  ? GlyphColour::Red
                              : temperature < 10.0f ? GlyphColour::PaleBlue
                                                    : GlyphColour::Amber;
-  const double shown = app.settings.temperatureUnit == 1
+  const double shown = app.settings.temperatureUnit == kFahrenheit
                            ? std::nearbyint(10.0 * (32.0 + 0.18 * b)) / 10.0
                            : b / 10.0;
   drawSmallReadout(app, TemperatureReadout, colour, SignStyle::Explicit, Fill::Blanks,

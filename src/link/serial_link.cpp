@@ -80,11 +80,11 @@ int outputBaudRate(int index) {
 
 std::optional<LineSettings> outputLineFormat(int index) {
   switch (index) {
-    case 0:
+    case kLineN81:
       return LineSettings{0, 8, Parity::None, 1};
-    case 1:
+    case kLineO82:
       return LineSettings{0, 8, Parity::Odd, 2};
-    case 2:
+    case kLineE71:
       return LineSettings{0, 7, Parity::Even, 1};
     default:
       return std::nullopt;

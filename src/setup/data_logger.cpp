@@ -55,7 +55,7 @@ void startLogging(App& app) {
   s.logTitleLine = header.titleLine;
 
   const std::string name = logFileName(app.settings);
-  if (!app.logFile.open(name, app.settings.logOverwrite == 1)) {
+  if (!app.logFile.open(name, isOn(app.settings.logOverwrite))) {
     showLoggingLight(app, false);
     addTimedStatusLine(app, " Log file open Failed!");
     app.kit.messageBox(kMainForm,

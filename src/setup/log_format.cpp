@@ -14,9 +14,9 @@ constexpr float kFeetPerMetre = 3.28f;  // the log's own factor, as a 32-bit flo
 
 std::string separatorFor(std::int32_t choice) {
   switch (choice) {
-    case 1:
+    case kSemicolonSeparator:
       return ";";
-    case 2:
+    case kTabSeparator:
       return "\t";
     default:
       return ",";
@@ -43,17 +43,18 @@ LogHeader buildLogHeader(const NavSettings& s) {
     header.ruleLine += kRuleGroup + header.separator;
     header.titleLine += title + header.separator;
   };
-  if (s.logTime == 1) {
+  if (isOn(s.logTime)) {
     column("Time");
     column("Seconds");
   }
-  if (s.logDate == 1) column("Date");
-  if (s.logPitch == 1) column("Pitch\xBA");
-  if (s.logRoll == 1) column("Roll\xBA");
-  if (s.logUhmHeading == 1) column("uHM Hdg.\xBA");
-  if (s.logUrtHeading == 1) column("uRT Hdg.\xBA");
-  if (s.logNsgHeading == 1) column("NSG Hdg.\xBA");
-  if (s.logHeave == 1) column(s.heaveUnit == 1 ? "Heave(Ft.s-2)" : "Heave(ms-2)");
+  if (isOn(s.logDate)) column("Date");
+  if (isOn(s.logPitch)) column("Pitch\xBA");
+  if (isOn(s.logRoll)) column("Roll\xBA");
+  if (isOn(s.logUhmHeading)) column("uHM Hdg.\xBA");
+  if (isOn(s.logUrtHeading)) column("uRT Hdg.\xBA");
+  if (isOn(s.logNsgHeading)) column("NSG Hdg.\xBA");
+  if (isOn(s.logHeave))
+    column(s.heaveUnit == kFeetPerSecondSquared ? "Heave(Ft.s-2)" : "Heave(ms-2)");
   if (header.titleLine.empty()) {
     header.titleLine = kNoLogColumns;
   } else {
@@ -66,18 +67,18 @@ LogHeader buildLogHeader(const NavSettings& s) {
 std::string buildLogRecord(const NavSettings& s, const std::string& separator, const LogValues& v) {
   std::string line;
   const auto field = [&](const std::string& text) { line += text + separator; };
-  if (s.logTime == 1) {
+  if (isOn(s.logTime)) {
     field(formatTime(v.when.time));
     field(maskFixedPoint(millisecondsSinceMidnight(v.when.time), 3, 1, 2));
   }
-  if (s.logDate == 1) field(formatLogDate(v.when.date));
-  if (s.logPitch == 1) field(maskNumber(v.pitch, 1, 1));
-  if (s.logRoll == 1) field(maskNumber(v.roll, 1, 1));
-  if (s.logUhmHeading == 1) field(headingText(v.uhmHeading));
-  if (s.logUrtHeading == 1) field(headingText(v.urtHeading));
-  if (s.logNsgHeading == 1) field(headingText(v.nsgHeading));
-  if (s.logHeave == 1) {
-    const float heave = s.heaveUnit == 1 ? v.heave * kFeetPerMetre : v.heave;
+  if (isOn(s.logDate)) field(formatLogDate(v.when.date));
+  if (isOn(s.logPitch)) field(maskNumber(v.pitch, 1, 1));
+  if (isOn(s.logRoll)) field(maskNumber(v.roll, 1, 1));
+  if (isOn(s.logUhmHeading)) field(headingText(v.uhmHeading));
+  if (isOn(s.logUrtHeading)) field(headingText(v.urtHeading));
+  if (isOn(s.logNsgHeading)) field(headingText(v.nsgHeading));
+  if (isOn(s.logHeave)) {
+    const float heave = s.heaveUnit == kFeetPerSecondSquared ? v.heave * kFeetPerMetre : v.heave;
     field(maskNumber(heave, 1, 1));
   }
   if (line.empty()) return kNoLogColumns;

@@ -9,12 +9,28 @@ namespace uhm {
 
 inline constexpr int kLogFileNameLength = 100;
 
+// The codes the stored record uses. A switch is on at 1 and off at anything else.
+inline constexpr std::int32_t kSettingOff = 0;
+inline constexpr std::int32_t kSettingOn = 1;
+constexpr bool isOn(std::int32_t setting) {
+  return setting == kSettingOn;
+}
+
+enum TemperatureUnit : std::int32_t { kCelsius = 0, kFahrenheit = 1 };
+enum HeaveUnit : std::int32_t { kMetresPerSecondSquared = 0, kFeetPerSecondSquared = 1 };
+enum LogSeparator : std::int32_t {
+  kCommaSeparator = 0,
+  kSemicolonSeparator = 1,
+  kTabSeparator = 2
+};
+enum OutputLineFormat : std::int32_t { kLineN81 = 0, kLineO82 = 1, kLineE71 = 2 };
+
 struct NavSettings {
   std::int32_t sensorPort = 1;  // 1 = COM1 ... 10 = COM10
   std::int32_t sensorBaud = 2;  // 0 4800, 1 9600, 2 19200, 3 38400
   std::int32_t outputPort = 3;
-  std::int32_t outputBaud = 1;        // 0 4800 ... 5 115200
-  std::int32_t outputLineFormat = 0;  // 0 N,8,1  1 O,8,2  2 E,7,1
+  std::int32_t outputBaud = 1;  // 0 4800 ... 5 115200
+  std::int32_t outputLineFormat = kLineN81;
   std::int32_t outputAutoStart = 0;
   std::int32_t outputRate = 1;    // rate choice index
   std::int32_t outputFormat = 6;  // telegram format index
@@ -28,12 +44,12 @@ struct NavSettings {
   std::int32_t logNsgHeading = 1;
   std::int32_t logHeave = 1;
   std::int32_t logOverwrite = 0;
-  std::int32_t logSeparator = 0;  // 0 comma, 1 semicolon, 2 tab
+  std::int32_t logSeparator = kCommaSeparator;
   std::array<char, kLogFileNameLength> logFileName = blankLogFileName();
   std::int32_t headingSmoothing = 1;
   std::int32_t attitudeSmoothing = 1;
-  std::int32_t temperatureUnit = 0;   // 0 °C, 1 °F
-  std::int32_t heaveUnit = 0;         // 0 m/s², 1 ft/s²
+  std::int32_t temperatureUnit = kCelsius;
+  std::int32_t heaveUnit = kMetresPerSecondSquared;
   std::int32_t headingOffset = 0;     // whole degrees
   std::int32_t nsgHeadingOffset = 0;  // tenths of a degree
   std::int32_t pitchOffset = 0;       // tenths of a degree
