@@ -10,6 +10,11 @@ namespace uhm {
 void ageReferenceHeading(App& app);
 void updateUhmGood(App& app);
 
+// "Calibrate uHM" on the System Setup form: without good uHM data only a box says why; with
+// it the output port is taken over for the reference and the calibration form opens.
+void openHeadingCalibration(App& app);
+void startHeadingCalibration(App& app);
+
 // Takes one sample into the heading bins after a good frame while acquiring.
 void takeCalibrationSample(App& app);
 // Reads reference-heading sentences from the calibration port.

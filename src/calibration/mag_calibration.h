@@ -7,6 +7,9 @@ namespace uhm {
 
 inline constexpr int kMagCalStatusText = 6307;
 
+// "Calib. uMK" on the System Setup form.
+void openMagCalibration(App& app);
+
 // Once a second: counts the status message down and puts the idle text back when it expires.
 void advanceMagCalStatus(App& app);
 

@@ -38,7 +38,7 @@ constexpr int cellsHigh(double rows) {
 constexpr std::array<FormEntry, 19> kForms = {{
     // name              caption                                    parent           background      width              height              controls                      design          event            refresh                 closed
     {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,  kMainWindowHeight,  mainWindowControls,           runStartupWork, mainWindowEvent, nullptr,                nullptr},
-    {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),     cellsHigh(38),      nullptr,                      nullptr,        nullptr,         refreshSetupForm,       nullptr},
+    {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),     cellsHigh(38),      setupFormControls,            designSetupForm, setupFormEvent, refreshSetupForm,       setupFormClosed},
     {kUhmDataForm,       "uHM Data Display",                        kMainForm,       "%UHMDATABK",   kUhmDataFormWidth, kUhmDataFormHeight, uhmDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
     {kUrtDataForm,       "uRT Data Display",                        kMainForm,       "%URTDATABK",   kUrtDataFormWidth, kUrtDataFormHeight, urtDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
     {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth, kUmkDataFormHeight, umkDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},

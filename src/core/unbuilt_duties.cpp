@@ -6,19 +6,21 @@
 #include "calibration/mag_calibration.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
-#include "setup/setup_form.h"
+#include "maintenance/maintenance_forms.h"
 
 namespace uhm {
-
-// Settings, setup form, logging and output.
-void openSetupForm(App&) {}
-void refreshSetupForm(App&) {}
-void markSetupChangesPending(App&) {}
 
 // Maintenance forms.
 void updateDataForms(App&) {}
 void showDataForm(App&, DataForm) {}
 void showUbxDataForm(App&) {}
+void openBiasMeasurement(App&) {}
+void openBiasForm(App&) {}
+void openLatitudeForm(App&) {}
+void openSlavingRateForm(App&) {}
+void openOffsetsForm(App&) {}
+void openEepromForm(App&) {}
+void openFactoryForm(App&) {}
 void refreshOffsetsForm(App&) {}
 void refreshLatitudeForm(App&) {}
 void refreshBiasForm(App&) {}
@@ -31,6 +33,8 @@ void refreshEepromForm(App& app) {
 }
 
 // Calibration.
+void startHeadingCalibration(App&) {}
+void openMagCalibration(App&) {}
 void takeCalibrationSample(App&) {}
 void readReferenceHeading(App&) {}
 void refreshCalibrationForm(App&) {}

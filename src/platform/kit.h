@@ -53,7 +53,8 @@ struct FileDialogSpec {
   // Filters as "Description|pattern|Description|pattern", e.g. "LUT files|*.LUT|All files|*".
   std::string_view filters;
   std::string startFolder;
-  std::string startName;  // the name offered at first (save dialogs)
+  std::string startName;       // the name offered at first (save dialogs)
+  bool acceptNewName = false;  // an open dialog that also takes a file that does not exist yet
 };
 
 struct CanvasPoint {
@@ -61,7 +62,8 @@ struct CanvasPoint {
   int y = 0;
 };
 
-enum class BoxButtons { Ok, YesNo };
+// Ok: one "OK" button; Close: one " Close " button; YesNo: "Yes" and "No".
+enum class BoxButtons { Ok, Close, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
 
 // What the kit calls back. The program entry hands one of these to Kit::run.
@@ -168,7 +170,7 @@ class Kit {
   virtual BoxAnswer messageBox(std::string_view formName, std::string_view text,
                                std::string_view title, BoxButtons buttons) = 0;
   // The chosen path, or nothing when the user cancels. An open dialog accepts only an
-  // existing file; a save dialog accepts a new name too.
+  // existing file unless the spec says otherwise; a save dialog accepts a new name too.
   virtual std::optional<std::string> openFileDialog(std::string_view formName,
                                                     const FileDialogSpec& dialog) = 0;
   virtual std::optional<std::string> saveFileDialog(std::string_view formName,

@@ -259,6 +259,10 @@ bool QtKit::createForm(const FormSpec& wanted) {
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window,
                      wanted.background.empty() ? paletteColour(7) : paletteColour(18));
+    // Greyed-out captions in dark grey: the style's own grey vanishes on the light grey body.
+    for (const auto role : {QPalette::WindowText, QPalette::Text}) {
+      palette.setColor(QPalette::Disabled, role, paletteColour(8));
+    }
     window->setPalette(palette);
   }
   freePicture(backgroundHandle);
@@ -345,8 +349,12 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   }
   QWidget* widget = createControlWidget(parent, wanted, report, group);
   if (widget == nullptr) return;
-  widget->setGeometry(wanted.left, wanted.top, wanted.width, wanted.height);
   widget->setFont(font(wanted.font));
+  // A drop-down's height in the table includes its opened list; closed it is one line high.
+  const int height = wanted.kind == ControlKind::DropDown
+                         ? std::min(wanted.height, widget->sizeHint().height())
+                         : wanted.height;
+  widget->setGeometry(wanted.left, wanted.top, wanted.width, height);
   form->controls[wanted.id] = Control{wanted, widget};
   if (wanted.foreground != kDefaultColour || wanted.background != kDefaultColour) {
     setColours(formName, wanted.id, wanted.foreground, wanted.background);
@@ -630,19 +638,22 @@ BoxAnswer QtKit::messageBox(std::string_view formName, std::string_view text,
       withLineBreaks(text),
       buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
       form != nullptr ? form->window.data() : nullptr);
+  if (buttons == BoxButtons::Close) box.button(QMessageBox::Ok)->setText(" Close ");
   const int answer = box.exec();
-  if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+  if (buttons != BoxButtons::YesNo) return BoxAnswer::Ok;
   return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
 namespace {
 
-// "Description|pattern|Description|pattern" as Qt's "Description (pattern);;...".
+// "Description|pattern|Description|pattern" as Qt's "Description (pattern);;..."; a
+// description that names its pattern already is taken as it is.
 QString dialogFilters(std::string_view filters) {
   const QStringList parts = kitItems(filters);
   QStringList qtFilters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-    qtFilters << parts[i] + " (" + parts[i + 1] + ")";
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    qtFilters << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
+  }
   return qtFilters.join(";;");
 }
 
@@ -663,9 +674,14 @@ std::optional<std::string> chosen(const QString& path) {
 std::optional<std::string> QtKit::openFileDialog(std::string_view formName,
                                                  const FileDialogSpec& dialog) {
   Form* form = findForm(formName);
-  return chosen(QFileDialog::getOpenFileName(form != nullptr ? form->window.data() : nullptr,
-                                             kitText(dialog.title), dialogStart(dialog),
-                                             dialogFilters(dialog.filters)));
+  QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title),
+                      dialogStart(dialog), dialogFilters(dialog.filters));
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(dialog.acceptNewName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return chosen(chooser.selectedFiles().front());
 }
 
 std::optional<std::string> QtKit::saveFileDialog(std::string_view formName,

@@ -12,6 +12,7 @@
 #include "core/status_list.h"
 #include "display/main_window.h"
 #include "setup/settings_record.h"
+#include "setup/setup_form.h"
 
 namespace uhm {
 namespace fs = std::filesystem;
@@ -70,6 +71,8 @@ void saveSettings(App& app) {
   app.settings.crc = decodeSettings(record).crc;
   if (!writeRecordAtomically(settingsFilePath(app), record)) {
     addTimedStatusLine(app, " Config. file save Failed!");
+  } else {
+    noteSettingsSaved(app);
   }
   refreshUnitPictures(app);
 }

@@ -1,18 +1,43 @@
 // The System Setup form.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "core/app.h"
 
 namespace uhm {
 
+// The controls in creation order: frames and the tab strip first, so everything else sits on
+// them.
+std::span<const ControlSpec> setupFormControls();
+
+// Ctrl + this function key on the form opens the factory setup form.
+inline constexpr int kFactorySetupFunctionKey = 8;
+
 // "Setup" on the main window: the main window is disabled while the System Setup form, its
 // child, is open.
 void openSetupForm(App& app);
+// The form's routines for its registry row.
+void designSetupForm(App& app);
+void setupFormEvent(App& app, int controlId, EventKind event, int value);
+// Every 46 ms tick while open: the sensor link's light.
 void refreshSetupForm(App& app);
+void setupFormClosed(App& app);
+
 // Marks the form's changes as not yet saved and refreshes its closing buttons.
 void markSetupChangesPending(App& app);
+// A save wrote the whole record: nothing is pending any more, and Cancel will keep what the
+// save put on the disk for the ports and the log file.
+void noteSettingsSaved(App& app);
+
+// "Cancel Changes" with enabled "Save Changes" while changes are pending, else "Close
+// Window" with "Save Changes" disabled.
+void refreshSetupButtons(App& app);
+void refreshOffsetLabels(App& app);
+void refreshAlarmLabels(App& app);
+// Locks the log file's controls while a logging run goes on.
+void refreshLoggingControls(App& app);
 
 // What other subsystems show on the form while it is open; nothing happens when it is not.
 // The output's port and active lights.

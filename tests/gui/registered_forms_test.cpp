@@ -74,7 +74,15 @@ TEST(RegisteredFormsTest, EveryFormIsBuiltWithEveryControlOfItsTable) {
       QWidget* widget = kit.controlWidget(entry.name, row.id);
       ASSERT_NE(widget, nullptr) << row.id;
       EXPECT_TRUE(isWidgetOfKind(widget, row.kind)) << row.id;
-      EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << row.id;
+      const QRect place(row.left, row.top, row.width, row.height);
+      if (row.kind == ControlKind::DropDown) {
+        // Closed, a drop-down is one line high; its table height is that of the open list.
+        EXPECT_EQ(widget->geometry().topLeft(), place.topLeft()) << row.id;
+        EXPECT_EQ(widget->width(), row.width) << row.id;
+        EXPECT_LE(widget->height(), row.height) << row.id;
+      } else {
+        EXPECT_EQ(widget->geometry(), place) << row.id;
+      }
     }
   }
   kit.unloadForm(formRegistry().front().name);

@@ -321,7 +321,7 @@ BoxAnswer FakeKit::messageBox(std::string_view formName, std::string_view text,
                               std::string_view title, BoxButtons buttons) {
   boxes.push_back({upper(formName), std::string(text), std::string(title), buttons});
   runWhileModal();
-  if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+  if (buttons != BoxButtons::YesNo) return BoxAnswer::Ok;
   if (boxAnswers.empty()) return BoxAnswer::No;
   const BoxAnswer answer = boxAnswers.front();
   boxAnswers.pop_front();
@@ -331,7 +331,7 @@ BoxAnswer FakeKit::messageBox(std::string_view formName, std::string_view text,
 std::optional<std::string> FakeKit::openFileDialog(std::string_view formName,
                                                    const FileDialogSpec& d) {
   dialogs.push_back({upper(formName), false, std::string(d.title), std::string(d.filters),
-                     d.startFolder, d.startName});
+                     d.startFolder, d.startName, d.acceptNewName});
   runWhileModal();
   if (dialogAnswers.empty()) return std::nullopt;
   std::optional<std::string> answer = dialogAnswers.front();
@@ -342,7 +342,7 @@ std::optional<std::string> FakeKit::openFileDialog(std::string_view formName,
 std::optional<std::string> FakeKit::saveFileDialog(std::string_view formName,
                                                    const FileDialogSpec& d) {
   dialogs.push_back({upper(formName), true, std::string(d.title), std::string(d.filters),
-                     d.startFolder, d.startName});
+                     d.startFolder, d.startName, true});
   runWhileModal();
   if (dialogAnswers.empty()) return std::nullopt;
   std::optional<std::string> answer = dialogAnswers.front();

@@ -71,6 +71,7 @@ struct ShownDialog {
   std::string filters;
   std::string startFolder;
   std::string startName;
+  bool acceptNewName = false;
 };
 
 struct FontDefinitionRecord {

@@ -1,0 +1,585 @@
+// The System Setup form: opening, the events of its controls, its refresh and its closing.
+#include "setup/setup_form.h"
+
+#include <array>
+#include <string>
+
+#include "calibration/heading_calibration.h"
+#include "calibration/mag_calibration.h"
+#include "core/digit_mask.h"
+#include "core/form_names.h"
+#include "core/form_registry.h"
+#include "core/startup.h"
+#include "core/status_list.h"
+#include "display/alarms.h"
+#include "display/picture_set.h"
+#include "link/commands.h"
+#include "link/serial_link.h"
+#include "maintenance/maintenance_forms.h"
+#include "output/telegrams.h"
+#include "output/third_party_output.h"
+#include "setup/data_logger.h"
+#include "setup/settings_file.h"
+#include "setup/settings_record.h"
+#include "setup/setup_form_controls.h"
+
+namespace uhm {
+namespace {
+
+constexpr std::string_view kForm = kSetupForm;
+constexpr std::array<std::int32_t, 6> kCommandRates = {20, 10, 5, 4, 2, 1};
+constexpr std::size_t kLogNameShown = 50;
+
+// The log file's controls that a running logging run locks (Overwrite and the frequency stay).
+constexpr std::array kLockedWhileLogging = {
+    LogTimeBox,       LogDateBox,          LogPitchBox,     LogRollBox,  LogUhmHeadingBox,
+    LogUrtHeadingBox, LogNsgHeadingBox,    LogHeaveBox,     CommaOption, SemicolonOption,
+    TabOption,        ChangeLogFileButton, LoggingOnButton,
+};
+
+// Shown but settled nowhere what they should send: disabled, so nobody clicks a button that
+// silently does nothing.
+constexpr std::array kWithoutAction = {UrtRateChoice,   UrtRateSendButton, UbxOffsetsButton,
+                                       UbxRateChoice,   UbxRateSendButton, ResetUbxButton,
+                                       UseNsgHeadingBox};
+
+// The settings applied to the ports or the log file and saved at once: Cancel leaves them.
+void keepAppliedSettings(NavSettings& restored, const NavSettings& saved) {
+  restored.sensorPort = saved.sensorPort;
+  restored.sensorBaud = saved.sensorBaud;
+  restored.outputPort = saved.outputPort;
+  restored.outputBaud = saved.outputBaud;
+  restored.outputLineFormat = saved.outputLineFormat;
+  restored.logFileName = saved.logFileName;
+}
+
+NavSettings snapshotSettings(const NavState& s) {
+  SettingsRecord record{};
+  std::copy(s.settingsSnapshot.begin(), s.settingsSnapshot.end(), record.begin());
+  return decodeSettings(record);
+}
+
+void takeSnapshot(App& app) {
+  const SettingsRecord record = encodeSettings(app.settings);
+  std::copy(record.begin(), record.end(), app.state.settingsSnapshot.begin());
+}
+
+PictureHandle lightPicture(const App& app, LampColour colour) {
+  return app.pictures.lamp(colour, LampSurround::Light);
+}
+
+void setLight(App& app, int light, LampColour colour) {
+  app.kit.setPicture(kForm, light, lightPicture(app, colour));
+}
+
+LampColour linkLight(LinkState link) {
+  switch (link) {
+    case LinkState::Waiting:
+      return LampColour::Yellow;
+    case LinkState::Lost:
+    case LinkState::OpenFailed:
+      return LampColour::Red;
+    case LinkState::Flowing:
+      return LampColour::Green;
+    default:
+      return LampColour::Grey;
+  }
+}
+
+std::string logNameShown(const NavSettings& settings) {
+  const std::string name = logFileName(settings);
+  if (name.size() <= kLogNameShown) return name;
+  return "... " + name.substr(name.size() - kLogNameShown);
+}
+
+std::string tenthsText(std::int32_t tenths) {
+  return maskFixedPoint(tenths, 1, 1, 1);
+}
+
+void pending(App& app) {
+  app.state.setupChangesPending = true;
+  refreshSetupButtons(app);
+}
+
+// --- opening ----------------------------------------------------------------------------
+
+void showSettings(App& app) {
+  Kit& kit = app.kit;
+  const NavSettings& n = app.settings;
+  kit.setSelection(kForm, SensorPortChoice, n.sensorPort - 1);
+  kit.setSelection(kForm, SensorBaudChoice, n.sensorBaud);
+  kit.setChecked(kForm, UseUhmHeadingBox, isOn(n.useUhmHeading));
+  kit.setChecked(kForm, UseNsgHeadingBox, isOn(n.useNsgHeading));
+  kit.setChecked(kForm, HeadingDampingBox, isOn(n.headingSmoothing));
+  kit.setChecked(kForm, AttitudeDampingBox, isOn(n.attitudeSmoothing));
+  kit.setChecked(kForm, n.temperatureUnit == kFahrenheit ? FahrenheitOption : CelsiusOption,
+                 n.temperatureUnit == kCelsius || n.temperatureUnit == kFahrenheit);
+  kit.setChecked(kForm, n.heaveUnit == kFeetPerSecondSquared ? FeetOption : MetresOption,
+                 n.heaveUnit == kMetresPerSecondSquared || n.heaveUnit == kFeetPerSecondSquared);
+  const std::array<std::pair<int, std::int32_t>, 8> upDowns = {{
+      {HeadingOffsetUpDown, n.headingOffset},
+      {PitchOffsetUpDown, n.pitchOffset},
+      {RollOffsetUpDown, n.rollOffset},
+      {HeaveOffsetUpDown, n.heaveOffset},
+      {NsgOffsetUpDown, n.nsgHeadingOffset},
+      {PitchAlarmUpDown, n.pitchAlarmLimit},
+      {RollAlarmUpDown, n.rollAlarmLimit},
+      {TemperatureAlarmUpDown, n.temperatureAlarmLimit},
+  }};
+  for (const auto& [control, value] : upDowns)
+    kit.setUpDownPosition(kForm, control, value);
+
+  const std::array<std::pair<int, std::int32_t>, 9> logColumns = {{
+      {LogTimeBox, n.logTime},
+      {LogDateBox, n.logDate},
+      {LogPitchBox, n.logPitch},
+      {LogRollBox, n.logRoll},
+      {LogUhmHeadingBox, n.logUhmHeading},
+      {LogUrtHeadingBox, n.logUrtHeading},
+      {LogNsgHeadingBox, n.logNsgHeading},
+      {LogHeaveBox, n.logHeave},
+      {OverwriteBox, n.logOverwrite},
+  }};
+  for (const auto& [control, setting] : logColumns)
+    kit.setChecked(kForm, control, isOn(setting));
+  const std::array separators = {CommaOption, SemicolonOption, TabOption};
+  if (n.logSeparator >= 0 && n.logSeparator < 3) {
+    kit.setChecked(kForm, separators[static_cast<std::size_t>(n.logSeparator)], true);
+  }
+  kit.setSelection(kForm, LogRateChoice, n.logRate);
+  kit.setText(kForm, LogFileNameLabel, logNameShown(n));
+
+  kit.setSelection(kForm, OutputPortChoice, n.outputPort - 1);
+  kit.setSelection(kForm, OutputBaudChoice, n.outputBaud);
+  const std::array lineFormats = {LineN81Option, LineO82Option, LineE71Option};
+  if (n.outputLineFormat >= 0 && n.outputLineFormat < 3) {
+    kit.setChecked(kForm, lineFormats[static_cast<std::size_t>(n.outputLineFormat)], true);
+  }
+  std::string formats;
+  for (int format = 0; format < kTelegramFormatCount; ++format) {
+    if (format > 0) formats += '|';
+    formats += telegramFormatName(format);
+  }
+  kit.setItems(kForm, OutputFormatChoice, formats);
+  kit.setSelection(kForm, OutputFormatChoice, n.outputFormat);
+  kit.setSelection(kForm, OutputRateChoice, n.outputRate);
+  kit.setChecked(kForm, AutoStartBox, isOn(n.outputAutoStart));
+  for (const int rateList : {UhmRateChoice, UrtRateChoice, UbxRateChoice})
+    kit.setSelection(kForm, rateList, 0);
+}
+
+void showLights(App& app) {
+  const NavState& s = app.state;
+  if (s.loggingActive) setLight(app, SetupLoggingLamp, LampColour::Green);
+  if (s.outputActive) {
+    setLight(app, OutputActiveLamp, LampColour::Green);
+  } else {
+    app.kit.setText(kForm, OutputLiveText, " ** Output disabled  ** ");
+  }
+  if (s.outputPortState == PortState::Open) setLight(app, OutputPortLamp, LampColour::Green);
+  setLight(app, SensorLinkLamp, linkLight(s.linkState));
+}
+
+}  // namespace
+
+void designSetupForm(App& app) {
+  addFormControls(app, *findForm(kForm));
+  for (const int control : kWithoutAction)
+    app.kit.setEnabled(kForm, control, false);
+  showSettings(app);
+  refreshOffsetLabels(app);
+  refreshAlarmLabels(app);
+  showLights(app);
+  showAlarmsOnSetupForm(app);
+  app.kit.showPage(kForm, CommandPages, 0);
+  app.kit.addAccelerator(kForm, kFactorySetupFunctionKey, FactorySetupKey);
+  refreshLoggingControls(app);
+  app.state.setupChangesPending = false;
+  refreshSetupButtons(app);
+  takeSnapshot(app);
+}
+
+namespace {
+
+// --- events -----------------------------------------------------------------------------
+
+void closeOrCancel(App& app) {
+  NavState& s = app.state;
+  if (s.setupChangesPending) {
+    // Back to the opening's record, except what was applied to the ports and the log file
+    // and saved at once: the record must keep naming the ports that are open.
+    NavSettings restored = snapshotSettings(s);
+    keepAppliedSettings(restored, app.settings);
+    restored.crc = app.settings.crc;
+    app.settings = restored;
+    s.setupChangesPending = false;
+  }
+  closeForm(app, kForm);
+}
+
+void setFromBox(App& app, std::int32_t& setting, int box) {
+  setting = app.kit.checked(kForm, box) ? kSettingOn : kSettingOff;
+  pending(app);
+}
+
+bool chooseLogFile(App& app) {
+  FileDialogSpec dialog;
+  dialog.title = "Select Data file to append or create";
+  dialog.filters = "uHM Data (*.csv)|*.csv|All Files (*.*)|*.*|";
+  dialog.startFolder = app.paths.logFolder.string();
+  dialog.acceptNewName = true;
+  const std::optional<std::string> chosen = app.kit.openFileDialog(kForm, dialog);
+  // The timers ran while the dialog was open: the form may be gone.
+  if (!chosen || chosen->empty() || *chosen == logFileName(app.settings)) return false;
+  stopLogging(app);
+  setLogFileName(app.settings, *chosen);
+  app.kit.setText(kForm, LogFileNameLabel, logNameShown(app.settings));
+  saveSettings(app);
+  return true;
+}
+
+void loggingOn(App& app) {
+  if (logFileName(app.settings).empty() && !chooseLogFile(app)) {
+    app.kit.messageBox(kForm, "You must enter a valid filename!", "Filename Error!",
+                       BoxButtons::Ok);
+    setLight(app, SetupLoggingLamp, LampColour::Grey);
+    return;
+  }
+  startLogging(app);
+  setLight(app, SetupLoggingLamp, app.state.loggingActive ? LampColour::Green : LampColour::Grey);
+  refreshLoggingControls(app);
+}
+
+void loggingOff(App& app) {
+  stopLogging(app);
+  setLight(app, SetupLoggingLamp, LampColour::Grey);
+  refreshLoggingControls(app);
+}
+
+void softwareInfo(App& app) {
+  app.kit.messageBox(kForm,
+                     "uHM/uRT Navigation PC display.||" + app.state.versionText +
+                         " September 2011|Build profile #4,289 @ src 3_00b",
+                     "About uHMNav", BoxButtons::Close);
+}
+
+void sendWhenLinkUp(App& app, Command command) {
+  if (app.state.linkState > LinkState::Waiting) sendCommand(app, command);
+}
+
+void changeLineFormat(App& app) {
+  const int index = app.kit.checked(kForm, LineN81Option)   ? kLineN81
+                    : app.kit.checked(kForm, LineO82Option) ? kLineO82
+                                                            : kLineE71;
+  setOutputLineFormat(app, index);
+  refreshSetupButtons(app);
+}
+
+void changeSeparator(App& app) {
+  app.settings.logSeparator = app.kit.checked(kForm, CommaOption)       ? kCommaSeparator
+                              : app.kit.checked(kForm, SemicolonOption) ? kSemicolonSeparator
+                                                                        : kTabSeparator;
+  pending(app);
+}
+
+using Handler = void (*)(App& app, int value);
+
+struct EventEntry {
+  int control;
+  EventKind kind;
+  Handler handler;
+};
+
+constexpr EventKind kClick = EventKind::Click;
+constexpr EventKind kChange = EventKind::Change;
+
+// What each control does; a control or event not listed does nothing.
+const std::array kEvents = {
+    // uHM page
+    EventEntry{CaptureBiasButton, kClick,
+               [](App& app, int) { sendCommand(app, Command::CaptureBias); }},
+    EventEntry{CalibrateUhmButton, kClick, [](App& app, int) { openHeadingCalibration(app); }},
+    EventEntry{RequestStandardButton, kClick,
+               [](App& app, int) { sendCommand(app, Command::RequestStandardPackets); }},
+    EventEntry{RequestExtendedButton, kClick,
+               [](App& app, int) { sendCommand(app, Command::RequestExtendedPackets); }},
+    EventEntry{UhmRateChoice, kChange,
+               [](App& app, int index) {
+                 if (index >= 0 && index < static_cast<int>(kCommandRates.size())) {
+                   app.state.commandRate = kCommandRates[static_cast<std::size_t>(index)];
+                 }
+               }},
+    EventEntry{UhmRateSendButton, kClick,
+               [](App& app, int) { sendCommand(app, Command::SetOutputRate); }},
+    EventEntry{ResetUhmButton, kClick, [](App& app, int) { sendWhenLinkUp(app, Command::ResetUhm); }},
+    // uRT and uMK page
+    EventEntry{MeasureBiasButton, kClick, [](App& app, int) { openBiasMeasurement(app); }},
+    EventEntry{SetBiasButton, kClick, [](App& app, int) { openBiasForm(app); }},
+    EventEntry{SetLatitudeButton, kClick, [](App& app, int) { openLatitudeForm(app); }},
+    EventEntry{SlavingOnButton, kClick,
+               [](App& app, int) { sendWhenLinkUp(app, Command::SlavingOn); }},
+    EventEntry{SlavingOffButton, kClick,
+               [](App& app, int) { sendWhenLinkUp(app, Command::SlavingOff); }},
+    EventEntry{SlavingRateButton, kClick, [](App& app, int) { openSlavingRateForm(app); }},
+    EventEntry{UrtToUhmHeadingButton, kClick,
+               [](App& app, int) { sendCommand(app, Command::SetUrtHeadingToUhm); }},
+    EventEntry{UrtOffsetsButton, kClick, [](App& app, int) { openOffsetsForm(app); }},
+    EventEntry{EepromButton, kClick, [](App& app, int) { openEepromForm(app); }},
+    EventEntry{CalibrateUmkButton, kClick, [](App& app, int) { openMagCalibration(app); }},
+    EventEntry{ResetUrtButton, kClick, [](App& app, int) { sendWhenLinkUp(app, Command::ResetUrt); }},
+    // uBX page
+    EventEntry{ZeroAutoheadButton, kClick,
+               [](App& app, int) { sendCommand(app, Command::ZeroAutoheadTurns); }},
+    EventEntry{FactorySetupKey, kClick, [](App& app, int) { openFactoryForm(app); }},
+    // sensor port and display
+    EventEntry{SensorPortChoice, kChange,
+               [](App& app, int index) {
+                 changeSensorPort(app, index + 1);
+                 refreshSetupButtons(app);
+               }},
+    EventEntry{SensorBaudChoice, kChange,
+               [](App& app, int index) {
+                 setSensorBaud(app, index);
+                 refreshSetupButtons(app);
+               }},
+    EventEntry{UseUhmHeadingBox, kClick,
+               [](App& app, int) {
+                 setFromBox(app, app.settings.useUhmHeading, UseUhmHeadingBox);
+                 sendCommand(app, isOn(app.settings.useUhmHeading) ? Command::UseUhmHeading
+                                                                   : Command::UseUrtHeading);
+               }},
+    EventEntry{HeadingDampingBox, kClick,
+               [](App& app, int) {
+                 setFromBox(app, app.settings.headingSmoothing, HeadingDampingBox);
+               }},
+    EventEntry{AttitudeDampingBox, kClick,
+               [](App& app, int) {
+                 setFromBox(app, app.settings.attitudeSmoothing, AttitudeDampingBox);
+               }},
+    // units
+    EventEntry{CelsiusOption, kClick,
+               [](App& app, int) {
+                 app.settings.temperatureUnit = kCelsius;
+                 pending(app);
+               }},
+    EventEntry{FahrenheitOption, kClick,
+               [](App& app, int) {
+                 app.settings.temperatureUnit = kFahrenheit;
+                 pending(app);
+               }},
+    EventEntry{MetresOption, kClick,
+               [](App& app, int) {
+                 app.settings.heaveUnit = kMetresPerSecondSquared;
+                 pending(app);
+               }},
+    EventEntry{FeetOption, kClick,
+               [](App& app, int) {
+                 app.settings.heaveUnit = kFeetPerSecondSquared;
+                 pending(app);
+               }},
+    // offsets and alarm limits
+    EventEntry{HeadingOffsetUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.headingOffset = value;
+                 refreshOffsetLabels(app);
+                 pending(app);
+               }},
+    EventEntry{PitchOffsetUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.pitchOffset = value;
+                 refreshOffsetLabels(app);
+                 pending(app);
+               }},
+    EventEntry{RollOffsetUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.rollOffset = value;
+                 refreshOffsetLabels(app);
+                 pending(app);
+               }},
+    EventEntry{HeaveOffsetUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.heaveOffset = value;
+                 refreshOffsetLabels(app);
+                 pending(app);
+               }},
+    EventEntry{NsgOffsetUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.nsgHeadingOffset = value;
+                 refreshOffsetLabels(app);
+                 pending(app);
+               }},
+    EventEntry{PitchAlarmUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.pitchAlarmLimit = value;
+                 refreshAlarmLabels(app);
+                 pending(app);
+               }},
+    EventEntry{RollAlarmUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.rollAlarmLimit = value;
+                 refreshAlarmLabels(app);
+                 pending(app);
+               }},
+    EventEntry{TemperatureAlarmUpDown, kChange,
+               [](App& app, int value) {
+                 app.settings.temperatureAlarmLimit = value;
+                 refreshAlarmLabels(app);
+                 pending(app);
+               }},
+    EventEntry{AcceptAllButton, kClick, [](App& app, int) { acceptAlarms(app); }},
+    // logging
+    EventEntry{ChangeLogFileButton, kClick,
+               [](App& app, int) { static_cast<void>(chooseLogFile(app)); }},
+    EventEntry{LogTimeBox, kClick,
+               [](App& app, int) { setFromBox(app, app.settings.logTime, LogTimeBox); }},
+    EventEntry{LogDateBox, kClick,
+               [](App& app, int) { setFromBox(app, app.settings.logDate, LogDateBox); }},
+    EventEntry{LogPitchBox, kClick,
+               [](App& app, int) { setFromBox(app, app.settings.logPitch, LogPitchBox); }},
+    EventEntry{LogRollBox, kClick,
+               [](App& app, int) { setFromBox(app, app.settings.logRoll, LogRollBox); }},
+    EventEntry{LogUhmHeadingBox, kClick,
+               [](App& app, int) {
+                 setFromBox(app, app.settings.logUhmHeading, LogUhmHeadingBox);
+               }},
+    EventEntry{LogUrtHeadingBox, kClick,
+               [](App& app, int) {
+                 setFromBox(app, app.settings.logUrtHeading, LogUrtHeadingBox);
+               }},
+    EventEntry{LogNsgHeadingBox, kClick,
+               [](App& app, int) {
+                 setFromBox(app, app.settings.logNsgHeading, LogNsgHeadingBox);
+               }},
+    EventEntry{LogHeaveBox, kClick,
+               [](App& app, int) { setFromBox(app, app.settings.logHeave, LogHeaveBox); }},
+    EventEntry{CommaOption, kClick, [](App& app, int) { changeSeparator(app); }},
+    EventEntry{SemicolonOption, kClick, [](App& app, int) { changeSeparator(app); }},
+    EventEntry{TabOption, kClick, [](App& app, int) { changeSeparator(app); }},
+    EventEntry{OverwriteBox, kClick,
+               [](App& app, int) { setFromBox(app, app.settings.logOverwrite, OverwriteBox); }},
+    EventEntry{LogRateChoice, kChange,
+               [](App& app, int index) {
+                 app.settings.logRate = index;
+                 app.state.logTickDivider = tickDivider(index, app.state.logTickDivider);
+                 pending(app);
+               }},
+    EventEntry{LoggingOnButton, kClick, [](App& app, int) { loggingOn(app); }},
+    EventEntry{LoggingOffButton, kClick, [](App& app, int) { loggingOff(app); }},
+    // output
+    EventEntry{OutputPortChoice, kChange,
+               [](App& app, int index) {
+                 changeOutputPort(app, index + 1);
+                 refreshSetupButtons(app);
+               }},
+    EventEntry{OutputBaudChoice, kChange,
+               [](App& app, int index) {
+                 setOutputBaud(app, index);
+                 refreshSetupButtons(app);
+               }},
+    EventEntry{LineN81Option, kClick, [](App& app, int) { changeLineFormat(app); }},
+    EventEntry{LineO82Option, kClick, [](App& app, int) { changeLineFormat(app); }},
+    EventEntry{LineE71Option, kClick, [](App& app, int) { changeLineFormat(app); }},
+    EventEntry{OutputFormatChoice, kChange,
+               [](App& app, int index) {
+                 app.settings.outputFormat = index;
+                 pending(app);
+               }},
+    EventEntry{OutputRateChoice, kChange,
+               [](App& app, int index) {
+                 app.settings.outputRate = index;
+                 app.state.outputTickDivider = tickDivider(index, app.state.outputTickDivider);
+                 pending(app);
+               }},
+    EventEntry{AutoStartBox, kClick,
+               [](App& app, int) { setFromBox(app, app.settings.outputAutoStart, AutoStartBox); }},
+    EventEntry{EnableOutputButton, kClick, [](App& app, int) { enableOutput(app); }},
+    EventEntry{DisableOutputButton, kClick, [](App& app, int) { disableOutput(app); }},
+    // the form's own buttons
+    EventEntry{SoftwareInfoButton, kClick, [](App& app, int) { softwareInfo(app); }},
+    EventEntry{SaveChangesButton, kClick,
+               [](App& app, int) {
+                 if (app.state.setupChangesPending) saveSettings(app);
+                 refreshSetupButtons(app);
+               }},
+    EventEntry{CloseWindowButton, kClick, [](App& app, int) { closeOrCancel(app); }},
+};
+
+}  // namespace
+
+void openSetupForm(App& app) {
+  if (app.kit.formExists(kForm)) return;
+  app.kit.setFormEnabled(kMainForm, false);
+  if (!openForm(app, kForm)) app.kit.setFormEnabled(kMainForm, true);
+}
+
+void setupFormEvent(App& app, int controlId, EventKind event, int value) {
+  // The window's own close box does what "Close Window" does.
+  if (event == EventKind::Close) {
+    closeOrCancel(app);
+    return;
+  }
+  for (const EventEntry& entry : kEvents) {
+    if (entry.control == controlId && entry.kind == event) {
+      entry.handler(app, value);
+      return;
+    }
+  }
+}
+
+void refreshSetupForm(App& app) {
+  setLight(app, SensorLinkLamp, linkLight(app.state.linkState));
+}
+
+void setupFormClosed(App& app) {
+  app.kit.setFormEnabled(kMainForm, true);
+}
+
+void markSetupChangesPending(App& app) {
+  if (app.kit.formExists(kForm)) pending(app);
+}
+
+void noteSettingsSaved(App& app) {
+  NavState& s = app.state;
+  s.setupChangesPending = false;
+  if (!app.kit.formExists(kForm)) return;
+  // The snapshot follows what is now on the disk for the settings saved at once, so Cancel
+  // never takes the record back to ports or files that are no longer the ones in use.
+  NavSettings snapshot = snapshotSettings(s);
+  keepAppliedSettings(snapshot, app.settings);
+  const SettingsRecord record = encodeSettings(snapshot);
+  std::copy(record.begin(), record.end(), s.settingsSnapshot.begin());
+  refreshSetupButtons(app);
+}
+
+void refreshSetupButtons(App& app) {
+  const bool pendingChanges = app.state.setupChangesPending;
+  app.kit.setText(kForm, CloseWindowButton, pendingChanges ? "Cancel Changes" : "Close Window");
+  app.kit.setEnabled(kForm, SaveChangesButton, pendingChanges);
+}
+
+void refreshOffsetLabels(App& app) {
+  const NavSettings& n = app.settings;
+  app.kit.setText(kForm, HeadingOffsetValue, std::to_string(n.headingOffset));
+  app.kit.setText(kForm, PitchOffsetValue, tenthsText(n.pitchOffset));
+  app.kit.setText(kForm, RollOffsetValue, tenthsText(n.rollOffset));
+  app.kit.setText(kForm, HeaveOffsetValue, tenthsText(n.heaveOffset));
+  app.kit.setText(kForm, NsgOffsetValue, tenthsText(n.nsgHeadingOffset));
+}
+
+void refreshAlarmLabels(App& app) {
+  const NavSettings& n = app.settings;
+  app.kit.setText(kForm, PitchAlarmValue, std::to_string(n.pitchAlarmLimit));
+  app.kit.setText(kForm, RollAlarmValue, std::to_string(n.rollAlarmLimit));
+  char temperature[16];
+  std::snprintf(temperature, sizeof temperature, "%+d", n.temperatureAlarmLimit);
+  app.kit.setText(kForm, TemperatureAlarmValue, temperature);
+}
+
+void refreshLoggingControls(App& app) {
+  const bool running = app.state.loggingActive;
+  for (const int control : kLockedWhileLogging)
+    app.kit.setEnabled(kForm, control, !running);
+  app.kit.setEnabled(kForm, LoggingOffButton, running);
+}
+
+}  // namespace uhm
