@@ -207,9 +207,9 @@ void closeOrCancel(App& app) {
   NavState& s = app.state;
   if (s.setupChangesPending) {
     // Back to the opening's record, except what was applied to the ports and the log file
-    // and saved at once: the record must keep naming the ports that are open.
+    // and saved at once (each save brings the snapshot up to date for those): the record
+    // must keep naming the ports that are open and the file on the disk.
     NavSettings restored = snapshotSettings(s);
-    keepAppliedSettings(restored, app.settings);
     restored.crc = app.settings.crc;
     app.settings = restored;
     s.setupChangesPending = false;

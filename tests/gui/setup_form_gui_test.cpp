@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -59,6 +61,7 @@ TEST(SetupFormGuiTest, DegreesFahrenheitSavedFromTheFormReachTheFileAndThePanel)
   bool saveEnabledAfterEdit = false;
   bool closedAgain = false;
   bool mainEnabledAfterClose = false;
+  QImage unitShown;
   QTimer::singleShot(0, [&] {
     QWidget* main = kit.formWidget(kMainForm);
     findByText<QPushButton>(main, "Setup")->click();
@@ -73,6 +76,9 @@ TEST(SetupFormGuiTest, DegreesFahrenheitSavedFromTheFormReachTheFileAndThePanel)
     QPushButton* save = findByText<QPushButton>(form, "Save Changes");
     saveEnabledAfterEdit = save->isEnabled();
     save->click();
+    for (QLabel* label : main->findChildren<QLabel*>()) {
+      if (label->geometry() == QRect(768, 511, 26, 20)) unitShown = label->pixmap().toImage();
+    }
     findByText<QPushButton>(form, "Close Window")->click();
     closedAgain = !kit.formExists(kSetupForm);
     mainEnabledAfterClose = main->isEnabled();
@@ -91,6 +97,10 @@ TEST(SetupFormGuiTest, DegreesFahrenheitSavedFromTheFormReachTheFileAndThePanel)
   EXPECT_TRUE(settingsCrcMatches(record));
   EXPECT_EQ(decodeSettings(record).temperatureUnit, kFahrenheit);
   EXPECT_EQ(app->settings.temperatureUnit, kFahrenheit);
+  // The main window's temperature unit is the degrees F picture now.
+  const QImage fahrenheit = QImage(":/gaugepix/TEMPF.png").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(fahrenheit.isNull());
+  EXPECT_EQ(unitShown.convertToFormat(QImage::Format_RGB32), fahrenheit);
   std::filesystem::remove_all(home);
 }
 

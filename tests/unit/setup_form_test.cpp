@@ -1,0 +1,271 @@
+// The System Setup form through the fake kit: what each control changes, when the changes
+// count as pending, what Save and Cancel keep, and the boxes and dialogs it shows.
+#include "setup/setup_form.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/form_names.h"
+#include "core/startup.h"
+#include "display/main_window_controls.h"
+#include "file_contents.h"
+#include "setup/settings_file.h"
+#include "setup/settings_record.h"
+#include "setup/setup_form_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+class SetupFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.app->settings.outputAutoStart = kSettingOn;
+    t.storeSettings();
+    t.start();
+  }
+  void open() { t.kit.click(kMainForm, SetupButton); }
+  test::FakeControl& control(int id) { return *t.kit.control(kSetupForm, id); }
+  std::string closeCaption() { return t.kit.text(kSetupForm, CloseWindowButton); }
+  NavSettings stored() {
+    const std::string bytes = test::fileContents(settingsFilePath(*t.app));
+    SettingsRecord record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    return decodeSettings(record);
+  }
+  std::vector<int> sentCommands() {
+    std::vector<int> numbers;
+    for (const auto& frame : t.ports.sensor().writes)
+      numbers.push_back(frame[3]);
+    return numbers;
+  }
+
+  test::TestApp t;
+};
+
+TEST_F(SetupFormTest, OpensOverADisabledMainWindowShowingTheSettings) {
+  t.app->settings.outputLineFormat = kLineO82;
+  t.app->settings.pitchOffset = -15;
+  t.app->settings.temperatureAlarmLimit = 50;
+  open();
+  ASSERT_TRUE(t.kit.formExists(kSetupForm));
+  EXPECT_FALSE(t.kit.form(kMainForm)->enabled);
+  EXPECT_EQ(t.kit.form(kSetupForm)->width, 704);
+  EXPECT_EQ(t.kit.form(kSetupForm)->height, 608);
+  EXPECT_TRUE(t.kit.checked(kSetupForm, LineO82Option));
+  EXPECT_FALSE(t.kit.checked(kSetupForm, LineN81Option));
+  EXPECT_EQ(t.kit.text(kSetupForm, PitchOffsetValue), "-1.5");
+  EXPECT_EQ(t.kit.text(kSetupForm, TemperatureAlarmValue), "+50");
+  EXPECT_EQ(t.kit.upDownPosition(kSetupForm, PitchOffsetUpDown), -15);
+  EXPECT_EQ(t.kit.selection(kSetupForm, OutputPortChoice), 2);
+  EXPECT_EQ(control(OutputFormatChoice).items.size(), 20u);
+  EXPECT_EQ(t.kit.selection(kSetupForm, OutputFormatChoice), 6);
+  EXPECT_EQ(t.kit.selection(kSetupForm, CommandPages), 0);
+  EXPECT_EQ(closeCaption(), "Close Window");
+  EXPECT_FALSE(control(SaveChangesButton).enabled);
+  // The output runs from the auto start: its lights are green.
+  EXPECT_EQ(control(OutputPortLamp).pictureName, "%GRNLEDXP");
+  EXPECT_EQ(control(OutputActiveLamp).pictureName, "%GRNLEDXP");
+  // What settles nowhere is shown disabled.
+  for (const int id : {UrtRateChoice, UrtRateSendButton, UbxOffsetsButton, UbxRateChoice,
+                       UbxRateSendButton, ResetUbxButton, UseNsgHeadingBox}) {
+    EXPECT_FALSE(control(id).enabled) << id;
+  }
+  EXPECT_EQ(t.kit.form(kSetupForm)->accelerators[kFactorySetupFunctionKey], FactorySetupKey);
+}
+
+// Every edit that is only kept in memory asks for Save or Cancel; every save says there is
+// nothing left to save.
+TEST_F(SetupFormTest, PendingEditsOfferSaveAndEverySaveTakesTheOfferBack) {
+  const std::vector<std::pair<const char*, std::function<void(test::FakeKit&)>>> edits = {
+      {"temperature unit", [](test::FakeKit& k) { k.click(kSetupForm, FahrenheitOption); }},
+      {"heave unit", [](test::FakeKit& k) { k.click(kSetupForm, FeetOption); }},
+      {"heading damping", [](test::FakeKit& k) { k.click(kSetupForm, HeadingDampingBox); }},
+      {"log column", [](test::FakeKit& k) { k.click(kSetupForm, LogRollBox); }},
+      {"separator", [](test::FakeKit& k) { k.click(kSetupForm, TabOption); }},
+      {"overwrite", [](test::FakeKit& k) { k.click(kSetupForm, OverwriteBox); }},
+      {"auto start", [](test::FakeKit& k) { k.click(kSetupForm, AutoStartBox); }},
+      {"heading offset", [](test::FakeKit& k) { k.change(kSetupForm, HeadingOffsetUpDown, 12); }},
+      {"roll alarm", [](test::FakeKit& k) { k.change(kSetupForm, RollAlarmUpDown, 30); }},
+      {"output format", [](test::FakeKit& k) { k.change(kSetupForm, OutputFormatChoice, 13); }},
+      {"log rate", [](test::FakeKit& k) { k.change(kSetupForm, LogRateChoice, 0); }},
+  };
+  open();
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    edit(t.kit);
+    EXPECT_EQ(closeCaption(), "Cancel Changes");
+    EXPECT_TRUE(control(SaveChangesButton).enabled);
+    t.kit.click(kSetupForm, SaveChangesButton);
+    EXPECT_EQ(closeCaption(), "Close Window");
+    EXPECT_FALSE(control(SaveChangesButton).enabled);
+  }
+  EXPECT_EQ(stored().temperatureUnit, kFahrenheit);
+  EXPECT_EQ(stored().heaveUnit, kFeetPerSecondSquared);
+  EXPECT_EQ(stored().logSeparator, kTabSeparator);
+  EXPECT_EQ(stored().headingOffset, 12);
+  EXPECT_EQ(stored().rollAlarmLimit, 30);
+  EXPECT_EQ(stored().outputFormat, 13);
+  EXPECT_EQ(stored().logRoll, kSettingOff);
+
+  // A rate change saves at once, and that save takes back a pending edit's offer too.
+  t.kit.click(kSetupForm, CelsiusOption);
+  t.kit.change(kSetupForm, OutputBaudChoice, 4);
+  EXPECT_EQ(closeCaption(), "Close Window");
+  EXPECT_EQ(stored().outputBaud, 4);
+  EXPECT_EQ(stored().temperatureUnit, kCelsius);
+}
+
+TEST_F(SetupFormTest, CancelRestoresTheFormatButTheRateListKeepsItsDivider) {
+  open();
+  t.kit.change(kSetupForm, OutputFormatChoice, 13);
+  t.kit.change(kSetupForm, OutputRateChoice, 5);
+  EXPECT_EQ(t.state().outputTickDivider, 20);
+  t.kit.click(kSetupForm, CloseWindowButton);  // "Cancel Changes"
+  EXPECT_FALSE(t.kit.formExists(kSetupForm));
+  EXPECT_TRUE(t.kit.form(kMainForm)->enabled);
+  EXPECT_EQ(t.app->settings.outputFormat, 6);
+  EXPECT_EQ(t.app->settings.outputRate, 1);
+  EXPECT_EQ(t.state().outputTickDivider, 20);
+  // The next telegram is the opening's format again.
+  t.ports.output().written.clear();
+  t.state().outputTickCount = 19;
+  t.kit.tick(kDisplayTimer);
+  const std::string telegram(t.ports.output().written.begin(), t.ports.output().written.end());
+  EXPECT_EQ(telegram.substr(0, 6), "$HEHDT");
+}
+
+// The fault mended: Cancel used to copy the opening's port back into the record although
+// the new port was open and saved, and the next save wrote the old port into the file.
+TEST_F(SetupFormTest, CancelKeepsThePortThatWasChangedAndSaved) {
+  open();
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  t.kit.change(kSetupForm, SensorPortChoice, 4);  // COM5, opened and saved at once
+  EXPECT_EQ(stored().sensorPort, 5);
+  t.kit.click(kSetupForm, FahrenheitOption);   // pending
+  t.kit.click(kSetupForm, CloseWindowButton);  // Cancel Changes
+  EXPECT_EQ(t.app->settings.sensorPort, 5);
+  EXPECT_EQ(t.app->settings.temperatureUnit, kCelsius);
+  // Any later save keeps the port that is open.
+  open();
+  t.kit.change(kSetupForm, SensorBaudChoice, 3);
+  EXPECT_EQ(stored().sensorPort, 5);
+  EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
+}
+
+TEST_F(SetupFormTest, TheSamePortAgainAsksNothing) {
+  open();
+  t.kit.change(kSetupForm, SensorPortChoice, 0);  // COM1 is in use already
+  t.kit.change(kSetupForm, OutputPortChoice, 2);  // COM3 likewise
+  EXPECT_TRUE(t.kit.boxes.empty());
+}
+
+TEST_F(SetupFormTest, LineFormatWithTheOutputClosedIsPendingUntilSaved) {
+  open();
+  t.kit.click(kSetupForm, DisableOutputButton);
+  t.kit.click(kSetupForm, LineE71Option);
+  EXPECT_EQ(t.app->settings.outputLineFormat, kLineE71);
+  EXPECT_EQ(closeCaption(), "Cancel Changes");
+  t.kit.click(kSetupForm, CloseWindowButton);
+  EXPECT_EQ(t.app->settings.outputLineFormat, kLineN81);  // never saved: cancelled
+}
+
+TEST_F(SetupFormTest, LoggingLocksItsControlsExceptOverwriteAndFrequency) {
+  setLogFileName(t.app->settings, (t.home / "trial.csv").string());
+  open();
+  t.kit.click(kSetupForm, LoggingOnButton);
+  ASSERT_TRUE(t.state().loggingActive);
+  EXPECT_EQ(control(SetupLoggingLamp).pictureName, "%GRNLEDXP");
+  for (int id = LogTimeBox; id <= TabOption; ++id)
+    EXPECT_FALSE(control(id).enabled) << id;
+  EXPECT_FALSE(control(ChangeLogFileButton).enabled);
+  EXPECT_FALSE(control(LoggingOnButton).enabled);
+  EXPECT_TRUE(control(LoggingOffButton).enabled);
+  EXPECT_TRUE(control(OverwriteBox).enabled);
+  EXPECT_TRUE(control(LogRateChoice).enabled);
+  t.kit.click(kSetupForm, LoggingOffButton);
+  EXPECT_FALSE(t.state().loggingActive);
+  EXPECT_EQ(control(SetupLoggingLamp).pictureName, "%GRYLEDXP");
+  EXPECT_TRUE(control(LoggingOnButton).enabled);
+  EXPECT_FALSE(control(LoggingOffButton).enabled);
+}
+
+TEST_F(SetupFormTest, LoggingWithoutAFileAsksForOneAndSaysSoWhenNoneIsGiven) {
+  open();
+  t.kit.click(kSetupForm, LoggingOnButton);  // the dialog is cancelled
+  ASSERT_EQ(t.kit.dialogs.size(), 1u);
+  EXPECT_EQ(t.kit.dialogs[0].title, "Select Data file to append or create");
+  EXPECT_EQ(t.kit.dialogs[0].startFolder, t.app->paths.logFolder.string());
+  EXPECT_TRUE(t.kit.dialogs[0].acceptNewName);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes[0].title, "Filename Error!");
+  EXPECT_EQ(t.kit.boxes[0].text, "You must enter a valid filename!");
+  EXPECT_FALSE(t.state().loggingActive);
+
+  const std::string name = (t.home / std::string(60 - t.home.string().size() - 1, 'x')).string();
+  ASSERT_EQ(name.size(), 60u);
+  t.kit.dialogAnswers.push_back(name);
+  t.kit.click(kSetupForm, LoggingOnButton);
+  EXPECT_TRUE(t.state().loggingActive);
+  EXPECT_EQ(t.kit.text(kSetupForm, LogFileNameLabel), "... " + name.substr(10));
+  EXPECT_EQ(logFileName(stored()), name);
+}
+
+TEST_F(SetupFormTest, CommandButtonsSendTheirCommandsWhenTheLinkAllows) {
+  open();
+  t.ports.sensor().writes.clear();
+  for (const int id : {CaptureBiasButton, RequestStandardButton, RequestExtendedButton,
+                       ResetUhmButton, SlavingOnButton, SlavingOffButton, UrtToUhmHeadingButton,
+                       ResetUrtButton, ZeroAutoheadButton}) {
+    t.kit.click(kSetupForm, id);
+  }
+  // The link is only open, no data yet: resets and slaving are held back.
+  EXPECT_EQ(sentCommands(), (std::vector<int>{3, 1, 2, 17, 99}));
+  t.ports.sensor().writes.clear();
+  t.state().linkState = LinkState::Flowing;
+  for (const int id : {ResetUhmButton, SlavingOnButton, SlavingOffButton, ResetUrtButton})
+    t.kit.click(kSetupForm, id);
+  t.kit.change(kSetupForm, UhmRateChoice, 3);
+  t.kit.click(kSetupForm, UhmRateSendButton);
+  t.kit.click(kSetupForm, UseUhmHeadingBox);
+  t.kit.click(kSetupForm, UseUhmHeadingBox);
+  EXPECT_EQ(sentCommands(), (std::vector<int>{0, 11, 10, 12, 4, 15, 16}));
+  EXPECT_EQ(t.ports.sensor().writes[4][4], 4);  // 4 Hz
+}
+
+TEST_F(SetupFormTest, BoxesOfTheFormSayWhatThePartSays) {
+  open();
+  t.kit.click(kSetupForm, SoftwareInfoButton);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes[0].title, "About uHMNav");
+  EXPECT_EQ(t.kit.boxes[0].text,
+            "uHM/uRT Navigation PC display.||version 3.00b September 2011|Build profile #4,289 @ "
+            "src 3_00b");
+  EXPECT_EQ(t.kit.boxes[0].buttons, BoxButtons::Close);
+
+  // Without uHM data the calibration only explains itself; the output keeps running.
+  t.kit.click(kSetupForm, CalibrateUhmButton);
+  ASSERT_EQ(t.kit.boxes.size(), 2u);
+  EXPECT_EQ(t.kit.boxes[1].title, "No uHM Data so Calibration Disabled!");
+  EXPECT_EQ(t.kit.boxes[1].text.substr(0, 3), "{!}");
+  EXPECT_TRUE(t.state().outputActive);
+  EXPECT_EQ(t.state().outputPortState, PortState::Open);
+}
+
+TEST_F(SetupFormTest, LightsFollowTheLinkAndTheCloseBoxActsAsCloseWindow) {
+  open();
+  EXPECT_EQ(control(SensorLinkLamp).pictureName, "%YELLEDXP");  // open, waiting
+  t.state().linkState = LinkState::Lost;
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(control(SensorLinkLamp).pictureName, "%REDLEDXP");
+  t.kit.click(kSetupForm, MetresOption);
+  t.kit.click(kSetupForm, FeetOption);
+  t.client.formEvent(kSetupForm, 0, EventKind::Close, 0);
+  EXPECT_FALSE(t.kit.formExists(kSetupForm));
+  EXPECT_TRUE(t.kit.form(kMainForm)->enabled);
+  EXPECT_EQ(t.app->settings.heaveUnit, kMetresPerSecondSquared);  // cancelled
+}
+
+}  // namespace
+}  // namespace uhm
