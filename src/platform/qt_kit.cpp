@@ -270,7 +270,15 @@ bool QtKit::createForm(const FormSpec& wanted) {
   if (d_->mainForm.empty()) d_->mainForm = name;
   d_->forms.emplace(name, std::move(form));
   if (d_->client != nullptr) d_->client->designForm(name);
-  if (Form* created = findForm(name)) created->window->show();
+  if (Form* created = findForm(name)) {
+    // A child form opens centred over the form it belongs to.
+    QWidget* owner = created->window->parentWidget();
+    if (owner != nullptr) {
+      const QRect area = owner->frameGeometry();
+      created->window->move(area.center() - QPoint(wanted.width / 2, wanted.height / 2));
+    }
+    created->window->show();
+  }
   return true;
 }
 
