@@ -44,8 +44,8 @@ void refreshLoggingControls(App& app);
 void showOutputLightsOnSetupForm(App& app, bool on);
 // The live-output box: the last telegram, or a note that the output is off.
 void showLiveOutputOnSetupForm(App& app, std::string_view text);
-// The five alarm lamps (red while accepted, blinking while new) and whether "Accept All" can
-// be pressed.
+// The five alarm lamps (red while accepted, blinking while new) and "Accept All", which can be
+// pressed while an alarm is new.
 void showAlarmsOnSetupForm(App& app);
 void enableAlarmAcceptOnSetupForm(App& app, bool enabled);
 // The port choice lists back at the ports in use (after a change the user declined).

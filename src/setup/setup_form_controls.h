@@ -167,5 +167,4 @@ enum SetupOptionGroup : int {
 // The command pages of the tab strip, and the layer each shows.
 enum SetupPage : int { UhmPage = 1, UrtPage = 2, UbxPage = 3 };
 
-
 }  // namespace uhm

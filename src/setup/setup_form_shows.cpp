@@ -41,10 +41,13 @@ void showAlarmsOnSetupForm(App& app) {
       {s.alarmRoll, RollAlarmLamp},
       {s.alarmTemperature, TemperatureAlarmLamp},
   }};
+  bool anyNew = false;
   for (const auto& [state, lamp] : alarms) {
     const bool red = state == AlarmState::Accepted || (state == AlarmState::New && s.blinkPhase);
     app.kit.setPicture(kSetupForm, lamp, lightLamp(app, red, LampColour::Red));
+    anyNew = anyNew || state == AlarmState::New;
   }
+  app.kit.setEnabled(kSetupForm, AcceptAllButton, anyNew);
 }
 
 void enableAlarmAcceptOnSetupForm(App& app, bool enabled) {

@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
+#include "frames.h"
 #include "setup/settings_file.h"
 #include "setup/settings_record.h"
 #include "setup/setup_form_controls.h"
@@ -265,6 +266,28 @@ TEST_F(SetupFormTest, LightsFollowTheLinkAndTheCloseBoxActsAsCloseWindow) {
   EXPECT_FALSE(t.kit.formExists(kSetupForm));
   EXPECT_TRUE(t.kit.form(kMainForm)->enabled);
   EXPECT_EQ(t.app->settings.heaveUnit, kMetresPerSecondSquared);  // cancelled
+}
+
+// After every good frame the form's alarm lights show the alarms: a new one blinks red with
+// the slow phase, and "Accept All" can be pressed only while one is new.
+TEST_F(SetupFormTest, AlarmLightsFollowEachGoodFrame) {
+  t.app->settings.pitchAlarmLimit = 10;
+  open();
+  EXPECT_FALSE(control(AcceptAllButton).enabled);
+  t.state().blinkPhase = true;
+  t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27, 0, 0, 0xF4, 0x01}));  // pitch 50.0
+  t.kit.tick(kReceiveTimer);
+  EXPECT_EQ(t.state().alarmPitch, AlarmState::New);
+  EXPECT_EQ(control(PitchAlarmLamp).pictureName, "%REDLEDXP");
+  EXPECT_EQ(control(RollAlarmLamp).pictureName, "%GRYLEDXP");
+  EXPECT_TRUE(control(AcceptAllButton).enabled);
+  t.kit.click(kSetupForm, AcceptAllButton);
+  EXPECT_EQ(t.state().alarmPitch, AlarmState::Accepted);
+  t.state().blinkPhase = false;
+  t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27, 0, 0, 0xF4, 0x01}));
+  t.kit.tick(kReceiveTimer);
+  EXPECT_EQ(control(PitchAlarmLamp).pictureName, "%REDLEDXP");  // accepted: steady red
+  EXPECT_FALSE(control(AcceptAllButton).enabled);
 }
 
 }  // namespace
