@@ -101,6 +101,59 @@ void pending(App& app) {
   refreshSetupButtons(app);
 }
 
+// Check boxes that switch a setting, kept until Save or Cancel.
+struct SwitchEntry {
+  int box;
+  std::int32_t NavSettings::*setting;
+};
+constexpr std::array kSwitches = {
+    SwitchEntry{HeadingDampingBox, &NavSettings::headingSmoothing},
+    SwitchEntry{AttitudeDampingBox, &NavSettings::attitudeSmoothing},
+    SwitchEntry{LogTimeBox, &NavSettings::logTime},
+    SwitchEntry{LogDateBox, &NavSettings::logDate},
+    SwitchEntry{LogPitchBox, &NavSettings::logPitch},
+    SwitchEntry{LogRollBox, &NavSettings::logRoll},
+    SwitchEntry{LogUhmHeadingBox, &NavSettings::logUhmHeading},
+    SwitchEntry{LogUrtHeadingBox, &NavSettings::logUrtHeading},
+    SwitchEntry{LogNsgHeadingBox, &NavSettings::logNsgHeading},
+    SwitchEntry{LogHeaveBox, &NavSettings::logHeave},
+    SwitchEntry{OverwriteBox, &NavSettings::logOverwrite},
+    SwitchEntry{AutoStartBox, &NavSettings::outputAutoStart},
+};
+
+// Up-downs that set a value, shown in the label beside them.
+struct ValueEntry {
+  int upDown;
+  std::int32_t NavSettings::*setting;
+  void (*showLabels)(App&);
+};
+constexpr std::array kValues = {
+    ValueEntry{HeadingOffsetUpDown, &NavSettings::headingOffset, refreshOffsetLabels},
+    ValueEntry{PitchOffsetUpDown, &NavSettings::pitchOffset, refreshOffsetLabels},
+    ValueEntry{RollOffsetUpDown, &NavSettings::rollOffset, refreshOffsetLabels},
+    ValueEntry{HeaveOffsetUpDown, &NavSettings::heaveOffset, refreshOffsetLabels},
+    ValueEntry{NsgOffsetUpDown, &NavSettings::nsgHeadingOffset, refreshOffsetLabels},
+    ValueEntry{PitchAlarmUpDown, &NavSettings::pitchAlarmLimit, refreshAlarmLabels},
+    ValueEntry{RollAlarmUpDown, &NavSettings::rollAlarmLimit, refreshAlarmLabels},
+    ValueEntry{TemperatureAlarmUpDown, &NavSettings::temperatureAlarmLimit, refreshAlarmLabels},
+};
+
+// Option buttons that choose a setting's code.
+struct ChoiceEntry {
+  int option;
+  std::int32_t NavSettings::*setting;
+  std::int32_t code;
+};
+constexpr std::array kChoices = {
+    ChoiceEntry{CelsiusOption, &NavSettings::temperatureUnit, kCelsius},
+    ChoiceEntry{FahrenheitOption, &NavSettings::temperatureUnit, kFahrenheit},
+    ChoiceEntry{MetresOption, &NavSettings::heaveUnit, kMetresPerSecondSquared},
+    ChoiceEntry{FeetOption, &NavSettings::heaveUnit, kFeetPerSecondSquared},
+    ChoiceEntry{CommaOption, &NavSettings::logSeparator, kCommaSeparator},
+    ChoiceEntry{SemicolonOption, &NavSettings::logSeparator, kSemicolonSeparator},
+    ChoiceEntry{TabOption, &NavSettings::logSeparator, kTabSeparator},
+};
+
 // --- opening ----------------------------------------------------------------------------
 
 void showSettings(App& app) {
@@ -110,42 +163,13 @@ void showSettings(App& app) {
   kit.setSelection(kForm, SensorBaudChoice, n.sensorBaud);
   kit.setChecked(kForm, UseUhmHeadingBox, isOn(n.useUhmHeading));
   kit.setChecked(kForm, UseNsgHeadingBox, isOn(n.useNsgHeading));
-  kit.setChecked(kForm, HeadingDampingBox, isOn(n.headingSmoothing));
-  kit.setChecked(kForm, AttitudeDampingBox, isOn(n.attitudeSmoothing));
-  kit.setChecked(kForm, n.temperatureUnit == kFahrenheit ? FahrenheitOption : CelsiusOption,
-                 n.temperatureUnit == kCelsius || n.temperatureUnit == kFahrenheit);
-  kit.setChecked(kForm, n.heaveUnit == kFeetPerSecondSquared ? FeetOption : MetresOption,
-                 n.heaveUnit == kMetresPerSecondSquared || n.heaveUnit == kFeetPerSecondSquared);
-  const std::array<std::pair<int, std::int32_t>, 8> upDowns = {{
-      {HeadingOffsetUpDown, n.headingOffset},
-      {PitchOffsetUpDown, n.pitchOffset},
-      {RollOffsetUpDown, n.rollOffset},
-      {HeaveOffsetUpDown, n.heaveOffset},
-      {NsgOffsetUpDown, n.nsgHeadingOffset},
-      {PitchAlarmUpDown, n.pitchAlarmLimit},
-      {RollAlarmUpDown, n.rollAlarmLimit},
-      {TemperatureAlarmUpDown, n.temperatureAlarmLimit},
-  }};
-  for (const auto& [control, value] : upDowns)
-    kit.setUpDownPosition(kForm, control, value);
-
-  const std::array<std::pair<int, std::int32_t>, 9> logColumns = {{
-      {LogTimeBox, n.logTime},
-      {LogDateBox, n.logDate},
-      {LogPitchBox, n.logPitch},
-      {LogRollBox, n.logRoll},
-      {LogUhmHeadingBox, n.logUhmHeading},
-      {LogUrtHeadingBox, n.logUrtHeading},
-      {LogNsgHeadingBox, n.logNsgHeading},
-      {LogHeaveBox, n.logHeave},
-      {OverwriteBox, n.logOverwrite},
-  }};
-  for (const auto& [control, setting] : logColumns)
-    kit.setChecked(kForm, control, isOn(setting));
-  const std::array separators = {CommaOption, SemicolonOption, TabOption};
-  if (n.logSeparator >= 0 && n.logSeparator < 3) {
-    kit.setChecked(kForm, separators[static_cast<std::size_t>(n.logSeparator)], true);
+  for (const SwitchEntry& entry : kSwitches)
+    kit.setChecked(kForm, entry.box, isOn(n.*entry.setting));
+  for (const ChoiceEntry& entry : kChoices) {
+    if (n.*entry.setting == entry.code) kit.setChecked(kForm, entry.option, true);
   }
+  for (const ValueEntry& entry : kValues)
+    kit.setUpDownPosition(kForm, entry.upDown, n.*entry.setting);
   kit.setSelection(kForm, LogRateChoice, n.logRate);
   kit.setText(kForm, LogFileNameLabel, logNameShown(n));
 
@@ -163,7 +187,6 @@ void showSettings(App& app) {
   kit.setItems(kForm, OutputFormatChoice, formats);
   kit.setSelection(kForm, OutputFormatChoice, n.outputFormat);
   kit.setSelection(kForm, OutputRateChoice, n.outputRate);
-  kit.setChecked(kForm, AutoStartBox, isOn(n.outputAutoStart));
   for (const int rateList : {UhmRateChoice, UrtRateChoice, UbxRateChoice})
     kit.setSelection(kForm, rateList, 0);
 }
@@ -275,11 +298,33 @@ void changeLineFormat(App& app) {
   refreshSetupButtons(app);
 }
 
-void changeSeparator(App& app) {
-  app.settings.logSeparator = app.kit.checked(kForm, CommaOption)       ? kCommaSeparator
-                              : app.kit.checked(kForm, SemicolonOption) ? kSemicolonSeparator
-                                                                        : kTabSeparator;
-  pending(app);
+// A setting edited by a check box, an up-down or an option button; false for another control.
+bool editSetting(App& app, int controlId, EventKind event, int value) {
+  NavSettings& settings = app.settings;
+  if (event == EventKind::Click) {
+    for (const SwitchEntry& entry : kSwitches) {
+      if (entry.box != controlId) continue;
+      settings.*entry.setting = app.kit.checked(kForm, controlId) ? kSettingOn : kSettingOff;
+      pending(app);
+      return true;
+    }
+    for (const ChoiceEntry& entry : kChoices) {
+      if (entry.option != controlId) continue;
+      settings.*entry.setting = entry.code;
+      pending(app);
+      return true;
+    }
+  }
+  if (event == EventKind::Change) {
+    for (const ValueEntry& entry : kValues) {
+      if (entry.upDown != controlId) continue;
+      settings.*entry.setting = value;
+      entry.showLabels(app);
+      pending(app);
+      return true;
+    }
+  }
+  return false;
 }
 
 using Handler = void (*)(App& app, int value);
@@ -348,115 +393,10 @@ const std::array kEvents = {
                  sendCommand(app, isOn(app.settings.useUhmHeading) ? Command::UseUhmHeading
                                                                    : Command::UseUrtHeading);
                }},
-    EventEntry{HeadingDampingBox, kClick,
-               [](App& app, int) {
-                 setFromBox(app, app.settings.headingSmoothing, HeadingDampingBox);
-               }},
-    EventEntry{AttitudeDampingBox, kClick,
-               [](App& app, int) {
-                 setFromBox(app, app.settings.attitudeSmoothing, AttitudeDampingBox);
-               }},
-    // units
-    EventEntry{CelsiusOption, kClick,
-               [](App& app, int) {
-                 app.settings.temperatureUnit = kCelsius;
-                 pending(app);
-               }},
-    EventEntry{FahrenheitOption, kClick,
-               [](App& app, int) {
-                 app.settings.temperatureUnit = kFahrenheit;
-                 pending(app);
-               }},
-    EventEntry{MetresOption, kClick,
-               [](App& app, int) {
-                 app.settings.heaveUnit = kMetresPerSecondSquared;
-                 pending(app);
-               }},
-    EventEntry{FeetOption, kClick,
-               [](App& app, int) {
-                 app.settings.heaveUnit = kFeetPerSecondSquared;
-                 pending(app);
-               }},
-    // offsets and alarm limits
-    EventEntry{HeadingOffsetUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.headingOffset = value;
-                 refreshOffsetLabels(app);
-                 pending(app);
-               }},
-    EventEntry{PitchOffsetUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.pitchOffset = value;
-                 refreshOffsetLabels(app);
-                 pending(app);
-               }},
-    EventEntry{RollOffsetUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.rollOffset = value;
-                 refreshOffsetLabels(app);
-                 pending(app);
-               }},
-    EventEntry{HeaveOffsetUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.heaveOffset = value;
-                 refreshOffsetLabels(app);
-                 pending(app);
-               }},
-    EventEntry{NsgOffsetUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.nsgHeadingOffset = value;
-                 refreshOffsetLabels(app);
-                 pending(app);
-               }},
-    EventEntry{PitchAlarmUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.pitchAlarmLimit = value;
-                 refreshAlarmLabels(app);
-                 pending(app);
-               }},
-    EventEntry{RollAlarmUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.rollAlarmLimit = value;
-                 refreshAlarmLabels(app);
-                 pending(app);
-               }},
-    EventEntry{TemperatureAlarmUpDown, kChange,
-               [](App& app, int value) {
-                 app.settings.temperatureAlarmLimit = value;
-                 refreshAlarmLabels(app);
-                 pending(app);
-               }},
     EventEntry{AcceptAllButton, kClick, [](App& app, int) { acceptAlarms(app); }},
     // logging
     EventEntry{ChangeLogFileButton, kClick,
                [](App& app, int) { static_cast<void>(chooseLogFile(app)); }},
-    EventEntry{LogTimeBox, kClick,
-               [](App& app, int) { setFromBox(app, app.settings.logTime, LogTimeBox); }},
-    EventEntry{LogDateBox, kClick,
-               [](App& app, int) { setFromBox(app, app.settings.logDate, LogDateBox); }},
-    EventEntry{LogPitchBox, kClick,
-               [](App& app, int) { setFromBox(app, app.settings.logPitch, LogPitchBox); }},
-    EventEntry{LogRollBox, kClick,
-               [](App& app, int) { setFromBox(app, app.settings.logRoll, LogRollBox); }},
-    EventEntry{LogUhmHeadingBox, kClick,
-               [](App& app, int) {
-                 setFromBox(app, app.settings.logUhmHeading, LogUhmHeadingBox);
-               }},
-    EventEntry{LogUrtHeadingBox, kClick,
-               [](App& app, int) {
-                 setFromBox(app, app.settings.logUrtHeading, LogUrtHeadingBox);
-               }},
-    EventEntry{LogNsgHeadingBox, kClick,
-               [](App& app, int) {
-                 setFromBox(app, app.settings.logNsgHeading, LogNsgHeadingBox);
-               }},
-    EventEntry{LogHeaveBox, kClick,
-               [](App& app, int) { setFromBox(app, app.settings.logHeave, LogHeaveBox); }},
-    EventEntry{CommaOption, kClick, [](App& app, int) { changeSeparator(app); }},
-    EventEntry{SemicolonOption, kClick, [](App& app, int) { changeSeparator(app); }},
-    EventEntry{TabOption, kClick, [](App& app, int) { changeSeparator(app); }},
-    EventEntry{OverwriteBox, kClick,
-               [](App& app, int) { setFromBox(app, app.settings.logOverwrite, OverwriteBox); }},
     EventEntry{LogRateChoice, kChange,
                [](App& app, int index) {
                  app.settings.logRate = index;
@@ -490,8 +430,6 @@ const std::array kEvents = {
                  app.state.outputTickDivider = tickDivider(index, app.state.outputTickDivider);
                  pending(app);
                }},
-    EventEntry{AutoStartBox, kClick,
-               [](App& app, int) { setFromBox(app, app.settings.outputAutoStart, AutoStartBox); }},
     EventEntry{EnableOutputButton, kClick, [](App& app, int) { enableOutput(app); }},
     EventEntry{DisableOutputButton, kClick, [](App& app, int) { disableOutput(app); }},
     // the form's own buttons
@@ -518,6 +456,7 @@ void setupFormEvent(App& app, int controlId, EventKind event, int value) {
     closeOrCancel(app);
     return;
   }
+  if (editSetting(app, controlId, event, value)) return;
   for (const EventEntry& entry : kEvents) {
     if (entry.control == controlId && entry.kind == event) {
       entry.handler(app, value);
