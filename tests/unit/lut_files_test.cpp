@@ -1,0 +1,158 @@
+// Correction tables in CSV and .LUT files: every line checked before anything is taken, and a
+// damaged or short file refused.
+#include "calibration/lut_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "file_contents.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 360 lines "k,correction" with the given correction text for every line, one line changed.
+std::string csv(const std::string& correction, int changedLine = -1,
+                const std::string& changed = {}) {
+  std::string text;
+  for (int k = 0; k < kLutEntries; ++k) {
+    text += k == changedLine ? changed : std::to_string(k) + "," + correction;
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(LutCsvTest, ImportResultsForEachKindOfFault) {
+  struct Case {
+    const char* what;
+    std::string text;
+    CsvImportResult result;
+  };
+  const Case cases[] = {
+      {"all zeros", csv("0"), CsvImportResult::Imported},
+      {"a title line", "uHM heading,correction,degrees\r\n" + csv("0"),
+       CsvImportResult::NotTwoFields},
+      {"a title without a comma", "Corrections\r\n" + csv("0"), CsvImportResult::NotTwoFields},
+      {"an empty line inside", csv("0", 100, ""), CsvImportResult::NotTwoFields},
+      {"one line too many", csv("0") + "360,0\r\n", CsvImportResult::TooManyLines},
+      {"one line short", csv("0").substr(0, csv("0").size() - 7), CsvImportResult::TooFewLines},
+      {"empty", "", CsvImportResult::TooFewLines},
+      {"30 is the limit", csv("30"), CsvImportResult::Imported},
+      {"-30 is the limit", csv("-30"), CsvImportResult::Imported},
+      {"30.01 is too much", csv("0", 200, "200,30.01"), CsvImportResult::OutOfRange},
+      {"an infinite correction", csv("0", 5, "5,1e999"), CsvImportResult::OutOfRange},
+      {"an index out of place", csv("0", 7, "8,0"), CsvImportResult::WrongIndex},
+      {"an index rounded", csv("0", 7, "7.4,0"), CsvImportResult::Imported},
+      {"the first failing line decides", csv("0", 3, "4,99"), CsvImportResult::WrongIndex},
+      {"no final line end", csv("0").substr(0, csv("0").size() - 2), CsvImportResult::Imported},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(parseLutCsv(c.text).result, c.result) << c.what;
+}
+
+TEST(LutCsvTest, CorrectionsAreDegreesRoundedToTenthsWithHalvesToEven) {
+  std::string text = csv("0", 1, "1,1.25");
+  text = text.replace(text.find("2,0"), 3, "2,1.75");
+  text = text.replace(text.find("3,0"), 3, "3,-0.05");
+  const CsvImport import = parseLutCsv(text);
+  ASSERT_EQ(import.result, CsvImportResult::Imported);
+  EXPECT_EQ(import.entries[1], 12);
+  EXPECT_EQ(import.entries[2], 18);
+  EXPECT_EQ(import.entries[3], 0);  // -0.5 tenths: the even neighbour
+  EXPECT_EQ(import.trace.back(), "Correct LUT file size read");
+}
+
+TEST(LutCsvTest, ExportReadsBackAsTenthsOfWhatItWrote) {
+  LutTable table;
+  table.valid = 1;
+  table.entries[0] = 0;
+  table.entries[1] = -25;
+  table.entries[359] = 300;
+  const std::string text = lutCsvText(table);
+  EXPECT_EQ(text.substr(0, 15), " 0, 0\r\n 1,-25\r\n");
+  EXPECT_NE(text.find(" 359, 300\r\n"), std::string::npos);
+  // The export holds tenths: read back as degrees each grows tenfold, and 300 is too much.
+  EXPECT_EQ(parseLutCsv(text).result, CsvImportResult::OutOfRange);
+  table.entries[359] = 3;
+  const CsvImport again = parseLutCsv(lutCsvText(table));
+  ASSERT_EQ(again.result, CsvImportResult::Imported);
+  EXPECT_EQ(again.entries[1], -250);
+  EXPECT_EQ(again.entries[359], 30);
+}
+
+class LutFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("uhmnav-lut-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    table.valid = 1;
+    for (std::size_t k = 0; k < table.entries.size(); ++k)
+      table.entries[k] = static_cast<std::int16_t>(static_cast<int>(k) - 180);
+    table.description = lutDescription({{2025, 3, 7}, {14, 5, 9, 0}});
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  std::vector<std::uint8_t> bytes(const fs::path& file) {
+    const std::string text = test::fileContents(file);
+    return {text.begin(), text.end()};
+  }
+
+  fs::path folder;
+  LutTable table;
+};
+
+TEST_F(LutFileTest, SavedTableLoadsBackWhole) {
+  const fs::path file = folder / "table.LUT";
+  ASSERT_TRUE(writeLutFile(file, table));
+  EXPECT_EQ(fs::file_size(file), 748u);
+  const LutFileLoad load = parseLutFile(bytes(file));
+  ASSERT_EQ(load.result, LutFileResult::Loaded);
+  EXPECT_EQ(load.table.entries, table.entries);
+  EXPECT_EQ(load.table.description, table.description);
+  EXPECT_EQ(load.table.valid, 1);
+}
+
+TEST_F(LutFileTest, DamagedShortAndForeignFiles) {
+  const fs::path file = folder / "table.LUT";
+  ASSERT_TRUE(writeLutFile(file, table));
+  std::vector<std::uint8_t> record = bytes(file);
+
+  std::vector<std::uint8_t> changed = record;
+  changed[100] ^= 0x01;  // one entry byte
+  EXPECT_EQ(parseLutFile(changed).result, LutFileResult::CrcError);
+
+  EXPECT_EQ(parseLutFile(std::vector<std::uint8_t>(record.begin(), record.end() - 1)).result,
+            LutFileResult::TooShort);
+  EXPECT_EQ(parseLutFile(std::vector<std::uint8_t>{}).result, LutFileResult::TooShort);
+
+  // Written by the uHM's own tools with another kind byte, and with bytes after the record.
+  LutFrame flash = encodeLutFrame(table, LutKind::UhmFlash);
+  std::vector<std::uint8_t> longer(flash.begin(), flash.end());
+  longer.insert(longer.end(), {1, 2, 3});
+  EXPECT_EQ(parseLutFile(longer).result, LutFileResult::Loaded);
+}
+
+TEST_F(LutFileTest, SavingOverALongerFileLeavesNoOldBytes) {
+  const fs::path file = folder / "table.LUT";
+  std::ofstream(file, std::ios::binary) << std::string(2000, 'x');
+  ASSERT_TRUE(writeLutFile(file, table));
+  EXPECT_EQ(fs::file_size(file), 748u);
+  EXPECT_FALSE(writeLutFile(folder / "no-such-folder" / "table.LUT", table));
+}
+
+TEST(LutFileNameTest, SuggestedNamesCarryTheSerialDateAndTime) {
+  const LocalDateTime when{{2026, 12, 15}, {9, 5, 7, 0}};
+  EXPECT_EQ(suggestedLutFileName(1234, when, LutFileKind::CsvExport),
+            "uHM Serial Number 1234 Calibration Look-up Table exported on 15-Dec-26 at "
+            "09-05-07.csv");
+  EXPECT_EQ(suggestedLutFileName(-1, when, LutFileKind::NativeSave),
+            "uHM Unknown Serial Number Calibration Look-up Table saved on 15-Dec-26 at "
+            "09-05-07.LUT");
+}
+
+}  // namespace
+}  // namespace uhm
