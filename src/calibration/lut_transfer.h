@@ -5,7 +5,14 @@
 
 namespace uhm {
 
-// Takes a received 0xA7 table frame (already in lutFrame) into the RAM or flash copy.
+// Takes a received table record (already in lutFrame, its CRC good) into the RAM or flash
+// copy when it says it is valid.
 void receiveLookUpTable(App& app);
+
+// The PC buffer to the uHM's RAM, which applies it at once; nothing when the buffer is empty.
+void sendPcLut(App& app);
+
+// The copy of the uHM's RAM table into the PC buffer; nothing when the copy is empty.
+void copyRamLutToPc(App& app);
 
 }  // namespace uhm

@@ -38,7 +38,6 @@ void openMagCalibration(App&) {}
 void takeCalibrationSample(App&) {}
 void readReferenceHeading(App&) {}
 void refreshCalibrationForm(App&) {}
-void receiveLookUpTable(App&) {}
 void umkCalTableUpdate(App&) {}
 void umkCalPlotUpdate(App&) {}
 void umkCalStatusUpdate(App&) {}
