@@ -19,15 +19,32 @@ constexpr ControlSpec box(int id, int left, int top, int width, int height,
   return drawnWith(ArtFrame::Box, caption, side, form::label(id, pixels(left, top, width, height)));
 }
 
+constexpr ControlSpec calButton(int id, double row, std::string_view caption) {
+  return form::button(id, form::cells(55.375, row, 19.875, 1.625), caption);
+}
+// A value label in font 30 on black with its first text.
+constexpr ControlSpec valueLabel(ControlSpec row, int foreground, std::string_view text) {
+  row.text = text;
+  return form::withFont(30, form::coloured(foreground, 0, row));
+}
+
 // Positions in pixels (the forms give them in character cells of 8 × 16 pixels).
 constexpr std::array kHeadingCalFields = {
     plot(8308, 59, 64, 362, 253, "Look-up Tables (PC, uHM RAM, uHM Flash)"),
     plot(8309, 59, 379, 362, 101, "Calibration progress: samples per bin"),
-    box(8311, 459, 94, 125, 14, "uHM Flash LUT", S::Above),
-    box(8312, 460, 168, 125, 14, "uHM RAM LUT", S::Above),
-    box(8313, 460, 242, 125, 14, "PC LUT Buffer", S::Above),
-    box(8314, 87, 352, 39, 13, "uHM Heading", S::Left),
-    box(8315, 350, 352, 39, 13, "Reference", S::Left),
+    valueLabel(box(8311, 459, 94, 125, 14, "uHM Flash LUT", S::Above), 10, "Unknown"),
+    valueLabel(box(8312, 460, 168, 125, 14, "uHM RAM LUT", S::Above), 11, "Unknown"),
+    valueLabel(box(8313, 460, 242, 125, 14, "PC LUT Buffer", S::Above), 13, "Unknown"),
+    valueLabel(box(8314, 87, 352, 39, 13, "uHM Heading", S::Left), 15, "???"),
+    valueLabel(box(8315, 350, 352, 39, 13, "Reference", S::Left), 15, "???"),
+    calButton(8300, 17.5, "Start Calibration"),
+    calButton(8301, 19.3125, "Build Look-up Table"),
+    calButton(8316, 22.9375, "Look-up Table Management"),
+    calButton(8317, 26.5625, "Look-up Table File Utilities"),
+    calButton(8307, 30.1875, "Close Window"),
+    form::withFont(10, form::coloured(14, 8,
+                                      form::label(8310, form::cells(18.75, 33.25, 55.125, 0.8125),
+                                                  "Waiting for User Command"))),
 };
 
 constexpr std::array kMagCalFields = {

@@ -13,7 +13,15 @@ void updateUhmGood(App& app);
 // "Calibrate uHM" on the System Setup form: without good uHM data only a box says why; with
 // it the output port is taken over for the reference and the calibration form opens.
 void openHeadingCalibration(App& app);
-void startHeadingCalibration(App& app);
+// The calibration form's routines for its registry row.
+void designCalibrationForm(App& app);
+void calibrationFormEvent(App& app, int controlId, EventKind event, int value);
+
+// An acquisition: Start empties every bin and the PC buffer and puts the uHM into calibration
+// mode; Stop takes it out again and tells whether every bin holds its minimum of samples.
+void startAcquisition(App& app);
+[[nodiscard]] bool stopAcquisition(App& app);
+int missingBins(const CalibrationAcquisition& acquisition);
 
 // Takes one sample into the heading bins after a good frame while acquiring.
 void takeCalibrationSample(App& app);

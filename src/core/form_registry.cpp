@@ -5,6 +5,7 @@
 
 #include "calibration/calibration_form_layout.h"
 #include "calibration/heading_calibration.h"
+#include "calibration/lut_forms.h"
 #include "core/form_names.h"
 #include "core/startup.h"
 #include "display/main_window.h"
@@ -53,9 +54,9 @@ constexpr std::array<FormEntry, 19> kForms = {{
     {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),     cellsHigh(17),      nullptr,                      nullptr,        nullptr,         refreshBiasDataForm,    nullptr},
     {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kMainForm,       "",             cellsWide(62),     cellsHigh(19),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
     {kMagCalForm,        "uMK Magnetic Calibration",                kMainForm,       "%uMKCal01",    kMagCalFormWidth,  kMagCalFormHeight,  magneticCalibrationFormFields, nullptr,       nullptr,         nullptr,                nullptr},
-    {kHeadingCalForm,    "uHM Calibration",                         kMainForm,       "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, nullptr, nullptr,      refreshCalibrationForm, nullptr},
-    {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
-    {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
+    {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, designCalibrationForm, calibrationFormEvent, refreshCalibrationForm, nullptr},
+    {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutManagementControls,        nullptr,        lutManagementEvent, nullptr,             nullptr},
+    {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutFileControls,              nullptr,        lutFileEvent,    nullptr,                nullptr},
 }};
 // clang-format on
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace uhm {
 
@@ -35,12 +36,14 @@ struct CalibrationAcquisition {
   std::array<std::array<float, kCalibrationBins>, kCalibrationSlots> samples{};
   std::int32_t lastBin = 0;
   std::int32_t lastBinCount = 0;
+  std::int32_t liveTick = 0;  // the calibration form's live display counts 1..7
 };
 
 struct ReferenceHeading {
   float heading = 0.0f;
   std::int32_t valid = 0;
   std::int32_t age = 5;  // seconds since the last sentence, stops at 5
+  std::string line;      // bytes of the sentence coming in
 };
 
 // Live bias measurement as the device reports it on its data pages.

@@ -33,11 +33,7 @@ void refreshEepromForm(App& app) {
 }
 
 // Calibration.
-void startHeadingCalibration(App&) {}
 void openMagCalibration(App&) {}
-void takeCalibrationSample(App&) {}
-void readReferenceHeading(App&) {}
-void refreshCalibrationForm(App&) {}
 void umkCalTableUpdate(App&) {}
 void umkCalPlotUpdate(App&) {}
 void umkCalStatusUpdate(App&) {}

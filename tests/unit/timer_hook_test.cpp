@@ -187,7 +187,7 @@ TEST_F(TimerHookTest, LoweredDividerFiresAtOnceInsteadOfNever) {
 
 TEST_F(TimerHookTest, PhaseAAgesTheCalibrationReference) {
   ReferenceHeading& reference = t.state().referenceHeading;
-  reference = {123.4f, 1, 3};
+  reference = {123.4f, 1, 3, {}};
   tick(kSlowTimer);  // A: age 4
   EXPECT_EQ(reference.valid, 1);
   tick(kSlowTimer);  // B

@@ -1,0 +1,228 @@
+// The uHM calibration form: its opening with the reference port, the acquisition's buttons,
+// the live display of the tables and headings, and its closing.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calibration/calibration_form_controls.h"
+#include "calibration/heading_calibration.h"
+#include "calibration/lut_build.h"
+#include "calibration/lut_forms.h"
+#include "core/digit_mask.h"
+#include "core/form_names.h"
+#include "core/form_registry.h"
+#include "core/panel_lamps.h"
+#include "core/status_list.h"
+#include "link/serial_link.h"
+#include "setup/setup_form.h"
+
+namespace uhm {
+namespace {
+
+constexpr std::string_view kForm = kHeadingCalForm;
+constexpr int kLightRed = 12;
+constexpr int kCurveMiddle = 125;  // canvas row of a zero correction
+constexpr double kPixelsPerTenth = 0.4;
+
+// The output port's lights everywhere, and what the live-output box says.
+void showOutputPort(App& app, bool open, std::string_view liveText) {
+  showOutputLightsOnSetupForm(app, open);
+  setLamp(app, Lamp::Output, open ? LampColour::Green : LampColour::Grey);
+  if (!liveText.empty()) showLiveOutputOnSetupForm(app, liveText);
+}
+
+// The third-party output stops: the port is the reference's now, or nobody's.
+void stopOutput(App& app) {
+  NavState& s = app.state;
+  if (s.outputPortState == PortState::Open) closeOutputPort(app);
+  s.outputPortState = PortState::Closed;
+  s.outputActive = false;
+  showOutputPort(app, false, " ** Output disabled  ** ");
+}
+
+void plotTable(App& app, const LutTable& table, int label, int colour) {
+  if (table.valid != 1) {
+    app.kit.setText(kForm, label, "No LUT Loaded!");
+    return;
+  }
+  const std::string description(table.description.begin(), table.description.end());
+  const auto first = description.find_first_not_of(' ');
+  const auto last = description.find_last_not_of(' ');
+  app.kit.setText(kForm, label,
+                  first == std::string::npos ? "" : description.substr(first, last - first + 1));
+  std::vector<CanvasPoint> points;
+  points.reserve(table.entries.size());
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    const auto offset = static_cast<int>(std::nearbyint(kPixelsPerTenth * table.entries[i]));
+    points.push_back({static_cast<int>(i), kCurveMiddle - offset});
+  }
+  app.kit.drawPolyline(kForm, TablesCanvas, points, colour);
+  app.kit.refreshCanvas(kForm, TablesCanvas);
+}
+
+void paintTablesBackground(App& app) {
+  const PictureHandle blank = app.kit.loadPicture("%uMKCalLUTblnk");
+  app.kit.drawPicture(kForm, TablesCanvas, blank, 0, 0, 362, 253);
+  app.kit.freePicture(blank);
+}
+
+void plotAllTables(App& app) {
+  paintTablesBackground(app);
+  plotTable(app, app.state.pcLut, PcTableLabel, 13);
+  plotTable(app, app.state.flashLut, FlashTableLabel, 10);
+  plotTable(app, app.state.ramLut, RamTableLabel, 11);
+}
+
+void paintProgress(App& app) {
+  const PictureHandle blank = app.kit.loadPicture("%uMKCalProgblnk");
+  app.kit.drawPicture(kForm, ProgressCanvas, blank, 0, 0, 362, 101);
+  app.kit.freePicture(blank);
+  app.kit.refreshCanvas(kForm, ProgressCanvas);
+}
+
+void startOrStop(App& app) {
+  CalibrationAcquisition& a = app.state.calibration;
+  if (a.state != 1) {
+    startAcquisition(app);
+    app.kit.setText(kForm, StartStopButton, "Stop Calibration");
+    // No table can be built from bins that are filling again.
+    app.kit.setEnabled(kForm, BuildTableButton, false);
+    paintProgress(app);
+    return;
+  }
+  const bool complete = stopAcquisition(app);
+  app.kit.setText(kForm, StartStopButton, "Start Calibration");
+  app.kit.setEnabled(kForm, BuildTableButton, complete);
+  if (complete) {
+    app.kit.messageBox(kForm,
+                       "You have enough data to build a Look-Up Table.||Click 'Build Look-Up "
+                       "Table' to process the calibration data.",
+                       "Data Acquisition Completed", BoxButtons::Ok);
+  } else {
+    app.kit.messageBox(kForm,
+                       "There was insufficient data collected to cerate a Look-Up Table.||"
+                       "Re-start the calibration and ensure that all Bins are filled.",
+                       "Insuffiicent Data!", BoxButtons::Ok);
+  }
+}
+
+void closeCalibration(App& app) {
+  NavState& s = app.state;
+  // The uHM is never left in calibration mode by a form that is gone.
+  if (s.calibration.state == 1) static_cast<void>(stopAcquisition(app));
+  stopOutput(app);
+  s.calibrationPortActive = false;
+  closeForm(app, kForm);
+}
+
+}  // namespace
+
+void openHeadingCalibration(App& app) {
+  NavState& s = app.state;
+  if (!s.uhmGood) {
+    app.kit.messageBox(kSetupForm,
+                       "{!}You can't carry out an uHM Calibraion unless you have good uHM "
+                       "Data!||There is no communications with the uHM - so please check||"
+                       "Serial cable connections or the selected Serial Port and its Baud Rate.",
+                       "No uHM Data so Calibration Disabled!", BoxButtons::Ok);
+    return;
+  }
+  if (app.kit.formExists(kForm)) return;
+  if (s.outputPortState == PortState::Open) stopOutput(app);
+  const std::string port = " COM" + std::to_string(app.settings.outputPort);
+  if (!openCalibrationPort(app)) {
+    s.calibrationPortActive = false;
+    s.outputPortState = PortState::OpenFailed;
+    showOutputPort(app, false, {});
+    addTimedStatusLine(app, port + " open Failed!");
+    app.kit.messageBox(kSetupForm,
+                       "{!}Attempted to open uRT/uMK CAL serial port" + port +
+                           " but this port could not be opened!||The port may not exist, or may "
+                           "already be open or in use by another application.||Try changing to "
+                           "a different port (change the Third Party Serial Port).",
+                       "Calibration COM port open failed!", BoxButtons::Ok);
+    return;
+  }
+  s.calibrationPortActive = true;
+  s.outputPortState = PortState::Open;
+  showOutputPort(app, true, " ** In Use for uHM Calibration ** ");
+  addTimedStatusLine(app, port + " opened OK for CAL");
+  static_cast<void>(openForm(app, kForm));
+}
+
+void designCalibrationForm(App& app) {
+  addFormControls(app, *findForm(kForm));
+  app.kit.setEnabled(kForm, BuildTableButton, false);
+  if (app.state.calibration.state == 1) app.kit.setText(kForm, StartStopButton, "Stop Calibration");
+  paintProgress(app);
+  plotAllTables(app);
+}
+
+void calibrationFormEvent(App& app, int controlId, EventKind event, int) {
+  if (event == EventKind::Close) {
+    closeCalibration(app);
+    return;
+  }
+  if (event != EventKind::Click) return;
+  switch (controlId) {
+    case StartStopButton:
+      startOrStop(app);
+      return;
+    case BuildTableButton:
+      buildLookupTable(app);
+      return;
+    case TableManagementButton:
+      static_cast<void>(openForm(app, kLutManagementForm));
+      return;
+    case TableFilesButton:
+      static_cast<void>(openForm(app, kLutFileForm));
+      return;
+    case CalCloseButton:
+      closeCalibration(app);
+      return;
+    default:
+      return;
+  }
+}
+
+void showCsvImportResult(App& app, CsvImportResult result) {
+  if (result == CsvImportResult::Imported) {
+    app.kit.setText(kForm, CalStatusLabel, "Look Up Table imported successfully");
+    plotAllTables(app);
+    return;
+  }
+  app.kit.setText(
+      kForm, CalStatusLabel,
+      "Failed to import Look Up Table with error code " + std::to_string(static_cast<int>(result)));
+}
+
+void refreshCalibrationForm(App& app) {
+  NavState& s = app.state;
+  std::int32_t& tick = s.calibration.liveTick;
+  tick = tick >= 7 ? 1 : tick + 1;
+  if (tick == 1) {
+    paintTablesBackground(app);
+    plotTable(app, s.pcLut, PcTableLabel, 13);
+  } else if (tick == 3) {
+    plotTable(app, s.flashLut, FlashTableLabel, 10);
+  } else if (tick == 5) {
+    plotTable(app, s.ramLut, RamTableLabel, 11);
+  }
+  if (s.uhmGood) {
+    app.kit.setText(kForm, LiveUhmLabel, maskNumber(s.heading, 3, 1));
+    app.kit.setColours(kForm, LiveUhmLabel, 14, 0);
+  } else {
+    app.kit.setText(kForm, LiveUhmLabel, "????");
+    app.kit.setColours(kForm, LiveUhmLabel, kLightRed, 0);
+  }
+  if (s.referenceHeading.valid == 1) {
+    app.kit.setText(kForm, LiveReferenceLabel, maskNumber(s.referenceHeading.heading, 3, 1));
+    app.kit.setColours(kForm, LiveReferenceLabel, 15, 0);
+  } else {
+    app.kit.setText(kForm, LiveReferenceLabel, "????");
+    app.kit.setColours(kForm, LiveReferenceLabel, kLightRed, 0);
+  }
+}
+
+}  // namespace uhm
