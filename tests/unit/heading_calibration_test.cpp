@@ -1,0 +1,192 @@
+// The uHM calibration: the reference read from the output port, samples filed by reference
+// bin, Start and Stop with their boxes, and the form's opening and closing.
+#include "calibration/heading_calibration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calibration/calibration_form_controls.h"
+#include "core/form_names.h"
+#include "core/startup.h"
+#include "display/main_window_controls.h"
+#include "setup/setup_form_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+class HeadingCalibrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.app->settings.outputAutoStart = kSettingOn;
+    t.storeSettings();
+    t.start();
+    t.openSensorLink();
+  }
+  void reference(const std::string& text) {
+    t.ports.feed(PortSlot::Output,
+                 std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    readReferenceHeading(*t.app);
+  }
+  // The uHM flowing and on display, as a calibration needs it.
+  void goodUhm() {
+    t.state().linkState = LinkState::Flowing;
+    t.state().headingState = HeadingState::Magnetic;
+    updateUhmGood(*t.app);
+  }
+  void openCalibration() {
+    goodUhm();
+    t.kit.click(kMainForm, SetupButton);
+    t.kit.click(kSetupForm, CalibrateUhmButton);
+  }
+  void sample(float referenceHeading, float uhmHeading) {
+    t.state().referenceHeading.valid = 1;
+    t.state().referenceHeading.heading = referenceHeading;
+    t.state().heading = uhmHeading;
+    takeCalibrationSample(*t.app);
+  }
+  const CalibrationAcquisition& acquisition() { return t.state().calibration; }
+  std::vector<std::pair<int, int>> calibrationModeCommands() {
+    std::vector<std::pair<int, int>> sent;
+    for (const auto& frame : t.ports.sensor().writes) {
+      if (frame[3] == 48) sent.emplace_back(frame[3], frame[4]);
+    }
+    return sent;
+  }
+
+  test::TestApp t;
+};
+
+TEST_F(HeadingCalibrationTest, ReferenceSentencesAreReadByteByByte) {
+  reference("$HEHDT,123.4,T*2C\r\n");
+  EXPECT_EQ(t.state().referenceHeading.valid, 1);
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 123.4f);
+  EXPECT_EQ(t.state().referenceHeading.age, 0);
+  reference("$HEHDT,5.2,T*00\n");  // a short field stops at the comma
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 5.2f);
+  reference("$HEHDT,27");  // half a sentence waits for the rest
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 5.2f);
+  reference("0.5,T*00\r\n");
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 270.5f);
+  reference("$GPHDT,100.0,T*00\r\n");  // another talker: ignored
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 270.5f);
+  // A sentence longer than 100 bytes is dropped before its line end comes.
+  reference("$HEHDT,001.0," + std::string(95, 'x') + "\r\n");
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 270.5f);
+  reference("$HEHDT,002.0,T\r\n");
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 2.0f);
+}
+
+TEST_F(HeadingCalibrationTest, SamplesGoToTheBinOfTheReferenceAndFullBinsRollOver) {
+  goodUhm();
+  startAcquisition(*t.app);
+  sample(359.6f, 359.0f);
+  sample(-0.2f, 359.5f);
+  EXPECT_EQ(acquisition().binCount[0], 2);
+  sample(10.5f, 11.0f);  // half to even: bin 10
+  EXPECT_EQ(acquisition().binCount[10], 1);
+  for (int i = 0; i < 50; ++i)
+    sample(20.0f, static_cast<float>(i));
+  EXPECT_EQ(acquisition().binCount[20], 50);
+  sample(20.0f, 99.0f);  // the 51st replaces the first
+  EXPECT_EQ(acquisition().binCount[20], 50);
+  EXPECT_FLOAT_EQ(acquisition().samples[0][20], 99.0f);
+  EXPECT_FLOAT_EQ(acquisition().samples[1][20], 1.0f);
+  // No reference, no sample.
+  t.state().referenceHeading.valid = 0;
+  takeCalibrationSample(*t.app);
+  EXPECT_EQ(acquisition().binCount[20], 50);
+}
+
+TEST_F(HeadingCalibrationTest, StopTellsWhetherEveryBinHasItsMinimum) {
+  openCalibration();
+  ASSERT_TRUE(t.kit.formExists(kHeadingCalForm));
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, StartStopButton), "Stop Calibration");
+  for (int bin = 0; bin < 360; ++bin) {
+    for (int i = 0; i < (bin == 200 ? 2 : 3); ++i)
+      sample(static_cast<float>(bin), static_cast<float>(bin));
+  }
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, CalStatusLabel).substr(0, 9), "FOG=359  ");
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  ASSERT_FALSE(t.kit.boxes.empty());
+  EXPECT_EQ(t.kit.boxes.back().title, "Insuffiicent Data!");
+  EXPECT_FALSE(t.kit.control(kHeadingCalForm, BuildTableButton)->enabled);
+
+  t.kit.click(kHeadingCalForm, StartStopButton);  // again, every bin 3 times
+  for (int bin = 0; bin < 360; ++bin) {
+    for (int i = 0; i < 3; ++i)
+      sample(static_cast<float>(bin), static_cast<float>(bin));
+  }
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  EXPECT_EQ(t.kit.boxes.back().title, "Data Acquisition Completed");
+  EXPECT_TRUE(t.kit.control(kHeadingCalForm, BuildTableButton)->enabled);
+  t.kit.click(kHeadingCalForm, BuildTableButton);
+  EXPECT_EQ(t.state().pcLut.valid, 1);
+  EXPECT_EQ(t.state().pcLut.entries[123], 0);  // a perfect sensor
+  // A new start disables Build again and empties the PC table.
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  EXPECT_FALSE(t.kit.control(kHeadingCalForm, BuildTableButton)->enabled);
+  EXPECT_EQ(t.state().pcLut.valid, 0);
+  t.state().calibration.liveTick = 0;
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, PcTableLabel), "No LUT Loaded!");
+  EXPECT_EQ(calibrationModeCommands(),
+            (std::vector<std::pair<int, int>>{{48, 1}, {48, 0}, {48, 1}, {48, 0}, {48, 1}}));
+}
+
+TEST_F(HeadingCalibrationTest, OpeningTakesTheOutputPortForTheReference) {
+  ASSERT_TRUE(t.state().outputActive);
+  openCalibration();
+  ASSERT_TRUE(t.kit.formExists(kHeadingCalForm));
+  EXPECT_EQ(t.kit.form(kHeadingCalForm)->parent, "NAVSETUP");
+  EXPECT_FALSE(t.state().outputActive);
+  EXPECT_TRUE(t.state().calibrationPortActive);
+  EXPECT_EQ(t.state().outputPortState, PortState::Open);
+  EXPECT_EQ(t.ports.output().line.baud, 19200);
+  EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** In Use for uHM Calibration ** ");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 opened OK for CAL");
+  EXPECT_FALSE(t.kit.control(kHeadingCalForm, BuildTableButton)->enabled);
+}
+
+TEST_F(HeadingCalibrationTest, APortThatWillNotOpenKeepsTheFormShut) {
+  goodUhm();
+  t.kit.click(kMainForm, SetupButton);
+  t.ports.output().failNextOpen = true;
+  t.kit.click(kSetupForm, CalibrateUhmButton);
+  EXPECT_FALSE(t.kit.formExists(kHeadingCalForm));
+  EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
+  ASSERT_FALSE(t.kit.boxes.empty());
+  EXPECT_EQ(t.kit.boxes.back().title, "Calibration COM port open failed!");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 open Failed!");
+}
+
+// Mended: closing the form while acquiring used to leave the uHM in calibration mode.
+TEST_F(HeadingCalibrationTest, ClosingWhileAcquiringTakesTheUhmOutOfCalibrationMode) {
+  openCalibration();
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  t.kit.click(kHeadingCalForm, CalCloseButton);
+  EXPECT_FALSE(t.kit.formExists(kHeadingCalForm));
+  EXPECT_EQ(acquisition().state, 2);
+  EXPECT_EQ(calibrationModeCommands(), (std::vector<std::pair<int, int>>{{48, 1}, {48, 0}}));
+  EXPECT_FALSE(t.state().calibrationPortActive);
+  EXPECT_EQ(t.state().outputPortState, PortState::Closed);
+  EXPECT_FALSE(t.state().outputActive);
+  EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Output disabled  ** ");
+}
+
+TEST_F(HeadingCalibrationTest, LiveLabelsShowWhatIsKnown) {
+  openCalibration();
+  t.state().heading = 12.34f;
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, LiveUhmLabel), "012.3");
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, LiveReferenceLabel), "????");
+  EXPECT_EQ(t.kit.control(kHeadingCalForm, LiveReferenceLabel)->foreground, 12);
+  reference("$HEHDT,045.6,T\r\n");
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, LiveReferenceLabel), "045.6");
+}
+
+}  // namespace
+}  // namespace uhm
