@@ -1,0 +1,138 @@
+// The table utility forms through the fake kit: files in and out of the PC buffer, and the
+// buffer untouched by every failure.
+#include "calibration/lut_forms.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "calibration/calibration_form_controls.h"
+#include "calibration/heading_calibration.h"
+#include "core/form_names.h"
+#include "core/form_registry.h"
+#include "display/main_window_controls.h"
+#include "file_contents.h"
+#include "setup/setup_form_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+class LutFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.start();
+    t.openSensorLink();
+    t.state().linkState = LinkState::Flowing;
+    t.state().headingState = HeadingState::Magnetic;
+    updateUhmGood(*t.app);
+    t.kit.click(kMainForm, SetupButton);
+    t.kit.click(kSetupForm, CalibrateUhmButton);
+    ASSERT_TRUE(openForm(*t.app, kLutFileForm));
+    table.valid = 1;
+    table.entries[7] = -25;
+    table.description = lutDescription({{2026, 12, 15}, {9, 0, 0, 0}});
+  }
+  std::string lastBoxTitle() { return t.kit.boxes.empty() ? "" : t.kit.boxes.back().title; }
+  void answer(const std::string& path) { t.kit.dialogAnswers.emplace_back(path); }
+
+  test::TestApp t;
+  LutTable table;
+};
+
+TEST_F(LutFormsTest, SaveThenLoadBringsTheSameTableBack) {
+  t.state().pcLut = table;
+  const std::string file = (t.home / "Configs" / "table.LUT").string();
+  answer(file + "|ignored");
+  t.kit.click(kLutFileForm, SaveLutButton);
+  EXPECT_EQ(lastBoxTitle(), "LUT File Saved!");
+  EXPECT_EQ(t.kit.dialogs.back().startFolder, t.app->paths.settingsFolder.string());
+  EXPECT_EQ(t.kit.dialogs.back().startName.substr(0, 26), "uHM Unknown Serial Number ");
+
+  t.state().pcLut = LutTable{};
+  answer(file);
+  t.kit.click(kLutFileForm, LoadLutButton);
+  EXPECT_EQ(lastBoxTitle(), "LUT File Loaded OK");
+  EXPECT_EQ(t.state().pcLut.valid, 1);
+  EXPECT_EQ(t.state().pcLut.entries, table.entries);
+  EXPECT_EQ(t.state().pcLut.description, table.description);
+}
+
+TEST_F(LutFormsTest, FilesThatFailLeaveThePcBufferAlone) {
+  t.state().pcLut = table;
+  const auto unchanged = [&] { EXPECT_EQ(t.state().pcLut.entries, table.entries); };
+  t.kit.click(kLutFileForm, LoadLutButton);  // cancelled
+  EXPECT_EQ(lastBoxTitle(), "Filename Error!");
+  answer((t.home / "missing.LUT").string());
+  t.kit.click(kLutFileForm, LoadLutButton);
+  EXPECT_EQ(lastBoxTitle(), "File not found!");
+  const std::string shortFile = (t.home / "short.LUT").string();
+  std::ofstream(shortFile, std::ios::binary) << std::string(100, '\0');
+  answer(shortFile);
+  t.kit.click(kLutFileForm, LoadLutButton);
+  EXPECT_EQ(lastBoxTitle(), "CRC Error!");
+  unchanged();
+
+  const std::string csv = (t.home / "bad.csv").string();
+  std::ofstream(csv, std::ios::binary) << "title\r\n";
+  answer(csv);
+  t.kit.click(kLutFileForm, ImportCsvButton);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, CalStatusLabel),
+            "Failed to import Look Up Table with error code -3");
+  unchanged();
+}
+
+TEST_F(LutFormsTest, CsvImportFillsTheBufferAndSaysSoOnTheCalibrationForm) {
+  std::string text;
+  for (int k = 0; k < 360; ++k)
+    text += std::to_string(k) + "," + (k == 3 ? "1.25" : "0") + "\r\n";
+  const std::string csv = (t.home / "good.csv").string();
+  std::ofstream(csv, std::ios::binary) << text;
+  answer(csv);
+  t.kit.click(kLutFileForm, ImportCsvButton);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, CalStatusLabel), "Look Up Table imported successfully");
+  EXPECT_EQ(t.state().pcLut.valid, 1);
+  EXPECT_EQ(t.state().pcLut.entries[3], 12);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, PcTableLabel), "15-Dec-26 12:34:56");
+}
+
+TEST_F(LutFormsTest, ExportNeedsATableAndEraseAsksFirst) {
+  t.kit.click(kLutFileForm, ExportCsvButton);
+  EXPECT_EQ(lastBoxTitle(), "No Data to Save!");
+  t.state().pcLut = table;
+  const std::string csv = (t.home / "out.csv").string();
+  answer(csv);
+  t.kit.click(kLutFileForm, ExportCsvButton);
+  EXPECT_EQ(lastBoxTitle(), "CSV File Saved!");
+  EXPECT_EQ(test::fileContents(csv).substr(0, 7), " 0, 0\r\n");
+  EXPECT_NE(test::fileContents(csv).find(" 7,-25\r\n"), std::string::npos);
+
+  t.kit.boxAnswers.push_back(BoxAnswer::No);
+  t.kit.click(kLutFileForm, ErasePcTableButton);
+  EXPECT_EQ(t.state().pcLut.valid, 1);
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  t.kit.click(kLutFileForm, ErasePcTableButton);
+  EXPECT_EQ(t.state().pcLut.valid, 0);
+  EXPECT_EQ(t.state().pcLut.entries[7], 0);
+  EXPECT_EQ(t.kit.boxes.back().title, "Are you sure?");
+}
+
+TEST_F(LutFormsTest, ManagementButtonsSendTheirCommands) {
+  ASSERT_TRUE(openForm(*t.app, kLutManagementForm));
+  t.ports.sensor().writes.clear();
+  t.kit.click(kLutManagementForm, ReadTablesButton);
+  t.kit.click(kLutManagementForm, RamToFlashButton);
+  t.kit.click(kLutManagementForm, EraseUhmTablesButton);
+  t.kit.click(kLutManagementForm, PcToRamButton);  // empty buffer: nothing
+  std::vector<int> sent;
+  for (const auto& frame : t.ports.sensor().writes)
+    sent.push_back(frame[3]);
+  EXPECT_EQ(sent, (std::vector<int>{49, 51, 52}));
+  t.kit.click(kLutManagementForm, ManagementCloseButton);
+  EXPECT_FALSE(t.kit.formExists(kLutManagementForm));
+  EXPECT_TRUE(t.kit.formExists(kHeadingCalForm));
+}
+
+}  // namespace
+}  // namespace uhm
