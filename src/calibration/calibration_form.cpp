@@ -9,6 +9,7 @@
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_build.h"
 #include "calibration/lut_forms.h"
+#include "calibration/lut_quality.h"
 #include "core/digit_mask.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
@@ -61,6 +62,29 @@ void plotTable(App& app, const LutTable& table, int label, int colour) {
   app.kit.refreshCanvas(kForm, TablesCanvas);
 }
 
+// After a complete acquisition, the error the PC table leaves on the acquired headings, in
+// white: a flat line on the middle row says the table does its work.
+void plotResiduals(App& app) {
+  const NavState& s = app.state;
+  if (s.pcLut.valid != 1 || s.calibration.state != 2) return;
+  std::vector<CanvasPoint> run;
+  const auto flush = [&] {
+    if (run.size() > 1) app.kit.drawPolyline(kForm, TablesCanvas, run, 15);
+    run.clear();
+  };
+  const auto residuals = residualErrors(s.pcLut, s.calibration);
+  for (std::size_t bin = 0; bin < residuals.size(); ++bin) {
+    if (!residuals[bin]) {
+      flush();
+      continue;
+    }
+    const auto offset = static_cast<int>(std::nearbyint(kPixelsPerTenth * 10.0 * *residuals[bin]));
+    run.push_back({static_cast<int>(bin), kCurveMiddle - offset});
+  }
+  flush();
+  app.kit.refreshCanvas(kForm, TablesCanvas);
+}
+
 void paintTablesBackground(App& app) {
   const PictureHandle blank = app.kit.loadPicture("%uMKCalLUTblnk");
   app.kit.drawPicture(kForm, TablesCanvas, blank, 0, 0, 362, 253);
@@ -70,6 +94,7 @@ void paintTablesBackground(App& app) {
 void plotAllTables(App& app) {
   paintTablesBackground(app);
   plotTable(app, app.state.pcLut, PcTableLabel, 13);
+  plotResiduals(app);
   plotTable(app, app.state.flashLut, FlashTableLabel, 10);
   plotTable(app, app.state.ramLut, RamTableLabel, 11);
 }
@@ -78,6 +103,14 @@ void paintProgress(App& app) {
   const PictureHandle blank = app.kit.loadPicture("%uMKCalProgblnk");
   app.kit.drawPicture(kForm, ProgressCanvas, blank, 0, 0, 362, 101);
   app.kit.freePicture(blank);
+  // Every degree still short of its samples is marked red on the base line, so a gap in the
+  // turn shows at a glance; a bin's bar covers its mark as the samples come.
+  const CalibrationAcquisition& a = app.state.calibration;
+  for (int bin = 0; bin < kCalibrationBins; ++bin) {
+    if (a.binCount[static_cast<std::size_t>(bin)] < a.minimumPerBin) {
+      app.kit.drawLine(kForm, ProgressCanvas, bin, 100, bin, 98, 4);
+    }
+  }
   app.kit.refreshCanvas(kForm, ProgressCanvas);
 }
 
@@ -169,9 +202,14 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int) {
     case StartStopButton:
       startOrStop(app);
       return;
-    case BuildTableButton:
+    case BuildTableButton: {
       buildLookupTable(app);
+      const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration);
+      app.kit.trace(verdict.text);
+      addTimedStatusLine(app, verdict.text);
+      plotAllTables(app);
       return;
+    }
     case TableManagementButton:
       static_cast<void>(openForm(app, kLutManagementForm));
       return;
@@ -204,6 +242,7 @@ void refreshCalibrationForm(App& app) {
   if (tick == 1) {
     paintTablesBackground(app);
     plotTable(app, s.pcLut, PcTableLabel, 13);
+    plotResiduals(app);
   } else if (tick == 3) {
     plotTable(app, s.flashLut, FlashTableLabel, 10);
   } else if (tick == 5) {

@@ -1,0 +1,78 @@
+#include "calibration/lut_quality.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace uhm {
+namespace {
+
+double wrap180(double degrees) {
+  while (degrees > 180.0)
+    degrees -= 360.0;
+  while (degrees <= -180.0)
+    degrees += 360.0;
+  return degrees;
+}
+
+// The bin's samples averaged on the circle around the bin itself.
+double averageAround(const CalibrationAcquisition& a, std::size_t bin) {
+  double sum = 0;
+  const int count = a.binCount[bin];
+  for (int i = 0; i < count; ++i) {
+    sum += static_cast<double>(bin) +
+           wrap180(static_cast<double>(a.samples[static_cast<std::size_t>(i)][bin]) -
+                   static_cast<double>(bin));
+  }
+  return sum / count;
+}
+
+}  // namespace
+
+LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition) {
+  LutVerdict verdict;
+  double sumOfSquares = 0;
+  for (const std::int16_t entry : table.entries) {
+    const double degrees = entry / 10.0;
+    sumOfSquares += degrees * degrees;
+    if (std::fabs(degrees) > std::fabs(verdict.largestCorrection)) {
+      verdict.largestCorrection = degrees;
+    }
+  }
+  verdict.rmsCorrection = std::sqrt(sumOfSquares / static_cast<double>(table.entries.size()));
+  verdict.correctionTooLarge = std::fabs(verdict.largestCorrection) > kSuspiciousCorrection;
+
+  // Runs of bins that reached only the minimum, around the circle.
+  int run = 0;
+  for (int i = 0; i < 2 * kCalibrationBins; ++i) {
+    const auto bin = static_cast<std::size_t>(i % kCalibrationBins);
+    run = acquisition.binCount[bin] <= acquisition.minimumPerBin ? run + 1 : 0;
+    verdict.longestThinRun = std::max(verdict.longestThinRun, std::min(run, kCalibrationBins));
+  }
+
+  char line[200];
+  std::snprintf(line, sizeof line, " LUT built: largest correction %+.1f deg, RMS %.1f deg",
+                verdict.largestCorrection, verdict.rmsCorrection);
+  verdict.text = line;
+  if (verdict.correctionTooLarge) verdict.text += "; WARNING: a correction exceeds 30 deg";
+  if (verdict.longestThinRun > kSuspiciousThinRun) {
+    verdict.text += "; WARNING: " + std::to_string(verdict.longestThinRun) +
+                    " neighbouring bins hold only the minimum of samples";
+  }
+  return verdict;
+}
+
+std::array<std::optional<double>, kCalibrationBins> residualErrors(
+    const LutTable& table, const CalibrationAcquisition& acquisition) {
+  std::array<std::optional<double>, kCalibrationBins> residuals{};
+  for (std::size_t bin = 0; bin < residuals.size(); ++bin) {
+    if (acquisition.binCount[bin] == 0) continue;
+    const double uhm = averageAround(acquisition, bin);
+    auto degree = static_cast<int>(std::nearbyint(uhm)) % 360;
+    if (degree < 0) degree += 360;
+    const double corrected = uhm + table.entries[static_cast<std::size_t>(degree)] / 10.0;
+    residuals[bin] = wrap180(static_cast<double>(bin) - corrected);
+  }
+  return residuals;
+}
+
+}  // namespace uhm

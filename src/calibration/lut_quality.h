@@ -1,0 +1,32 @@
+// How good a built table is, told to the technician before it goes to the uHM: the largest
+// and the RMS correction, the signs of a bad acquisition, and what error is left after the
+// table is applied to the acquired headings.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/nav_records.h"
+
+namespace uhm {
+
+struct LutVerdict {
+  double largestCorrection = 0;     // degrees, by magnitude, with its sign
+  double rmsCorrection = 0;         // degrees
+  bool correctionTooLarge = false;  // some correction beyond 30 degrees
+  int longestThinRun = 0;           // neighbouring bins holding only the minimum of samples
+  std::string text;                 // one line for the status list and the trace
+};
+
+inline constexpr double kSuspiciousCorrection = 30.0;  // degrees
+inline constexpr int kSuspiciousThinRun = 5;           // bins
+
+LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition);
+
+// Per reference bin, the heading error left when the table corrects the bin's average uHM
+// heading, in degrees (wrapped to -180..180); nothing for a bin without samples.
+std::array<std::optional<double>, kCalibrationBins> residualErrors(
+    const LutTable& table, const CalibrationAcquisition& acquisition);
+
+}  // namespace uhm

@@ -1,0 +1,73 @@
+// The verdict on a built table: the numbers a technician judges it by, and the warnings of a
+// bad acquisition.
+#include "calibration/lut_quality.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "calibration/lut_build.h"
+
+namespace uhm {
+namespace {
+
+// Every bin with `count` samples of a uHM reading `error` degrees off the reference.
+std::unique_ptr<CalibrationAcquisition> acquired(float error, int count = 5) {
+  auto a = std::make_unique<CalibrationAcquisition>();
+  for (std::size_t b = 0; b < kCalibrationBins; ++b) {
+    a->binCount[b] = count;
+    for (int i = 0; i < count; ++i) {
+      float h = static_cast<float>(b) + error + 0.1f * static_cast<float>(i % 3 - 1);
+      if (h < 0) h += 360.0f;
+      if (h >= 360.0f) h -= 360.0f;
+      a->samples[static_cast<std::size_t>(i)][b] = h;
+    }
+  }
+  return a;
+}
+
+LutTable built(const CalibrationAcquisition& a) {
+  return buildLookupTable(a, {{2026, 12, 15}, {9, 0, 0, 0}}, [](std::string_view) {});
+}
+
+TEST(LutQualityTest, ATableThatWorksLeavesNoResidual) {
+  const auto a = acquired(3.0f);
+  const LutTable table = built(*a);
+  const LutVerdict verdict = judgeTable(table, *a);
+  EXPECT_NEAR(verdict.largestCorrection, -3.0, 0.05);
+  EXPECT_NEAR(verdict.rmsCorrection, 3.0, 0.05);
+  EXPECT_FALSE(verdict.correctionTooLarge);
+  EXPECT_EQ(verdict.longestThinRun, 0);
+  EXPECT_EQ(verdict.text, " LUT built: largest correction -3.0 deg, RMS 3.0 deg");
+  for (const auto& residual : residualErrors(table, *a)) {
+    ASSERT_TRUE(residual);
+    EXPECT_NEAR(*residual, 0.0, 0.1);
+  }
+  // Without the table the same headings are 3 degrees off.
+  EXPECT_NEAR(*residualErrors(LutTable{}, *a)[100], -3.0, 0.1);
+}
+
+TEST(LutQualityTest, LargeCorrectionsAndThinRunsAreWarnedAbout) {
+  const auto a = acquired(35.0f);
+  for (std::size_t b = 350; b < 360; ++b)
+    a->binCount[b] = 3;  // a run of ten bins with only the minimum: a turn too fast
+  for (std::size_t b = 0; b < 2; ++b)
+    a->binCount[b] = 3;  // and it carries on across north
+  const LutVerdict verdict = judgeTable(built(*a), *a);
+  EXPECT_TRUE(verdict.correctionTooLarge);
+  EXPECT_EQ(verdict.longestThinRun, 12);
+  EXPECT_NE(verdict.text.find("WARNING: a correction exceeds 30 deg"), std::string::npos);
+  EXPECT_NE(verdict.text.find("WARNING: 12 neighbouring bins hold only the minimum of samples"),
+            std::string::npos);
+}
+
+TEST(LutQualityTest, BinsWithoutSamplesHaveNoResidual) {
+  const auto a = acquired(0.0f);
+  a->binCount[42] = 0;
+  const auto residuals = residualErrors(built(*acquired(0.0f)), *a);
+  EXPECT_FALSE(residuals[42]);
+  EXPECT_TRUE(residuals[43]);
+}
+
+}  // namespace
+}  // namespace uhm
