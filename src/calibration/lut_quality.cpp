@@ -49,9 +49,19 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
     verdict.longestThinRun = std::max(verdict.longestThinRun, std::min(run, kCalibrationBins));
   }
 
+  double residualSquares = 0;
+  int residualBins = 0;
+  for (const auto& residual : residualErrors(table, acquisition)) {
+    if (!residual) continue;
+    residualSquares += *residual * *residual;
+    ++residualBins;
+  }
+  if (residualBins > 0) verdict.rmsResidual = std::sqrt(residualSquares / residualBins);
+
   char line[200];
-  std::snprintf(line, sizeof line, " LUT built: largest correction %+.1f deg, RMS %.1f deg",
-                verdict.largestCorrection, verdict.rmsCorrection);
+  std::snprintf(line, sizeof line,
+                " LUT built: largest correction %+.1f deg, RMS %.1f deg, residual RMS %.2f deg",
+                verdict.largestCorrection, verdict.rmsCorrection, verdict.rmsResidual);
   verdict.text = line;
   if (verdict.correctionTooLarge) verdict.text += "; WARNING: a correction exceeds 30 deg";
   if (verdict.longestThinRun > kSuspiciousThinRun) {

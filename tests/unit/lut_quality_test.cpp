@@ -38,7 +38,9 @@ TEST(LutQualityTest, ATableThatWorksLeavesNoResidual) {
   EXPECT_NEAR(verdict.rmsCorrection, 3.0, 0.05);
   EXPECT_FALSE(verdict.correctionTooLarge);
   EXPECT_EQ(verdict.longestThinRun, 0);
-  EXPECT_EQ(verdict.text, " LUT built: largest correction -3.0 deg, RMS 3.0 deg");
+  EXPECT_LT(verdict.rmsResidual, 0.05);
+  EXPECT_EQ(verdict.text.substr(0, 66),
+            " LUT built: largest correction -3.0 deg, RMS 3.0 deg, residual RMS");
   for (const auto& residual : residualErrors(table, *a)) {
     ASSERT_TRUE(residual);
     EXPECT_NEAR(*residual, 0.0, 0.1);
