@@ -79,7 +79,7 @@ void DeviceModel::advance(double now) {
   lastAdvance_ = now;
   if (slaved_) {
     // The slaved gyro is pulled towards the magnetic heading, whose error it then carries.
-    const Motion m = motionAt(now);
+    const Motion m = motionAt(now, options_.turnSeconds);
     double uncorrected = 0;
     const double target = wrap360(correctedUhmHeading(m.heading, &uncorrected) - m.heading);
     double difference = target - gyroOffset_;
@@ -127,7 +127,7 @@ std::vector<Bytes> DeviceModel::poll(double now) {
   advance(now);
   if (rateHz_ > 0 && now >= nextFrameAt_) {
     frames.push_back(dataFrame(now));
-    if (magCalRunning_) frames.push_back(magCalProgress(motionAt(now)));
+    if (magCalRunning_) frames.push_back(magCalProgress(motionAt(now, options_.turnSeconds)));
     nextFrameAt_ = std::max(nextFrameAt_ + 1.0 / rateHz_, now - 1.0);
   }
   for (Bytes& answer : answers_)
@@ -138,7 +138,7 @@ std::vector<Bytes> DeviceModel::poll(double now) {
 
 Bytes DeviceModel::dataFrame(double now) {
   advance(now);
-  const Motion m = motionAt(now);
+  const Motion m = motionAt(now, options_.turnSeconds);
   ++framesSent_;
   return options_.device == DeviceKind::Uhm ? uhmFrame(m) : sensorFrame(m);
 }
@@ -242,7 +242,7 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
       word(1, factoryBias_);
       word(2, userBias_);
       word(3, slavingRate_);
-      word(4, tenths(motionAt(sinceStart).temperature));
+      word(4, tenths(motionAt(sinceStart, options_.turnSeconds).temperature));
       break;
     case 2:
       word(1, nsgOffset_);
@@ -265,7 +265,8 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
       }
       if (page == 6) {
         word(3, static_cast<std::int16_t>(std::lround(87 + 40 * settle)));
-        word(4, static_cast<std::int16_t>(std::lround(std::fabs(motionAt(sinceStart).roll))));
+        word(4, static_cast<std::int16_t>(
+                    std::lround(std::fabs(motionAt(sinceStart, options_.turnSeconds).roll))));
       }
       break;
     }
@@ -329,7 +330,7 @@ void DeviceModel::command(const Bytes& frame, double now) {
       break;
     case Command::SetUrtHeadingToUhm: {
       double uncorrected = 0;
-      const Motion m = motionAt(now);
+      const Motion m = motionAt(now, options_.turnSeconds);
       gyroOffset_ = correctedUhmHeading(m.heading, &uncorrected) - m.heading;
       break;
     }
@@ -515,7 +516,7 @@ Bytes DeviceModel::magCalTable() const {
 
 std::string DeviceModel::referenceSentence(double now) const {
   // Rounded to the sentence's tenth first, so 359.96 reads 000.0 and not 360.0.
-  double heading = std::round(motionAt(now).heading * 10.0) / 10.0;
+  double heading = std::round(motionAt(now, options_.turnSeconds).heading * 10.0) / 10.0;
   if (heading >= 360.0) heading -= 360.0;
   char body[32];
   std::snprintf(body, sizeof body, "HEHDT,%05.1f,T", heading);

@@ -24,6 +24,7 @@ struct DeviceOptions {
   int ubxMode = 5;   // 0-6
   int ubxBoard = 1;  // 1: first PCB type (source flag bit 5), 2: second (bit 6)
   int rateHz = 10;   // 20, 10, 5, 4, 2 or 1
+  double turnSeconds = kDefaultTurnSeconds;  // one full circle of the vessel
 };
 
 // The values one data frame carries, in engineering units, as the device means them.

@@ -6,7 +6,6 @@
 namespace uhm::sim {
 namespace {
 
-constexpr double kTurnRate = 6.0;  // degrees a second: a full circle a minute
 constexpr double kStartHeading = 30.0;
 constexpr double kDegree = std::numbers::pi / 180.0;
 
@@ -21,8 +20,8 @@ double wrap360(double degrees) {
   return wrapped < 0.0 ? wrapped + 360.0 : wrapped;
 }
 
-Motion motionAt(double seconds) {
-  return {wrap360(kStartHeading + kTurnRate * seconds), 4.0 * wave(seconds, 7.0),
+Motion motionAt(double seconds, double turnSeconds) {
+  return {wrap360(kStartHeading + 360.0 / turnSeconds * seconds), 4.0 * wave(seconds, 7.0),
           6.0 * wave(seconds, 5.3), 1.5 * wave(seconds, 4.1), 21.0 + 1.5 * wave(seconds, 300.0)};
 }
 

@@ -12,7 +12,10 @@ struct Motion {
   double temperature;  // degrees C
 };
 
-Motion motionAt(double seconds);
+inline constexpr double kDefaultTurnSeconds = 60.0;
+
+// The vessel `seconds` after the start, turning one full circle in `turnSeconds`.
+Motion motionAt(double seconds, double turnSeconds = kDefaultTurnSeconds);
 
 // The uHM compass's own error at a true heading, degrees: what a calibration corrects.
 double compassError(double trueHeading);

@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     if (reference.fd >= 0 && now >= nextReference) {
       const std::string sentence = device.referenceSentence(now);
       writeSome(reference.fd, std::vector<std::uint8_t>(sentence.begin(), sentence.end()));
-      nextReference = now + 0.1;
+      // As often as the sensor sends: a reference gyro keeps up with the compass it checks.
+      nextReference = now + 1.0 / options.device.rateHz;
     }
   }
   return 0;

@@ -24,7 +24,7 @@ std::string simUsage() {
   return "usage: uhmsim --device uhm|urt|umk|ubx [--ubx-mode 0-6] [--ubx-board 1|2]\n"
          "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
          "              [--drop-after SECONDS [--drop-for SECONDS]] [--corrupt-every N]\n"
-         "              [--noise] [--seed N] [--watch-stdin]\n"
+         "              [--noise] [--seed N] [--turn-seconds N] [--watch-stdin]\n"
          "Without --port a pseudo-terminal is made and its path printed on the first line.\n";
 }
 
@@ -91,6 +91,12 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       } else {
         o.seed = static_cast<unsigned>(n);
       }
+    } else if (a == "--turn-seconds") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      double seconds = 0;
+      if (!parseNumber(*v, seconds) || seconds < 1) return fail("--turn-seconds needs 1 or more");
+      o.device.turnSeconds = seconds;
     } else if (a == "--drop-after" || a == "--drop-for") {
       const std::string* v = value();
       if (v == nullptr) return o;
