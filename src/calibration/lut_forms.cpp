@@ -83,25 +83,59 @@ bool havePcTable(App& app) {
   return false;
 }
 
-void exportCsv(App& app) {
+// The two ways the PC table leaves for a file: what the dialog asks, what is written, what
+// the user is told.
+struct TableSave {
+  std::string_view title;
+  std::string_view filters;
+  LutFileKind kind;
+  std::string_view noName;
+  bool (*write)(const std::string& path, const LutTable& table);
+  std::string_view savedTitle;
+  std::string_view savedText;
+};
+
+const TableSave kCsvExport = {
+    "Export Calibration Look-up Table File in CSV (Excel) format (.csv)",
+    "csv Files|*.csv",
+    LutFileKind::CsvExport,
+    "You must enter a valid CSV filename!",
+    [](const std::string& path, const LutTable& table) {
+      return writeTextFile(path, lutCsvText(table));
+    },
+    "CSV File Saved!",
+    "Look-up Table File Exported successfully.",
+};
+
+const TableSave kNativeSave = {
+    "Save Calibration Look-up Table File in native format (.LUT)",
+    "LUT Files|*.lut",
+    LutFileKind::NativeSave,
+    "You must enter a valid LUT filename!",
+    [](const std::string& path, const LutTable& table) { return writeLutFile(path, table); },
+    "LUT File Saved!",
+    "Look-up Table File Saved successfully.",
+};
+
+void saveTable(App& app, const TableSave& save) {
   if (!havePcTable(app)) return;
   FileDialogSpec dialog;
-  dialog.title = "Export Calibration Look-up Table File in CSV (Excel) format (.csv)";
-  dialog.filters = "csv Files|*.csv";
+  dialog.title = save.title;
+  dialog.filters = save.filters;
   dialog.startFolder = app.paths.settingsFolder.string();
-  dialog.startName =
-      suggestedLutFileName(app.state.uhmSerialNumber, app.clock.now(), LutFileKind::CsvExport);
+  dialog.startName = suggestedLutFileName(app.state.uhmSerialNumber, app.clock.now(), save.kind);
   const std::string name = cleanAnswer(app.kit.saveFileDialog(kFiles, dialog));
   if (name.empty()) {
-    box(app, "Filename Error!", "You must enter a valid CSV filename!");
+    box(app, "Filename Error!", save.noName);
     return;
   }
-  // The table as it is now: the timers ran while the dialog was open.
-  if (!writeTextFile(name, lutCsvText(app.state.pcLut))) {
-    box(app, "Save Failed!", "The CSV file could not be written.");
+  // The table as it is now (the timers ran while the dialog was open), and a write that
+  // failed is said to have failed rather than reported as saved.
+  if (!save.write(name, app.state.pcLut)) {
+    box(app, "Save Failed!", "The file could not be written: " + name);
     return;
   }
-  box(app, "CSV File Saved!", "Look-up Table File Exported successfully.");
+  box(app, save.savedTitle, save.savedText);
 }
 
 void loadLut(App& app) {
@@ -129,26 +163,6 @@ void loadLut(App& app) {
   }
   app.state.pcLut = load.table;
   box(app, "LUT File Loaded OK", "Look-up Table File Loaded successfully.");
-}
-
-void saveLut(App& app) {
-  if (!havePcTable(app)) return;
-  FileDialogSpec dialog;
-  dialog.title = "Save Calibration Look-up Table File in native format (.LUT)";
-  dialog.filters = "LUT Files|*.lut";
-  dialog.startFolder = app.paths.settingsFolder.string();
-  dialog.startName =
-      suggestedLutFileName(app.state.uhmSerialNumber, app.clock.now(), LutFileKind::NativeSave);
-  const std::string name = cleanAnswer(app.kit.saveFileDialog(kFiles, dialog));
-  if (name.empty()) {
-    box(app, "Filename Error!", "You must enter a valid LUT filename!");
-    return;
-  }
-  if (!writeLutFile(name, app.state.pcLut)) {
-    box(app, "Save Failed!", "The Look-up Table File could not be written.");
-    return;
-  }
-  box(app, "LUT File Saved!", "Look-up Table File Saved successfully.");
 }
 
 void erasePcTable(App& app) {
@@ -211,13 +225,13 @@ void lutFileEvent(App& app, int controlId, EventKind event, int) {
       showCsvImportResult(app, importLutCsv(app));
       return;
     case ExportCsvButton:
-      exportCsv(app);
+      saveTable(app, kCsvExport);
       return;
     case LoadLutButton:
       loadLut(app);
       return;
     case SaveLutButton:
-      saveLut(app);
+      saveTable(app, kNativeSave);
       return;
     case ErasePcTableButton:
       erasePcTable(app);

@@ -105,6 +105,9 @@ TEST_F(LutFormsTest, ExportNeedsATableAndEraseAsksFirst) {
   answer(csv);
   t.kit.click(kLutFileForm, ExportCsvButton);
   EXPECT_EQ(lastBoxTitle(), "CSV File Saved!");
+  answer((t.home / "no-such-folder" / "out.LUT").string());
+  t.kit.click(kLutFileForm, SaveLutButton);
+  EXPECT_EQ(lastBoxTitle(), "Save Failed!");  // never "Saved" for a file that is not there
   EXPECT_EQ(test::fileContents(csv).substr(0, 7), " 0, 0\r\n");
   EXPECT_NE(test::fileContents(csv).find(" 7,-25\r\n"), std::string::npos);
 
