@@ -141,11 +141,6 @@ void startOrStop(App& app) {
 }
 
 void closeCalibration(App& app) {
-  NavState& s = app.state;
-  // The uHM is never left in calibration mode by a form that is gone.
-  if (s.calibration.state == 1) static_cast<void>(stopAcquisition(app));
-  stopOutput(app);
-  s.calibrationPortActive = false;
   closeForm(app, kForm);
 }
 
@@ -233,6 +228,14 @@ void showCsvImportResult(App& app, CsvImportResult result) {
   app.kit.setText(
       kForm, CalStatusLabel,
       "Failed to import Look Up Table with error code " + std::to_string(static_cast<int>(result)));
+}
+
+void calibrationFormClosed(App& app) {
+  NavState& s = app.state;
+  // The uHM is never left in calibration mode by a form that is gone, however it went.
+  if (s.calibration.state == 1) static_cast<void>(stopAcquisition(app));
+  stopOutput(app);
+  s.calibrationPortActive = false;
 }
 
 void refreshCalibrationForm(App& app) {

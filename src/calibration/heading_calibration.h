@@ -16,6 +16,8 @@ void openHeadingCalibration(App& app);
 // The calibration form's routines for its registry row.
 void designCalibrationForm(App& app);
 void calibrationFormEvent(App& app, int controlId, EventKind event, int value);
+// After the form has gone: the acquisition stopped, the port given back, the output left off.
+void calibrationFormClosed(App& app);
 
 // An acquisition: Start empties every bin and the PC buffer and puts the uHM into calibration
 // mode; Stop takes it out again and tells whether every bin holds its minimum of samples.

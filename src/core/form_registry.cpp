@@ -54,7 +54,7 @@ constexpr std::array<FormEntry, 19> kForms = {{
     {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),     cellsHigh(17),      nullptr,                      nullptr,        nullptr,         refreshBiasDataForm,    nullptr},
     {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kMainForm,       "",             cellsWide(62),     cellsHigh(19),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
     {kMagCalForm,        "uMK Magnetic Calibration",                kMainForm,       "%uMKCal01",    kMagCalFormWidth,  kMagCalFormHeight,  magneticCalibrationFormFields, nullptr,       nullptr,         nullptr,                nullptr},
-    {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, designCalibrationForm, calibrationFormEvent, refreshCalibrationForm, nullptr},
+    {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, designCalibrationForm, calibrationFormEvent, refreshCalibrationForm, calibrationFormClosed},
     {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutManagementControls,        nullptr,        lutManagementEvent, nullptr,             nullptr},
     {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutFileControls,              nullptr,        lutFileEvent,    nullptr,                nullptr},
 }};
@@ -121,6 +121,11 @@ void dispatchEvent(App& app, std::string_view formName, int controlId, EventKind
 void closeForm(App& app, std::string_view name) {
   const FormEntry* entry = findForm(name);
   if (entry == nullptr || !app.kit.formExists(name)) return;
+  // The forms on this one close first, each tidying up after itself (the calibration form
+  // gives its port back and takes the uHM out of calibration mode).
+  for (const FormEntry& child : kForms) {
+    if (sameName(child.parent, entry->name)) closeForm(app, child.name);
+  }
   app.kit.unloadForm(name);
   if (entry->closed != nullptr) entry->closed(app);
 }

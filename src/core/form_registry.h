@@ -41,7 +41,8 @@ FormSpec formSpec(const FormEntry& entry);
 // Creates a registered form (its design runs during the call); false when it is open already
 // or not registered.
 [[nodiscard]] bool openForm(App& app, std::string_view name);
-// Unloads a registered form (its child forms go first) and runs its closed routine.
+// Unloads a registered form and runs its closed routine; its open child forms are closed the
+// same way first.
 void closeForm(App& app, std::string_view name);
 // Adds every control of a registered form's table (captions of the background alone, id 0,
 // have no control).

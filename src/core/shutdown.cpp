@@ -17,6 +17,9 @@ void shutdown(App& app) {
 
   if (s.openDataForm != DataForm::None) closeForm(app, dataFormName(s.openDataForm));
   if (s.ubxFormOpen) closeForm(app, kUbxDataForm);
+  // The System Setup form and what it opened tidy up too (a calibration takes the uHM out of
+  // calibration mode) while the sensor port is still open.
+  closeForm(app, kSetupForm);
 
   if (s.logFileOpen) {
     stopLogging(app);

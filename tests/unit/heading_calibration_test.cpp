@@ -8,6 +8,7 @@
 
 #include "calibration/calibration_form_controls.h"
 #include "core/form_names.h"
+#include "core/shutdown.h"
 #include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "setup/setup_form_controls.h"
@@ -47,6 +48,8 @@ class HeadingCalibrationTest : public ::testing::Test {
     takeCalibrationSample(*t.app);
   }
   const CalibrationAcquisition& acquisition() { return t.state().calibration; }
+  // What a SIGTERM runs: the main window is disabled while the setup form is open.
+  void shutdownWithSignal() { shutdown(*t.app); }
   std::vector<std::pair<int, int>> calibrationModeCommands() {
     std::vector<std::pair<int, int>> sent;
     for (const auto& frame : t.ports.sensor().writes) {
@@ -174,6 +177,25 @@ TEST_F(HeadingCalibrationTest, ClosingWhileAcquiringTakesTheUhmOutOfCalibrationM
   EXPECT_EQ(t.state().outputPortState, PortState::Closed);
   EXPECT_FALSE(t.state().outputActive);
   EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Output disabled  ** ");
+}
+
+// The System Setup form's own Close takes the calibration form along, and that form tidies up
+// as if it had been closed itself; so does a shutdown.
+TEST_F(HeadingCalibrationTest, ClosingTheSetupFormOrTheProgramEndsTheCalibrationToo) {
+  openCalibration();
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  t.kit.click(kSetupForm, CloseWindowButton);
+  EXPECT_FALSE(t.kit.formExists(kHeadingCalForm));
+  EXPECT_FALSE(t.kit.formExists(kSetupForm));
+  EXPECT_EQ(acquisition().state, 2);
+  EXPECT_FALSE(t.state().calibrationPortActive);
+  EXPECT_EQ(calibrationModeCommands(), (std::vector<std::pair<int, int>>{{48, 1}, {48, 0}}));
+
+  openCalibration();
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  shutdownWithSignal();
+  EXPECT_EQ(calibrationModeCommands(),
+            (std::vector<std::pair<int, int>>{{48, 1}, {48, 0}, {48, 1}, {48, 0}}));
 }
 
 TEST_F(HeadingCalibrationTest, LiveLabelsShowWhatIsKnown) {
