@@ -163,7 +163,8 @@ QImage drawDataForm(int width, int height, const QString& title,
   caption(p, QPointF(width / 2.0, 22), title, 14, kTitle);
   for (const ControlSpec& f : fields) {
     const QRectF r(f.left, f.top, f.width, f.height);
-    if (f.artFrame == ArtFrame::Box) recess(p, QRect(f.left, f.top, f.width, f.height), 1, Qt::black);
+    if (f.artFrame == ArtFrame::Box)
+      recess(p, QRect(f.left, f.top, f.width, f.height), 1, Qt::black);
     if (f.artFrame == ArtFrame::Panel) {
       recess(p, QRect(f.left, f.top, f.width, f.height), 2, kPanelDark);
     }

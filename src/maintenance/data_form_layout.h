@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "forms/control_spec.h"
+#include "forms/control_table.h"
 
 namespace uhm {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/control_spec.h"
+#include "forms/control_table.h"
 
 namespace uhm {
 
@@ -170,7 +170,7 @@ class Kit {
   virtual BoxAnswer messageBox(std::string_view formName, std::string_view text,
                                std::string_view title, BoxButtons buttons) = 0;
   // The chosen path, or nothing when the user cancels. An open dialog accepts only an
-  // existing file unless the spec says otherwise; a save dialog accepts a new name too.
+  // existing file unless the dialog takes new names too; a save dialog always does.
   virtual std::optional<std::string> openFileDialog(std::string_view formName,
                                                     const FileDialogSpec& dialog) = 0;
   virtual std::optional<std::string> saveFileDialog(std::string_view formName,

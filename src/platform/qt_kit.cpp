@@ -103,7 +103,7 @@ class FormWindow final : public QWidget {
 }  // namespace
 
 struct QtKit::Control {
-  ControlSpec spec;  // as created; its texts point into the program's constant tables
+  ControlSpec row;  // as created; its texts point into the program's constant tables
   QWidget* widget;
 };
 
@@ -388,7 +388,7 @@ void QtKit::showLayer(std::string_view formName, int layer) {
   if (form == nullptr) return;
   form->shownLayer = layer;
   for (auto& [id, control] : form->controls) {
-    if (control.spec.layer != 0) control.widget->setVisible(control.spec.layer == layer);
+    if (control.row.layer != 0) control.widget->setVisible(control.row.layer == layer);
   }
 }
 
@@ -539,7 +539,7 @@ void QtKit::addReportRow(std::string_view formName, int controlId, std::string_v
   auto* list = qobject_cast<QTreeWidget*>(control->widget);
   if (list == nullptr) return;
   auto* row = new QTreeWidgetItem(kitItems(cells));
-  if (control->spec.newestFirst) {
+  if (control->row.newestFirst) {
     list->insertTopLevelItem(0, row);
   } else {
     list->addTopLevelItem(row);
@@ -596,7 +596,7 @@ void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle h
                         int width, int height) {
   Control* control = findControl(formName, canvasId);
   const QImage* image = picture(handle);
-  if (control == nullptr || image == nullptr || control->spec.kind != ControlKind::Canvas) return;
+  if (control == nullptr || image == nullptr || control->row.kind != ControlKind::Canvas) return;
   QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
   painter.drawImage(x, y, *image, 0, 0, width, height);
 }
@@ -604,7 +604,7 @@ void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle h
 void QtKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
                      int colour) {
   Control* control = findControl(formName, canvasId);
-  if (control == nullptr || control->spec.kind != ControlKind::Canvas) return;
+  if (control == nullptr || control->row.kind != ControlKind::Canvas) return;
   QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
   painter.setPen(QPen(paletteColour(colour), 1));
   painter.drawLine(x1, y1, x2, y2);
@@ -613,7 +613,7 @@ void QtKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, in
 void QtKit::drawPolyline(std::string_view formName, int canvasId,
                          std::span<const CanvasPoint> points, int colour) {
   Control* control = findControl(formName, canvasId);
-  if (control == nullptr || control->spec.kind != ControlKind::Canvas || points.empty()) return;
+  if (control == nullptr || control->row.kind != ControlKind::Canvas || points.empty()) return;
   QPolygon polygon;
   polygon.reserve(static_cast<qsizetype>(points.size()));
   for (const CanvasPoint& point : points)
@@ -625,7 +625,7 @@ void QtKit::drawPolyline(std::string_view formName, int canvasId,
 
 void QtKit::clearCanvas(std::string_view formName, int canvasId, int colour) {
   Control* control = findControl(formName, canvasId);
-  if (control == nullptr || control->spec.kind != ControlKind::Canvas) return;
+  if (control == nullptr || control->row.kind != ControlKind::Canvas) return;
   static_cast<CanvasWidget*>(control->widget)->image().fill(paletteColour(colour));
 }
 
