@@ -31,11 +31,6 @@ float normalise(float value) {
   return value;
 }
 
-// Plain decimal with a leading blank when not negative.
-std::string plain(int number) {
-  return (number >= 0 ? " " : "") + std::to_string(number);
-}
-
 std::string tenths(float value) {
   return maskNumber(static_cast<double>(value), 1, 1);
 }
@@ -53,7 +48,7 @@ LutTable buildLookupTable(const CalibrationAcquisition& acquisition, const Local
     for (int i = 0; i < count; ++i)
       sum += unwrap(acquisition.samples[static_cast<std::size_t>(i)][bin], b);
     average[bin] = normalise(sum / static_cast<float>(count));
-    trace(plain(b) + "," + tenths(average[bin]));
+    trace(plainNumber(b) + "," + tenths(average[bin]));
   }
 
   std::array<float, 1001> ext{};
@@ -73,7 +68,7 @@ LutTable buildLookupTable(const CalibrationAcquisition& acquisition, const Local
     for (int l = -2; l <= 2; ++l)
       sum += unwrap(ext[static_cast<std::size_t>(k + kExtBase + l)], k);
     smoothed[static_cast<std::size_t>(k)] = {normalise(sum / 5.0f), k};
-    trace(plain(k) + "," + tenths(smoothed[static_cast<std::size_t>(k)].first));
+    trace(plainNumber(k) + "," + tenths(smoothed[static_cast<std::size_t>(k)].first));
   }
 
   // Ascending by value; each value's reference bin travels with it.
@@ -82,7 +77,7 @@ LutTable buildLookupTable(const CalibrationAcquisition& acquisition, const Local
   trace("Sorted Values:");
   for (int p = 0; p < kBins; ++p) {
     const auto& [value, tag] = smoothed[static_cast<std::size_t>(p)];
-    trace(plain(p) + "," + tenths(value) + "," + plain(tag));
+    trace(plainNumber(p) + "," + tenths(value) + "," + plainNumber(tag));
   }
 
   LutTable table;
@@ -104,7 +99,7 @@ LutTable buildLookupTable(const CalibrationAcquisition& acquisition, const Local
     if (correction < -180.0f) correction += 360.0f;
     table.entries[static_cast<std::size_t>(k)] =
         static_cast<std::int16_t>(std::nearbyint(correction * 10.0f));
-    trace("uHMHead=" + plain(k) + "  Correction=" + tenths(correction));
+    trace("uHMHead=" + plainNumber(k) + "  Correction=" + tenths(correction));
   }
   table.valid = 1;
   table.description = lutDescription(when);

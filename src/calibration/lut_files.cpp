@@ -1,14 +1,11 @@
 #include "calibration/lut_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
+#include "core/digit_mask.h"
+#include "platform/files.h"
 #include "setup/log_format.h"
 
 namespace uhm {
@@ -39,10 +36,6 @@ double numberIn(std::string_view field) {
   const std::string text(field);
   const double value = std::strtod(text.c_str(), nullptr);
   return std::isnan(value) ? 0.0 : value;
-}
-
-std::string plain(long number) {
-  return (number >= 0 ? " " : "") + std::to_string(number);
 }
 
 struct Entry {
@@ -98,7 +91,8 @@ CsvImport parseLutCsv(std::string_view text) {
 std::string lutCsvText(const LutTable& table) {
   std::string text;
   for (std::size_t k = 0; k < table.entries.size(); ++k) {
-    text += plain(static_cast<long>(k)) + "," + plain(table.entries[k]) + "\r\n";
+    text +=
+        plainNumber(static_cast<std::int64_t>(k)) + "," + plainNumber(table.entries[k]) + "\r\n";
   }
   return text;
 }
@@ -117,36 +111,10 @@ LutFileLoad parseLutFile(std::span<const std::uint8_t> bytes) {
   return load;
 }
 
-bool writeTextFile(const std::filesystem::path& path, std::string_view text) {
-  const std::filesystem::path temporary = path.string() + ".new";
-  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(out, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == text.size() && ::fsync(out) == 0;
-  const bool closed = ::close(out) == 0;
-  std::error_code error;
-  if (!written || !closed) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
-}
-
 bool writeLutFile(const std::filesystem::path& path, const LutTable& table) {
   const LutFrame frame = encodeLutFrame(table, LutKind::ToUhm);
-  return writeTextFile(path,
-                       std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()));
+  return replaceFile(path,
+                     std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()));
 }
 
 std::string suggestedLutFileName(std::int32_t uhmSerialNumber, const LocalDateTime& when,

@@ -50,7 +50,6 @@ LutFileLoad parseLutFile(std::span<const std::uint8_t> bytes);
 // Writes the record as the whole file, through a temporary file renamed over it, so a failed
 // write leaves the old file and no old bytes trail the new record.
 [[nodiscard]] bool writeLutFile(const std::filesystem::path& path, const LutTable& table);
-[[nodiscard]] bool writeTextFile(const std::filesystem::path& path, std::string_view text);
 
 // The file name offered for an export (.csv) or a save (.LUT): the uHM's serial number (-1
 // when not known), date and time, with "-" for every ":".

@@ -4,9 +4,8 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "link/commands.h"
+#include "platform/files.h"
 #include "setup/log_format.h"
 
 namespace uhm {
@@ -101,7 +101,7 @@ const TableSave kCsvExport = {
     LutFileKind::CsvExport,
     "You must enter a valid CSV filename!",
     [](const std::string& path, const LutTable& table) {
-      return writeTextFile(path, lutCsvText(table));
+      return replaceFile(path, lutCsvText(table));
     },
     "CSV File Saved!",
     "Look-up Table File Exported successfully.",
@@ -153,10 +153,9 @@ void loadLut(App& app) {
     box(app, "File not found!", "Can't find the Look-up Table File requested on the disk!");
     return;
   }
-  std::ifstream in(name, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  const LutFileLoad load = parseLutFile(bytes);
+  const std::string bytes = readWholeFile(name).value_or("");
+  const LutFileLoad load =
+      parseLutFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (load.result != LutFileResult::Loaded) {
     box(app, "CRC Error!", "Look-up Table File Load failed with BAD CRC!");
     return;
@@ -252,9 +251,7 @@ CsvImportResult importLutCsv(App& app) {
   if (!chosen || chosen->empty()) return CsvImportResult::NoFile;
   app.kit.trace("");
   app.kit.trace("LUT File to load is : " + *chosen);
-  std::ifstream in(*chosen, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const CsvImport import = parseLutCsv(text);
+  const CsvImport import = parseLutCsv(readWholeFile(*chosen).value_or(""));
   for (const std::string& line : import.trace)
     app.kit.trace(line);
   if (import.result != CsvImportResult::Imported) return import.result;

@@ -52,4 +52,8 @@ std::string maskFixedPoint(std::int64_t units, int unitDecimals, int integerDigi
   return maskDigits(negative, magnitude, integerDigits, decimals);
 }
 
+std::string plainNumber(std::int64_t number) {
+  return (number >= 0 ? " " : "") + std::to_string(number);
+}
+
 }  // namespace uhm

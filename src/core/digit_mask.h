@@ -18,4 +18,8 @@ std::string maskNumber(double value, int integerDigits, int decimals);
 // exactly, which a binary double of the same value cannot promise.
 std::string maskFixedPoint(std::int64_t units, int unitDecimals, int integerDigits, int decimals);
 
+// A whole number as the program writes it without a mask: a leading blank where the sign
+// would stand when it is not negative (" 7", "-7").
+std::string plainNumber(std::int64_t number);
+
 }  // namespace uhm

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/files.h"
 
 namespace uhm {
 
@@ -29,16 +29,10 @@ bool LogFile::writeLine(std::string_view line) {
   if (descriptor_ < 0) return false;
   std::string bytes(line);
   bytes += "\r\n";
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  const bool written = writeAll(descriptor_, bytes);
   struct stat status {};
   const bool removed = ::fstat(descriptor_, &status) == 0 && status.st_nlink == 0;
-  return done == bytes.size() && !removed;
+  return written && !removed;
 }
 
 }  // namespace uhm

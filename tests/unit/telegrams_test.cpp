@@ -167,6 +167,12 @@ TEST(DigitMaskTest, FixedPointValuesRoundTheirDecimalHalvesToEven) {
   }
 }
 
+TEST(DigitMaskTest, PlainNumbersKeepABlankWhereTheSignWouldStand) {
+  EXPECT_EQ(plainNumber(0), " 0");
+  EXPECT_EQ(plainNumber(359), " 359");
+  EXPECT_EQ(plainNumber(-12), "-12");
+}
+
 TEST(TelegramTest, NmeaChecksum) {
   EXPECT_EQ(nmeaSentence("HEHDT,132.3,T"), "$HEHDT,132.3,T*2C\r\n");
 }

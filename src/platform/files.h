@@ -1,0 +1,23 @@
+// Files written so that nothing is lost: every byte handed to the system or a failure said,
+// and a whole file replaced either completely or not at all.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace uhm {
+
+// Writes all the bytes to an open descriptor, going on after interrupted writes.
+[[nodiscard]] bool writeAll(int descriptor, std::string_view bytes);
+
+// Puts the bytes in place of the file: written to a temporary file beside it, put on the
+// disk, renamed over it and the folder entry put on the disk too. A crash, a power cut or a
+// full disk leaves the old file or the new one, never half of one.
+[[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole content of a file; nothing when it cannot be opened.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+}  // namespace uhm
