@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "display/main_window.h"
 #include "maintenance/data_form_layout.h"
+#include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
 #include "setup/setup_form.h"
 
@@ -40,11 +41,11 @@ constexpr std::array<FormEntry, 19> kForms = {{
     // name              caption                                    parent           background      width              height              controls                      design          event            refresh                 closed
     {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,  kMainWindowHeight,  mainWindowControls,           runStartupWork, mainWindowEvent, nullptr,                nullptr},
     {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),     cellsHigh(38),      setupFormControls,            designSetupForm, setupFormEvent, refreshSetupForm,       setupFormClosed},
-    {kUhmDataForm,       "uHM Data Display",                        kMainForm,       "%UHMDATABK",   kUhmDataFormWidth, kUhmDataFormHeight, uhmDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
-    {kUrtDataForm,       "uRT Data Display",                        kMainForm,       "%URTDATABK",   kUrtDataFormWidth, kUrtDataFormHeight, urtDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
-    {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth, kUmkDataFormHeight, umkDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
-    {kUbxDataForm,       "uBX Data Display",                        kMainForm,       "%UBXDATABK",   kUbxDataFormWidth, kUbxDataFormHeight, ubxDataFormFields,            nullptr,        nullptr,         nullptr,                nullptr},
-    {kUbxModesForm,      "uBX Modes Display",                       kUbxDataForm,    "%UBXPMODESBK", kUbxModesFormWidth, kUbxModesFormHeight, ubxModesFormFields,         nullptr,        nullptr,         nullptr,                nullptr},
+    {kUhmDataForm,       "uHM Data Display",                        kMainForm,       "%UHMDATABK",   kUhmDataFormWidth, kUhmDataFormHeight, uhmDataFormFields,            designUhmDataForm, uhmDataFormEvent, nullptr,           sensorDataFormClosed},
+    {kUrtDataForm,       "uRT Data Display",                        kMainForm,       "%URTDATABK",   kUrtDataFormWidth, kUrtDataFormHeight, urtDataFormFields,            designUrtDataForm, urtDataFormEvent, nullptr,           sensorDataFormClosed},
+    {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth, kUmkDataFormHeight, umkDataFormFields,            designUmkDataForm, umkDataFormEvent, nullptr,           sensorDataFormClosed},
+    {kUbxDataForm,       "uBX Data Display",                        kMainForm,       "%UBXDATABK",   kUbxDataFormWidth, kUbxDataFormHeight, ubxDataFormFields,            designUbxDataForm, ubxDataFormEvent, nullptr,           nullptr},
+    {kUbxModesForm,      "uBX Modes Display",                       kMainForm,       "%UBXPMODESBK", kUbxModesFormWidth, kUbxModesFormHeight, ubxModesFormFields,         designUbxModesForm, ubxModesFormEvent, nullptr,         nullptr},
     {kBiasForm,          "Setup FOG Bias",                          kMainForm,       "",             cellsWide(47),     cellsHigh(33),      nullptr,                      nullptr,        nullptr,         refreshBiasForm,        nullptr},
     {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kMainForm,       "",             cellsWide(53),     cellsHigh(21),      nullptr,                      nullptr,        nullptr,         refreshOffsetsForm,     nullptr},
     {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kMainForm,       "",             cellsWide(47),     cellsHigh(24),      nullptr,                      nullptr,        nullptr,         refreshSlavingRateForm, nullptr},

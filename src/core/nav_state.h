@@ -35,7 +35,8 @@ struct NavState {
   std::int32_t outputTickCount = 0;
   std::int32_t outputTickDivider = 2;
   DataForm openDataForm = DataForm::None;
-  bool ubxFormOpen = false;
+  std::uint8_t uhmPacketTypeShown = 0;       // the uHM form's packet-type lamps; 0: none yet
+  std::optional<std::int32_t> ubxModeShown;  // the primary mode the uBX form's picture shows
   std::string versionText = "version 3.00b";
 
   // --- sensor link ---

@@ -16,7 +16,8 @@ void shutdown(App& app) {
   Kit& kit = app.kit;
 
   if (s.openDataForm != DataForm::None) closeForm(app, dataFormName(s.openDataForm));
-  if (s.ubxFormOpen) closeForm(app, kUbxDataForm);
+  closeForm(app, kUbxDataForm);
+  closeForm(app, kUbxModesForm);
   // The System Setup form and what it opened tidy up too (a calibration takes the uHM out of
   // calibration mode) while the sensor port is still open.
   closeForm(app, kSetupForm);

@@ -4,16 +4,12 @@
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_transfer.h"
 #include "calibration/mag_calibration.h"
-#include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
 #include "maintenance/maintenance_forms.h"
 
 namespace uhm {
 
 // Maintenance forms.
-void updateDataForms(App&) {}
-void showDataForm(App&, DataForm) {}
-void showUbxDataForm(App&) {}
 void openBiasMeasurement(App&) {}
 void openBiasForm(App&) {}
 void openLatitudeForm(App&) {}

@@ -72,65 +72,45 @@ void refreshUnitPictures(App& app) {
 
 namespace {
 
-void openSensorDataForm(App& app, DataForm form) {
-  app.state.openDataForm = form;
-  showDataForm(app, form);
+// Which sensor form stands behind a uBX in each of its primary modes (none for the NSG alone
+// and for a mode the unit has not reported yet).
+DataForm sensorFormForUbxMode(std::int32_t mode) {
+  switch (mode) {
+    case 0:
+    case 4:
+      return DataForm::Uhm;
+    case 1:
+    case 5:
+      return DataForm::Urt;
+    case 2:
+    case 6:
+      return DataForm::Umk;
+    default:
+      return DataForm::None;
+  }
 }
 
 // "Show Data": the data form of the detected device (for a uBX, its own form and the form of
 // the sensor its mode puts behind it), filled once.
 void showData(App& app) {
   NavState& s = app.state;
-  switch (s.dataSource) {
-    case DataSource::Uhm:
-    case DataSource::Urt:
-    case DataSource::Umk:
-      app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
-      // The sensor forms are numbered as the sensors are.
-      openSensorDataForm(app, static_cast<DataForm>(s.dataSource));
-      updateDataForms(app);
-      return;
-    case DataSource::UbxFirstBoard:
-    case DataSource::UbxSecondBoard: {
-      s.ubxFormOpen = true;
-      app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
-      DataForm sensorForm = DataForm::None;
-      switch (s.ubxHeadingMode) {
-        case -1:
-        case 3:
-          sensorForm = DataForm::None;
-          break;
-        case 0:
-        case 4:
-          sensorForm = DataForm::Uhm;
-          break;
-        case 1:
-        case 5:
-          sensorForm = DataForm::Urt;
-          break;
-        case 2:
-        case 6:
-          sensorForm = DataForm::Umk;
-          break;
-        default:
-          return;  // an unknown mode opens nothing
-      }
-      if (sensorForm != DataForm::None) openSensorDataForm(app, sensorForm);
-      showUbxDataForm(app);
-      updateDataForms(app);
-      return;
-    }
-    default:
-      return;
+  if (s.dataSource == DataSource::None) return;
+  app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
+  if (isUbx(s.dataSource)) {
+    const DataForm sensorForm = sensorFormForUbxMode(s.ubxHeadingMode);
+    if (sensorForm != DataForm::None) showDataForm(app, sensorForm);
+    showUbxDataForm(app);
+  } else {
+    showDataForm(app, static_cast<DataForm>(s.dataSource));  // numbered as the sensors are
   }
+  updateDataForms(app);
 }
 
+// "Hide Data" closes the sensor form; the uBX form stays until its own Close.
 void hideData(App& app) {
-  NavState& s = app.state;
-  const std::string_view form = dataFormName(s.openDataForm);
-  s.openDataForm = DataForm::None;
-  app.kit.setText(kMainForm, ShowDataButton, "Show Data");
-  closeForm(app, form);
+  closeForm(app, dataFormName(app.state.openDataForm));
+  app.state.openDataForm = DataForm::None;
+  offerShowData(app);
 }
 
 // The slaving button offers the opposite of what the gyro does now.
@@ -161,6 +141,10 @@ void holdPrecession(std::int32_t& pressed, std::int32_t& other, EventKind event)
 }
 
 }  // namespace
+
+void offerShowData(App& app) {
+  app.kit.setText(kMainForm, ShowDataButton, "Show Data");
+}
 
 void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
   NavState& s = app.state;

@@ -26,6 +26,9 @@ void placeUnitPictures(App& app);
 // Shows the pictures of the settings' units in those controls; other values leave them.
 void refreshUnitPictures(App& app);
 
+// "Show Data" offers to open the data forms again (its caption after "Hide Data").
+void offerShowData(App& app);
+
 void mainWindowEvent(App& app, int controlId, EventKind event, int value);
 
 }  // namespace uhm

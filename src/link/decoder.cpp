@@ -475,7 +475,7 @@ void commonTail(App& app) {
   s.dataFlowing = 1;
   updateSystemAlarm(app);
   showAlarmsOnSetupForm(app);
-  if (s.openDataForm != DataForm::None || s.ubxFormOpen) updateDataForms(app);
+  if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
 }
 
 }  // namespace

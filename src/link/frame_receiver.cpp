@@ -40,10 +40,12 @@ ReceiveResult checkFrame(App& app) {
   const auto type = static_cast<std::uint8_t>(s.frameType);
   const std::span<std::uint8_t> store = lastFrameStore(s, type);
   std::copy_n(frame.begin(), std::min(store.size(), length), store.begin());
+  // Counted before it is decoded, so the data forms written by the decoding show the same
+  // count as the main window's counter.
+  ++s.goodPacketCount;
   if (type == kLookUpTable) receiveLookUpTable(app);
   decodeFrame(app, type);
   if (s.calibration.state == 1) takeCalibrationSample(app);
-  ++s.goodPacketCount;
   showPacketCounts(app);
   return kGoodFrame;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "maintenance/data_form_controls.h"
+
 namespace uhm {
 namespace {
 
@@ -9,10 +11,29 @@ using S = CaptionSide;
 using form::drawnWith;
 using form::pixels;
 
-// A value box: a label framed by the background, its caption beside it.
+constexpr int kValueColour = 10;  // light green
+constexpr int kValueGround = 0;   // black
+
+// A value box: a label framed by the background, its caption beside it, its text centred.
 constexpr ControlSpec box(int id, int left, int top, std::string_view caption = {},
-                          S side = S::Above, int width = 55, int height = 16) {
-  return drawnWith(ArtFrame::Box, caption, side, form::label(id, pixels(left, top, width, height)));
+                          S side = S::Above, int width = 55, int height = 16,
+                          TextAlign align = TextAlign::Centre) {
+  return drawnWith(
+      ArtFrame::Box, caption, side,
+      form::aligned(align, form::coloured(kValueColour, kValueGround,
+                                          form::label(id, pixels(left, top, width, height)))));
+}
+// A value box of the uBX forms: 13 pixels high, its caption on its left.
+constexpr ControlSpec ubxBox(int id, int left, int top, int width, std::string_view caption,
+                             TextAlign align) {
+  return box(id, left, top, caption, S::Left, width, 13, align);
+}
+constexpr ControlSpec closeButton(int id, int left, int top, int width = 56) {
+  return form::button(id, pixels(left, top, width, 26), "Close");
+}
+// The program's version, bottom left.
+constexpr ControlSpec versionLabel(int id, int left, int top) {
+  return form::label(id, pixels(left, top, 84, 13));
 }
 // A lamp: an 11 × 11 picture; a caption above it is small and centred.
 constexpr ControlSpec lamp(int id, int left, int top, std::string_view caption = {},
@@ -31,159 +52,181 @@ constexpr ControlSpec text(int left, int top, std::string_view caption, S side) 
 }
 using form::join;
 
-// The uHM part shared by the uHM and uRT forms: boxes numbered from `base` + 1, lamps from
-// `lampBase`.
-constexpr auto uhmPart(int base, int lampBase) {
+// The uHM part shared by the uHM and uRT forms: boxes numbered from `base`, lamps from
+// `lamps`.
+constexpr auto uhmPart(int base, int lamps) {
   return std::array{
-      box(base + 1, 29, 63, "uHM Heading"),
-      box(base + 2, 107, 63),
-      box(base + 3, 29, 93, "uHM Pitch Angle"),
-      box(base + 4, 107, 93),
-      box(base + 5, 29, 123, "uHM Roll Angle"),
-      box(base + 6, 107, 123),
-      box(base + 7, 29, 153, "uHM Heave Acc. (ms-2)"),
-      box(base + 8, 107, 153),
-      box(base + 9, 29, 183, "uHM Temperature (\u00B0C)"),
-      box(base + 10, 107, 183),
-      box(base + 11, 29, 213, "uHM Flags", S::Right),
-      lamp(lampBase + 0, 55, 238, "b0 sensor data ok"),
-      lamp(lampBase + 1, 55, 251, "b1 water ingress"),
-      lamp(lampBase + 2, 55, 264, "b2 RAM LUT active"),
-      lamp(lampBase + 3, 55, 277, "b3 Calibration active"),
-      lamp(lampBase + 4, 186, 238, "b4 RAM LUT valid"),
-      lamp(lampBase + 5, 186, 251, "b5 Flash LUT valid"),
-      lamp(lampBase + 6, 186, 264, "b6 unused"),
-      lamp(lampBase + 7, 186, 277, "b7 unused"),
-      box(base + 12, 29, 315, "serial no.", S::Right),
-      box(base + 13, 181, 315, "mode", S::Right),
-      box(base + 14, 29, 339, "rateskip", S::Right),
-      box(base + 15, 181, 339, "firmware", S::Right),
-      box(base + 16, 28, 363, "x-accel.", S::Right),
-      box(base + 17, 180, 363, "y-accel. (ms-2)", S::Right),
+      box(base + HeadingRawOffset, 29, 63, "uHM Heading"),
+      box(base + HeadingOffset, 107, 63),
+      box(base + PitchRawOffset, 29, 93, "uHM Pitch Angle"),
+      box(base + PitchOffset, 107, 93),
+      box(base + RollRawOffset, 29, 123, "uHM Roll Angle"),
+      box(base + RollOffset, 107, 123),
+      box(base + HeaveRawOffset, 29, 153, "uHM Heave Acc. (ms-2)"),
+      box(base + HeaveOffset, 107, 153),
+      box(base + TemperatureRawOffset, 29, 183, "uHM Temperature (\u00B0C)"),
+      box(base + TemperatureOffset, 107, 183),
+      box(base + FlagsOffset, 29, 213, "uHM Flags", S::Right),
+      lamp(lamps + 0, 55, 238, "b0 sensor data ok"),
+      lamp(lamps + 1, 55, 251, "b1 water ingress"),
+      lamp(lamps + 2, 55, 264, "b2 RAM LUT active"),
+      lamp(lamps + 3, 55, 277, "b3 Calibration active"),
+      lamp(lamps + 4, 186, 238, "b4 RAM LUT valid"),
+      lamp(lamps + 5, 186, 251, "b5 Flash LUT valid"),
+      lamp(lamps + 6, 186, 264, "b6 unused"),
+      lamp(lamps + 7, 186, 277, "b7 unused"),
+      box(base + SerialOffset, 29, 315, "serial no.", S::Right),
+      box(base + ModeOffset, 181, 315, "mode", S::Right),
+      box(base + RateSkipOffset, 29, 339, "rateskip", S::Right),
+      box(base + FirmwareOffset, 181, 339, "firmware", S::Right),
+      box(base + AccelXOffset, 28, 363, "x-accel.", S::Right),
+      box(base + AccelYOffset, 180, 363, "y-accel. (ms-2)", S::Right),
   };
 }
 
 // The gyro-unit part shared by the uRT and uMK forms; on the uMK form the boxes are numbered
-// 196 and the lamps 185 above the uRT form's.
+// kUmkBoxShift and the lamps kUmkLampShift above the uRT form's.
 constexpr auto gyroPart(int b, int l, std::string_view serialCaption) {
   return std::array{
-      box(3220 + b, 347, 63, "Heading"),
-      box(3221 + b, 425, 63),
-      lamp(3262 + l, 505, 45, "MAG", S::Above),
-      lamp(3263 + l, 555, 45, "FOG free", S::Above),
-      lamp(3264 + l, 604, 45, "FOG slaved", S::Above),
-      lamp(3253 + l, 345, 93, "b0 sensor data OK"),
-      lamp(3254 + l, 345, 106, "b1 initialised"),
-      lamp(3255 + l, 345, 119, "b2 integrated angle"),
-      lamp(3256 + l, 345, 132, "b3 zeroed, tracking"),
-      lamp(3260 + l, 345, 145, "b4 slaved to magnetic"),
-      lamp(3259 + l, 345, 158, "b5 lost magnetic"),
-      lamp(3258 + l, 345, 171, "b6 fault"),
-      lamp(3257 + l, 345, 184, "b7 good magnetic data"),
-      box(3222 + b, 551, 118, "State Machine"),
-      lamp(3261 + l, 553, 184, "water ingress"),
-      box(3223 + b, 353, 210, serialCaption, S::Right),
-      box(3224 + b, 516, 210, "firmware", S::Right),
-      box(3225 + b, 353, 234, "mode", S::Right),
-      box(3226 + b, 517, 234, "submode", S::Right),
-      box(3227 + b, 354, 258, "rateskip", S::Right),
-      box(3228 + b, 517, 258, "latitude", S::Right),
-      lamp(3265 + l, 499, 260),
-      box(3229 + b, 353, 283, "user bias", S::Right, 55, 14),
-      lamp(3266 + l, 336, 284),
-      box(3230 + b, 517, 283, "factory bias", S::Right, 55, 14),
-      lamp(3267 + l, 499, 284),
-      box(3231 + b, 353, 307, "hours run", S::Right, 55, 14),
-      box(3232 + b, 517, 307, "slaving rate", S::Right, 55, 14),
-      lamp(3268 + l, 499, 308),
-      box(3233 + b, 343, 336, "raw FOG out", S::Right, 74, 14),
-      box(3234 + b, 343, 359, "\u0394MAG-FOG", S::Right, 74, 14),
-      box(3235 + b, 343, 382, "MAG error", S::Right, 74, 14),
-      box(3236 + b, 505, 336, "slaving push", S::Right, 74, 14),
-      box(3237 + b, 505, 360, "bias push", S::Right, 74, 14),
-      box(3238 + b, 505, 383, "earth push", S::Right, 74, 14),
+      box(GyroHeadingRawBox + b, 347, 63, "Heading"),
+      box(GyroHeadingBox + b, 425, 63),
+      lamp(MagLamp + l, 505, 45, "MAG", S::Above),
+      lamp(FogFreeLamp + l, 555, 45, "FOG free", S::Above),
+      lamp(FogSlavedLamp + l, 604, 45, "FOG slaved", S::Above),
+      lamp(StatusBit0Lamp + l, 345, 93, "b0 sensor data OK"),
+      lamp(StatusBit1Lamp + l, 345, 106, "b1 initialised"),
+      lamp(StatusBit2Lamp + l, 345, 119, "b2 integrated angle"),
+      lamp(StatusBit3Lamp + l, 345, 132, "b3 zeroed, tracking"),
+      lamp(StatusBit4Lamp + l, 345, 145, "b4 slaved to magnetic"),
+      lamp(StatusBit5Lamp + l, 345, 158, "b5 lost magnetic"),
+      lamp(StatusBit6Lamp + l, 345, 171, "b6 fault"),
+      lamp(StatusBit7Lamp + l, 345, 184, "b7 good magnetic data"),
+      box(StateMachineBox + b, 551, 118, "State Machine"),
+      lamp(GyroWaterLamp + l, 553, 184, "water ingress"),
+      box(GyroSerialBox + b, 353, 210, serialCaption, S::Right),
+      box(GyroFirmwareBox + b, 516, 210, "firmware", S::Right),
+      box(GyroModeBox + b, 353, 234, "mode", S::Right),
+      box(GyroSubModeBox + b, 517, 234, "submode", S::Right),
+      box(GyroRateSkipBox + b, 354, 258, "rateskip", S::Right),
+      box(LatitudeBox + b, 517, 258, "latitude", S::Right),
+      lamp(LatitudeLamp + l, 499, 260),
+      box(UserBiasBox + b, 353, 283, "user bias", S::Right, 55, 14),
+      lamp(UserBiasLamp + l, 336, 284),
+      box(FactoryBiasBox + b, 517, 283, "factory bias", S::Right, 55, 14),
+      lamp(FactoryBiasLamp + l, 499, 284),
+      box(HoursRunBox + b, 353, 307, "hours run", S::Right, 55, 14),
+      box(SlavingRateBox + b, 517, 307, "slaving rate", S::Right, 55, 14),
+      lamp(SlavingRateLamp + l, 499, 308),
+      box(RawFogBox + b, 343, 336, "raw FOG out", S::Right, 74, 14),
+      box(MagFogDifferenceBox + b, 343, 359, "\u0394MAG-FOG", S::Right, 74, 14),
+      box(MagErrorBox + b, 343, 382, "MAG error", S::Right, 74, 14),
+      box(SlavingPushBox + b, 505, 336, "slaving push", S::Right, 74, 14),
+      box(BiasPushBox + b, 505, 360, "bias push", S::Right, 74, 14),
+      box(EarthPushBox + b, 505, 383, "earth push", S::Right, 74, 14),
       text(490, 408, "Live Bias:", S::Left),
-      lamp(3269 + l, 490, 408, "active"),
-      lamp(3270 + l, 541, 408, "valid"),
-      lamp(3271 + l, 587, 408, "stopped"),
-      box(3239 + b, 352, 429, "measured bias", S::Right, 55, 14),
-      box(3240 + b, 516, 429, "duration", S::Right, 55, 14),
+      lamp(BiasActiveLamp + l, 490, 408, "active"),
+      lamp(BiasValidLamp + l, 541, 408, "valid"),
+      lamp(BiasStoppedLamp + l, 587, 408, "stopped"),
+      box(MeasuredBiasBox + b, 352, 429, "measured bias", S::Right, 55, 14),
+      box(MeasurementDurationBox + b, 516, 429, "duration", S::Right, 55, 14),
   };
 }
 
 constexpr auto kUhmFields =
-    join(uhmPart(3000, 3020), std::array{
-                                  box(8030, 185, 63, "Uncorrected"),
-                                  box(3018, 28, 418, "PC Data Packets received"),
-                                  lamp(3028, 100, 414, "uHM Standard"),
-                                  lamp(3029, 100, 427, "uHM Extended"),
-                              });
+    join(uhmPart(kUhmFormBase, kUhmFormFlagLamps),
+         std::array{
+             box(UncorrectedHeadingBox, 185, 63, "Uncorrected"),
+             box(kUhmFormBase + PacketCountOffset, 28, 418, "PC Data Packets received"),
+             lamp(UhmStandardLamp, 100, 414, "uHM Standard"),
+             lamp(UhmExtendedLamp, 100, 427, "uHM Extended"),
+             closeButton(kUhmFormBase + CloseButtonOffset, 123, 446),
+             versionLabel(kUhmFormBase + VersionOffset, 36, 464),
+         });
 
 constexpr auto kUrtFields =
-    join(join(uhmPart(3200, 3243),
+    join(join(uhmPart(kUrtFormBase, kUrtFormFlagLamps),
               std::array{
-                  box(3218, 28, 455, "PC Data Packets received"),
-                  lamp(3251, 100, 451, "uRT Standard"),
-                  lamp(3252, 100, 464, "uRT Extended"),
+                  box(kUrtFormBase + PacketCountOffset, 28, 455, "PC Data Packets received"),
+                  lamp(UrtStandardLamp, 100, 451, "uRT Standard"),
+                  lamp(UrtExtendedLamp, 100, 464, "uRT Extended"),
+                  closeButton(kUrtFormBase + CloseButtonOffset, 124, 483),
+                  versionLabel(kUrtFormBase + VersionOffset, 36, 501),
               }),
          join(gyroPart(0, 0, "serial no."), std::array{
-                                                box(3241, 348, 483, "NSG Heading"),
-                                                box(3242, 426, 483),
-                                                lamp(3272, 556, 468, "NSG detected"),
+                                                box(NsgHeadingRawBox, 348, 483, "NSG Heading"),
+                                                box(NsgHeadingBox, 426, 483),
+                                                lamp(NsgDetectedLamp, 556, 468, "NSG detected"),
                                             }));
 
 constexpr auto kUmkFields = join(
     std::array{
-        box(3401, 29, 63, "MAG Heading"),
-        box(3402, 107, 63),
-        box(3403, 29, 93, "Pitch Angle"),
-        box(3404, 107, 93),
-        box(3405, 29, 123, "Roll Angle"),
-        box(3406, 107, 123),
-        box(3407, 29, 153, "Heave Acc. (ms-2)"),
-        box(3408, 107, 153),
-        box(3409, 29, 183, "Temperature (\u00B0C)"),
-        box(3410, 107, 183),
-        box(3411, 28, 217, "x-accel.", S::Right),
-        box(3412, 180, 217, "y-accel. (ms-2)", S::Right),
-        box(3413, 29, 246, "sensor serial no.", S::Right),
-        box(3414, 30, 400, "PC Data Packets received"),
-        lamp(3437, 100, 402, "uMK Standard"),
+        box(kUmkFormBase + HeadingRawOffset, 29, 63, "MAG Heading"),
+        box(kUmkFormBase + HeadingOffset, 107, 63),
+        box(kUmkFormBase + PitchRawOffset, 29, 93, "Pitch Angle"),
+        box(kUmkFormBase + PitchOffset, 107, 93),
+        box(kUmkFormBase + RollRawOffset, 29, 123, "Roll Angle"),
+        box(kUmkFormBase + RollOffset, 107, 123),
+        box(kUmkFormBase + HeaveRawOffset, 29, 153, "Heave Acc. (ms-2)"),
+        box(kUmkFormBase + HeaveOffset, 107, 153),
+        box(kUmkFormBase + TemperatureRawOffset, 29, 183, "Temperature (\u00B0C)"),
+        box(kUmkFormBase + TemperatureOffset, 107, 183),
+        box(UmkAccelXBox, 28, 217, "x-accel.", S::Right),
+        box(UmkAccelYBox, 180, 217, "y-accel. (ms-2)", S::Right),
+        box(UmkSensorSerialBox, 29, 246, "sensor serial no.", S::Right),
+        box(UmkPacketCountBox, 30, 400, "PC Data Packets received"),
+        lamp(UmkStandardLamp, 100, 402, "uMK Standard"),
+        closeButton(kUmkFormBase + CloseButtonOffset, 124, 429),
+        versionLabel(UmkVersionLabel, 36, 446),
     },
-    gyroPart(196, 185, "uMK serial no."));
+    gyroPart(kUmkBoxShift, kUmkLampShift, "uMK serial no."));
 
+using A = TextAlign;
 constexpr std::array kUbxFields = {
-    box(6107, 127, 51, "uBX PCB Type", S::Left, 179, 13),
-    box(6108, 128, 78, "Primary Mode", S::Left, 178, 13),
-    panel(6102, 23, 120, 290, 151, "Serial Port Connections"),
-    lamp(6103, 118, 280, "Port data", S::Left),
-    lamp(6104, 170, 280),
-    lamp(6105, 222, 280),
-    lamp(6106, 274, 280),
-    box(6109, 128, 308, "Sub-Mode", S::Left, 178, 13),
-    box(6110, 128, 335, "ASCII Mode", S::Left, 178, 13),
-    box(6111, 128, 362, "PCB Serial No.", S::Left, 45, 13),
-    box(6113, 251, 362, "Firmware", S::Left, 53, 13),
-    box(6112, 102, 389, "uBX Hours run", S::Left, 73, 13),
-    box(6114, 251, 389, "Autohead", S::Left, 53, 13),
-    box(6116, 129, 416, "uBX Pwr-up Cycles", S::Left, 45, 13),
-    box(6115, 252, 416, "Data pkts.", S::Left, 53, 13),
-    box(6117, 141, 461, "NSG Heading", S::Left, 45, 13),
-    lamp(6118, 221, 462, "NSG detected"),
+    ubxBox(BoardBox, 127, 51, 179, "uBX PCB Type", A::Left),
+    ubxBox(PrimaryModeBox, 128, 78, 178, "Primary Mode", A::Left),
+    panel(TerminalBlocksPicture, 23, 120, 290, 151, "Serial Port Connections"),
+    lamp(TopsideLinkLamp, 118, 280, "Port data", S::Left),
+    lamp(AsciiPortLamp, 170, 280),
+    lamp(Block4Lamp, 222, 280),
+    lamp(Block5Lamp, 274, 280),
+    ubxBox(SubModeBox, 128, 308, 178, "Sub-Mode", A::Left),
+    ubxBox(AsciiModeBox, 128, 335, 178, "ASCII Mode", A::Left),
+    ubxBox(BoardSerialBox, 128, 362, 45, "PCB Serial No.", A::Centre),
+    ubxBox(UbxFirmwareBox, 251, 362, 53, "Firmware", A::Centre),
+    ubxBox(UbxHoursRunBox, 102, 389, 73, "uBX Hours run", A::Centre),
+    ubxBox(AutoheadBox, 251, 389, 53, "Autohead", A::Centre),
+    ubxBox(PowerUpCyclesBox, 129, 416, 45, "uBX Pwr-up Cycles", A::Centre),
+    ubxBox(UbxPacketCountBox, 252, 416, 53, "Data pkts.", A::Centre),
+    ubxBox(UbxNsgHeadingBox, 141, 461, 45, "NSG Heading", A::Centre),
+    lamp(UbxNsgLamp, 221, 462, "NSG detected"),
+    form::button(ShowOtherModesButton, pixels(116, 489, 104, 26), "Show Other Modes"),
+    closeButton(UbxCloseButton, 243, 489, 58),
 };
+
+constexpr ControlSpec selectButton(int mode) {
+  return form::button(FirstSelectButton + mode, pixels(33, 62 + 25 * mode, 56, 21), "Select");
+}
 
 constexpr std::array kUbxModesFields = {
     text(33, 44, "Select Mode to Show Connections", S::Right),
-    lamp(6202, 93, 68, "Mode 0 - uHM Only (no NSG)"),
-    lamp(6203, 93, 92, "Mode 1 - uRT & uHM (no NSG)"),
-    lamp(6204, 93, 117, "Mode 2 - uMK Only (no NSG)"),
-    lamp(6205, 93, 142, "Mode 3 - NSG Only"),
-    lamp(6206, 93, 167, "Mode 4 - NSG & uHM Backup"),
-    lamp(6207, 93, 192, "Mode 5 - NSG & uRT/uHM Backup"),
-    lamp(6208, 93, 217, "Mode 6 - NSG & uMK Backup"),
-    panel(6209, 24, 269, 290, 151, "Selected Mode Serial Port Connections:"),
+    selectButton(0),
+    selectButton(1),
+    selectButton(2),
+    selectButton(3),
+    selectButton(4),
+    selectButton(5),
+    selectButton(6),
+    lamp(FirstModeLamp + 0, 93, 68, "Mode 0 - uHM Only (no NSG)"),
+    lamp(FirstModeLamp + 1, 93, 92, "Mode 1 - uRT & uHM (no NSG)"),
+    lamp(FirstModeLamp + 2, 93, 117, "Mode 2 - uMK Only (no NSG)"),
+    lamp(FirstModeLamp + 3, 93, 142, "Mode 3 - NSG Only"),
+    lamp(FirstModeLamp + 4, 93, 167, "Mode 4 - NSG & uHM Backup"),
+    lamp(FirstModeLamp + 5, 93, 192, "Mode 5 - NSG & uRT/uHM Backup"),
+    lamp(FirstModeLamp + 6, 93, 217, "Mode 6 - NSG & uMK Backup"),
+    panel(ModePicture, 24, 269, 290, 151, "Selected Mode Serial Port Connections:"),
     text(20, 436, "For Information Only !!", S::Right),
     text(20, 450, "Actual Mode is selected on PCB", S::Right),
+    closeButton(ModesCloseButton, 243, 435, 58),
 };
 
 }  // namespace

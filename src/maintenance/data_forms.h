@@ -1,4 +1,6 @@
-// The detailed data forms of the uHM, uRT, uMK and uBX.
+// The data forms: one per sensor kind (uHM, uRT, uMK), the uBX interface unit's data form and
+// its informative modes form. They show what the devices send, raw and in engineering units,
+// and are written after every good frame while one is open.
 #pragma once
 
 #include "core/app.h"
@@ -13,9 +15,27 @@ void showLinkOnDataForms(App& app, LinkShown link);
 // Writes the last decoded frame's fields into the open data forms.
 void updateDataForms(App& app);
 
-// Creates a sensor data form as a child of the main window.
+// Creates a sensor data form as a child of the main window and records it as the open one.
 void showDataForm(App& app, DataForm form);
 // Creates the uBX data form as a child of the main window.
 void showUbxDataForm(App& app);
+// Opens the uBX modes form (on mode 0, whatever the unit's mode).
+void showUbxModesForm(App& app);
+// Shows the wiring of primary mode `mode` (0-6) on the modes form; tells the unit nothing.
+void selectUbxMode(App& app, int mode);
+
+// --- the forms' registry routines ---
+void designUhmDataForm(App& app);
+void designUrtDataForm(App& app);
+void designUmkDataForm(App& app);
+void designUbxDataForm(App& app);
+void designUbxModesForm(App& app);
+void uhmDataFormEvent(App& app, int controlId, EventKind event, int value);
+void urtDataFormEvent(App& app, int controlId, EventKind event, int value);
+void umkDataFormEvent(App& app, int controlId, EventKind event, int value);
+void ubxDataFormEvent(App& app, int controlId, EventKind event, int value);
+void ubxModesFormEvent(App& app, int controlId, EventKind event, int value);
+// A sensor form has gone, by its Close, by "Hide Data" or at shutdown.
+void sensorDataFormClosed(App& app);
 
 }  // namespace uhm

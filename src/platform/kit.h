@@ -107,6 +107,9 @@ class Kit {
   virtual WindowHandle windowHandle(std::string_view formName) const = 0;
   virtual void setFormEnabled(std::string_view formName, bool enabled) = 0;
   virtual void setFormIcon(std::string_view formName, PictureHandle picture) = 0;
+  // Moves a form's top-left corner to `left`, `top` pixels from the top-left of the work area
+  // of the screen it is on, keeping it on that screen.
+  virtual void placeForm(std::string_view formName, int left, int top) = 0;
 
   // --- controls ---
   virtual void addControl(std::string_view formName, const ControlSpec& control) = 0;

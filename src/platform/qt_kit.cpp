@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResource>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -314,6 +315,21 @@ void QtKit::unloadForm(std::string_view formName) {
 
 bool QtKit::formExists(std::string_view formName) const {
   return findForm(formName) != nullptr;
+}
+
+void QtKit::placeForm(std::string_view formName, int left, int top) {
+  Form* form = findForm(formName);
+  if (form == nullptr) return;
+  QWidget* window = form->window;
+  const QScreen* screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size();
+  const int x = std::clamp(area.left() + left, area.left(),
+                           std::max(area.left(), area.right() + 1 - size.width()));
+  const int y = std::clamp(area.top() + top, area.top(),
+                           std::max(area.top(), area.bottom() + 1 - size.height()));
+  window->move(x, y);
 }
 
 WindowHandle QtKit::windowHandle(std::string_view formName) const {

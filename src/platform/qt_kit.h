@@ -35,6 +35,7 @@ class QtKit final : public Kit {
   bool createForm(const FormSpec& form) override;
   void unloadForm(std::string_view formName) override;
   bool formExists(std::string_view formName) const override;
+  void placeForm(std::string_view formName, int left, int top) override;
   WindowHandle windowHandle(std::string_view formName) const override;
   void setFormEnabled(std::string_view formName, bool enabled) override;
   void setFormIcon(std::string_view formName, PictureHandle picture) override;

@@ -100,6 +100,10 @@ bool FakeKit::formExists(std::string_view formName) const {
   return forms.count(upper(formName)) != 0;
 }
 
+void FakeKit::placeForm(std::string_view formName, int left, int top) {
+  if (FakeForm* f = form(formName)) f->placedAt = CanvasPoint{left, top};
+}
+
 WindowHandle FakeKit::windowHandle(std::string_view formName) const {
   const auto found = windows_.find(upper(formName));
   return found == windows_.end() ? 0 : found->second;

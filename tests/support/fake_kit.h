@@ -42,7 +42,8 @@ struct FakeForm {
   std::string iconName;
   std::map<int, FakeControl> controls;
   std::vector<int> creationOrder;
-  std::map<int, int> accelerators;  // function key -> control id
+  std::map<int, int> accelerators;      // function key -> control id
+  std::optional<CanvasPoint> placedAt;  // where placeForm put it; none: centred
 };
 
 struct CanvasDraw {
@@ -94,6 +95,7 @@ class FakeKit final : public Kit {
   bool createForm(const FormSpec& form) override;
   void unloadForm(std::string_view formName) override;
   bool formExists(std::string_view formName) const override;
+  void placeForm(std::string_view formName, int left, int top) override;
   WindowHandle windowHandle(std::string_view formName) const override;
   void setFormEnabled(std::string_view formName, bool enabled) override;
   void setFormIcon(std::string_view formName, PictureHandle picture) override;

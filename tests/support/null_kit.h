@@ -18,6 +18,7 @@ class NullKit final : public Kit {
   WindowHandle windowHandle(std::string_view) const override { return 0; }
   void setFormEnabled(std::string_view, bool) override {}
   void setFormIcon(std::string_view, PictureHandle) override {}
+  void placeForm(std::string_view, int, int) override {}
   void addControl(std::string_view, const ControlSpec&) override {}
   bool controlExists(std::string_view, int) const override { return false; }
   void setText(std::string_view, int, std::string_view) override {}

@@ -16,48 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The fields of a sensor data packet 0xC8, in device units.
-struct SensorPacket {
-  std::uint16_t magnetic = 0;  // hundredths of a degree
-  std::int16_t heave = 0;
-  std::int16_t pitch = 0;  // tenths
-  std::int16_t roll = 0;
-  std::int16_t accelX = 0;
-  std::int16_t accelY = 0;
-  std::uint16_t gyro = 0;
-  std::uint16_t nsg = 0;
-  std::uint8_t status = 0;
-  std::uint8_t flags = 0;
-  std::uint8_t page = 4;  // a page that carries nothing
-  std::uint8_t byteA = 0;
-  std::uint8_t byteB = 0;
-  std::uint32_t doubleWord = 0;
-  std::array<std::int16_t, 4> words{};
-
-  Bytes frame() const {
-    Bytes payload(33, 0);
-    std::span<std::uint8_t> p(payload);
-    const auto at = [](std::size_t offset) { return offset - 3; };
-    putU16le(p, at(3), magnetic);
-    putU16le(p, at(5), static_cast<std::uint16_t>(heave));
-    putU16le(p, at(7), static_cast<std::uint16_t>(pitch));
-    putU16le(p, at(9), static_cast<std::uint16_t>(roll));
-    putU16le(p, at(11), static_cast<std::uint16_t>(accelX));
-    putU16le(p, at(13), static_cast<std::uint16_t>(accelY));
-    putU16le(p, at(15), gyro);
-    putU16le(p, at(17), nsg);
-    p[at(19)] = status;
-    p[at(20)] = flags;
-    p[at(21)] = page;
-    p[at(22)] = byteA;
-    p[at(23)] = byteB;
-    putU32le(p, at(24), doubleWord);
-    for (std::size_t i = 0; i < 4; ++i) {
-      putU16le(p, at(28 + 2 * i), static_cast<std::uint16_t>(words[i]));
-    }
-    return test::makeFrame(kSensorData, payload);
-  }
-};
+using test::SensorPacket;
 
 constexpr std::uint8_t kFromUmk = 0x10;
 constexpr std::uint8_t kFromUbxFirst = 0x20;

@@ -20,7 +20,7 @@ TEST(FormRegistryTest, HoldsNineteenFormsWithTheirCaptions) {
   EXPECT_EQ(names.size(), 19u);
   EXPECT_EQ(findForm("SECRETSETUP")->caption, "Brenlow Systems uRT / uMK Factory Setup");
   EXPECT_EQ(findForm("UMKCAL")->background, "%uMKCal01");
-  EXPECT_EQ(findForm("UBXMODES")->parent, "UBXDATA");
+  EXPECT_EQ(findForm("UBXMODES")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm("LUTFILEUTILS")->parent, "UHMCAL");
   EXPECT_EQ(findForm("NAVSETUP")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm("UHMNAVMAIN")->parent, "");
@@ -70,12 +70,14 @@ TEST(FormRegistryTest, EveryTableFitsItsForm) {
   // The main window's 41 controls; the uRT form repeats the uHM part 200 above the uHM form's
   // numbers, the uMK form the gyro part 196 (boxes) and 185 (lamps) above the uRT form's.
   EXPECT_EQ(findForm(kMainForm)->controls().size(), 41u);
-  EXPECT_EQ(findForm(kUrtDataForm)->controls().size(), 25u + 3u + 41u + 3u);
-  EXPECT_EQ(findForm(kUmkDataForm)->controls().size(), 15u + 41u);
+  // Each sensor form has its Close button and version label besides.
+  EXPECT_EQ(findForm(kUrtDataForm)->controls().size(), 25u + 3u + 41u + 3u + 2u);
+  EXPECT_EQ(findForm(kUmkDataForm)->controls().size(), 15u + 41u + 2u);
 }
 
-// A form with no design routine of its own is created with its whole table.
-TEST(FormRegistryTest, OpeningAFormBuildsItsTableAndClosingRemovesItAndItsChildren) {
+// Opening a form builds its table; the modes form belongs to the main window, so it outlives
+// the uBX form it was opened from.
+TEST(FormRegistryTest, OpeningAFormBuildsItsTableAndClosingRemovesOnlyItsOwn) {
   test::TestApp t;
   t.start();
   ASSERT_TRUE(openForm(*t.app, kUbxDataForm));
@@ -83,10 +85,10 @@ TEST(FormRegistryTest, OpeningAFormBuildsItsTableAndClosingRemovesItAndItsChildr
   EXPECT_FALSE(openForm(*t.app, kUbxDataForm));  // open already
   EXPECT_TRUE(t.kit.controlExists(kUbxDataForm, 6107));
   EXPECT_TRUE(t.kit.controlExists(kUbxModesForm, 6209));
-  EXPECT_EQ(t.kit.form(kUbxModesForm)->parent, "UBXDATA");
+  EXPECT_EQ(t.kit.form(kUbxModesForm)->parent, "UHMNAVMAIN");
   closeForm(*t.app, kUbxDataForm);
-  EXPECT_FALSE(t.kit.formExists(kUbxModesForm));
   EXPECT_FALSE(t.kit.formExists(kUbxDataForm));
+  EXPECT_TRUE(t.kit.formExists(kUbxModesForm));
 }
 
 // The fake kit holds the program to its forms' tables: a call naming a control the form does

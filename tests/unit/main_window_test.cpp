@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, ShowDataBeforeAnyPacketDoesNothing) {
   t.kit.click(kMainForm, ShowDataButton);
   EXPECT_EQ(showDataCaption(), "Show Data");
   EXPECT_EQ(t.state().openDataForm, DataForm::None);
-  EXPECT_FALSE(t.state().ubxFormOpen);
+  EXPECT_FALSE(t.kit.formExists(kUbxDataForm));
 }
 
 TEST_F(MainWindowTest, ShowDataOpensTheDevicesFormAndHideDataClosesIt) {
@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, ShowDataOpensTheDevicesFormAndHideDataClosesIt) {
   t.kit.click(kMainForm, ShowDataButton);
   EXPECT_EQ(showDataCaption(), "Hide Data");
   EXPECT_EQ(t.state().openDataForm, DataForm::Urt);
-  t.kit.createForm({kUrtDataForm, "uRT Data Display", kMainForm, 669, 520, "%URTDATABK"});
+  EXPECT_TRUE(t.kit.formExists(kUrtDataForm));
   t.kit.click(kMainForm, ShowDataButton);
   EXPECT_EQ(showDataCaption(), "Show Data");
   EXPECT_EQ(t.state().openDataForm, DataForm::None);
@@ -52,14 +52,20 @@ TEST_F(MainWindowTest, ShowDataBehindAnInterfaceUnitFollowsItsMode) {
   } cases[] = {{-1, 0}, {3, 0}, {0, 1}, {4, 1}, {1, 2}, {5, 2}, {2, 3}, {6, 3}};
   for (const auto& c : cases) {
     NavState& s = t.state();
-    s.openDataForm = DataForm::None;
-    s.ubxFormOpen = false;
     s.dataSource = DataSource::UbxSecondBoard;
     s.ubxHeadingMode = c.mode;
     t.kit.click(kMainForm, ShowDataButton);
-    EXPECT_TRUE(s.ubxFormOpen) << c.mode;
+    EXPECT_TRUE(t.kit.formExists(kUbxDataForm)) << c.mode;
     EXPECT_EQ(s.openDataForm, static_cast<DataForm>(c.sensorForm)) << c.mode;
     EXPECT_EQ(showDataCaption(), "Hide Data");
+    if (s.openDataForm != DataForm::None) {
+      // Hide Data closes the sensor form and leaves the unit's form.
+      t.kit.click(kMainForm, ShowDataButton);
+      EXPECT_EQ(showDataCaption(), "Show Data");
+      EXPECT_TRUE(t.kit.formExists(kUbxDataForm)) << c.mode;
+    }
+    t.kit.click(kUbxDataForm, 6100);  // its Close
+    EXPECT_FALSE(t.kit.formExists(kUbxDataForm)) << c.mode;
   }
 }
 

@@ -70,7 +70,8 @@ const StartValue kStartValues[] = {
     FIELD(outputTickDivider, 2),
 
     FIELD(openDataForm, DataForm::None),
-    FIELD(ubxFormOpen, 0),
+    FIELD(uhmPacketTypeShown, 0),
+    FIELD(ubxModeShown, -1),  // none
     // sensor link
     FIELD(linkState, LinkState::NeverOpened),
     FIELD(commsWatchdog, 0),

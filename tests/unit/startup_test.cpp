@@ -99,10 +99,9 @@ TEST(StartupTest, WithoutThePictureLibraryEverythingStillStarts) {
 TEST(ShutdownTest, ExitUnloadsFormsStopsTimersAndEndsWithTheMainWindow) {
   test::TestApp t;
   t.start();
-  t.state().openDataForm = DataForm::Urt;
-  t.state().ubxFormOpen = true;
-  t.kit.createForm({kUrtDataForm, "uRT Data Display", kMainForm, 669, 520, "%URTDATABK"});
-  t.kit.createForm({kUbxDataForm, "uBX Data Display", kMainForm, 338, 521, "%UBXDATABK"});
+  t.state().dataSource = DataSource::UbxFirstBoard;
+  t.state().ubxHeadingMode = 5;
+  t.kit.click(kMainForm, ShowDataButton);  // the uRT form and the uBX form
 
   t.journal.clear();
   t.kit.click(kMainForm, ExitButton);
