@@ -26,6 +26,25 @@ constexpr std::uint8_t kUhmFlashTableValid = 0x20;
 constexpr std::uint8_t kAbsent = 0;
 constexpr std::uint8_t kValid = 2;
 
+// What the units report about themselves.
+constexpr std::uint8_t kUhmMode = 1;
+constexpr std::uint8_t kUhmRateSkip = 0;
+constexpr std::uint8_t kUhmFirmware = 112;  // 1.12, in hundredths
+constexpr std::uint8_t kGyroMode = 1;
+constexpr std::uint8_t kGyroSubMode = 0;
+constexpr std::uint8_t kGyroRateSkip = 0;
+constexpr std::int16_t kGyroFirmware = 1021;  // "a1.02": the letter is the last digit
+constexpr std::int16_t kUbxFirmware = 2051;
+constexpr std::uint32_t kGyroHoursAtStart = 90061;  // minutes: 1501 h 01 min
+constexpr std::uint32_t kUbxHoursAtStart = 20417;
+constexpr std::int16_t kUhmSerialNumber = 1177;
+constexpr std::int16_t kUmkSensorSerialNumber = 871;
+
+// The gyro's pushes are reported in counts of 1/13.89 °/hr.
+constexpr double kPushCountsPerDegreeHour = 13.89;
+constexpr double kEarthRateDegreesPerHour = 15.041;
+constexpr double kPi = 3.14159265358979323846;
+
 constexpr double kGyroDriftPerSecond = 0.01;   // free-running gyro, degrees
 constexpr double kSlavingPerSecond = 0.5;      // slaved gyro pulled towards magnetic
 constexpr double kPrecessionPerCount = 0.01;   // degrees per unit of the hold count
@@ -70,7 +89,9 @@ void putDescription(Bytes& frame, std::size_t offset, const std::string& text) {
 DeviceModel::DeviceModel(DeviceOptions options)
     : options_(options),
       rateHz_(options.rateHz),
-      serialNumber_(options.device == DeviceKind::Umk ? 3456 : 2345) {}
+      serialNumber_(options.device == DeviceKind::Umk ? 3456 : 2345),
+      sensorSerialNumber_(options.device == DeviceKind::Umk ? kUmkSensorSerialNumber
+                                                            : kUhmSerialNumber) {}
 
 // ---------------------------------------------------------------- motion of the device state
 
@@ -118,6 +139,72 @@ bool DeviceModel::gyroReported() const {
 
 bool DeviceModel::nsgReported() const {
   return options_.device == DeviceKind::Ubx && options_.ubxMode >= 3;
+}
+
+bool DeviceModel::umkReported() const {
+  if (options_.device == DeviceKind::Umk) return true;
+  return options_.device == DeviceKind::Ubx && (options_.ubxMode == 2 || options_.ubxMode == 6);
+}
+
+// A device acts only on the commands meant for a unit it is or has behind it: the uHM's own
+// (also through a uRT, which carries the uHM's traffic, or through a uBX), the gyro unit's,
+// the uMK's calibration, the interface board's. The rate is everyone's.
+bool DeviceModel::answers(int command) const {
+  const bool uhm = options_.device == DeviceKind::Uhm || options_.device == DeviceKind::Urt ||
+                   (options_.device == DeviceKind::Ubx && uhmReported());
+  const bool gyro = options_.device == DeviceKind::Urt || options_.device == DeviceKind::Umk ||
+                    (options_.device == DeviceKind::Ubx && gyroReported());
+  if (command == static_cast<int>(Command::SetOutputRate)) return true;
+  if (command <= 3 || (command >= 48 && command <= 53)) return uhm;
+  if (command >= 7 && command <= 33) return gyro;
+  if (command >= 96 && command <= 99) return options_.device == DeviceKind::Ubx;
+  if (command >= 128 && command <= 130) return gyro;
+  if (command >= 131 && command <= 135) return umkReported();
+  return false;
+}
+
+// The uBX adds its own status page to the gyro unit's seven.
+int DeviceModel::pageCount() const {
+  return options_.device == DeviceKind::Ubx ? 8 : 7;
+}
+
+// How far the gyro stands from the magnetic heading, degrees, -180 to 180.
+double DeviceModel::magneticMinusGyro(double now) const {
+  const Motion m = motionAt(now, options_.turnSeconds);
+  double uncorrected = 0;
+  double difference = correctedUhmHeading(m.heading, &uncorrected) - (m.heading + gyroOffset_);
+  difference = std::fmod(difference, 360.0);
+  if (difference > 180) difference -= 360;
+  if (difference <= -180) difference += 360;
+  return difference;
+}
+
+// The slaved gyro is pushed towards magnetic at up to the slaving rate; 0 means not slaved, so
+// a slaved gyro always reports at least one count.
+std::int32_t DeviceModel::slavingPushRaw(double now) const {
+  if (!slaved_) return 0;
+  const double limit = slavingRate_ / 10.0;
+  const double push = std::clamp(magneticMinusGyro(now) * 60.0, -limit, limit);
+  const auto raw = static_cast<std::int32_t>(std::lround(push * kPushCountsPerDegreeHour));
+  if (raw != 0) return raw;
+  return push < 0 ? -1 : 1;
+}
+
+std::int32_t DeviceModel::biasPushRaw() const {
+  const std::int16_t bias = biasSelection_ == 1   ? factoryBias_
+                            : biasSelection_ == 2 ? userBias_
+                                                  : 0;
+  return static_cast<std::int32_t>(std::lround(bias / 100.0 * kPushCountsPerDegreeHour));
+}
+
+// The earth turns the gyro counter-clockwise in the north.
+std::int16_t DeviceModel::earthPushRaw() const {
+  const double rate = kEarthRateDegreesPerHour * std::sin(latitude_ / 10.0 * kPi / 180.0);
+  return static_cast<std::int16_t>(std::lround(-rate * kPushCountsPerDegreeHour));
+}
+
+std::uint32_t DeviceModel::hoursRunMinutes() const {
+  return kGyroHoursAtStart + static_cast<std::uint32_t>(lastAdvance_ / 60.0);
 }
 
 // ---------------------------------------------------------------- outgoing frames
@@ -170,10 +257,10 @@ Bytes DeviceModel::uhmFrame(const Motion& m) {
     putU16le(frame, 14, hundredths(uncorrected));
   } else if (framesSent_ % 10 == 0) {
     frame[14] = 0;  // identity page
-    putI16(frame, 15, 1177);
-    frame[17] = 1;
-    frame[18] = 0;
-    frame[19] = 112;  // firmware 1.12
+    putI16(frame, 15, sensorSerialNumber_);
+    frame[17] = kUhmMode;
+    frame[18] = kUhmRateSkip;
+    frame[19] = kUhmFirmware;
     putU16le(frame, 23, hundredths(uncorrected));
   } else {
     frame[14] = 1;  // accelerations
@@ -203,7 +290,7 @@ Bytes DeviceModel::sensorFrame(const Motion& m) {
   if (options_.device == DeviceKind::Ubx) flags |= options_.ubxBoard == 2 ? 0x40 : 0x20;
   reading_.sourceFlags = flags;
   reading_.page = nextPage_;
-  nextPage_ = static_cast<std::uint8_t>((nextPage_ + 1) % 8);
+  nextPage_ = static_cast<std::uint8_t>((nextPage_ + 1) % pageCount());
 
   Bytes frame = blankFrame(kSensorData);
   putU16le(frame, 3, hundredths(reading_.magneticHeading));
@@ -230,55 +317,75 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
   const auto word = [&](int n, std::int16_t value) {
     putU16le(frame, 28 + 2 * static_cast<std::size_t>(n - 1), static_cast<std::uint16_t>(value));
   };
+  const auto doubleWord = [&](std::int64_t value) {
+    putU32le(frame, 24, static_cast<std::uint32_t>(value));
+  };
   frame[21] = page;
-  const double sinceStart = lastAdvance_;
+  const double now = lastAdvance_;
+  const bool ubx = options_.device == DeviceKind::Ubx;
+  const double settle = std::exp(-biasMinutes_ / 20.0);
+  const auto averageBias = static_cast<std::int16_t>(std::lround(87 + 40 * settle));
   switch (page) {
-    case 0:
+    case 0:  // identities and the gyro's raw output
+      frame[22] = kUhmMode;
+      frame[23] = kUhmRateSkip;
+      doubleWord(std::lround(360.0 / options_.turnSeconds * 1e6));
       word(1, serialNumber_);
       word(3, latitude_);
+      word(4, sensorSerialNumber_);
       break;
-    case 1:
+    case 1:  // bias, latitude and slaving settings
       frame[22] = biasSelection_;
+      frame[23] = latitudeSet_ ? 1 : 0;
+      doubleWord(std::lround(magneticMinusGyro(now) * 1e6));
       word(1, factoryBias_);
       word(2, userBias_);
       word(3, slavingRate_);
-      word(4, tenths(motionAt(sinceStart, options_.turnSeconds).temperature));
+      word(4, tenths(motionAt(now, options_.turnSeconds).temperature));
       break;
-    case 2:
+    case 2:  // modes and hours run
+      frame[22] = static_cast<std::uint8_t>(kGyroMode | kGyroSubMode << 4);
+      frame[23] = kGyroRateSkip;
+      doubleWord(hoursRunMinutes());
       word(1, nsgOffset_);
       word(2, uhmOffset_);
       break;
-    case 3: {
+    case 3:  // slaving, firmware and the bias measurement
       frame[22] = nsgReported() ? 2 : 0;
       frame[23] = biasStatus_;
-      const double settle = std::exp(-biasMinutes_ / 20.0);
-      word(2, static_cast<std::int16_t>(std::lround(87 + 40 * settle)));
+      doubleWord(slavingPushRaw(now));
+      word(1, kGyroFirmware);
+      word(2, averageBias);
       word(3, static_cast<std::int16_t>(biasMinutes_));
+      word(4, static_cast<std::int16_t>(std::lround(magneticMinusGyro(now) * 100.0)));
       break;
-    }
+    case 4:  // the pushes, and the interface board's identity
+      frame[22] = kUhmFirmware;
+      frame[23] = ubx ? ubxSerialNumber_ : 0;
+      doubleWord(biasPushRaw());
+      word(1, earthPushRaw());
+      word(4, ubx ? kUbxFirmware : 0);
+      break;
     case 5:
     case 6: {
-      const double settle = std::exp(-biasMinutes_ / 20.0);
       const int first = page == 5 ? 1 : 5;
       for (int i = 0; i < (page == 5 ? 4 : 2); ++i) {
         word(i + 1, static_cast<std::int16_t>(std::lround((first + i) * 30 * settle)));
       }
       if (page == 6) {
-        word(3, static_cast<std::int16_t>(std::lround(87 + 40 * settle)));
+        word(3, averageBias);
         word(4, static_cast<std::int16_t>(
-                    std::lround(std::fabs(motionAt(sinceStart, options_.turnSeconds).roll))));
+                    std::lround(std::fabs(motionAt(now, options_.turnSeconds).roll))));
       }
       break;
     }
-    case 7:
+    case 7:  // the interface unit's status
       frame[22] = uhmReported() ? kValid : kAbsent;
       frame[23] = gyroReported() ? kValid : kAbsent;
-      putU32le(frame, 24, 90061 + static_cast<std::uint32_t>(sinceStart / 60.0));
+      doubleWord(ubxHoursClearedAt_ ? static_cast<std::uint32_t>((now - *ubxHoursClearedAt_) / 60.0)
+                                    : kUbxHoursAtStart + static_cast<std::uint32_t>(now / 60.0));
       word(1, nsgReported() ? kValid : kAbsent);
-      // The mode word as a uBX would report it; a uRT reports its own pairing with the uHM.
-      word(2, static_cast<std::int16_t>(options_.device == DeviceKind::Ubx   ? options_.ubxMode
-                                        : options_.device == DeviceKind::Umk ? 2
-                                                                             : 1));
+      word(2, static_cast<std::int16_t>(options_.ubxMode));
       word(3, 0);
       word(4, 255);  // ASCII output disabled
       break;
@@ -304,6 +411,7 @@ void DeviceModel::command(const Bytes& frame, double now) {
   const std::uint8_t byte = frame[4];
   const auto word = static_cast<std::int16_t>(u16le(frame, 10));
   advance(now);
+  if (!answers(number)) return;
   switch (static_cast<Command>(number)) {
     case Command::RequestStandardPackets:
       extended_ = false;
@@ -351,6 +459,7 @@ void DeviceModel::command(const Bytes& frame, double now) {
       break;
     case Command::SetLatitude:
       latitude_ = word;
+      latitudeSet_ = true;
       break;
     case Command::SetFactoryBias:
       factoryBias_ = word;
@@ -364,7 +473,9 @@ void DeviceModel::command(const Bytes& frame, double now) {
       biasMinutes_ = 0;
       break;
     case Command::StopBiasMeasurement:
-      if (biasStatus_ == 1 || biasStatus_ == 2) biasStatus_ = 3;
+      // Stopped with a valid result (3) once it had one, before that without (4).
+      if (biasStatus_ == 1) biasStatus_ = 4;
+      if (biasStatus_ == 2) biasStatus_ = 3;
       break;
     case Command::SelectBiasCorrection:
       if (word >= 0 && word <= 2) biasSelection_ = static_cast<std::uint8_t>(word);
@@ -374,6 +485,16 @@ void DeviceModel::command(const Bytes& frame, double now) {
       break;
     case Command::SetSlavingRate:
       slavingRate_ = word;
+      break;
+    case Command::SetUbxSerialNumber:
+      ubxSerialNumber_ = static_cast<std::uint8_t>(word);  // the page carries one byte
+      break;
+    case Command::ClearUbxHoursRun:
+      ubxHoursClearedAt_ = now;
+      break;
+    case Command::ClearUrtOffsets:
+      nsgOffset_ = 0;
+      uhmOffset_ = 0;
       break;
     case Command::CalibrationMode:
       calibrationMode_ = byte == 1;
@@ -448,14 +569,14 @@ Bytes DeviceModel::eepromSystem() const {
   putI16(f, 39, uhmOffset_);
   putI16(f, 41, 0);
   putI16(f, 43, 0);
-  putU32le(f, 67, 90061);  // 1501 h 01 min
-  putU16le(f, 71, 412);    // power-up cycles
-  putU16le(f, 73, 23);     // bias measurements
-  f[75] = 37;              // power-up records held
-  f[76] = 64;              // slot of the latest
-  f[77] = 6;               // bias records held
-  f[78] = 13;              // slot of the latest
-  putI16(f, 79, 1021);     // firmware 1.02a
+  putU32le(f, 67, hoursRunMinutes());
+  putU16le(f, 71, 412);  // power-up cycles
+  putU16le(f, 73, 23);   // bias measurements
+  f[75] = 37;            // power-up records held
+  f[76] = 64;            // slot of the latest
+  f[77] = 6;             // bias records held
+  f[78] = 13;            // slot of the latest
+  putI16(f, 79, 1021);   // firmware 1.02a
   return finish(std::move(f));
 }
 

@@ -94,6 +94,14 @@ class DeviceModel {
   bool uhmReported() const;
   bool gyroReported() const;
   bool nsgReported() const;
+  bool umkReported() const;
+  bool answers(int command) const;
+  int pageCount() const;
+  double magneticMinusGyro(double now) const;
+  std::int32_t slavingPushRaw(double now) const;
+  std::int32_t biasPushRaw() const;
+  std::int16_t earthPushRaw() const;
+  std::uint32_t hoursRunMinutes() const;
 
   DeviceOptions options_;
   CommandReader reader_;
@@ -111,8 +119,12 @@ class DeviceModel {
   double gyroOffset_ = 0;  // gyro heading minus true heading, degrees
 
   // Parameters the data pages report and the commands set.
-  std::int16_t serialNumber_;
-  std::int16_t latitude_ = 505;  // tenths, north positive
+  std::int16_t serialNumber_;        // the gyro unit's (uRT or uMK)
+  std::int16_t sensorSerialNumber_;  // the uHM's, or the uMK's own magnetic sensor's
+  std::int16_t latitude_ = 505;      // tenths, north positive
+  bool latitudeSet_ = true;
+  std::uint8_t ubxSerialNumber_ = 26;        // the interface board's
+  std::optional<double> ubxHoursClearedAt_;  // seconds into the run; none: never cleared
   std::uint8_t biasSelection_ = 1;
   std::int16_t factoryBias_ = 125;
   std::int16_t userBias_ = -40;

@@ -16,6 +16,7 @@
 
 #include "device_model.h"
 #include "faults.h"
+#include "line_queue.h"
 #include "sim_options.h"
 
 namespace {
@@ -80,14 +81,12 @@ bool openDevice(Line& line, const std::string& path, int baud) {
   return true;
 }
 
-// Writes what the line takes now; a full queue (nobody reading) drops the rest.
-void writeSome(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+// A writer for the line queue over a non-blocking descriptor.
+LineQueue::Writer lineWriter(int fd) {
+  return [fd](std::span<const std::uint8_t> bytes) -> std::size_t {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+  };
 }
 
 }  // namespace
@@ -127,6 +126,10 @@ int main(int argc, char** argv) {
 
   DeviceModel device(options.device);
   FaultInjector faults(options);
+  LineQueue sensorLine;
+  LineQueue referenceLine;
+  const LineQueue::Writer writeSensor = lineWriter(sensor.fd);
+  const LineQueue::Writer writeReference = lineWriter(reference.fd);
   const auto start = std::chrono::steady_clock::now();
   double nextReference = 0;
 
@@ -148,14 +151,16 @@ int main(int argc, char** argv) {
     }
 
     for (std::vector<std::uint8_t>& frame : device.poll(now)) {
-      writeSome(sensor.fd, faults.onLine(std::move(frame), now));
+      sensorLine.push(faults.onLine(std::move(frame), now));
     }
+    sensorLine.flush(writeSensor);
     if (reference.fd >= 0 && now >= nextReference) {
       const std::string sentence = device.referenceSentence(now);
-      writeSome(reference.fd, std::vector<std::uint8_t>(sentence.begin(), sentence.end()));
+      referenceLine.push(std::vector<std::uint8_t>(sentence.begin(), sentence.end()));
       // As often as the sensor sends: a reference gyro keeps up with the compass it checks.
       nextReference = now + 1.0 / options.device.rateHz;
     }
+    if (reference.fd >= 0) referenceLine.flush(writeReference);
   }
   return 0;
 }

@@ -20,6 +20,13 @@ bool parseInteger(const std::string& text, int& value) {
 
 }  // namespace
 
+bool isSupportedBaud(int baud) {
+  for (const int rate : {4800, 9600, 19200, 38400, 57600, 115200}) {
+    if (baud == rate) return true;
+  }
+  return false;
+}
+
 std::string simUsage() {
   return "usage: uhmsim --device uhm|urt|umk|ubx [--ubx-mode 0-6] [--ubx-board 1|2]\n"
          "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
@@ -83,7 +90,11 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
         }
         o.device.rateHz = n;
       } else if (a == "--baud") {
-        if (n <= 0) return fail("--baud must be positive");
+        if (!isSupportedBaud(n)) {
+          return fail("--baud " + *v +
+                      " is not a rate of the line: use 4800, 9600, 19200, "
+                      "38400, 57600 or 115200");
+        }
         o.baud = n;
       } else if (a == "--corrupt-every") {
         if (n < 1) return fail("--corrupt-every must be at least 1");

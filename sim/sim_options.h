@@ -24,6 +24,9 @@ struct SimOptions {
   std::string error;
 };
 
+// The rates the simulator can set on a serial line.
+bool isSupportedBaud(int baud);
+
 SimOptions parseSimOptions(std::span<const std::string> arguments);
 std::string simUsage();
 

@@ -5,6 +5,7 @@
 
 #include "display/main_window_controls.h"
 #include "draw.h"
+#include "maintenance/data_form_controls.h"
 #include "maintenance/data_form_layout.h"
 #include "style.h"
 
@@ -154,6 +155,10 @@ QImage drawMainPanel() {
 }
 
 // A data form: dark panel, title, and the field captions beside their boxes and lamps.
+bool isLamp(const ControlSpec& c) {
+  return c.kind == ControlKind::Picture && c.width == 11 && c.height == 11;
+}
+
 QImage drawDataForm(int width, int height, const QString& title,
                     std::span<const ControlSpec> fields) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -182,7 +187,8 @@ QImage drawDataForm(int width, int height, const QString& title,
         leftText(p, QPointF(r.left(), r.top() - 8), text, 10, kCaption);
         break;
       case CaptionSide::Right:
-        leftText(p, QPointF(r.right() + 6, r.center().y()), text, 10, kCaption);
+        // Lamps stand in close columns: their captions a size smaller than the boxes'.
+        leftText(p, QPointF(r.right() + 6, r.center().y()), text, isLamp(f) ? 9 : 10, kCaption);
         break;
       case CaptionSide::Left:
         rightText(p, QPointF(r.left() - 5, r.center().y()), text, 10, kCaption);
@@ -192,15 +198,26 @@ QImage drawDataForm(int width, int height, const QString& title,
   return image;
 }
 
-// The interface unit's five terminal blocks, labelled with what each carries in a mode.
+// The interface unit's five terminal blocks, labelled with what each carries in a mode. Blocks
+// 2 to 5 stand right above the uBX data form's four port lamps, which read from the same table.
 QImage drawTerminalBlocks(int mode) {
-  static const char* const kPorts[7][5] = {
-      {"Pitch/Roll", "uHM", "-", "-", "Host"},   {"Pitch/Roll", "uHM", "uRT", "-", "Host"},
-      {"Pitch/Roll", "-", "uMK", "-", "Host"},   {"Pitch/Roll", "-", "-", "NSG", "Host"},
-      {"Pitch/Roll", "uHM", "-", "NSG", "Host"}, {"Pitch/Roll", "uHM", "uRT", "NSG", "Host"},
-      {"Pitch/Roll", "-", "uMK", "NSG", "Host"}};
-  QImage image(290, 151, QImage::Format_RGB32);
-  QLinearGradient board(0, 0, 0, 151);
+  static const char* const kPorts[7][5] = {{"Pitch/|Roll", "Host", "ASCII|out", "-", "uHM"},
+                                           {"Pitch/|Roll", "Host", "ASCII|out", "uRT", "uHM"},
+                                           {"Pitch/|Roll", "Host", "ASCII|out", "-", "uMK"},
+                                           {"Pitch/|Roll", "Host", "ASCII|out", "NSG", "-"},
+                                           {"Pitch/|Roll", "Host", "ASCII|out", "NSG", "uHM"},
+                                           {"Pitch/|Roll", "Host", "NSG", "uRT", "uHM"},
+                                           {"Pitch/|Roll", "Host", "ASCII|out", "NSG", "uMK"}};
+  const ControlSpec* picture = findControl(ubxDataFormFields(), TerminalBlocksPicture);
+  const ControlSpec* firstLamp = findControl(ubxDataFormFields(), TopsideLinkLamp);
+  const ControlSpec* secondLamp = findControl(ubxDataFormFields(), AsciiPortLamp);
+  const double pitch = secondLamp->left - firstLamp->left;
+  // Block 2's centre under the first lamp; block 1 one pitch to its left.
+  const double firstCentre = firstLamp->left + firstLamp->width / 2.0 - picture->left - pitch;
+  const double blockWidth = pitch - 6;
+
+  QImage image(picture->width, picture->height, QImage::Format_RGB32);
+  QLinearGradient board(0, 0, 0, picture->height);
   board.setColorAt(0, QColor(24, 92, 52));
   board.setColorAt(1, QColor(14, 64, 34));
   QPainter p(&image);
@@ -208,24 +225,30 @@ QImage drawTerminalBlocks(int mode) {
   p.fillRect(image.rect(), board);
   p.setFont(panelFont(9, true));
   for (int block = 0; block < 5; ++block) {
-    const QRectF body(10 + block * 56, 30, 50, 70);
+    const double centre = firstCentre + block * pitch;
+    const QRectF body(centre - blockWidth / 2, 26, blockWidth, 62);
     p.setPen(QPen(QColor(10, 40, 20), 1));
     p.setBrush(QColor(40, 110, 200));
     p.drawRoundedRect(body, 3, 3);
+    const double pinPitch = (blockWidth - 10) / 3;
     for (int pin = 0; pin < 4; ++pin) {
+      const double x = body.left() + 5 + pin * pinPitch;
       p.setBrush(QColor(200, 200, 190));
-      p.drawEllipse(QPointF(body.left() + 8 + pin * 11.5, body.top() + 14), 4, 4);
+      p.drawEllipse(QPointF(x, body.top() + 13), 3.5, 3.5);
       p.setBrush(QColor(60, 60, 60));
-      p.drawRect(QRectF(body.left() + 4 + pin * 11.5, body.top() + 34, 8, 22));
+      p.drawRect(QRectF(x - 3, body.top() + 30, 6, 20));
     }
     p.setPen(Qt::white);
-    centredText(p, QPointF(body.center().x(), 18), QString("J%1").arg(block + 1));
+    centredText(p, QPointF(centre, 15), QString("J%1").arg(block + 1));
     p.setPen(QColor(255, 230, 120));
-    centredText(p, QPointF(body.center().x(), 116), kPorts[mode][block]);
+    const QStringList lines = QString(kPorts[mode][block]).split('|');
+    for (int line = 0; line < lines.size(); ++line) {
+      centredText(p, QPointF(centre, 101 + 12 * line), lines[line]);
+    }
   }
   p.setPen(QColor(220, 240, 220));
   p.setFont(panelFont(10, true));
-  centredText(p, QPointF(145, 138), QString("Primary mode %1").arg(mode));
+  centredText(p, QPointF(picture->width / 2.0, 138), QString("Primary mode %1").arg(mode));
   return image;
 }
 

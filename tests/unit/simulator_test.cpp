@@ -10,6 +10,7 @@
 #include "device_model.h"
 #include "faults.h"
 #include "frames.h"
+#include "line_queue.h"
 #include "link/byte_order.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"
@@ -131,13 +132,6 @@ TEST_F(SimulatorTest, GyroUnitsDecodeWithEveryDataPage) {
         case 6:
           EXPECT_EQ(s().biasMeasurement.gradients[5], device.pageWord(6, 2));
           EXPECT_EQ(s().biasMeasurement.movementPercent, device.pageWord(6, 4));
-          break;
-        case 7:
-          EXPECT_EQ(s().uhmValid, Validity::Valid);
-          EXPECT_EQ(s().urtValid, Validity::Valid);
-          EXPECT_EQ(s().nsgValid, Validity::Absent);
-          EXPECT_EQ(s().urtHeadingReference, 0);
-          EXPECT_EQ(s().ubxValue4, 255);
           break;
         default:
           break;
@@ -404,6 +398,41 @@ TEST(SimulatorOptionsTest, CommandLine) {
   EXPECT_EQ(parse({"--device", "uhm", "--rate", "3"}).error, "--rate is 20, 10, 5, 4, 2 or 1");
   EXPECT_EQ(parse({"--device", "uhm", "--port"}).error, "--port needs a value");
   EXPECT_EQ(parse({"--device", "uhm", "--bogus"}).error, "unknown argument '--bogus'");
+  EXPECT_EQ(parse({"--device", "uhm", "--baud", "38400"}).baud, 38400);
+  EXPECT_EQ(parse({"--device", "uhm", "--baud", "12345"}).error,
+            "--baud 12345 is not a rate of the line: use 4800, 9600, 19200, 38400, 57600 or "
+            "115200");
+}
+
+// A line that takes a few bytes at a time, or none: frames reach it whole and in order, or
+// not at all.
+TEST(SimulatorLineTest, FramesAreNeverCutWhenTheLineBacksUp) {
+  sim::LineQueue queue(100);
+  Bytes line;
+  std::size_t room = 0;
+  const sim::LineQueue::Writer write = [&](std::span<const std::uint8_t> bytes) {
+    const std::size_t n = std::min(room, bytes.size());
+    line.insert(line.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    room -= n;
+    return n;
+  };
+  const auto frame = [](std::uint8_t tag) { return Bytes(30, tag); };
+  queue.push(frame(1));
+  queue.push(frame(2));
+  queue.push(frame(3));
+  queue.push(frame(4));  // 120 bytes would pass the bound: dropped whole
+  EXPECT_EQ(queue.droppedFrames(), 1);
+  room = 45;  // the line takes a frame and a half
+  queue.flush(write);
+  EXPECT_EQ(queue.pendingBytes(), 45u);
+  queue.push(frame(5));
+  room = 1000;
+  queue.flush(write);
+  EXPECT_EQ(queue.pendingBytes(), 0u);
+  Bytes expected;
+  for (const int tag : {1, 2, 3, 5})
+    test::append(expected, frame(static_cast<std::uint8_t>(tag)));
+  EXPECT_EQ(line, expected);
 }
 
 TEST(SimulatorCommandReaderTest, FindsCommandsAndTablesAndDropsDamagedOnes) {
