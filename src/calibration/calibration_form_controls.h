@@ -20,6 +20,18 @@ enum HeadingCalControl : int {
   TableFilesButton = 8317,
 };
 
+enum MagCalControl : int {
+  StartMagCalButton = 6300,
+  StopMagCalButton = 6301,
+  RequestMagTableButton = 6302,
+  EraseMagTableButton = 6303,
+  SaveMagTableButton = 6304,
+  MagCalCloseButton = 6305,
+  MagTableCanvas = 6306,
+  MagCalStatusLabel = 6307,
+  MagProgressCanvas = 6308,
+};
+
 enum LutManagementControl : int {
   ReadTablesButton = 9150,
   RamToPcButton = 9151,

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "calibration/calibration_form_controls.h"
+
 namespace uhm {
 namespace {
 
@@ -47,9 +49,23 @@ constexpr std::array kHeadingCalFields = {
                                                   "Waiting for User Command"))),
 };
 
+constexpr ControlSpec magCalButton(int id, double column, double row, std::string_view caption) {
+  return form::button(id, form::cells(column, row, 15.625, 1.625), caption);
+}
+
 constexpr std::array kMagCalFields = {
-    plot(6306, 63, 64, 362, 253, "uMK Look-up Table"),
-    plot(6308, 63, 386, 362, 101, "Calibration progress: readings per heading"),
+    plot(MagTableCanvas, 63, 64, 362, 253, "uMK Look-up Table"),
+    plot(MagProgressCanvas, 63, 386, 362, 101, "Calibration progress: readings per heading"),
+    magCalButton(StartMagCalButton, 3.875, 33.625, "Start Calibration"),
+    magCalButton(StopMagCalButton, 20.875, 33.625, "Stop Calibration"),
+    magCalButton(RequestMagTableButton, 37.75, 33.625, "Request Look-Up Table"),
+    magCalButton(EraseMagTableButton, 3.875, 36, "Erase Look-Up table"),
+    magCalButton(SaveMagTableButton, 20.875, 36, "Save Look-Up table"),
+    magCalButton(MagCalCloseButton, 37.75, 36, "Close Window"),
+    form::withFont(10, form::coloured(14, 8,
+                                      form::label(MagCalStatusLabel,
+                                                  form::cells(18.875, 38.9375, 34.5, 0.8125),
+                                                  "Waiting for User Command"))),
 };
 
 }  // namespace

@@ -1,26 +1,33 @@
-// The uMK magnetic calibration.
+// The uMK magnetic calibration: the device calibrates itself; the form starts and stops it,
+// follows its progress heading by heading and shows the table it made.
 #pragma once
+
+#include <span>
 
 #include "core/app.h"
 
 namespace uhm {
 
-inline constexpr int kMagCalStatusText = 6307;
-
 // "Calib. uMK" on the System Setup form.
 void openMagCalibration(App& app);
+void designMagCalibrationForm(App& app);
+void magCalibrationFormEvent(App& app, int controlId, EventKind event, int value);
 
 // Once a second: counts the status message down and puts the idle text back when it expires.
 void advanceMagCalStatus(App& app);
 
-}  // namespace uhm
-
-namespace uhm {
-
-// A 0x87 table report: the table, then its curve.
-void umkCalTableUpdate(App& app);
+// A 0x87 table report: the device's table drawn as a curve.
 void umkCalPlotUpdate(App& app);
 // A 0x86 progress report.
 void umkCalStatusUpdate(App& app);
+
+// A table entry as the device sends it: 0..127 as they are, 128 for 0, 129..255 for -127..-1.
+constexpr int magTableEntry(std::uint8_t byte) {
+  if (byte == 128) return 0;
+  return byte > 128 ? byte - 256 : byte;
+}
+
+// Percentage of the calibration done: all readings of all headings against 50 for each.
+double magCalPercentDone(const MagCalProgress& progress);
 
 }  // namespace uhm

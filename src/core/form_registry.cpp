@@ -6,12 +6,14 @@
 #include "calibration/calibration_form_layout.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_forms.h"
+#include "calibration/mag_calibration.h"
 #include "core/form_names.h"
 #include "core/startup.h"
 #include "display/main_window.h"
 #include "maintenance/data_form_layout.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
+#include "maintenance/maintenance_forms.h"
 #include "setup/setup_form.h"
 
 namespace uhm {
@@ -46,15 +48,15 @@ constexpr std::array<FormEntry, 19> kForms = {{
     {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth, kUmkDataFormHeight, umkDataFormFields,            designUmkDataForm, umkDataFormEvent, nullptr,           sensorDataFormClosed},
     {kUbxDataForm,       "uBX Data Display",                        kMainForm,       "%UBXDATABK",   kUbxDataFormWidth, kUbxDataFormHeight, ubxDataFormFields,            designUbxDataForm, ubxDataFormEvent, nullptr,           nullptr},
     {kUbxModesForm,      "uBX Modes Display",                       kMainForm,       "%UBXPMODESBK", kUbxModesFormWidth, kUbxModesFormHeight, ubxModesFormFields,         designUbxModesForm, ubxModesFormEvent, nullptr,         nullptr},
-    {kBiasForm,          "Setup FOG Bias",                          kMainForm,       "",             cellsWide(47),     cellsHigh(33),      nullptr,                      nullptr,        nullptr,         refreshBiasForm,        nullptr},
-    {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kMainForm,       "",             cellsWide(53),     cellsHigh(21),      nullptr,                      nullptr,        nullptr,         refreshOffsetsForm,     nullptr},
-    {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kMainForm,       "",             cellsWide(47),     cellsHigh(24),      nullptr,                      nullptr,        nullptr,         refreshSlavingRateForm, nullptr},
-    {kLatitudeForm,      "Set Latitude of Operations",              kMainForm,       "",             cellsWide(47),     cellsHigh(24),      nullptr,                      nullptr,        nullptr,         refreshLatitudeForm,    nullptr},
-    {kEepromForm,        "uRT / uMK Internal EEPROM Data",          kMainForm,       "",             cellsWide(102),    cellsHigh(42),      nullptr,                      nullptr,        nullptr,         refreshEepromForm,      nullptr},
-    {kMeasureBiasForm,   "uRT / uMK Bias Measurement",              kMainForm,       "",             cellsWide(47),     cellsHigh(24),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
-    {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),     cellsHigh(17),      nullptr,                      nullptr,        nullptr,         refreshBiasDataForm,    nullptr},
-    {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kMainForm,       "",             cellsWide(62),     cellsHigh(19),      nullptr,                      nullptr,        nullptr,         nullptr,                nullptr},
-    {kMagCalForm,        "uMK Magnetic Calibration",                kMainForm,       "%uMKCal01",    kMagCalFormWidth,  kMagCalFormHeight,  magneticCalibrationFormFields, nullptr,       nullptr,         nullptr,                nullptr},
+    {kBiasForm,          "Setup FOG Bias",                          kSetupForm,      "",             cellsWide(47),     cellsHigh(33),      biasFormControls,             designBiasForm, biasFormEvent,   refreshBiasForm,        nullptr},
+    {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kSetupForm,      "",             cellsWide(53),     cellsHigh(21),      offsetsFormControls,          designOffsetsForm, offsetsFormEvent, refreshOffsetsForm, nullptr},
+    {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      slavingRateFormControls,      designSlavingRateForm, slavingRateFormEvent, refreshSlavingRateForm, nullptr},
+    {kLatitudeForm,      "Set Latitude of Operations",              kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      latitudeFormControls,         designLatitudeForm, latitudeFormEvent, refreshLatitudeForm, nullptr},
+    {kEepromForm,        "uRT / uMK Internal EEPROM Data",          kSetupForm,      "",             cellsWide(102),    cellsHigh(42),      eepromFormControls,           designEepromForm, eepromFormEvent, refreshEepromForm,      nullptr},
+    {kMeasureBiasForm,   "uRT / uMK Bias Measurement",              kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      measureBiasFormControls,      nullptr,        measureBiasFormEvent, nullptr,           nullptr},
+    {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),     cellsHigh(17),      biasDataFormControls,         nullptr,        biasDataFormEvent, refreshBiasDataForm,  nullptr},
+    {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kSetupForm,      "",             cellsWide(62),     cellsHigh(19),      factoryFormControls,          designFactoryForm, factoryFormEvent, nullptr,            nullptr},
+    {kMagCalForm,        "uMK Magnetic Calibration",                kSetupForm,      "%uMKCal01",    kMagCalFormWidth,  kMagCalFormHeight,  magneticCalibrationFormFields, designMagCalibrationForm, magCalibrationFormEvent, nullptr, nullptr},
     {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, designCalibrationForm, calibrationFormEvent, refreshCalibrationForm, calibrationFormClosed},
     {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutManagementControls,        nullptr,        lutManagementEvent, nullptr,             nullptr},
     {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutFileControls,              nullptr,        lutFileEvent,    nullptr,                nullptr},

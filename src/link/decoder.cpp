@@ -505,7 +505,6 @@ void decodeFrame(App& app, std::uint8_t type) {
       s.eepromNewData = true;
       break;
     case kUmkCalTable:
-      umkCalTableUpdate(app);
       umkCalPlotUpdate(app);
       break;
     case kUmkCalStatus:

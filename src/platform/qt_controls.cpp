@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -91,15 +92,41 @@ QWidget* tabStrip(QWidget* parent, const ControlSpec& c, const ReportEvent& repo
   return tabs;
 }
 
+// A report list's columns: "Title{8}{C}" is a column 8 character cells wide with its cells
+// centred ({L} left, {R} right; no width: the list's own choice). An empty last item, left by a
+// trailing "|", is no column.
 QWidget* reportList(QWidget* parent, const ControlSpec& c) {
   auto* list = new QTreeWidget(parent);
   list->setFocusPolicy(Qt::NoFocus);
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
-  const QStringList columns = kitItems(c.text);
-  list->setColumnCount(static_cast<int>(std::max<qsizetype>(1, columns.size())));
-  list->setHeaderLabels(columns);
+  QStringList columns = kitItems(c.text);
+  if (!columns.isEmpty() && columns.back().isEmpty()) columns.removeLast();
+  static const QRegularExpression kWidth(R"(\{(\d+)\})");
+  static const QRegularExpression kAlign(R"(\{([LCR])\})");
+  QStringList titles;
+  QVariantList alignments;  // read by the kit as rows are added
+  for (QString column : columns) {
+    Qt::Alignment align = Qt::AlignLeft;
+    if (const auto match = kAlign.match(column); match.hasMatch()) {
+      const QString a = match.captured(1);
+      align = a == "C" ? Qt::AlignHCenter : a == "R" ? Qt::AlignRight : Qt::AlignLeft;
+    }
+    const auto width = kWidth.match(column);
+    column.remove(kWidth).remove(kAlign);
+    const auto index = static_cast<int>(titles.size());
+    titles.push_back(column);
+    alignments.push_back(static_cast<int>(align));
+    list->setColumnCount(index + 1);
+    if (width.hasMatch()) list->setColumnWidth(index, width.captured(1).toInt() * kCellWidth);
+  }
+  list->setColumnCount(static_cast<int>(std::max<qsizetype>(1, titles.size())));
+  list->setHeaderLabels(titles);
   list->header()->setStretchLastSection(true);
+  for (int i = 0; i < alignments.size(); ++i) {
+    list->headerItem()->setTextAlignment(i, Qt::Alignment(alignments[i].toInt()));
+  }
+  list->setProperty("uhmColumnAlignments", alignments);
   return list;
 }
 
@@ -135,6 +162,8 @@ QWidget* createControlWidget(QWidget* parent, const ControlSpec& c, const Report
     case ControlKind::Label: {
       auto* label = new QLabel(withLineBreaks(c.text), parent);
       label->setAlignment(alignment(c.align));
+      // A label two lines high or more holds a paragraph: its words wrap.
+      label->setWordWrap(c.height >= 2 * kCellHeight - 4);
       return label;
     }
     case ControlKind::Button:

@@ -555,6 +555,10 @@ void QtKit::addReportRow(std::string_view formName, int controlId, std::string_v
   auto* list = qobject_cast<QTreeWidget*>(control->widget);
   if (list == nullptr) return;
   auto* row = new QTreeWidgetItem(kitItems(cells));
+  const QVariantList aligns = list->property("uhmColumnAlignments").toList();
+  for (int i = 0; i < aligns.size() && i < row->columnCount(); ++i) {
+    row->setTextAlignment(i, Qt::Alignment(aligns[i].toInt()) | Qt::AlignVCenter);
+  }
   if (control->row.newestFirst) {
     list->insertTopLevelItem(0, row);
   } else {

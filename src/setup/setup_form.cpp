@@ -8,6 +8,7 @@
 #include "calibration/mag_calibration.h"
 #include "core/digit_mask.h"
 #include "core/form_names.h"
+#include "core/form_events.h"
 #include "core/form_registry.h"
 #include "core/startup.h"
 #include "core/status_list.h"
@@ -327,14 +328,6 @@ bool editSetting(App& app, int controlId, EventKind event, int value) {
   return false;
 }
 
-using Handler = void (*)(App& app, int value);
-
-struct EventEntry {
-  int control;
-  EventKind kind;
-  Handler handler;
-};
-
 constexpr EventKind kClick = EventKind::Click;
 constexpr EventKind kChange = EventKind::Change;
 
@@ -457,12 +450,7 @@ void setupFormEvent(App& app, int controlId, EventKind event, int value) {
     return;
   }
   if (editSetting(app, controlId, event, value)) return;
-  for (const EventEntry& entry : kEvents) {
-    if (entry.control == controlId && entry.kind == event) {
-      entry.handler(app, value);
-      return;
-    }
-  }
+  answerEvent(kEvents, app, controlId, event, value);
 }
 
 void refreshSetupForm(App& app) {
