@@ -91,7 +91,9 @@ DeviceModel::DeviceModel(DeviceOptions options)
       rateHz_(options.rateHz),
       serialNumber_(options.device == DeviceKind::Umk ? 3456 : 2345),
       sensorSerialNumber_(options.device == DeviceKind::Umk ? kUmkSensorSerialNumber
-                                                            : kUhmSerialNumber) {}
+                                                            : kUhmSerialNumber) {
+  seedRecords();
+}
 
 // ---------------------------------------------------------------- motion of the device state
 
@@ -324,7 +326,6 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
   const double now = lastAdvance_;
   const bool ubx = options_.device == DeviceKind::Ubx;
   const double settle = std::exp(-biasMinutes_ / 20.0);
-  const auto averageBias = static_cast<std::int16_t>(std::lround(87 + 40 * settle));
   switch (page) {
     case 0:  // identities and the gyro's raw output
       frame[22] = kUhmMode;
@@ -355,7 +356,7 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
       frame[23] = biasStatus_;
       doubleWord(slavingPushRaw(now));
       word(1, kGyroFirmware);
-      word(2, averageBias);
+      word(2, averageBias());
       word(3, static_cast<std::int16_t>(biasMinutes_));
       word(4, static_cast<std::int16_t>(std::lround(magneticMinusGyro(now) * 100.0)));
       break;
@@ -373,7 +374,7 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
         word(i + 1, static_cast<std::int16_t>(std::lround((first + i) * 30 * settle)));
       }
       if (page == 6) {
-        word(3, averageBias);
+        word(3, averageBias());
         word(4, static_cast<std::int16_t>(
                     std::lround(std::fabs(motionAt(now, options_.turnSeconds).roll))));
       }
@@ -473,9 +474,12 @@ void DeviceModel::command(const Bytes& frame, double now) {
       biasMinutes_ = 0;
       break;
     case Command::StopBiasMeasurement:
-      // Stopped with a valid result (3) once it had one, before that without (4).
-      if (biasStatus_ == 1) biasStatus_ = 4;
-      if (biasStatus_ == 2) biasStatus_ = 3;
+      // Stopped with a valid result (3) once it had one, before that without (4); either way
+      // the device keeps what it measured.
+      if (biasStatus_ == 1 || biasStatus_ == 2) {
+        biasStatus_ = biasStatus_ == 2 ? 3 : 4;
+        storeBiasMeasurement();
+      }
       break;
     case Command::SelectBiasCorrection:
       if (word >= 0 && word <= 2) biasSelection_ = static_cast<std::uint8_t>(word);
@@ -495,6 +499,12 @@ void DeviceModel::command(const Bytes& frame, double now) {
     case Command::ClearUrtOffsets:
       nsgOffset_ = 0;
       uhmOffset_ = 0;
+      break;
+    case Command::ClearPowerUpRecords:
+      powerUpRecords_.clear();
+      break;
+    case Command::ClearBiasRecords:
+      biasRecords_.clear();
       break;
     case Command::CalibrationMode:
       calibrationMode_ = byte == 1;
@@ -555,6 +565,46 @@ Bytes DeviceModel::lookUpTableFrame(const Table& t, std::uint8_t kind) const {
 
 // ---------------------------------------------------------------- EEPROM records
 
+// The history a unit brings from the factory and its first years at sea.
+void DeviceModel::seedRecords() {
+  for (int r = 0; r < 6; ++r) {
+    BiasRecord record;
+    record.timestamp = static_cast<std::uint32_t>(20000 + 11000 * r);
+    record.duration = static_cast<std::int16_t>(60 + 15 * r);
+    record.latitude = latitude_;
+    record.status = r == 3 ? 4 : 3;
+    record.bias = static_cast<std::int16_t>(120 - 7 * r);
+    biasRecords_.add(record);
+  }
+  for (int r = 0; r < 37; ++r) {
+    PowerUpRecord record;
+    record.timestamp = static_cast<std::uint32_t>(1500 + 2400 * r);
+    record.bias = static_cast<std::int16_t>(125 - r);
+    record.slavingRate = slavingRate_;
+    record.latitude = latitude_;
+    record.firmware = r < 20 ? 1017 : kGyroFirmware;
+    record.biasSelection = biasSelection_;
+    record.flags = 0x01;
+    powerUpRecords_.add(record);
+  }
+}
+
+// A measurement that ends is kept in the bias history.
+void DeviceModel::storeBiasMeasurement() {
+  BiasRecord record;
+  record.timestamp = hoursRunMinutes();
+  record.duration = static_cast<std::int16_t>(biasMinutes_);
+  record.latitude = latitude_;
+  record.status = biasStatus_;
+  record.bias = averageBias();
+  biasRecords_.add(record);
+  ++biasMeasurements_;
+}
+
+std::int16_t DeviceModel::averageBias() const {
+  return static_cast<std::int16_t>(std::lround(87 + 40 * std::exp(-biasMinutes_ / 20.0)));
+}
+
 Bytes DeviceModel::eepromSystem() const {
   Bytes f = blankFrame(kEepromSystem);
   putI16(f, 3, serialNumber_);
@@ -570,40 +620,42 @@ Bytes DeviceModel::eepromSystem() const {
   putI16(f, 41, 0);
   putI16(f, 43, 0);
   putU32le(f, 67, hoursRunMinutes());
-  putU16le(f, 71, 412);  // power-up cycles
-  putU16le(f, 73, 23);   // bias measurements
-  f[75] = 37;            // power-up records held
-  f[76] = 64;            // slot of the latest
-  f[77] = 6;             // bias records held
-  f[78] = 13;            // slot of the latest
-  putI16(f, 79, 1021);   // firmware 1.02a
+  putU16le(f, 71, powerUpCycles_);
+  putU16le(f, 73, biasMeasurements_);
+  f[75] = static_cast<std::uint8_t>(powerUpRecords_.held());
+  f[76] = static_cast<std::uint8_t>(powerUpRecords_.latestSlot());
+  f[77] = static_cast<std::uint8_t>(biasRecords_.held());
+  f[78] = static_cast<std::uint8_t>(biasRecords_.latestSlot());
+  putI16(f, 79, kGyroFirmware);
   return finish(std::move(f));
 }
 
 Bytes DeviceModel::eepromBias() const {
   Bytes f = blankFrame(kEepromBias);
-  for (std::size_t r = 0; r < 6; ++r) {
-    const std::size_t at = 3 + 16 * r;
-    putU32le(f, at, static_cast<std::uint32_t>(20000 + 11000 * r));
-    putI16(f, at + 4, static_cast<std::int16_t>(60 + 15 * r));
-    putI16(f, at + 6, latitude_);
-    f[at + 8] = r == 3 ? 3 : 2;
-    putI16(f, at + 9, static_cast<std::int16_t>(120 - 7 * static_cast<int>(r)));
+  for (int r = 0; r < BiasRecords::kSlots; ++r) {
+    const BiasRecord& record = biasRecords_.at(r);
+    const std::size_t at = 3 + 16 * static_cast<std::size_t>(r);
+    putU32le(f, at, record.timestamp);
+    putI16(f, at + 4, record.duration);
+    putI16(f, at + 6, record.latitude);
+    f[at + 8] = record.status;
+    putI16(f, at + 9, record.bias);
   }
   return finish(std::move(f));
 }
 
 Bytes DeviceModel::eepromPowerUp() const {
   Bytes f = blankFrame(kEepromPowerUp);
-  for (std::size_t r = 0; r < 37; ++r) {
-    const std::size_t at = 3 + 16 * r;
-    putU32le(f, at, static_cast<std::uint32_t>(1500 + 2400 * r));
-    putI16(f, at + 4, static_cast<std::int16_t>(125 - static_cast<int>(r)));
-    putI16(f, at + 6, slavingRate_);
-    putI16(f, at + 8, latitude_);
-    putI16(f, at + 10, r < 20 ? 1017 : 1021);
-    f[at + 12] = biasSelection_;
-    f[at + 13] = 0x01;
+  for (int r = 0; r < PowerUpRecords::kSlots; ++r) {
+    const PowerUpRecord& record = powerUpRecords_.at(r);
+    const std::size_t at = 3 + 16 * static_cast<std::size_t>(r);
+    putU32le(f, at, record.timestamp);
+    putI16(f, at + 4, record.bias);
+    putI16(f, at + 6, record.slavingRate);
+    putI16(f, at + 8, record.latitude);
+    putI16(f, at + 10, record.firmware);
+    f[at + 12] = record.biasSelection;
+    f[at + 13] = record.flags;
   }
   return finish(std::move(f));
 }

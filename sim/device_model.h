@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_reader.h"
+#include "eeprom_store.h"
 #include "motion.h"
 
 namespace uhm::sim {
@@ -86,6 +87,9 @@ class DeviceModel {
   void fillPage(std::span<std::uint8_t> frame, std::uint8_t page) const;
   double correctedUhmHeading(double trueHeading, double* uncorrected) const;
   Bytes lookUpTableFrame(const Table& table, std::uint8_t kind) const;
+  void seedRecords();
+  void storeBiasMeasurement();
+  std::int16_t averageBias() const;
   Bytes eepromSystem() const;
   Bytes eepromBias() const;
   Bytes eepromPowerUp() const;
@@ -131,6 +135,12 @@ class DeviceModel {
   std::int16_t slavingRate_ = 300;
   std::int16_t nsgOffset_ = 0;
   std::int16_t uhmOffset_ = 0;
+
+  // The EEPROM's history and counters.
+  BiasRecords biasRecords_;
+  PowerUpRecords powerUpRecords_;
+  std::uint16_t powerUpCycles_ = 412;
+  std::uint16_t biasMeasurements_ = 23;
 
   // Bias measurement.
   std::uint8_t biasStatus_ = 0;

@@ -29,14 +29,14 @@ constexpr std::array kControls = {
     label(UhmOffsetDegrees, cells(14.5, 4.3125, 5.25, 1.125), "degrees"),
     label(UhmOffsetToSendCaption, cells(27, 2.5, 18, 1), "New offset to send to uRT"),
     valueLabel(UhmOffsetToSendLabel, cells(26, 4, 6.75, 1.25)),
-    upDown(UhmOffsetUpDown, cells(33.5, 3.75, 2.125, 1.75), -1799, 1800),
+    upDown(UhmOffsetToSendUpDown, cells(33.5, 3.75, 2.125, 1.75), -1799, 1800),
     button(SendUhmOffsetButton, cells(37, 3.875, 9.5, 1.5), "Send to uRT"),
     label(NsgOffsetCurrentCaption, cells(4, 9.5, 17, 1), "Existing offset in EEPROM"),
     valueLabel(NsgOffsetLabel, cells(7.5, 10.75, 6.75, 1.25)),
     label(NsgOffsetDegrees, cells(14.5, 11, 5.25, 1.125), "degrees"),
     label(NsgOffsetToSendCaption, cells(27, 9.25, 18, 1), "New offset to send to uRT"),
     valueLabel(NsgOffsetToSendLabel, cells(26, 10.75, 6.75, 1.25)),
-    upDown(NsgOffsetUpDown, cells(33.5, 10.5, 2.125, 1.75), -1799, 1800),
+    upDown(NsgOffsetToSendUpDown, cells(33.5, 10.5, 2.125, 1.75), -1799, 1800),
     button(SendNsgOffsetButton, cells(37, 10.625, 9.5, 1.5), "Send to uRT"),
     label(HeadingErrorCaption, cells(5.5, 16.25, 13.5, 1), "Current error (uRT-uHM)"),
     valueLabel(HeadingErrorLabel, cells(7.5, 17.5, 6.75, 1.25), "0"),
@@ -54,16 +54,16 @@ void zeroAlignment(App& app) {
   s.urtUhmHeadingOffsetToSend = zeroingOffset(s.urtZeroingError);
   sendCommand(app, Command::SetUhmHeadingOffset);
   app.kit.setText(kForm, UhmOffsetToSendLabel, offsetText(s.urtUhmHeadingOffsetToSend));
-  app.kit.setUpDownPosition(kForm, UhmOffsetUpDown, s.urtUhmHeadingOffsetToSend);
+  app.kit.setUpDownPosition(kForm, UhmOffsetToSendUpDown, s.urtUhmHeadingOffsetToSend);
 }
 
 const std::array kEvents = {
-    EventEntry{UhmOffsetUpDown, EventKind::Change,
+    EventEntry{UhmOffsetToSendUpDown, EventKind::Change,
                [](App& app, int position) {
                  app.state.urtUhmHeadingOffsetToSend = position;
                  refreshOffsetsForm(app);
                }},
-    EventEntry{NsgOffsetUpDown, EventKind::Change,
+    EventEntry{NsgOffsetToSendUpDown, EventKind::Change,
                [](App& app, int position) {
                  app.state.urtNsgHeadingOffsetToSend = position;
                  refreshOffsetsForm(app);
@@ -92,8 +92,8 @@ void designOffsetsForm(App& app) {
   addFormControls(app, *findForm(kForm));
   s.urtUhmHeadingOffsetToSend = s.urtUhmHeadingOffset;
   s.urtNsgHeadingOffsetToSend = s.urtNsgHeadingOffset;
-  app.kit.setUpDownPosition(kForm, UhmOffsetUpDown, s.urtUhmHeadingOffsetToSend);
-  app.kit.setUpDownPosition(kForm, NsgOffsetUpDown, s.urtNsgHeadingOffsetToSend);
+  app.kit.setUpDownPosition(kForm, UhmOffsetToSendUpDown, s.urtUhmHeadingOffsetToSend);
+  app.kit.setUpDownPosition(kForm, NsgOffsetToSendUpDown, s.urtNsgHeadingOffsetToSend);
   refreshOffsetsForm(app);
 }
 

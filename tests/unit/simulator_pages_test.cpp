@@ -262,3 +262,53 @@ TEST(SimulatorPagesTest, ABiasMeasurementStoppedEarlyHasNoValidResult) {
 
 }  // namespace
 }  // namespace uhm
+
+namespace uhm {
+namespace {
+
+// The EEPROM answers, after the device has measured a bias and been cleared at the factory.
+Bytes answerTo(DeviceModel& device, int number, double now) {
+  device.receive(command(number), now);
+  for (const Bytes& frame : device.poll(now)) {
+    if (frame[2] != kSensorData) return frame;
+  }
+  return {};
+}
+
+TEST(SimulatorEepromTest, AStoppedMeasurementIsKeptAsTheNewestBiasRecord) {
+  DeviceModel device({DeviceKind::Urt, 0, 1, 20});
+  const Bytes before = answerTo(device, 23, 0.0);
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(kEepromSystemLength));
+  EXPECT_EQ(before[77], 6);   // records held
+  EXPECT_EQ(before[78], 13);  // newest slot
+  const std::uint16_t measurements = u16le(before, 73);
+
+  device.receive(command(29), 1.0);
+  device.poll(13.0);  // six simulated minutes: a valid result
+  device.receive(command(30), 13.0);
+  const Bytes system = answerTo(device, 23, 13.0);
+  EXPECT_EQ(system[77], 7);
+  EXPECT_EQ(system[78], 14);
+  EXPECT_EQ(u16le(system, 73), measurements + 1);
+  const Bytes records = answerTo(device, 24, 13.0);
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(kEepromBiasLength));
+  const std::size_t newest = 3 + 16 * (14 - 8);
+  EXPECT_EQ(i16le(records, newest + 4), 6);  // minutes measured
+  EXPECT_EQ(records[newest + 8], 3);         // stopped by the user with a valid result
+  EXPECT_EQ(i16le(records, newest + 6), 505);
+  EXPECT_EQ(i16le(records, newest + 9), device.pageWord(3, 2));  // the bias it measured
+}
+
+TEST(SimulatorEepromTest, FactoryClearsEmptyTheRecordAreas) {
+  DeviceModel device({DeviceKind::Umk, 0, 1, 20});
+  for (const int clear : {128, 129})
+    device.receive(command(clear), 0.0);
+  const Bytes system = answerTo(device, 23, 0.0);
+  EXPECT_EQ(system[75], 0);  // power-up records
+  EXPECT_EQ(system[77], 0);  // bias records
+  device.receive(command(32, 0, 4321), 0.0);
+  EXPECT_EQ(i16le(answerTo(device, 23, 0.0), 3), 4321);
+}
+
+}  // namespace
+}  // namespace uhm
