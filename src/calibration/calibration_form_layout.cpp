@@ -62,10 +62,10 @@ constexpr std::array kMagCalFields = {
     magCalButton(EraseMagTableButton, 3.875, 36, "Erase Look-Up table"),
     magCalButton(SaveMagTableButton, 20.875, 36, "Save Look-Up table"),
     magCalButton(MagCalCloseButton, 37.75, 36, "Close Window"),
-    form::withFont(10, form::coloured(14, 8,
-                                      form::label(MagCalStatusLabel,
-                                                  form::cells(18.875, 38.9375, 34.5, 0.8125),
-                                                  "Waiting for User Command"))),
+    // In the kit's own font: the progress line is long and the label is narrow.
+    form::coloured(14, 8,
+                   form::label(MagCalStatusLabel, form::cells(18.875, 38.9375, 34.5, 0.8125),
+                               "Waiting for User Command")),
 };
 
 }  // namespace

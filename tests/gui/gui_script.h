@@ -1,9 +1,11 @@
 // A test's steps through a running program: each waits for its condition, checked every
-// 100 ms from the message loop, then acts. Message boxes are answered with OK.
+// 100 ms from the message loop, then acts. Message boxes are answered OK, questions Yes.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -29,7 +31,16 @@ class Script {
     // Boxes of the calibration are answered as a technician would: with OK. (A timer of its
     // own: a step that opened the box is still running inside it.)
     QObject::connect(&boxCloser_, &QTimer::timeout, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      // A question is answered Yes, as by a technician who means it.
+      if (auto* question = qobject_cast<QMessageBox*>(box)) {
+        if (QAbstractButton* yes = question->button(QMessageBox::Yes)) {
+          yes->click();
+          return;
+        }
+      }
+      box->close();
     });
     boxCloser_.start(200);
     QObject::connect(&poll_, &QTimer::timeout, [this] {
