@@ -107,6 +107,16 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, requestStop);
   std::signal(SIGINT, requestStop);
 
+  // A recording that cannot be played at all is refused before any line is made.
+  std::optional<Replay> replay;
+  if (options.replay) {
+    replay.emplace(*options.replay);
+    if (!replay->open()) {
+      std::fprintf(stderr, "uhmsim: %s\n", replay->error().c_str());
+      return 1;
+    }
+  }
+
   Line sensor;
   if (options.port.empty() ? !openPseudoTerminal(sensor)
                            : !openDevice(sensor, options.port, options.baud)) {
@@ -133,8 +143,13 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   double nextReference = 0;
 
+  bool replayReported = false;
+
   while (stopRequested == 0) {
-    pollfd fds[2] = {{sensor.fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    // Played as fast as the line goes, the loop waits only for room on the line.
+    const bool racing = replay && options.replay->speed == 0 && !replay->finished();
+    pollfd fds[2] = {{sensor.fd, static_cast<short>(POLLIN | (racing ? POLLOUT : 0)), 0},
+                     {STDIN_FILENO, POLLIN, 0}};
     const nfds_t count = options.watchStdin ? 2 : 1;
     ::poll(fds, count, 5);
     const double now =
@@ -143,15 +158,31 @@ int main(int argc, char** argv) {
     if ((fds[0].revents & POLLIN) != 0) {
       std::uint8_t buffer[4096];
       const ssize_t n = ::read(sensor.fd, buffer, sizeof buffer);
-      if (n > 0) device.receive(std::span(buffer, static_cast<std::size_t>(n)), now);
+      // A recording answers nothing: what the program sends is read and let go.
+      if (n > 0 && !replay) device.receive(std::span(buffer, static_cast<std::size_t>(n)), now);
     }
     if (options.watchStdin && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
       char buffer[256];
       if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;  // the parent has gone
     }
 
-    for (std::vector<std::uint8_t>& frame : device.poll(now)) {
-      sensorLine.push(faults.onLine(std::move(frame), now));
+    if (replay) {
+      // Never more than the line queue holds: a replay loses nothing, it falls behind.
+      const std::size_t room = LineQueue::kDefaultLimit - sensorLine.pendingBytes();
+      for (std::vector<std::uint8_t>& chunk : replay->due(now, room))
+        sensorLine.push(std::move(chunk));
+      if (replay->finished() && !replayReported) {
+        replayReported = true;
+        if (replay->error().empty()) {
+          std::fprintf(stderr, "uhmsim: the recording has been played\n");
+        } else {
+          std::fprintf(stderr, "uhmsim: %s\n", replay->error().c_str());
+        }
+      }
+    } else {
+      for (std::vector<std::uint8_t>& frame : device.poll(now)) {
+        sensorLine.push(faults.onLine(std::move(frame), now));
+      }
     }
     sensorLine.flush(writeSensor);
     if (reference.fd >= 0 && now >= nextReference) {

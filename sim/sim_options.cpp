@@ -32,6 +32,8 @@ std::string simUsage() {
          "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
          "              [--drop-after SECONDS [--drop-for SECONDS]] [--corrupt-every N]\n"
          "              [--noise] [--seed N] [--turn-seconds N] [--watch-stdin]\n"
+         "       uhmsim --replay FILE [--speed 0.25-50|max] [--from SECONDS] [--loop]\n"
+         "              [--port PATH [--baud N]] [--watch-stdin]\n"
          "Without --port a pseudo-terminal is made and its path printed on the first line.\n";
 }
 
@@ -102,6 +104,30 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       } else {
         o.seed = static_cast<unsigned>(n);
       }
+    } else if (a == "--replay") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      if (!o.replay) o.replay = ReplayOptions{};
+      o.replay->path = *v;
+    } else if (a == "--loop") {
+      if (!o.replay) o.replay = ReplayOptions{};
+      o.replay->loop = true;
+    } else if (a == "--speed" || a == "--from") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      if (!o.replay) o.replay = ReplayOptions{};
+      double number = 0;
+      if (a == "--speed" && *v == "max") {
+        o.replay->speed = 0;
+      } else if (!parseNumber(*v, number)) {
+        return fail(a + " needs a number, not '" + *v + "'");
+      } else if (a == "--speed") {
+        if (number < 0.25 || number > 50) return fail("--speed is 0.25 to 50, or max");
+        o.replay->speed = number;
+      } else {
+        if (number < 0) return fail("--from needs seconds from the start, 0 or more");
+        o.replay->fromSeconds = number;
+      }
     } else if (a == "--turn-seconds") {
       const std::string* v = value();
       if (v == nullptr) return o;
@@ -122,7 +148,16 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       return fail("unknown argument '" + a + "'");
     }
   }
-  if (!deviceGiven && !o.help) o.error = "--device is needed";
+  if (o.help) return o;
+  if (o.replay) {
+    if (o.replay->path.empty()) {
+      o.error = "--speed, --from and --loop go with --replay FILE";
+    } else if (deviceGiven) {
+      o.error = "--replay plays a recording: it takes no --device";
+    }
+  } else if (!deviceGiven) {
+    o.error = "--device is needed";
+  }
   return o;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device_model.h"
+#include "replay.h"
 
 namespace uhm::sim {
 
@@ -20,6 +21,7 @@ struct SimOptions {
   bool noise = false;       // random bytes between frames
   bool watchStdin = false;  // end when standard input closes (the parent has gone)
   unsigned seed = 1;
+  std::optional<ReplayOptions> replay;  // --replay FILE: play a recording instead of a device
   bool help = false;
   std::string error;
 };

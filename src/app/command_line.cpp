@@ -1,15 +1,28 @@
 #include "app/command_line.h"
 
+#include <cstdlib>
+
 namespace uhm {
 
 std::string usageText() {
-  return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--trace]\n"
+  return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
+         "              [--replay FILE [--speed X]] [--trace]\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable)\n"
          "  --demo DEV  run on a simulated uHM, uRT, uMK or uBX instead of the sensor port\n"
          "              (for this run only; settings and port map are left as they are)\n"
+         "  --record FILE  record every byte of the sensor port, with its time, to FILE\n"
+         "  --replay FILE  play a recording as the sensor, with its own timing\n"
+         "  --speed X   play it X times as fast (0.25 to 50), or as fast as it goes (max)\n"
          "  --trace     write the debug trace to standard error\n";
+}
+
+bool isReplaySpeed(const std::string& speed) {
+  if (speed == "max") return true;
+  char* end = nullptr;
+  const double value = std::strtod(speed.c_str(), &end);
+  return !speed.empty() && end != nullptr && *end == '\0' && value >= 0.25 && value <= 50.0;
 }
 
 CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOptionsPresent) {
@@ -32,6 +45,19 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
         result.error = "--demo needs a device: uhm, urt, umk or ubx";
         return result;
       }
+    } else if (argument == "--record" || argument == "--replay" || argument == "--speed") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        result.error = argument + (argument == "--speed" ? " needs a speed" : " needs a file");
+        return result;
+      }
+      const std::string& value = arguments[++i];
+      if (argument == "--speed" && !isReplaySpeed(value)) {
+        result.error = "--speed is a number from 0.25 to 50, or max";
+        return result;
+      }
+      (argument == "--record"   ? result.record
+       : argument == "--replay" ? result.replay
+                                : result.speed) = value;
     } else if (argument == "--home" || argument.rfind("--home=", 0) == 0) {
       std::string value;
       if (argument == "--home") {
@@ -56,6 +82,11 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       result.error = "unknown argument '" + argument + "'";
       return result;
     }
+  }
+  if (!result.demo.empty() && !result.replay.empty()) {
+    result.error = "--demo and --replay each give the sensor: choose one";
+  } else if (!result.speed.empty() && result.replay.empty()) {
+    result.error = "--speed goes with --replay";
   }
   return result;
 }

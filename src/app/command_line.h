@@ -12,7 +12,10 @@ namespace uhm {
 struct CommandLine {
   std::optional<std::filesystem::path> home;  // --home DIR
   bool trace = false;                         // --trace: debug trace to standard error
-  std::string demo;  // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
+  std::string demo;    // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
+  std::string record;  // --record FILE: the sensor port's bytes recorded there
+  std::string replay;  // --replay FILE: a recording played as the sensor
+  std::string speed;   // --speed X (0.25-50) or max: how fast the recording plays
   bool help = false;
   std::string error;  // set when the arguments cannot be used
 };
@@ -22,5 +25,8 @@ struct CommandLine {
 CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOptionsPresent = false);
 
 std::string usageText();
+
+// A replay speed as the simulator takes it: a number from 0.25 to 50, or "max".
+bool isReplaySpeed(const std::string& speed);
 
 }  // namespace uhm

@@ -13,13 +13,16 @@ DemoSensor::~DemoSensor() {
   }
 }
 
-std::string DemoSensor::start(const std::string& simulatorProgram, const std::string& device,
-                              std::string& error) {
+std::string DemoSensor::start(const std::string& simulatorProgram,
+                              const std::vector<std::string>& arguments, std::string& error) {
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // --watch-stdin: the simulator ends by itself when this program goes, however it goes.
-  process_->start(QString::fromStdString(simulatorProgram),
-                  {"--device", QString::fromStdString(device), "--watch-stdin"});
+  QStringList list;
+  for (const std::string& argument : arguments)
+    list << QString::fromStdString(argument);
+  list << "--watch-stdin";
+  process_->start(QString::fromStdString(simulatorProgram), list);
   if (!process_->waitForStarted(5000)) {
     error = "cannot start " + simulatorProgram + ": " + process_->errorString().toStdString();
     return {};

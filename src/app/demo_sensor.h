@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QProcess;
 
@@ -16,9 +17,9 @@ class DemoSensor {
   DemoSensor(const DemoSensor&) = delete;
   DemoSensor& operator=(const DemoSensor&) = delete;
 
-  // Starts the simulator for the device; returns the pseudo-terminal to open, or an empty
-  // string with `error` set.
-  std::string start(const std::string& simulatorProgram, const std::string& device,
+  // Starts the simulator with its arguments (a device, or a recording to play); returns the
+  // pseudo-terminal to open, or an empty string with `error` set.
+  std::string start(const std::string& simulatorProgram, const std::vector<std::string>& arguments,
                     std::string& error);
 
  private:

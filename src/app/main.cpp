@@ -66,11 +66,20 @@ int main(int argc, char** argv) {
   auto app = std::make_unique<uhm::App>(kit, ports, clock,
                                         uhm::Paths::under(*folder.folder, binaryFolder));
 
+  app->recordPath = commandLine.record;
   uhm::DemoSensor demo;
-  if (!commandLine.demo.empty()) {
+  std::vector<std::string> simulatorArguments;
+  if (!commandLine.demo.empty()) simulatorArguments = {"--device", commandLine.demo};
+  if (!commandLine.replay.empty()) {
+    simulatorArguments = {"--replay", commandLine.replay};
+    if (!commandLine.speed.empty()) {
+      simulatorArguments.insert(simulatorArguments.end(), {"--speed", commandLine.speed});
+    }
+  }
+  if (!simulatorArguments.empty()) {
     std::string error;
     app->sensorDeviceOverride =
-        demo.start((binaryFolder / "uhmsim").string(), commandLine.demo, error);
+        demo.start((binaryFolder / "uhmsim").string(), simulatorArguments, error);
     if (app->sensorDeviceOverride.empty()) {
       std::fprintf(stderr, "uhmnav: the simulated sensor could not be started: %s\n",
                    error.c_str());

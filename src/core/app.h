@@ -10,6 +10,7 @@
 #include "platform/kit.h"
 #include "platform/paths.h"
 #include "platform/serial_ports.h"
+#include "record/session_recorder.h"
 #include "setup/log_file.h"
 #include "setup/nav_settings.h"
 
@@ -31,6 +32,9 @@ struct App {
   // map say (the demo's simulated sensor); empty for none.
   std::string sensorDeviceOverride;
   LogFile logFile;
+  // --record FILE: the sensor port's bytes go there for this run; empty for none.
+  std::string recordPath;
+  SessionRecorder recorder;
 };
 
 }  // namespace uhm

@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
+#include "record/recording.h"
 #include "setup/data_logger.h"
 
 namespace uhm {
@@ -27,6 +28,7 @@ void shutdown(App& app) {
     s.logFileOpen = false;
     s.loggingActive = false;
   }
+  stopRecording(app);
   if (s.linkState > LinkState::Closed) closeSensorPort(app);
 
   for (const int timer : {kSlowTimer, kIdleTimer, kDisplayTimer, kReceiveTimer}) {

@@ -10,6 +10,7 @@
 #include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "output/third_party_output.h"
+#include "record/recording.h"
 #include "setup/settings_file.h"
 
 namespace uhm {
@@ -81,6 +82,7 @@ void runStartupWork(App& app) {
   s.logTickDivider = tickDivider(app.settings.logRate, s.logTickDivider);
   s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);
   openSensorPortAtStartup(app);
+  startRecording(app);
   if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);
   scrollStatusListToEnd(app);
 }

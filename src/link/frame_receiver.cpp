@@ -10,6 +10,7 @@
 #include "link/byte_order.h"
 #include "link/decoder.h"
 #include "link/link_crc.h"
+#include "record/recording.h"
 
 namespace uhm {
 namespace {
@@ -89,7 +90,9 @@ std::span<std::uint8_t> lastFrameStore(NavState& s, std::uint8_t type) {
   }
 }
 
-ReceiveResult receiveFrames(App& app) {
+namespace {
+
+ReceiveResult receiveBytes(App& app) {
   NavState& s = app.state;
   SerialPorts& ports = app.ports;
   if (ports.bytesWaiting(PortSlot::Sensor) == 0) return kNothingWaiting;
@@ -98,6 +101,7 @@ ReceiveResult receiveFrames(App& app) {
     if (ports.bytesWaiting(PortSlot::Sensor) == 0) return kInputRanOut;
     std::uint8_t c = 0;
     if (ports.readBytes(PortSlot::Sensor, std::span(&c, 1)) != 1) return kInputRanOut;
+    app.recorder.received(c);
 
     switch (s.frameState) {
       case kHunting:
@@ -143,6 +147,14 @@ ReceiveResult receiveFrames(App& app) {
         break;
     }
   }
+}
+
+}  // namespace
+
+ReceiveResult receiveFrames(App& app) {
+  const ReceiveResult result = receiveBytes(app);
+  flushRecording(app);
+  return result;
 }
 
 }  // namespace uhm

@@ -40,11 +40,15 @@ std::string comName(int port) {
   return "COM" + std::to_string(port);
 }
 
+std::optional<std::string> deviceOf(const App& app, PortSlot slot, int port) {
+  const bool simulated = slot == PortSlot::Sensor && !app.sensorDeviceOverride.empty();
+  return simulated ? app.sensorDeviceOverride : portDevice(app.paths.settingsFolder, port);
+}
+
 // Opens a slot on the device of a port number, then lets the line settle and drains it.
 bool openAndSettle(App& app, PortSlot slot, int port, const LineSettings& line) {
   const bool simulated = slot == PortSlot::Sensor && !app.sensorDeviceOverride.empty();
-  const std::optional<std::string> device =
-      simulated ? app.sensorDeviceOverride : portDevice(app.paths.settingsFolder, port);
+  const std::optional<std::string> device = deviceOf(app, slot, port);
   // The status lines keep saying COMn; the trace says where the bytes really come from.
   if (simulated) {
     app.kit.trace(comName(port) + " is the simulated sensor at " + *device + " for this run");
@@ -67,6 +71,10 @@ LineSettings outputLine(const NavSettings& settings) {
 }
 
 }  // namespace
+
+std::string sensorDeviceName(const App& app) {
+  return deviceOf(app, PortSlot::Sensor, app.settings.sensorPort).value_or(std::string());
+}
 
 int sensorBaudRate(int index) {
   return inTable(kSensorRates, index) ? kSensorRates[static_cast<std::size_t>(index)]

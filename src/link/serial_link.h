@@ -11,6 +11,9 @@ namespace uhm {
 
 // Bits per second of a rate index; an index outside the table is 19200.
 int sensorBaudRate(int index);
+// The device the sensor port opens (the simulated sensor's for a demo); empty when the port
+// number names none.
+std::string sensorDeviceName(const App& app);
 int outputBaudRate(int index);
 // Data bits, parity and stop bits of an output line format; nothing for an unknown index.
 std::optional<LineSettings> outputLineFormat(int index);

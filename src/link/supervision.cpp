@@ -10,6 +10,7 @@
 #include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "maintenance/data_forms.h"
+#include "record/recording.h"
 
 namespace uhm {
 namespace {
@@ -42,6 +43,7 @@ void announceDataSource(App& app) {
   scrollStatusListToEnd(app);
   updateMainDisplay(app);
   s.announcedDataSource = s.dataSource;
+  recordDataSource(app);
 }
 
 void onLinkLoss(App& app) {

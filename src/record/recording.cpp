@@ -1,0 +1,85 @@
+#include "record/recording.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/status_list.h"
+#include "link/serial_link.h"
+
+namespace uhm {
+namespace {
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string dataSourceName(DataSource source) {
+  switch (source) {
+    case DataSource::Uhm:
+      return "uHM";
+    case DataSource::Urt:
+      return "uRT";
+    case DataSource::Umk:
+      return "uMK";
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard:
+      return "uBX";
+    case DataSource::None:
+      break;
+  }
+  return {};
+}
+
+void reportStopped(App& app) {
+  SessionRecorder& recorder = app.recorder;
+  addTimedStatusLine(app, " Recording stopped: " + recorder.path() + ": " + recorder.error());
+  scrollStatusListToEnd(app);
+}
+
+}  // namespace
+
+void startRecording(App& app) {
+  if (app.recordPath.empty()) return;
+  SessionHeader header;
+  header.set("program", "uhmnav " + app.state.versionText);
+  header.set("port", sensorDeviceName(app));
+  header.set("baud", std::to_string(sensorBaudRate(app.settings.sensorBaud)));
+  header.set("line", "8N1");
+  header.set("start-utc", utcNow());
+  if (app.recorder.start(app.recordPath, header)) {
+    addTimedStatusLine(app, " Recording the sensor port to " + app.recordPath);
+  } else {
+    addTimedStatusLine(
+        app, " Recording could not start: " + app.recordPath + ": " + app.recorder.error());
+  }
+  scrollStatusListToEnd(app);
+}
+
+void flushRecording(App& app) {
+  if (app.recorder.active() && !app.recorder.flush()) reportStopped(app);
+}
+
+void recordDataSource(App& app) {
+  const std::string name = dataSourceName(app.state.dataSource);
+  if (!app.recorder.active() || name.empty()) return;
+  if (!app.recorder.note(kDataSourceNote, name)) reportStopped(app);
+}
+
+void stopRecording(App& app) {
+  if (!app.recorder.active()) return;
+  flushRecording(app);
+  if (!app.recorder.active()) return;
+  app.recorder.stop();
+  char bytes[32];
+  std::snprintf(bytes, sizeof bytes, "%llu",
+                static_cast<unsigned long long>(app.recorder.bytesRecorded()));
+  addTimedStatusLine(app,
+                     " Recording stopped: " + std::string(bytes) + " bytes in " + app.recordPath);
+}
+
+}  // namespace uhm
