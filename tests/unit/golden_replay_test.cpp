@@ -1,7 +1,8 @@
-// Golden replay: short recordings of device output (tests/data/*.bin, each opening with a note
-// of what it holds) are played through the receiver and the decoder, and the state after
-// every frame is compared with the dump kept beside it (*.chk). Set UHM_REBUILD_GOLDENS=1 to
-// write the recordings and dumps anew; a commit that changes a dump says why.
+// Golden replay: short session recordings of device output (tests/data/*.rec, the format the
+// program records in, each header noting what it holds) are played record by record through
+// the receiver and the decoder, and the state after every frame is compared with the dump kept
+// beside it (*.chk). Set UHM_REBUILD_GOLDENS=1 to write the recordings and dumps anew; a commit
+// that changes a dump says why.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "device_model.h"
 #include "link/frame_receiver.h"
+#include "record/session_file.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -22,7 +24,7 @@ using sim::Bytes;
 
 struct Recording {
   const char* name;
-  const char* note;
+  const char* note;  // written into the recording's header
   sim::DeviceOptions device;
   int frames;
   int damageEvery;  // 0: none
@@ -30,23 +32,23 @@ struct Recording {
 
 const Recording kRecordings[] = {
     {"urt_slaved",
-     "# uRT, slaved, 10 Hz, two page cycles, every 7th frame damaged\n",
+     "uRT, slaved, 10 Hz, two page cycles, every 7th frame damaged",
      {sim::DeviceKind::Urt, 0, 1, 10},
      16,
      7},
-    {"umk", "# uMK, 5 Hz, two page cycles\n", {sim::DeviceKind::Umk, 0, 1, 5}, 16, 0},
+    {"umk", "uMK, 5 Hz, two page cycles", {sim::DeviceKind::Umk, 0, 1, 5}, 16, 0},
     {"ubx_mode5",
-     "# uBX first board, mode 5 (NSG with uRT/uHM backup), three page cycles\n",
+     "uBX first board, mode 5 (NSG with uRT/uHM backup), three page cycles",
      {sim::DeviceKind::Ubx, 5, 1, 10},
      24,
      0},
     {"ubx_mode4",
-     "# uBX second board, mode 4 (NSG with uHM backup), three page cycles\n",
+     "uBX second board, mode 4 (NSG with uHM backup), three page cycles",
      {sim::DeviceKind::Ubx, 4, 2, 10},
      24,
      0},
     {"uhm",
-     "# uHM, standard packets, 20 Hz, every 5th frame damaged\n",
+     "uHM, standard packets, 20 Hz, every 5th frame damaged",
      {sim::DeviceKind::Uhm, 0, 1, 20},
      20,
      5},
@@ -56,16 +58,22 @@ fs::path dataFolder() {
   return fs::path(UHM_TEST_DATA);
 }
 
-Bytes record(const Recording& r) {
-  const std::string note = r.note;
-  Bytes stream(note.begin(), note.end());
+// A recording of the simulated device: one record per frame, at the device's rate.
+std::string record(const Recording& r) {
+  SessionHeader header;
+  header.set("program", "uhmsim");
+  header.set("rate", std::to_string(r.device.rateHz) + " Hz");
+  header.set("note", r.note);
+  std::string file = encodeHeader(header);
   sim::DeviceModel device(r.device);
   for (int i = 0; i < r.frames; ++i) {
-    Bytes frame = device.dataFrame(0.1 * i);
-    if (r.damageEvery > 0 && (i + 1) % r.damageEvery == 0) frame[9] ^= 0x21;
-    stream.insert(stream.end(), frame.begin(), frame.end());
+    SessionRecord frame{kReceivedBytes, static_cast<std::uint32_t>(i * 1000 / r.device.rateHz),
+                        device.dataFrame(0.1 * i)};
+    if (r.damageEvery > 0 && (i + 1) % r.damageEvery == 0) frame.payload[9] ^= 0x21;
+    const Bytes bytes = encodeRecord(frame);
+    file.append(bytes.begin(), bytes.end());
   }
-  return stream;
+  return file;
 }
 
 std::string dumpState(const NavState& s, int result) {
@@ -84,17 +92,24 @@ std::string dumpState(const NavState& s, int result) {
   return line;
 }
 
-std::string replay(const Bytes& stream) {
+// The state after every frame, the recording's bytes arriving record by record as they came.
+std::string replay(const std::string& recording) {
   test::TestApp t;
   t.start();
   t.openSensorLink();
-  t.ports.feedSensor(stream);
+  std::istringstream in(recording);
+  SessionReader reader(in);
   std::string dump;
-  for (;;) {
-    const std::int32_t result = receiveFrames(*t.app);
-    if (result == kNothingWaiting || result == kInputRanOut) break;
-    dump += dumpState(t.state(), result);
+  while (const auto record = reader.next()) {
+    if (record->kind != kReceivedBytes) continue;
+    t.ports.feedSensor(record->payload);
+    for (;;) {
+      const std::int32_t result = receiveFrames(*t.app);
+      if (result == kNothingWaiting || result == kInputRanOut) break;
+      dump += dumpState(t.state(), result);
+    }
   }
+  if (!reader.error().empty()) dump += "damaged: " + reader.error() + "\n";
   return dump;
 }
 
@@ -109,21 +124,22 @@ TEST(GoldenReplayTest, RecordingsDecodeAsBefore) {
   const bool rebuild = std::getenv("UHM_REBUILD_GOLDENS") != nullptr;
   for (const Recording& r : kRecordings) {
     SCOPED_TRACE(r.name);
-    const fs::path bin = dataFolder() / (std::string(r.name) + ".bin");
+    const fs::path rec = dataFolder() / (std::string(r.name) + ".rec");
     const fs::path chk = dataFolder() / (std::string(r.name) + ".chk");
     if (rebuild) {
-      const Bytes stream = record(r);
-      std::ofstream(bin, std::ios::binary)
-          .write(reinterpret_cast<const char*>(stream.data()),
-                 static_cast<std::streamsize>(stream.size()));
-      std::ofstream(chk, std::ios::binary) << replay(stream);
+      const std::string recording = record(r);
+      std::ofstream(rec, std::ios::binary) << recording;
+      std::ofstream(chk, std::ios::binary) << replay(recording);
     }
-    const std::string recorded = readText(bin);
-    ASSERT_FALSE(recorded.empty()) << "missing " << bin;
-    EXPECT_EQ(recorded.substr(0, std::string(r.note).size()), r.note);
+    const std::string recorded = readText(rec);
+    ASSERT_FALSE(recorded.empty()) << "missing " << rec;
+    std::istringstream in(recorded);
+    const SessionReader reader(in);
+    ASSERT_TRUE(reader.headerRead()) << reader.error();
+    EXPECT_EQ(reader.header().get("note"), r.note);
     const std::string expected = readText(chk);
     ASSERT_FALSE(expected.empty()) << "missing " << chk;
-    EXPECT_EQ(replay(Bytes(recorded.begin(), recorded.end())), expected);
+    EXPECT_EQ(replay(recorded), expected);
   }
 }
 
