@@ -41,8 +41,10 @@ std::optional<SessionRecord> Replay::nextReceived() {
   return std::nullopt;
 }
 
-std::vector<std::vector<std::uint8_t>> Replay::due(double now, std::size_t room) {
+std::vector<std::vector<std::uint8_t>> Replay::due(double sinceStart, std::size_t room) {
   std::vector<std::vector<std::uint8_t>> chunks;
+  const double now = sinceStart - options_.startAfter;
+  if (now < 0) return chunks;
   std::size_t taken = 0;
   while (!finished_) {
     if (!waiting_) {

@@ -17,6 +17,9 @@ struct ReplayOptions {
   double speed = 1.0;  // 0: as fast as the line takes it
   double fromSeconds = 0.0;
   bool loop = false;
+  // Seconds of silence before the first record: the program at the other end opens its port
+  // and lets the line settle (discarding what came before) first.
+  double startAfter = 0.0;
 };
 
 class Replay {
@@ -25,9 +28,9 @@ class Replay {
 
   // False, with the reason in error(), when the file cannot be played at all.
   bool open();
-  // The received bytes due by `now` (seconds since the replay started), at most `room` bytes'
-  // worth of records (whole records; at least one when one is due).
-  std::vector<std::vector<std::uint8_t>> due(double now, std::size_t room);
+  // The received bytes due by `sinceStart` (seconds since the simulator started), at most
+  // `room` bytes' worth of records (whole records; at least one when one is due).
+  std::vector<std::vector<std::uint8_t>> due(double sinceStart, std::size_t room);
   // True once everything has been played (never with loop).
   bool finished() const { return finished_; }
   // Where a damaged recording stopped playing; empty while it plays well.

@@ -33,6 +33,7 @@ std::string simUsage() {
          "              [--drop-after SECONDS [--drop-for SECONDS]] [--corrupt-every N]\n"
          "              [--noise] [--seed N] [--turn-seconds N] [--watch-stdin]\n"
          "       uhmsim --replay FILE [--speed 0.25-50|max] [--from SECONDS] [--loop]\n"
+         "              [--start-after SECONDS]\n"
          "              [--port PATH [--baud N]] [--watch-stdin]\n"
          "Without --port a pseudo-terminal is made and its path printed on the first line.\n";
 }
@@ -112,6 +113,13 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
     } else if (a == "--loop") {
       if (!o.replay) o.replay = ReplayOptions{};
       o.replay->loop = true;
+    } else if (a == "--start-after") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      if (!o.replay) o.replay = ReplayOptions{};
+      double seconds = 0;
+      if (!parseNumber(*v, seconds) || seconds < 0) return fail("--start-after needs seconds");
+      o.replay->startAfter = seconds;
     } else if (a == "--speed" || a == "--from") {
       const std::string* v = value();
       if (v == nullptr) return o;
@@ -151,7 +159,7 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
   if (o.help) return o;
   if (o.replay) {
     if (o.replay->path.empty()) {
-      o.error = "--speed, --from and --loop go with --replay FILE";
+      o.error = "--speed, --from, --loop and --start-after go with --replay FILE";
     } else if (deviceGiven) {
       o.error = "--replay plays a recording: it takes no --device";
     }

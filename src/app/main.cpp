@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> simulatorArguments;
   if (!commandLine.demo.empty()) simulatorArguments = {"--device", commandLine.demo};
   if (!commandLine.replay.empty()) {
-    simulatorArguments = {"--replay", commandLine.replay};
+    // The replay waits for this program to open its port and let the line settle.
+    simulatorArguments = {"--replay", commandLine.replay, "--start-after", "2"};
     if (!commandLine.speed.empty()) {
       simulatorArguments.insert(simulatorArguments.end(), {"--speed", commandLine.speed});
     }

@@ -14,6 +14,7 @@
 #include "device_model.h"
 #include "link/frame_receiver.h"
 #include "record/session_file.h"
+#include "state_dump.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -76,22 +77,6 @@ std::string record(const Recording& r) {
   return file;
 }
 
-std::string dumpState(const NavState& s, int result) {
-  char line[512];
-  std::snprintf(line, sizeof line,
-                "result=%d good=%d bad=%d src=%d hdg=%.2f pitch=%.1f roll=%.1f heave=%.2f "
-                "temp=%.1f uhm=%.2f urt=%.2f nsg=%.2f valid=%d/%d/%d/%d mode=%d magvalid=%d "
-                "status=%02X serial=%d lat=%d bias=%d/%d/%d slave=%d err=%.2f\n",
-                result, s.goodPacketCount, s.badPacketCount, static_cast<int>(s.dataSource),
-                s.heading, s.pitch, s.roll, s.heave, s.temperature, s.uhmHeading, s.urtHeading,
-                s.nsgHeading, static_cast<int>(s.uhmValid), static_cast<int>(s.urtValid),
-                static_cast<int>(s.umkValid), static_cast<int>(s.nsgValid), s.ubxHeadingMode,
-                s.magneticHeadingValid ? 1 : 0, s.headingSensorStatus(), s.urtSerialNumber,
-                s.latitude, s.biasSelection, s.factoryBias, s.userBias, s.slavingRate,
-                s.urtHeadingError);
-  return line;
-}
-
 // The state after every frame, the recording's bytes arriving record by record as they came.
 std::string replay(const std::string& recording) {
   test::TestApp t;
@@ -106,7 +91,7 @@ std::string replay(const std::string& recording) {
     for (;;) {
       const std::int32_t result = receiveFrames(*t.app);
       if (result == kNothingWaiting || result == kInputRanOut) break;
-      dump += dumpState(t.state(), result);
+      dump += test::dumpState(t.state(), result);
     }
   }
   if (!reader.error().empty()) dump += "damaged: " + reader.error() + "\n";

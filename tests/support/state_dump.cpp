@@ -1,0 +1,23 @@
+#include "state_dump.h"
+
+#include <cstdio>
+
+namespace uhm::test {
+
+std::string dumpState(const NavState& s, int result) {
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "result=%d good=%d bad=%d src=%d hdg=%.2f pitch=%.1f roll=%.1f heave=%.2f "
+                "temp=%.1f uhm=%.2f urt=%.2f nsg=%.2f valid=%d/%d/%d/%d mode=%d magvalid=%d "
+                "status=%02X serial=%d lat=%d bias=%d/%d/%d slave=%d err=%.2f\n",
+                result, s.goodPacketCount, s.badPacketCount, static_cast<int>(s.dataSource),
+                s.heading, s.pitch, s.roll, s.heave, s.temperature, s.uhmHeading, s.urtHeading,
+                s.nsgHeading, static_cast<int>(s.uhmValid), static_cast<int>(s.urtValid),
+                static_cast<int>(s.umkValid), static_cast<int>(s.nsgValid), s.ubxHeadingMode,
+                s.magneticHeadingValid ? 1 : 0, s.headingSensorStatus(), s.urtSerialNumber,
+                s.latitude, s.biasSelection, s.factoryBias, s.userBias, s.slavingRate,
+                s.urtHeadingError);
+  return line;
+}
+
+}  // namespace uhm::test
