@@ -6,7 +6,8 @@ namespace uhm {
 
 std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
-         "              [--replay FILE [--speed X]] [--trace]\n"
+         "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
+         "              [--tcp PORT] [--trace]\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable)\n"
@@ -15,6 +16,9 @@ std::string usageText() {
          "  --record FILE  record every byte of the sensor port, with its time, to FILE\n"
          "  --replay FILE  play a recording as the sensor, with its own timing\n"
          "  --speed X   play it X times as fast (0.25 to 50), or as fast as it goes (max)\n"
+         "  --headless  run without a window or display: status lines to standard output\n"
+         "  --udp HOST:PORT  send the telegrams there too (again for more destinations)\n"
+         "  --tcp PORT  serve the telegrams to any TCP client on PORT\n"
          "  --trace     write the debug trace to standard error\n";
 }
 
@@ -34,6 +38,30 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       result.help = true;
     } else if (argument == "--trace") {
       result.trace = true;
+    } else if (argument == "--headless") {
+      result.headless = true;
+    } else if (argument == "--udp" || argument == "--tcp") {
+      const bool udp = argument == "--udp";
+      if (i + 1 >= arguments.size()) {
+        result.error = udp ? "--udp needs HOST:PORT" : "--tcp needs a port";
+        return result;
+      }
+      const std::string& value = arguments[++i];
+      if (udp) {
+        const auto destination = parseDestination(value);
+        if (!destination) {
+          result.error = "--udp needs HOST:PORT, not '" + value + "'";
+          return result;
+        }
+        result.network.udp.push_back(*destination);
+      } else {
+        const auto port = parsePort(value);
+        if (!port) {
+          result.error = "--tcp needs a port from 1 to 65535, not '" + value + "'";
+          return result;
+        }
+        result.network.tcpPort = port;
+      }
     } else if (argument == "--demo") {
       if (i + 1 >= arguments.size()) {
         result.error = "--demo needs a device: uhm, urt, umk or ubx";

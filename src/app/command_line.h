@@ -7,15 +7,19 @@
 #include <span>
 #include <string>
 
+#include "output/network_config.h"
+
 namespace uhm {
 
 struct CommandLine {
   std::optional<std::filesystem::path> home;  // --home DIR
   bool trace = false;                         // --trace: debug trace to standard error
-  std::string demo;    // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
-  std::string record;  // --record FILE: the sensor port's bytes recorded there
-  std::string replay;  // --replay FILE: a recording played as the sensor
-  std::string speed;   // --speed X (0.25-50) or max: how fast the recording plays
+  std::string demo;       // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
+  std::string record;     // --record FILE: the sensor port's bytes recorded there
+  std::string replay;     // --replay FILE: a recording played as the sensor
+  std::string speed;      // --speed X (0.25-50) or max: how fast the recording plays
+  bool headless = false;  // --headless: no window, status lines to standard output
+  NetworkConfig network;  // --udp HOST:PORT (repeatable), --tcp PORT
   bool help = false;
   std::string error;  // set when the arguments cannot be used
 };

@@ -13,9 +13,11 @@
 #include "core/app_client.h"
 #include "core/form_names.h"
 #include "core/shutdown.h"
+#include "platform/headless_kit.h"
 #include "platform/paths.h"
 #include "platform/qt_kit.h"
 #include "platform/qt_serial_ports.h"
+#include "platform/qt_telegram_network.h"
 #include "platform/system_clock.h"
 
 namespace {
@@ -42,15 +44,19 @@ int main(int argc, char** argv) {
   // Our own options are checked before Qt starts, so a mistake is reported even where no
   // display is available; what is left after Qt took its options is checked strictly.
   const std::vector<std::string> allArguments(argv + 1, argv + argc);
-  if (stopOnArguments(uhm::parseCommandLine(allArguments, true), exitCode)) return exitCode;
+  const uhm::CommandLine early = uhm::parseCommandLine(allArguments, true);
+  if (stopOnArguments(early, exitCode)) return exitCode;
 
-  QApplication::setApplicationName("uHMNav");
-  QApplication qtApplication(argc, argv);
+  // Headless, the program needs no display and no window system: Qt's core only.
+  QCoreApplication::setApplicationName("uHMNav");
+  const std::unique_ptr<QCoreApplication> qtApplication =
+      early.headless ? std::make_unique<QCoreApplication>(argc, argv)
+                     : std::make_unique<QApplication>(argc, argv);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const uhm::CommandLine commandLine = uhm::parseCommandLine(arguments);
   if (stopOnArguments(commandLine, exitCode)) return exitCode;
 
-  const std::filesystem::path binaryFolder = QApplication::applicationDirPath().toStdString();
+  const std::filesystem::path binaryFolder = QCoreApplication::applicationDirPath().toStdString();
   const std::filesystem::path userDataFolder =
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
   const uhm::FolderChoice folder =
@@ -60,13 +66,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  uhm::QtKit kit(commandLine.trace);
+  std::unique_ptr<uhm::Kit> kit;
+  if (commandLine.headless) {
+    kit = std::make_unique<uhm::HeadlessKit>(stdout, commandLine.trace);
+  } else {
+    kit = std::make_unique<uhm::QtKit>(commandLine.trace);
+  }
   uhm::QtSerialPorts ports;
   uhm::SystemClock clock;
-  auto app = std::make_unique<uhm::App>(kit, ports, clock,
+  auto app = std::make_unique<uhm::App>(*kit, ports, clock,
                                         uhm::Paths::under(*folder.folder, binaryFolder));
 
   app->recordPath = commandLine.record;
+  uhm::QtTelegramNetwork network;
+  app->network = &network;
+  app->networkConfig = commandLine.network;
   uhm::DemoSensor demo;
   std::vector<std::string> simulatorArguments;
   if (!commandLine.demo.empty()) simulatorArguments = {"--device", commandLine.demo};
@@ -90,7 +104,7 @@ int main(int argc, char** argv) {
 
   uhm::AppClient client(*app);
   const uhm::SignalShutdown onSignal([&] {
-    if (kit.formExists(uhm::kMainForm)) uhm::shutdown(*app);
+    if (kit->formExists(uhm::kMainForm)) uhm::shutdown(*app);
   });
-  return kit.run(client);
+  return kit->run(client);
 }

@@ -10,6 +10,7 @@
 #include "platform/kit.h"
 #include "platform/paths.h"
 #include "platform/serial_ports.h"
+#include "platform/telegram_network.h"
 #include "record/session_recorder.h"
 #include "setup/log_file.h"
 #include "setup/nav_settings.h"
@@ -35,6 +36,9 @@ struct App {
   // --record FILE: the sensor port's bytes go there for this run; empty for none.
   std::string recordPath;
   SessionRecorder recorder;
+  // The telegrams' network side (none: serial output only) and where it sends them.
+  TelegramNetwork* network = nullptr;
+  NetworkConfig networkConfig;
 };
 
 }  // namespace uhm

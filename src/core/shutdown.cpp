@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
+#include "output/network_output.h"
 #include "record/recording.h"
 #include "setup/data_logger.h"
 
@@ -29,6 +30,7 @@ void shutdown(App& app) {
     s.loggingActive = false;
   }
   stopRecording(app);
+  stopNetworkOutput(app);
   if (s.linkState > LinkState::Closed) closeSensorPort(app);
 
   for (const int timer : {kSlowTimer, kIdleTimer, kDisplayTimer, kReceiveTimer}) {

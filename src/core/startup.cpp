@@ -9,6 +9,7 @@
 #include "display/main_window.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
+#include "output/network_output.h"
 #include "output/third_party_output.h"
 #include "record/recording.h"
 #include "setup/settings_file.h"
@@ -78,6 +79,7 @@ void runStartupWork(App& app) {
   createMainWindowControls(app);
   drawInitialInstruments(app);
   loadSettingsAtStartup(app);
+  loadNetworkConfig(app);
   placeUnitPictures(app);
   s.logTickDivider = tickDivider(app.settings.logRate, s.logTickDivider);
   s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);

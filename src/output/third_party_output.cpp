@@ -8,6 +8,7 @@
 #include "core/status_list.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
+#include "output/network_output.h"
 #include "output/telegrams.h"
 #include "setup/setup_form.h"
 
@@ -38,6 +39,15 @@ bool openForOutput(App& app) {
   return false;
 }
 
+// The network goes with the output: a gateway may send telegrams with no serial port at all.
+bool startOutput(App& app) {
+  NavState& s = app.state;
+  const bool serial = s.outputPortState == PortState::Open || openForOutput(app);
+  const bool network = startNetworkOutput(app);
+  s.outputActive = serial || network;
+  return s.outputActive;
+}
+
 }  // namespace
 
 void outputTick(App& app) {
@@ -66,26 +76,22 @@ void transmitTelegram(App& app) {
   if (format == 10 || format == 11) s.octansPhase = (s.octansPhase + 1) % 3;
   s.telegramText = telegram.text;
   s.telegramDisplay = telegram.display;
-  if (!s.telegramText.empty()) {
+  if (!s.telegramText.empty() && s.outputPortState == PortState::Open) {
     app.ports.writeBytes(PortSlot::Output,
                          std::span(reinterpret_cast<const std::uint8_t*>(s.telegramText.data()),
                                    s.telegramText.size()));
   }
+  sendToNetwork(app, s.telegramText);
   showLiveOutputOnSetupForm(app, s.telegramDisplay);
 }
 
 void enableOutput(App& app) {
-  NavState& s = app.state;
-  if (s.outputPortState == PortState::Open) {
-    s.outputActive = true;
-    showOutputLights(app, true);
-    return;
-  }
-  showOutputLights(app, openForOutput(app));
+  showOutputLights(app, startOutput(app));
 }
 
 void disableOutput(App& app) {
   NavState& s = app.state;
+  stopNetworkOutput(app);
   if (s.outputPortState == PortState::Open) closeOutputPort(app);
   s.outputPortState = PortState::Closed;
   s.outputActive = false;
@@ -94,7 +100,7 @@ void disableOutput(App& app) {
 }
 
 void autoStartOutput(App& app) {
-  setLamp(app, Lamp::Output, openForOutput(app) ? LampColour::Green : LampColour::Grey);
+  setLamp(app, Lamp::Output, startOutput(app) ? LampColour::Green : LampColour::Grey);
 }
 
 }  // namespace uhm

@@ -1,0 +1,108 @@
+#include "output/network_config.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace uhm {
+namespace {
+
+std::string_view trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && blank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+void NetworkConfig::merge(const NetworkConfig& other) {
+  for (const NetworkDestination& destination : other.udp) {
+    if (std::find(udp.begin(), udp.end(), destination) == udp.end()) udp.push_back(destination);
+  }
+  if (!tcpPort) tcpPort = other.tcpPort;
+}
+
+std::optional<std::uint16_t> parsePort(std::string_view text) {
+  text = trim(text);
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+std::optional<NetworkDestination> parseDestination(std::string_view text) {
+  text = trim(text);
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const std::string_view host = text.substr(0, colon);
+  const std::optional<std::uint16_t> port = parsePort(text.substr(colon + 1));
+  if (!port || host.find_first_of(" \t:") != std::string_view::npos) return std::nullopt;
+  return NetworkDestination{std::string(host), *port};
+}
+
+NetworkFile parseNetworkFile(std::string_view text) {
+  NetworkFile file;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+      line = line.substr(0, hash);
+    }
+    line = trim(line);
+    if (line.empty()) continue;
+    const std::size_t equals = line.find('=');
+    const std::string_view key = trim(line.substr(0, equals));
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : trim(line.substr(equals + 1));
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (key == "udp") {
+      if (const auto destination = parseDestination(value)) {
+        file.config.udp.push_back(*destination);
+      } else {
+        file.errors.push_back(where + "udp needs HOST:PORT");
+      }
+    } else if (key == "tcp") {
+      if (const auto port = parsePort(value)) {
+        file.config.tcpPort = port;
+      } else {
+        file.errors.push_back(where + "tcp needs a port from 1 to 65535");
+      }
+    } else {
+      file.errors.push_back(where + "only udp = HOST:PORT and tcp = PORT are understood");
+    }
+  }
+  return file;
+}
+
+std::string networkFileTemplate() {
+  return "# Where uhmnav sends its heading telegrams besides the serial output port.\n"
+         "# The same telegrams, at the same rate, while the output is enabled.\n"
+         "#\n"
+         "# udp = HOST:PORT   one line per destination; a broadcast address reaches a subnet\n"
+         "# tcp = PORT        a server any number of clients can read\n"
+         "#\n"
+         "# udp = 192.168.1.255:10110\n"
+         "# tcp = 10110\n";
+}
+
+std::string describeNetwork(const NetworkConfig& config) {
+  std::string text = " Telegrams also to";
+  for (std::size_t i = 0; i < config.udp.size(); ++i) {
+    text +=
+        (i == 0 ? " UDP " : ", ") + config.udp[i].host + ":" + std::to_string(config.udp[i].port);
+  }
+  if (config.tcpPort) {
+    text += std::string(config.udp.empty() ? "" : " and") + " TCP port " +
+            std::to_string(*config.tcpPort);
+  }
+  return text;
+}
+
+}  // namespace uhm

@@ -1,0 +1,49 @@
+// Where the telegrams go besides the serial output port: UDP destinations (unicast or
+// broadcast) and a TCP port that any number of clients may read. Given on the command line
+// (--udp HOST:PORT, repeatable; --tcp PORT) and in the text file Configs/network.cfg:
+//
+//   # comment
+//   udp = 192.168.1.255:10110
+//   tcp = 10110
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace uhm {
+
+struct NetworkDestination {
+  std::string host;
+  std::uint16_t port = 0;
+  bool operator==(const NetworkDestination&) const = default;
+};
+
+struct NetworkConfig {
+  std::vector<NetworkDestination> udp;
+  std::optional<std::uint16_t> tcpPort;
+
+  bool empty() const { return udp.empty() && !tcpPort; }
+  // Adds what `other` names that this one does not.
+  void merge(const NetworkConfig& other);
+};
+
+// "HOST:PORT" (a port from 1 to 65535); nothing when it is not one.
+std::optional<NetworkDestination> parseDestination(std::string_view text);
+std::optional<std::uint16_t> parsePort(std::string_view text);
+
+struct NetworkFile {
+  NetworkConfig config;
+  std::vector<std::string> errors;  // "line 3: ..." for each line that could not be used
+};
+NetworkFile parseNetworkFile(std::string_view text);
+
+// The commented example written when the file is missing.
+std::string networkFileTemplate();
+
+// " Telegrams also to UDP 10.0.0.255:10110 and TCP port 10110" and the like.
+std::string describeNetwork(const NetworkConfig& config);
+
+}  // namespace uhm

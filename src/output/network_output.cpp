@@ -1,0 +1,52 @@
+#include "output/network_output.h"
+
+#include <span>
+
+#include "core/status_list.h"
+#include "platform/files.h"
+
+namespace uhm {
+namespace {
+
+constexpr const char* kNetworkFileName = "network.cfg";
+
+}  // namespace
+
+void loadNetworkConfig(App& app) {
+  const std::filesystem::path path = app.paths.settingsFolder / kNetworkFileName;
+  const std::optional<std::string> text = readWholeFile(path);
+  if (!text) {
+    // A file to edit, not a setting: a failure to write it only means no example.
+    std::error_code error;
+    std::filesystem::create_directories(app.paths.settingsFolder, error);
+    if (!error) (void)replaceFile(path, networkFileTemplate());
+    return;
+  }
+  const NetworkFile file = parseNetworkFile(*text);
+  for (const std::string& problem : file.errors)
+    addTimedStatusLine(app, std::string(" ") + kNetworkFileName + " " + problem);
+  app.networkConfig.merge(file.config);
+}
+
+bool startNetworkOutput(App& app) {
+  if (app.network == nullptr || app.networkConfig.empty()) return false;
+  if (app.network->running()) return true;
+  std::string error;
+  const bool complete = app.network->start(app.networkConfig, error);
+  addTimedStatusLine(app, describeNetwork(app.networkConfig));
+  if (!complete) addTimedStatusLine(app, " Network output: " + error);
+  scrollStatusListToEnd(app);
+  return app.network->running();
+}
+
+void stopNetworkOutput(App& app) {
+  if (app.network != nullptr && app.network->running()) app.network->stop();
+}
+
+void sendToNetwork(App& app, const std::string& telegram) {
+  if (app.network == nullptr || !app.network->running() || telegram.empty()) return;
+  app.network->send(
+      std::span(reinterpret_cast<const std::uint8_t*>(telegram.data()), telegram.size()));
+}
+
+}  // namespace uhm

@@ -1,0 +1,24 @@
+// The network side of the telegram output: the same bytes as the serial output port gets, to
+// UDP destinations and to the clients of a TCP server. Sending never blocks the program: a
+// client that does not keep up is dropped.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "output/network_config.h"
+
+namespace uhm {
+
+class TelegramNetwork {
+ public:
+  virtual ~TelegramNetwork() = default;
+  // Opens the sockets; false with the reason when one cannot be opened (the others stay).
+  virtual bool start(const NetworkConfig& config, std::string& error) = 0;
+  virtual void stop() = 0;
+  virtual bool running() const = 0;
+  virtual void send(std::span<const std::uint8_t> bytes) = 0;
+};
+
+}  // namespace uhm
