@@ -58,6 +58,9 @@ bool QtTelegramNetwork::start(const NetworkConfig& config, std::string& error) {
     } else {
       QObject::connect(server, &QTcpServer::newConnection, server, [this] {
         while (QTcpSocket* client = d_->server->nextPendingConnection()) {
+          // A small send buffer lets a client that stopped reading show as a backlog here
+          // within seconds rather than after megabytes held by the system.
+          client->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 16 * 1024);
           // Nothing is read from the clients: what they send is thrown away.
           QObject::connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
           QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);

@@ -18,6 +18,19 @@ TEST(CommandLineTest, AcceptedForms) {
   EXPECT_EQ(parse({"--home=/tmp/y"}).home, std::filesystem::path("/tmp/y"));
   EXPECT_TRUE(parse({"--trace"}).trace);
   EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_TRUE(parse({"--headless"}).headless);
+  const CommandLine gateway =
+      parse({"--udp", "10.0.0.255:10110", "--udp", "host.local:2000", "--tcp", "10110"});
+  EXPECT_EQ(gateway.error, "");
+  ASSERT_EQ(gateway.network.udp.size(), 2u);
+  EXPECT_EQ(gateway.network.udp[1].host, "host.local");
+  EXPECT_EQ(gateway.network.udp[1].port, 2000);
+  EXPECT_EQ(gateway.network.tcpPort, 10110);
+  const CommandLine replay = parse({"--replay", "a.rec", "--speed", "max", "--record", "b.rec"});
+  EXPECT_EQ(replay.error, "");
+  EXPECT_EQ(replay.replay, "a.rec");
+  EXPECT_EQ(replay.speed, "max");
+  EXPECT_EQ(replay.record, "b.rec");
 }
 
 TEST(CommandLineTest, MistakesAreReported) {
@@ -27,6 +40,15 @@ TEST(CommandLineTest, MistakesAreReported) {
       {{"--home", "/a", "--home", "/b"}, "--home given twice"},
       {{"--bogus"}, "unknown argument '--bogus'"},
       {{"stray"}, "unknown argument 'stray'"},
+      {{"--udp", "nohost"}, "--udp needs HOST:PORT, not 'nohost'"},
+      {{"--udp", "h:0"}, "--udp needs HOST:PORT, not 'h:0'"},
+      {{"--udp"}, "--udp needs HOST:PORT"},
+      {{"--tcp", "70000"}, "--tcp needs a port from 1 to 65535, not '70000'"},
+      {{"--replay"}, "--replay needs a file"},
+      {{"--replay", "a", "--speed", "60"}, "--speed is a number from 0.25 to 50, or max"},
+      {{"--replay", "a", "--speed", "0.1"}, "--speed is a number from 0.25 to 50, or max"},
+      {{"--speed", "2"}, "--speed goes with --replay"},
+      {{"--demo", "urt", "--replay", "a"}, "--demo and --replay each give the sensor: choose one"},
   };
   for (const auto& [arguments, error] : table)
     EXPECT_EQ(parse(arguments).error, error);

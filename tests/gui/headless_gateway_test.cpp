@@ -1,0 +1,123 @@
+// The program as a gateway with no screen: `uhmnav --headless` against the simulator, with no
+// display and no Qt platform named, sending the heading as $HEHDT telegrams to a UDP socket and
+// to a TCP client, its status lines on standard output, ended by SIGTERM.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "setup/settings_file.h"
+#include "setup/settings_record.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every line a well-formed $HEHDT sentence with its checksum and CR LF; the headings.
+std::vector<double> headingsOf(const std::string& received) {
+  const std::regex sentence(R"(\$HEHDT,(\d+\.\d),T\*([0-9A-F]{2})\r\n)");
+  std::vector<double> headings;
+  std::size_t covered = 0;
+  for (std::sregex_iterator it(received.begin(), received.end(), sentence), end; it != end; ++it) {
+    if (static_cast<std::size_t>(it->position()) != covered) return {};  // something else
+    covered += static_cast<std::size_t>(it->length());
+    const std::string body = "HEHDT," + (*it)[1].str() + ",T";
+    unsigned checksum = 0;
+    for (const char c : body)
+      checksum ^= static_cast<unsigned char>(c);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", checksum);
+    if ((*it)[2].str() != hex) return {};
+    headings.push_back(std::stod((*it)[1].str()));
+  }
+  return headings;
+}
+
+TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
+  const fs::path bin(UHM_BIN_DIR);
+  const fs::path home =
+      fs::temp_directory_path() / ("uhmnav-gateway-" + std::to_string(::getpid()));
+  fs::create_directories(home / "Configs");
+  NavSettings settings;
+  settings.outputAutoStart = 1;
+  settings.outputFormat = 6;  // $HEHDT
+  settings.outputRate = 0;    // every display tick
+  const SettingsRecord record = encodeSettings(settings);
+  std::ofstream(home / "Configs" / kSettingsFileName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(record.data()),
+             static_cast<std::streamsize>(record.size()));
+  // No serial output port at all: COM3 names nothing that exists.
+  std::ofstream(home / "Configs" / "serialports.cfg") << "COM3=/nonexistent/ttyOUT\n";
+
+  QUdpSocket udp;
+  ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 tcpPort = probe.serverPort();
+  probe.close();
+
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.remove("QT_QPA_PLATFORM");
+  program.setProcessEnvironment(environment);
+  program.start(
+      QString::fromStdString((bin / "uhmnav").string()),
+      {"--headless", "--home", QString::fromStdString(home.string()), "--demo", "urt", "--udp",
+       QString("127.0.0.1:%1").arg(udp.localPort()), "--tcp", QString::number(tcpPort)});
+  ASSERT_TRUE(program.waitForStarted(5000));
+
+  QTcpSocket client;
+  std::string viaUdp;
+  std::string viaTcp;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < 5000) {
+    program.waitForReadyRead(20);
+    if (client.state() == QAbstractSocket::UnconnectedState) {
+      client.connectToHost(QHostAddress::LocalHost, tcpPort);
+    }
+    client.waitForReadyRead(20);
+    viaTcp += client.readAll().toStdString();
+    while (udp.hasPendingDatagrams()) {
+      QByteArray datagram(static_cast<qsizetype>(udp.pendingDatagramSize()), '\0');
+      udp.readDatagram(datagram.data(), datagram.size());
+      viaUdp += datagram.toStdString();
+    }
+  }
+  program.terminate();  // SIGTERM: the program's own shutdown
+  EXPECT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  const std::string out = program.readAllStandardOutput().toStdString();
+  fs::remove_all(home);
+
+  EXPECT_NE(out.find(" uRT detected as datasource"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Telegrams also to UDP 127.0.0.1:" + std::to_string(udp.localPort()) +
+                     " and TCP port " + std::to_string(tcpPort)),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" COM3 open Failed!"), std::string::npos) << out;
+  // 20 a second (the display tick) for a few seconds, well formed, following the vessel.
+  const std::vector<double> udpHeadings = headingsOf(viaUdp);
+  EXPECT_GE(udpHeadings.size(), 40u) << viaUdp.substr(0, 200);
+  const std::vector<double> tcpHeadings = headingsOf(viaTcp);
+  EXPECT_GE(tcpHeadings.size(), 20u) << viaTcp.substr(0, 200);
+  if (!udpHeadings.empty()) {
+    EXPECT_NE(udpHeadings.front(), udpHeadings.back());
+  }
+}
+
+}  // namespace
+}  // namespace uhm

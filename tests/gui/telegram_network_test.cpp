@@ -1,0 +1,112 @@
+// The telegrams' network side on real sockets (loopback): datagrams to each UDP destination,
+// every TCP client served, and a client that stops reading dropped without holding anything up.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <functional>
+#include <string>
+
+#include "platform/qt_telegram_network.h"
+
+namespace uhm {
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done() && elapsed.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+TEST(TelegramNetworkTest, DatagramsReachEveryDestination) {
+  QUdpSocket first;
+  QUdpSocket second;
+  ASSERT_TRUE(first.bind(QHostAddress::LocalHost, 0));
+  ASSERT_TRUE(second.bind(QHostAddress::LocalHost, 0));
+  NetworkConfig config;
+  config.udp = {{"127.0.0.1", first.localPort()}, {"localhost", second.localPort()}};
+  QtTelegramNetwork network;
+  std::string error;
+  ASSERT_TRUE(network.start(config, error)) << error;
+  network.send(bytesOf("$HEHDT,123.4,T*2F\r\n"));
+  for (QUdpSocket* socket : {&first, &second}) {
+    ASSERT_TRUE(waitFor([&] { return socket->hasPendingDatagrams(); }));
+    QByteArray datagram(static_cast<qsizetype>(socket->pendingDatagramSize()), '\0');
+    socket->readDatagram(datagram.data(), datagram.size());
+    EXPECT_EQ(datagram.toStdString(), "$HEHDT,123.4,T*2F\r\n");
+  }
+}
+
+TEST(TelegramNetworkTest, AnUnknownHostOrABusyPortIsSaidAndTheRestStillRuns) {
+  QtTelegramNetwork busy;
+  NetworkConfig first;
+  first.tcpPort = 0;
+  std::string error;
+  ASSERT_TRUE(busy.start(first, error));
+  NetworkConfig config;
+  config.udp = {{"no-such-host.invalid", 10110}};
+  config.tcpPort = busy.tcpPort();  // taken
+  QtTelegramNetwork network;
+  EXPECT_FALSE(network.start(config, error));
+  EXPECT_NE(error.find("no-such-host.invalid"), std::string::npos) << error;
+  EXPECT_NE(error.find("TCP port " + std::to_string(busy.tcpPort())), std::string::npos) << error;
+  EXPECT_TRUE(network.running());
+  network.send(bytesOf("x"));  // nothing to send to: no harm
+}
+
+TEST(TelegramNetworkTest, EveryTcpClientGetsTheLinesAndOneThatStopsReadingIsDropped) {
+  NetworkConfig config;
+  config.tcpPort = 0;  // any free port
+  QtTelegramNetwork network;
+  std::string error;
+  ASSERT_TRUE(network.start(config, error)) << error;
+  QTcpSocket reader;
+  QTcpSocket stalled;
+  // Qt would read it all into memory on the client's behalf: keep that to a trickle.
+  stalled.setReadBufferSize(1024);
+  stalled.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+  reader.connectToHost(QHostAddress::LocalHost, network.tcpPort());
+  stalled.connectToHost(QHostAddress::LocalHost, network.tcpPort());
+  ASSERT_TRUE(waitFor([&] { return network.clientCount() == 2; }));
+
+  network.send(bytesOf("$HEHDT,001.0,T*00\r\n"));
+  ASSERT_TRUE(waitFor([&] { return reader.bytesAvailable() >= 19; }));
+  EXPECT_EQ(reader.readAll().toStdString(), "$HEHDT,001.0,T*00\r\n");
+
+  // A flood the stalled client never reads: it is dropped, and every send returns at once.
+  const std::string line(100, 'x');
+  std::size_t readBack = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  for (int i = 0; i < 20000 && network.droppedClients() == 0; ++i) {
+    network.send(bytesOf(line));
+    if (i % 50 == 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      readBack += static_cast<std::size_t>(reader.readAll().size());
+    }
+  }
+  EXPECT_EQ(network.droppedClients(), 1);
+  EXPECT_EQ(network.clientCount(), 1);
+  EXPECT_LT(elapsed.elapsed(), 10000);
+  EXPECT_EQ(reader.state(), QAbstractSocket::ConnectedState);  // the stalled one went
+  // The reading client is still served.
+  network.send(bytesOf("$HEHDT,002.0,T*00\r\n"));
+  QByteArray tail;
+  ASSERT_TRUE(waitFor([&] {
+    tail += reader.readAll();
+    tail = tail.right(64);
+    return tail.endsWith("$HEHDT,002.0,T*00\r\n");
+  }));
+  EXPECT_GT(readBack, 0u);
+}
+
+}  // namespace
+}  // namespace uhm

@@ -1,0 +1,77 @@
+#include "output/network_config.h"
+
+#include <gtest/gtest.h>
+
+namespace uhm {
+namespace {
+
+TEST(NetworkConfigTest, DestinationsAndPorts) {
+  const struct {
+    const char* text;
+    bool valid;
+    const char* host;
+    int port;
+  } cases[] = {
+      {"127.0.0.1:10110", true, "127.0.0.1", 10110},
+      {" 192.168.1.255:5000 ", true, "192.168.1.255", 5000},
+      {"plotter.local:1", true, "plotter.local", 1},
+      {"host:65535", true, "host", 65535},
+      {"host:65536", false, "", 0},
+      {"host:0", false, "", 0},
+      {"host:", false, "", 0},
+      {":10110", false, "", 0},
+      {"host", false, "", 0},
+      {"host:12x", false, "", 0},
+      {"two words:10", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    const auto destination = parseDestination(c.text);
+    EXPECT_EQ(destination.has_value(), c.valid) << c.text;
+    if (destination) {
+      EXPECT_EQ(destination->host, c.host);
+      EXPECT_EQ(destination->port, c.port);
+    }
+  }
+}
+
+TEST(NetworkConfigTest, TheFileIsReadLineByLineAndItsMistakesNamed) {
+  const NetworkFile file = parseNetworkFile(
+      "# where the telegrams go\n"
+      "udp = 10.0.0.255:10110\n"
+      "udp=127.0.0.1:2000   # the plotter\r\n"
+      "\n"
+      "tcp = 10110\n"
+      "udp = nowhere\n"
+      "tcp = 0\n"
+      "serial = COM1\n");
+  ASSERT_EQ(file.config.udp.size(), 2u);
+  EXPECT_EQ(file.config.udp[1], (NetworkDestination{"127.0.0.1", 2000}));
+  EXPECT_EQ(file.config.tcpPort, 10110);
+  EXPECT_EQ(file.errors, (std::vector<std::string>{
+                             "line 6: udp needs HOST:PORT",
+                             "line 7: tcp needs a port from 1 to 65535",
+                             "line 8: only udp = HOST:PORT and tcp = PORT are understood",
+                         }));
+  // The example written for a new installation configures nothing.
+  EXPECT_TRUE(parseNetworkFile(networkFileTemplate()).config.empty());
+  EXPECT_TRUE(parseNetworkFile(networkFileTemplate()).errors.empty());
+}
+
+TEST(NetworkConfigTest, TheCommandLineComesFirstAndTheFileAddsToIt) {
+  NetworkConfig config;
+  config.udp = {{"a", 1}};
+  config.tcpPort = 7000;
+  NetworkConfig file;
+  file.udp = {{"a", 1}, {"b", 2}};
+  file.tcpPort = 8000;
+  config.merge(file);
+  EXPECT_EQ(config.udp, (std::vector<NetworkDestination>{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(config.tcpPort, 7000);
+  EXPECT_EQ(describeNetwork(config), " Telegrams also to UDP a:1, b:2 and TCP port 7000");
+  NetworkConfig tcpOnly;
+  tcpOnly.tcpPort = 10110;
+  EXPECT_EQ(describeNetwork(tcpOnly), " Telegrams also to TCP port 10110");
+}
+
+}  // namespace
+}  // namespace uhm
