@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "output/third_party_output.h"
+#include "platform/files.h"
+#include "platform/telegram_network.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"
 
@@ -96,6 +102,111 @@ TEST_F(OutputTest, EnableAndDisable) {
   EXPECT_FALSE(t.state().outputActive);
   EXPECT_EQ(t.kit.boxes.back().title, "TPO COM port open failed!");
   EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
+}
+
+}  // namespace
+}  // namespace uhm
+
+namespace uhm {
+namespace {
+
+// The network side as the output drives it: started, stopped, and what it was given.
+class RecordingNetwork final : public TelegramNetwork {
+ public:
+  bool start(const NetworkConfig& config, std::string&) override {
+    ++starts;
+    started = config;
+    running_ = true;
+    return true;
+  }
+  void stop() override {
+    ++stops;
+    running_ = false;
+  }
+  bool running() const override { return running_; }
+  void send(std::span<const std::uint8_t> bytes) override {
+    sent.emplace_back(bytes.begin(), bytes.end());
+  }
+
+  int starts = 0;
+  int stops = 0;
+  NetworkConfig started;
+  std::vector<std::string> sent;
+
+ private:
+  bool running_ = false;
+};
+
+class NetworkOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.app->network = &network;
+    t.app->networkConfig.udp = {{"127.0.0.1", 10110}};
+    t.app->settings.outputAutoStart = 1;
+    t.app->settings.outputFormat = 6;  // $HEHDT
+    t.storeSettings();
+    t.ports.output().failNextOpen = true;  // a gateway with no serial output port
+  }
+  // A status line saying this (after its time).
+  bool said(const std::string& text) {
+    const auto lines = t.kit.lines(kMainForm, StatusList);
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  }
+  RecordingNetwork network;
+  test::TestApp t;
+};
+
+TEST_F(NetworkOutputTest, AutoStartSendsToTheNetworkWithoutTheSerialPort) {
+  t.start();
+  EXPECT_EQ(network.starts, 1);
+  EXPECT_TRUE(t.state().outputActive);
+  EXPECT_NE(t.state().outputPortState, PortState::Open);
+  EXPECT_TRUE(said(" Telegrams also to UDP 127.0.0.1:10110"));
+  EXPECT_TRUE(said(" open Failed!"));
+  t.state().heading = 132.3f;
+  transmitTelegram(*t.app);
+  ASSERT_EQ(network.sent.size(), 1u);
+  EXPECT_EQ(network.sent[0], "$HEHDT,132.3,T*2C\r\n");
+  EXPECT_TRUE(t.ports.output().writes.empty());  // no serial port: nothing written there
+}
+
+TEST_F(NetworkOutputTest, DisableStopsTheNetworkAndEnableStartsItAgain) {
+  t.start();
+  disableOutput(*t.app);
+  EXPECT_EQ(network.stops, 1);
+  EXPECT_FALSE(t.state().outputActive);
+  const std::size_t before = network.sent.size();
+  for (int tick = 0; tick < 4; ++tick)
+    outputTick(*t.app);
+  EXPECT_EQ(network.sent.size(), before);  // disabled: the ticks send nothing
+  t.ports.output().failNextOpen = true;
+  enableOutput(*t.app);
+  EXPECT_EQ(network.starts, 2);
+  EXPECT_TRUE(t.state().outputActive);
+  for (int tick = 0; tick < 4; ++tick)
+    outputTick(*t.app);
+  EXPECT_GT(network.sent.size(), before);
+}
+
+TEST_F(NetworkOutputTest, TheFileAddsDestinationsAndNamesItsMistakes) {
+  std::filesystem::create_directories(t.app->paths.settingsFolder);
+  std::ofstream(t.app->paths.settingsFolder / "network.cfg")
+      << "udp = 10.0.0.255:2000\ntcp = 10110\nudp = nowhere\n";
+  t.start();
+  EXPECT_EQ(network.started.udp.size(), 2u);
+  EXPECT_EQ(network.started.tcpPort, 10110);
+  EXPECT_TRUE(said(" network.cfg line 3: udp needs HOST:PORT"));
+}
+
+TEST_F(NetworkOutputTest, AMissingFileIsWrittenWithExamplesThatConfigureNothing) {
+  t.app->networkConfig = {};
+  t.start();
+  EXPECT_EQ(network.starts, 0);
+  const auto written = readWholeFile(t.app->paths.settingsFolder / "network.cfg");
+  ASSERT_TRUE(written.has_value());
+  EXPECT_NE(written->find("# udp = "), std::string::npos);
 }
 
 }  // namespace
