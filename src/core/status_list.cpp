@@ -8,6 +8,8 @@ void addStatusLine(App& app, std::string_view text) {
   // The debug trace keeps a copy, so a run without a screen can be followed.
   app.kit.trace(std::string("status: ").append(text));
   app.kit.addListLine(kMainForm, kStatusListControl, text);
+  const int excess = app.kit.listLineCount(kMainForm, kStatusListControl) - kStatusListLimit;
+  if (excess > 0) app.kit.dropOldestListLines(kMainForm, kStatusListControl, excess);
   app.kit.scrollListToEnd(kMainForm, kStatusListControl);
 }
 

@@ -143,6 +143,10 @@ void HeadlessKit::addListLine(std::string_view formName, int controlId, std::str
   std::fflush(out_);
 }
 
+void HeadlessKit::dropOldestListLines(std::string_view formName, int controlId, int count) {
+  if (Control* c = find(formName, controlId)) c->lines = std::max(0, c->lines - count);
+}
+
 int HeadlessKit::listLineCount(std::string_view formName, int controlId) const {
   const Control* c = find(formName, controlId);
   return c == nullptr ? 0 : c->lines;

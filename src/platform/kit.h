@@ -147,8 +147,10 @@ class Kit {
   // if that control had been clicked (the control need not exist).
   virtual void addAccelerator(std::string_view formName, int functionKey, int controlId) = 0;
 
-  // List box: lines are only ever appended; scrolling shows the last one.
+  // List box: lines are appended at the end, and only the oldest are ever dropped; scrolling
+  // shows the last one.
   virtual void addListLine(std::string_view formName, int controlId, std::string_view line) = 0;
+  virtual void dropOldestListLines(std::string_view formName, int controlId, int count) = 0;
   virtual int listLineCount(std::string_view formName, int controlId) const = 0;
   virtual void scrollListToEnd(std::string_view formName, int controlId) = 0;
 

@@ -597,6 +597,15 @@ void QtKit::addListLine(std::string_view formName, int controlId, std::string_vi
   if (auto* list = qobject_cast<QListWidget*>(control->widget)) list->addItem(kitText(line));
 }
 
+void QtKit::dropOldestListLines(std::string_view formName, int controlId, int count) {
+  Control* control = findControl(formName, controlId);
+  if (control == nullptr) return;
+  auto* list = qobject_cast<QListWidget*>(control->widget);
+  if (list == nullptr) return;
+  for (int i = 0; i < count && list->count() > 0; ++i)
+    delete list->takeItem(0);
+}
+
 int QtKit::listLineCount(std::string_view formName, int controlId) const {
   const Control* control = findControl(formName, controlId);
   if (control == nullptr) return 0;

@@ -63,6 +63,7 @@ class QtKit final : public Kit {
   void addAccelerator(std::string_view formName, int functionKey, int controlId) override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
+  void dropOldestListLines(std::string_view formName, int controlId, int count) override;
   int listLineCount(std::string_view formName, int controlId) const override;
   void scrollListToEnd(std::string_view formName, int controlId) override;
 

@@ -180,6 +180,15 @@ TEST_F(QtKitTest, LabelsButtonsAndListsHoldTheirText) {
     kit.addListLine("F", 3, "line " + std::to_string(i));
   kit.scrollListToEnd("F", 3);
   EXPECT_EQ(kit.listLineCount("F", 3), 51);
+  // The oldest go first; the newest stay in order.
+  kit.dropOldestListLines("F", 3, 48);
+  auto* list = kit.formWidget("F")->findChild<QListWidget*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), "line 47");
+  EXPECT_EQ(list->item(2)->text(), "line 49");
+  kit.dropOldestListLines("F", 3, 10);  // more than it holds
+  EXPECT_EQ(kit.listLineCount("F", 3), 0);
   EXPECT_FALSE(kit.controlExists("F", 4));
   EXPECT_EQ(kit.text("F", 4), "");
 }

@@ -271,6 +271,13 @@ void FakeKit::addListLine(std::string_view formName, int controlId, std::string_
   if (FakeControl* c = named(formName, controlId, "addListLine")) c->lines.emplace_back(line);
 }
 
+void FakeKit::dropOldestListLines(std::string_view formName, int controlId, int count) {
+  FakeControl* c = named(formName, controlId, "dropOldestListLines");
+  if (c == nullptr) return;
+  const auto drop = std::min(c->lines.size(), static_cast<std::size_t>(std::max(count, 0)));
+  c->lines.erase(c->lines.begin(), c->lines.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
 int FakeKit::listLineCount(std::string_view formName, int controlId) const {
   const FakeControl* c = named(formName, controlId, "listLineCount");
   return c == nullptr ? 0 : static_cast<int>(c->lines.size());

@@ -4,6 +4,7 @@
 
 #include "core/form_names.h"
 #include "core/startup.h"
+#include "core/status_list.h"
 #include "display/main_window_controls.h"
 #include "test_app.h"
 
@@ -73,6 +74,23 @@ TEST_F(SupervisionTest, LossOfAFlowingLinkIsReportedThenRetriedEvery41Ticks) {
   t.kit.tick(kDisplayTimer);
   EXPECT_EQ(lastLine(), "12:34:56 Trying to reacquire comms...");
   EXPECT_EQ(statusLines().size(), count + 1);
+}
+
+TEST_F(SupervisionTest, StatusListKeepsItsNewestLinesForARunOfAnyLength) {
+  // Weeks of a silent sensor: a line every 41 ticks, far more than the list keeps.
+  for (int i = 0; i < 100000; ++i)
+    addStatusLine(*t.app, "line " + std::to_string(i));
+  const std::vector<std::string>& lines = t.kit.lines(kMainForm, StatusList);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kStatusListLimit));
+  EXPECT_EQ(lines.front(), "line " + std::to_string(100000 - kStatusListLimit));
+  EXPECT_EQ(lines.back(), "line 99999");
+  EXPECT_EQ(t.kit.control(kMainForm, StatusList)->scrolledToLine, kStatusListLimit - 1);
+
+  // The cycle that fills it in a real run keeps going at the bound.
+  t.state().linkState = LinkState::Lost;
+  t.ticks(kDisplayTimer, 41);
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).size(), static_cast<std::size_t>(kStatusListLimit));
+  EXPECT_EQ(lastLine(), "12:34:56 Trying to reacquire comms...");
 }
 
 TEST_F(SupervisionTest, LinkThatNeverFlowedTripsSilently) {
