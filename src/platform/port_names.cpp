@@ -1,7 +1,9 @@
 #include "platform/port_names.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <system_error>
 
 namespace uhm {
@@ -14,10 +16,16 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// "COMn=device" lines of the map; comments, blank and malformed lines are skipped.
 std::map<int, std::string> readPortMap(const std::filesystem::path& file) {
-  std::map<int, std::string> map;
   std::ifstream in(file);
+  return parsePortMap(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+}  // namespace
+
+std::map<int, std::string> parsePortMap(std::string_view text) {
+  std::map<int, std::string> map;
+  std::istringstream in{std::string(text)};
   std::string line;
   while (std::getline(in, line)) {
     line = trim(line);
@@ -39,8 +47,6 @@ std::map<int, std::string> readPortMap(const std::filesystem::path& file) {
   }
   return map;
 }
-
-}  // namespace
 
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port) {
   if (port < kFirstPort || port > kLastPort) return std::nullopt;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace uhm {
 
@@ -13,6 +15,10 @@ inline constexpr int kFirstPort = 1;
 inline constexpr int kLastPort = 10;
 
 inline constexpr const char* kPortMapFile = "serialports.cfg";
+
+// The "COMn=device" lines of a port map, by port number; comments, blank and malformed lines
+// are skipped, a later line for a port wins.
+std::map<int, std::string> parsePortMap(std::string_view text);
 
 // The device of a port number, or nothing for a number outside 1-10.
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port);

@@ -1,4 +1,6 @@
-// A kit that does nothing, for benchmarks that must measure the program and not a fake.
+// A kit that does nothing, for benchmarks that must measure the program and not a fake, and
+// fuzz targets that must not grow with the run. With formsOpen every form is taken to be
+// open, so the program's updates of its forms run too (onto nothing).
 #pragma once
 
 #include "platform/kit.h"
@@ -7,6 +9,8 @@ namespace uhm::test {
 
 class NullKit final : public Kit {
  public:
+  explicit NullKit(bool formsOpen = false) : formsOpen_(formsOpen) {}
+
   int run(KitClient&) override { return 0; }
   void openPictureLibrary(const std::string&) override {}
   PictureHandle loadPicture(std::string_view) override { return kNoPicture; }
@@ -14,7 +18,7 @@ class NullKit final : public Kit {
   void defineFont(int, std::string_view, int, FontStyle) override {}
   bool createForm(const FormSpec&) override { return true; }
   void unloadForm(std::string_view) override {}
-  bool formExists(std::string_view) const override { return false; }
+  bool formExists(std::string_view) const override { return formsOpen_; }
   WindowHandle windowHandle(std::string_view) const override { return 0; }
   void setFormEnabled(std::string_view, bool) override {}
   void setFormIcon(std::string_view, PictureHandle) override {}
@@ -59,6 +63,9 @@ class NullKit final : public Kit {
   void startTimer(int, int) override {}
   void stopTimer(int) override {}
   void trace(std::string_view) override {}
+
+ private:
+  bool formsOpen_;
 };
 
 }  // namespace uhm::test

@@ -1,0 +1,112 @@
+// libFuzzer target: the sensor link from the wire to the forms. The input is read as records,
+// each a frame to build: its type (every receivable type, or raw bytes), how to spoil it (a
+// wrong CRC, a stray byte before it, a split between two reads) and its payload. Frames are
+// built with their CRC, so the decoder sees every type, every uBX mode and every data page
+// rather than a stream that fails its check. Each input runs on a fresh program state, with a
+// kit that keeps nothing and takes every form to be open, so the form updates run as well.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "core/app.h"
+#include "core/form_names.h"
+#include "fake_clock.h"
+#include "fake_ports.h"
+#include "link/byte_order.h"
+#include "link/frame_receiver.h"
+#include "link/frame_types.h"
+#include "link/link_crc.h"
+#include "null_kit.h"
+
+namespace {
+
+using namespace uhm;
+
+constexpr std::array<std::uint8_t, 16> kTypes = {
+    kUhmStandardData, kUhmExtendedData, kCommand,      kLookUpTable, kFrameC0, kShortSensorData,
+    kFrameC4,         kFrameC5,         kSensorData,   kFrameD0,     kFrameD1, kEepromSystem,
+    kEepromBias,      kEepromPowerUp,   kUmkCalStatus, kUmkCalTable};
+
+constexpr std::uint8_t kWrongCrc = 0x01;
+constexpr std::uint8_t kStrayByteBefore = 0x02;
+constexpr int kSplitShift = 2;  // the flags' upper six bits: where the frame is cut in two
+
+class Input {
+ public:
+  explicit Input(std::span<const std::uint8_t> data) : data_(data) {}
+  bool empty() const { return at_ >= data_.size(); }
+  std::uint8_t byte() { return empty() ? 0 : data_[at_++]; }
+  std::span<const std::uint8_t> bytes(std::size_t count) {
+    count = std::min(count, data_.size() - at_);
+    const auto taken = data_.subspan(at_, count);
+    at_ += count;
+    return taken;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t at_ = 0;
+};
+
+std::vector<std::uint8_t> buildFrame(std::uint8_t type, std::span<const std::uint8_t> payload,
+                                     bool wrongCrc) {
+  const int length = receivedFrameLength(type);
+  const std::size_t total = length > 0 ? static_cast<std::size_t>(length) : kCommandLength;
+  std::vector<std::uint8_t> frame(total, 0);
+  frame[0] = kSync1;
+  frame[1] = kSync2;
+  frame[2] = type;
+  std::copy_n(payload.begin(), std::min(payload.size(), total - 5), frame.begin() + 3);
+  std::uint16_t crc = linkCrc16(0, frame.data(), total - 2);
+  if (wrongCrc) crc ^= 0x5A5A;
+  putU16le(frame, total - 2, crc);
+  return frame;
+}
+
+void feed(App& app, test::FakePorts& ports, std::span<const std::uint8_t> bytes) {
+  ports.feedSensor(bytes);
+  while (receiveFrames(app) != kNothingWaiting) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / "uhm-link-fuzz";
+  test::NullKit kit(true);
+  test::FakePorts ports;
+  test::FakeClock clock;
+  App app(kit, ports, clock, Paths::under(home, home));
+  initialiseNavState(app.state);
+  ports.open(PortSlot::Sensor, "/dev/fake-sensor", LineSettings{});
+  app.state.linkState = LinkState::Waiting;
+
+  Input input(std::span(data, size));
+  while (!input.empty()) {
+    const std::uint8_t kind = input.byte();
+    const std::uint8_t flags = input.byte();
+    // Lengths past 239 come in steps of 128, to fill the long EEPROM and table frames.
+    const std::size_t length = input.byte();
+    const std::span<const std::uint8_t> payload =
+        input.bytes(length < 0xF0 ? length : (length - 0xEF) * 128);
+    if (kind % (kTypes.size() + 1) == kTypes.size()) {  // raw bytes, as the line gives them
+      feed(app, ports, payload);
+      continue;
+    }
+    const std::vector<std::uint8_t> frame =
+        buildFrame(kTypes[kind % (kTypes.size() + 1)], payload, (flags & kWrongCrc) != 0);
+    if ((flags & kStrayByteBefore) != 0) {
+      const std::uint8_t stray = kSync1;  // the worst stray: it starts a false frame
+      feed(app, ports, std::span(&stray, 1));
+    }
+    const std::size_t split = std::min<std::size_t>(flags >> kSplitShift, frame.size());
+    feed(app, ports, std::span(frame).first(split));
+    feed(app, ports, std::span(frame).subspan(split));
+  }
+  return 0;
+}
