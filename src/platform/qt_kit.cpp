@@ -36,6 +36,8 @@
 
 #include "platform/palette.h"
 #include "platform/qt_controls.h"
+#include "platform/qt_picture_store.h"
+#include "platform/work_timing.h"
 
 namespace uhm {
 namespace {
@@ -56,8 +58,9 @@ QColor paletteColour(int colour) {
 // reports a close request to the program instead of closing by itself.
 class FormWindow final : public QWidget {
  public:
-  FormWindow(QWidget* parent, std::function<void()> onCloseRequest)
+  FormWindow(QWidget* parent, WorkTiming& timing, std::function<void()> onCloseRequest)
       : QWidget(parent, parent != nullptr ? Qt::Window : Qt::WindowFlags()),
+        timing_(timing),
         onCloseRequest_(std::move(onCloseRequest)) {}
 
   void setBackground(const QImage& image, bool draggable) {
@@ -67,6 +70,13 @@ class FormWindow final : public QWidget {
   }
 
  protected:
+  bool event(QEvent* event) override {
+    // A window's repaint (of everything marked for update since the last) comes as one request.
+    if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
+    const TimedWork timed(timing_, "repaint");
+    return QWidget::event(event);
+  }
+
   void paintEvent(QPaintEvent*) override {
     if (background_.isNull()) return;
     QPainter painter(this);
@@ -94,6 +104,7 @@ class FormWindow final : public QWidget {
   }
 
  private:
+  WorkTiming& timing_;
   std::function<void()> onCloseRequest_;
   QImage background_;
   bool draggable_ = false;
@@ -106,6 +117,7 @@ class FormWindow final : public QWidget {
 struct QtKit::Control {
   ControlSpec row;  // as created; its texts point into the program's constant tables
   QWidget* widget;
+  PictureHandle shown = kNoPicture;  // a picture control's picture, set again only on change
 };
 
 struct QtKit::Form {
@@ -122,8 +134,8 @@ struct QtKit::State {
   bool traceToStderr = false;
   KitClient* client = nullptr;
   std::map<std::string, std::unique_ptr<Form>> forms;
-  std::map<PictureHandle, QImage> pictures;
-  PictureHandle nextPicture = 1;
+  QtPictureStore pictures;
+  WorkTiming timing = WorkTiming::fromEnvironment();
   std::map<int, QFont> fonts;
   std::map<int, QTimer*> timers;
   std::string libraryPath;
@@ -168,7 +180,9 @@ int QtKit::run(KitClient& client) {
   // A shutdown during the start (a signal answered inside a start-up message box) has
   // already ended the program.
   if (!formExists(d_->mainForm)) return 0;
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  d_->timing.report();
+  return code;
 }
 
 // ---------------------------------------------------------------- pictures
@@ -178,25 +192,15 @@ void QtKit::openPictureLibrary(const std::string& path) {
 }
 
 PictureHandle QtKit::loadPicture(std::string_view name) {
-  QImage image;
-  if (!name.empty() && name.front() == '%') {
-    image.load(":/gaugepix/" + QString::fromStdString(upper(name.substr(1))) + ".png");
-  } else if (!name.empty()) {
-    image.load(kitText(name));
-  }
-  if (image.isNull()) return kNoPicture;
-  const PictureHandle handle = d_->nextPicture++;
-  d_->pictures.emplace(handle, std::move(image));
-  return handle;
+  return d_->pictures.load(name);
 }
 
 void QtKit::freePicture(PictureHandle picture) {
-  d_->pictures.erase(picture);
+  d_->pictures.free(picture);
 }
 
 const QImage* QtKit::picture(PictureHandle handle) const {
-  const auto found = d_->pictures.find(handle);
-  return found == d_->pictures.end() ? nullptr : &found->second;
+  return d_->pictures.image(handle);
 }
 
 // ---------------------------------------------------------------- fonts
@@ -239,9 +243,10 @@ bool QtKit::createForm(const FormSpec& wanted) {
   auto form = std::make_unique<Form>();
   form->name = name;
   form->parent = parent != nullptr ? parent->name : std::string();
-  form->window = new FormWindow(parent != nullptr ? parent->window.data() : nullptr, [this, name] {
-    if (d_->client != nullptr) d_->client->formEvent(name, 0, EventKind::Close, 0);
-  });
+  form->window =
+      new FormWindow(parent != nullptr ? parent->window.data() : nullptr, d_->timing, [this, name] {
+        if (d_->client != nullptr) d_->client->formEvent(name, 0, EventKind::Close, 0);
+      });
   FormWindow* window = form->window.data();
   window->setWindowTitle(kitText(wanted.caption));
   window->setFixedSize(wanted.width, wanted.height);
@@ -471,9 +476,10 @@ void QtKit::setPicture(std::string_view formName, int controlId, PictureHandle h
   Control* control = findControl(formName, controlId);
   if (control == nullptr) return;
   auto* label = qobject_cast<QLabel*>(control->widget);
-  if (label == nullptr) return;
-  const QImage* image = picture(handle);
-  label->setPixmap(image != nullptr ? QPixmap::fromImage(*image) : QPixmap());
+  if (label == nullptr || control->shown == handle) return;
+  control->shown = handle;
+  const QPixmap* pixmap = d_->pictures.pixmap(handle);
+  label->setPixmap(pixmap != nullptr ? *pixmap : QPixmap());
 }
 
 void QtKit::setSelection(std::string_view formName, int controlId, int index) {
@@ -624,9 +630,18 @@ void QtKit::scrollListToEnd(std::string_view formName, int controlId) {
 void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle handle, int x, int y,
                         int width, int height) {
   Control* control = findControl(formName, canvasId);
-  const QImage* image = picture(handle);
-  if (control == nullptr || image == nullptr || control->row.kind != ControlKind::Canvas) return;
-  QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
+  if (control == nullptr || control->row.kind != ControlKind::Canvas) return;
+  const QImage* image = d_->pictures.drawable(handle);
+  if (image == nullptr) return;
+  QImage& canvas = static_cast<CanvasWidget*>(control->widget)->image();
+  // A picture that covers the whole canvas becomes the canvas: the image data is shared, not
+  // copied, until something is drawn over it (the dials turn by whole pictures).
+  if (x == 0 && y == 0 && width >= canvas.width() && height >= canvas.height() &&
+      image->size() == canvas.size() && image->format() == canvas.format()) {
+    canvas = *image;
+    return;
+  }
+  QPainter painter(&canvas);
   painter.drawImage(x, y, *image, 0, 0, width, height);
 }
 
@@ -734,9 +749,12 @@ void QtKit::startTimer(int timerId, int periodMs) {
   if (timer == nullptr) {
     timer = new QTimer();
     timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, [this, timerId] {
-      if (d_->client != nullptr) d_->client->timerTick(windowHandle(d_->mainForm), timerId);
-    });
+    QObject::connect(timer, &QTimer::timeout,
+                     [this, timerId, what = "timer-" + std::to_string(timerId)] {
+                       const TimedWork timed(d_->timing, what.c_str());
+                       if (d_->client != nullptr)
+                         d_->client->timerTick(windowHandle(d_->mainForm), timerId);
+                     });
   }
   timer->start(periodMs);
 }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResource>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -128,6 +129,36 @@ TEST_F(QtKitTest, CanvasShowsPicturesAndLinesAfterARefresh) {
   EXPECT_EQ(shown.pixel(29, 45), qRgb(0, 0, 0));
   EXPECT_EQ(shown.pixel(50, 70), static_cast<QRgb>(0xFF000000 | paletteRgb(14)));
   EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 0, 0));
+}
+
+TEST_F(QtKitTest, DrawingOverAWholeCanvasPictureLeavesThePictureAsItWas) {
+  // A picture that covers its canvas is shared with it, not copied: what is drawn over it
+  // afterwards (the heading flag over the dial) must not reach the kept picture.
+  kit.openPictureLibrary(UHM_PICTURE_LIBRARY);
+  kit.createForm({"F", "F", "", 800, 400, ""});
+  add("F", controlAt(1, ControlKind::Canvas, 0, 0, 358, 358));
+  add("F", controlAt(2, ControlKind::Canvas, 400, 0, 358, 358));
+  const auto draw = [&](int canvas, const char* name, int x, int y, int w, int h) {
+    const PictureHandle picture = kit.loadPicture(name);
+    ASSERT_NE(picture, kNoPicture) << name;
+    kit.drawPicture("F", canvas, picture, x, y, w, h);
+    kit.freePicture(picture);
+    kit.refreshCanvas("F", canvas);
+  };
+  draw(1, "%hsi045", 0, 0, 358, 358);
+  draw(1, "%hsiflag", 21, 55, 60, 75);
+  kit.drawLine("F", 1, 0, 200, 357, 200, 14);
+  draw(2, "%hsi045", 0, 0, 358, 358);
+
+  const QImage dial = QImage(":/gaugepix/HSI045.png").convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(control("F", 2)->grab().toImage().convertToFormat(QImage::Format_RGB32), dial);
+  const QImage first = control("F", 1)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_NE(first, dial);
+  EXPECT_EQ(first.pixel(50, 200), static_cast<QRgb>(0xFF000000 | paletteRgb(14)));
+  kit.clearCanvas("F", 2, 0);
+  draw(1, "%hsi045", 0, 0, 358, 358);
+  EXPECT_EQ(control("F", 1)->grab().toImage().convertToFormat(QImage::Format_RGB32), dial);
+  QResource::unregisterResource(UHM_PICTURE_LIBRARY);
 }
 
 TEST_F(QtKitTest, MissingLibraryPicturesAreNothingAndDrawNothing) {

@@ -1,0 +1,111 @@
+#include "platform/qt_picture_store.h"
+
+#include <cctype>
+
+namespace uhm {
+namespace {
+
+std::string upper(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::size_t bytesOf(const QImage& image) {
+  return static_cast<std::size_t>(image.sizeInBytes());
+}
+
+}  // namespace
+
+std::string QtPictureStore::familyOf(const std::string& name) {
+  std::size_t end = name.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1])) != 0)
+    --end;
+  return name.substr(0, end);
+}
+
+QImage QtPictureStore::decode(const QString& path) {
+  QImage image(path);
+  if (!image.isNull()) ++decodes_;
+  return image;
+}
+
+void QtPictureStore::forget(Recent::iterator entry) {
+  bytes_ -= bytesOf(entry->image);
+  familyBytes_[entry->family] -= bytesOf(entry->image);
+  byName_.erase(entry->name);
+  recent_.erase(entry);
+}
+
+void QtPictureStore::keep(const std::string& name, const QImage& image) {
+  const std::string family = familyOf(name);
+  recent_.push_front({name, family, image});
+  byName_[name] = recent_.begin();
+  bytes_ += bytesOf(image);
+  std::size_t& ofFamily = familyBytes_[family];
+  ofFamily += bytesOf(image);
+  // The oldest of the family go first, then the oldest of all; the newest picture is always
+  // kept, however large.
+  for (auto entry = std::prev(recent_.end());
+       ofFamily > familyLimit_ && entry != recent_.begin();) {
+    const auto older = std::prev(entry);
+    if (entry->family == family) forget(entry);
+    entry = older;
+  }
+  while (bytes_ > totalLimit_ && recent_.size() > 1)
+    forget(std::prev(recent_.end()));
+}
+
+PictureHandle QtPictureStore::load(std::string_view name) {
+  if (name.empty()) return kNoPicture;
+  QImage image;
+  if (name.front() == '%') {
+    const std::string key = upper(name.substr(1));
+    if (const auto found = byName_.find(key); found != byName_.end()) {
+      recent_.splice(recent_.begin(), recent_, found->second);  // the newest again
+      image = recent_.front().image;
+    } else {
+      image = decode(":/gaugepix/" + QString::fromStdString(key) + ".png");
+      if (!image.isNull()) keep(key, image);
+    }
+  } else {
+    image = decode(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  if (image.isNull()) return kNoPicture;
+  const PictureHandle handle = next_++;
+  handles_[handle].image = std::move(image);
+  return handle;
+}
+
+void QtPictureStore::free(PictureHandle handle) {
+  handles_.erase(handle);
+}
+
+const QImage* QtPictureStore::image(PictureHandle handle) const {
+  const auto found = handles_.find(handle);
+  return found == handles_.end() ? nullptr : &found->second.image;
+}
+
+const QImage* QtPictureStore::drawable(PictureHandle handle) {
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) return nullptr;
+  Picture& picture = found->second;
+  // Pictures with transparency are drawn as they are: the painter blends them.
+  if (picture.image.format() == QImage::Format_RGB32 || picture.image.hasAlphaChannel()) {
+    return &picture.image;
+  }
+  if (picture.drawable.isNull())
+    picture.drawable = picture.image.convertToFormat(QImage::Format_RGB32);
+  return &picture.drawable;
+}
+
+const QPixmap* QtPictureStore::pixmap(PictureHandle handle) {
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) return nullptr;
+  Picture& picture = found->second;
+  if (!picture.pixmap) picture.pixmap = QPixmap::fromImage(picture.image);
+  return &*picture.pixmap;
+}
+
+}  // namespace uhm

@@ -1,0 +1,78 @@
+// The kit's pictures. A library picture is decoded once and kept, in its stored (compact)
+// form, while it is among the recently drawn of its family: headings move by small steps, so
+// the same few dial pictures come back again and again, and each comes back without a decode.
+// A picture kept by a handle (the glyphs, drawn every tick) is also kept converted to the
+// canvases' own format, so drawing it is a plain copy.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <cstddef>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/kit.h"
+
+namespace uhm {
+
+class QtPictureStore {
+ public:
+  // 2 MiB a family: sixteen dial pictures (358 × 358 at a byte a pixel), eight degrees either
+  // side of the heading, or fifty pitch or roll pictures. 6 MiB in all: the dial and the two
+  // attitude families at their fullest.
+  static constexpr std::size_t kFamilyBytes = 2u << 20;
+  static constexpr std::size_t kTotalBytes = 6u << 20;
+
+  QtPictureStore(std::size_t familyBytes = kFamilyBytes, std::size_t totalBytes = kTotalBytes)
+      : familyLimit_(familyBytes), totalLimit_(totalBytes) {}
+
+  // "%NAME": from the library (kept decoded while it is recent); otherwise a picture file,
+  // read each time. kNoPicture when there is no such picture.
+  PictureHandle load(std::string_view name);
+  void free(PictureHandle handle);
+  const QImage* image(PictureHandle handle) const;
+  // The picture in the canvases' own format, converted once per handle.
+  const QImage* drawable(PictureHandle handle);
+  // The picture as a pixmap for a label, converted once per handle.
+  const QPixmap* pixmap(PictureHandle handle);
+
+  std::size_t cachedBytes() const { return bytes_; }
+  std::size_t cachedCount() const { return recent_.size(); }
+  std::size_t decodeCount() const { return decodes_; }
+
+  // A picture's family: its name without the number that ends it ("HSI132" → "HSI").
+  static std::string familyOf(const std::string& name);
+
+ private:
+  struct Picture {
+    QImage image;
+    QImage drawable;
+    std::optional<QPixmap> pixmap;
+  };
+  struct Kept {
+    std::string name;
+    std::string family;
+    QImage image;  // shares its pixels with the handles' pictures
+  };
+  using Recent = std::list<Kept>;
+
+  QImage decode(const QString& path);
+  void keep(const std::string& name, const QImage& image);
+  void forget(Recent::iterator entry);
+
+  std::map<PictureHandle, Picture> handles_;
+  Recent recent_;  // newest first
+  std::unordered_map<std::string, Recent::iterator> byName_;
+  std::unordered_map<std::string, std::size_t> familyBytes_;
+  std::size_t familyLimit_;
+  std::size_t totalLimit_;
+  std::size_t bytes_ = 0;
+  std::size_t decodes_ = 0;
+  PictureHandle next_ = 1;
+};
+
+}  // namespace uhm
