@@ -1,17 +1,21 @@
 #include "faults.h"
 
+#include <cmath>
+
 namespace uhm::sim {
 
 FaultInjector::FaultInjector(const SimOptions& options)
     : dropAfter_(options.dropAfter),
       dropFor_(options.dropFor),
+      dropEvery_(options.dropEvery),
       corruptEvery_(options.corruptEvery),
       noise_(options.noise),
       random_(options.seed) {}
 
 bool FaultInjector::silent(double now) const {
   if (dropAfter_ < 0 || now < dropAfter_) return false;
-  return dropFor_ < 0 || now < dropAfter_ + dropFor_;
+  const double into = dropEvery_ > 0 ? std::fmod(now - dropAfter_, dropEvery_) : now - dropAfter_;
+  return dropFor_ < 0 || into < dropFor_;
 }
 
 std::vector<std::uint8_t> FaultInjector::onLine(std::vector<std::uint8_t> frame, double now) {

@@ -14,7 +14,8 @@ class FaultInjector {
  public:
   explicit FaultInjector(const SimOptions& options);
 
-  // What goes on the line for one frame at `now`: nothing while silent, the frame with a byte
+  // What goes on the line for one frame at `now`: nothing while silent (once, or again and
+  // again), the frame with a byte
   // flipped every N-th frame, noise before it when asked for.
   std::vector<std::uint8_t> onLine(std::vector<std::uint8_t> frame, double now);
   bool silent(double now) const;
@@ -22,6 +23,7 @@ class FaultInjector {
  private:
   double dropAfter_;
   double dropFor_;
+  double dropEvery_;
   int corruptEvery_;
   bool noise_;
   int frames_ = 0;

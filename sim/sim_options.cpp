@@ -30,8 +30,9 @@ bool isSupportedBaud(int baud) {
 std::string simUsage() {
   return "usage: uhmsim --device uhm|urt|umk|ubx [--ubx-mode 0-6] [--ubx-board 1|2]\n"
          "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
-         "              [--drop-after SECONDS [--drop-for SECONDS]] [--corrupt-every N]\n"
-         "              [--noise] [--seed N] [--turn-seconds N] [--watch-stdin]\n"
+         "              [--drop-after SECONDS [--drop-for SECONDS [--drop-every SECONDS]]]\n"
+         "              [--corrupt-every N]"
+         " [--noise] [--seed N] [--turn-seconds N] [--watch-stdin]\n"
          "       uhmsim --replay FILE [--speed 0.25-50|max] [--from SECONDS] [--loop]\n"
          "              [--start-after SECONDS]\n"
          "              [--port PATH [--baud N]] [--watch-stdin]\n"
@@ -142,12 +143,12 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       double seconds = 0;
       if (!parseNumber(*v, seconds) || seconds < 1) return fail("--turn-seconds needs 1 or more");
       o.device.turnSeconds = seconds;
-    } else if (a == "--drop-after" || a == "--drop-for") {
+    } else if (a == "--drop-after" || a == "--drop-for" || a == "--drop-every") {
       const std::string* v = value();
       if (v == nullptr) return o;
       double seconds = 0;
       if (!parseNumber(*v, seconds) || seconds < 0) return fail(a + " needs seconds");
-      (a == "--drop-after" ? o.dropAfter : o.dropFor) = seconds;
+      (a == "--drop-after" ? o.dropAfter : a == "--drop-for" ? o.dropFor : o.dropEvery) = seconds;
     } else if (a == "--port" || a == "--reference") {
       const std::string* v = value();
       if (v == nullptr) return o;
@@ -165,6 +166,8 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
     }
   } else if (!deviceGiven) {
     o.error = "--device is needed";
+  } else if (o.dropEvery >= 0 && (o.dropAfter < 0 || o.dropFor <= 0 || o.dropFor >= o.dropEvery)) {
+    o.error = "--drop-every goes with --drop-after and a --drop-for shorter than it";
   }
   return o;
 }

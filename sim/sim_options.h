@@ -17,6 +17,7 @@ struct SimOptions {
   std::string reference;    // where to write "$HEHDT" reference sentences, empty: nowhere
   double dropAfter = -1;    // go silent after this many seconds (negative: never)
   double dropFor = -1;      // ... for this long (negative: for good)
+  double dropEvery = -1;    // ... and again this many seconds later, over and over (negative: once)
   int corruptEvery = 0;     // damage one byte of every N-th frame (0: never)
   bool noise = false;       // random bytes between frames
   bool watchStdin = false;  // end when standard input closes (the parent has gone)

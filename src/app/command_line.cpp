@@ -7,7 +7,7 @@ namespace uhm {
 std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
-         "              [--tcp PORT] [--trace]\n"
+         "              [--tcp PORT] [--log] [--trace]\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable)\n"
@@ -19,6 +19,7 @@ std::string usageText() {
          "  --headless  run without a window or display: status lines to standard output\n"
          "  --udp HOST:PORT  send the telegrams there too (again for more destinations)\n"
          "  --tcp PORT  serve the telegrams to any TCP client on PORT\n"
+         "  --log       start logging at once, to the log file of the settings\n"
          "  --trace     write the debug trace to standard error\n";
 }
 
@@ -40,6 +41,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       result.trace = true;
     } else if (argument == "--headless") {
       result.headless = true;
+    } else if (argument == "--log") {
+      result.log = true;
     } else if (argument == "--udp" || argument == "--tcp") {
       const bool udp = argument == "--udp";
       if (i + 1 >= arguments.size()) {

@@ -19,6 +19,7 @@ struct CommandLine {
   std::string replay;     // --replay FILE: a recording played as the sensor
   std::string speed;      // --speed X (0.25-50) or max: how fast the recording plays
   bool headless = false;  // --headless: no window, status lines to standard output
+  bool log = false;       // --log: logging starts with the program
   NetworkConfig network;  // --udp HOST:PORT (repeatable), --tcp PORT
   bool help = false;
   std::string error;  // set when the arguments cannot be used

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
                                         uhm::Paths::under(*folder.folder, binaryFolder));
 
   app->recordPath = commandLine.record;
+  app->logAtStartup = commandLine.log;
   uhm::QtTelegramNetwork network;
   app->network = &network;
   app->networkConfig = commandLine.network;

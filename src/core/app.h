@@ -35,6 +35,9 @@ struct App {
   LogFile logFile;
   // --record FILE: the sensor port's bytes go there for this run; empty for none.
   std::string recordPath;
+  // --log: logging starts with the program, as if Start Logging had been pressed (a gateway
+  // without a window has no button to press).
+  bool logAtStartup = false;
   SessionRecorder recorder;
   // The telegrams' network side (none: serial output only) and where it sends them.
   TelegramNetwork* network = nullptr;

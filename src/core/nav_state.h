@@ -50,6 +50,10 @@ struct NavState {
   FrameStore<kReceiveBufferSize> rxFrame{};
   std::int32_t goodPacketCount = 0;
   std::int32_t badPacketCount = 0;
+  // A good frame arrived since the counts were last shown: the next display tick shows them
+  // (once per tick rather than once per frame: the label's repaint was a quarter of the
+  // program's time at full rate).
+  bool packetCountsPending = false;
   std::int16_t badPacketRun = 0;
   FrameStore<kCommandLength> commandFrame{};
   DataSource dataSource = DataSource::None;

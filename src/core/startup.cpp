@@ -12,6 +12,7 @@
 #include "output/network_output.h"
 #include "output/third_party_output.h"
 #include "record/recording.h"
+#include "setup/data_logger.h"
 #include "setup/settings_file.h"
 
 namespace uhm {
@@ -86,6 +87,7 @@ void runStartupWork(App& app) {
   openSensorPortAtStartup(app);
   startRecording(app);
   if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);
+  if (app.logAtStartup) startLogging(app);
   scrollStatusListToEnd(app);
 }
 

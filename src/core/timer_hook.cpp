@@ -75,6 +75,10 @@ void displayTick(App& app) {
   drawHeaveBar(app, s.heave, forced);
   drawHeaveReadout(app, forced);
   drawTemperatureReadout(app, forced);
+  if (s.packetCountsPending) {
+    showPacketCounts(app);
+    s.packetCountsPending = false;
+  }
 
   refreshOpenForms(app);
   updateHeadingFlags(app);

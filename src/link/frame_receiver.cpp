@@ -47,7 +47,7 @@ ReceiveResult checkFrame(App& app) {
   if (type == kLookUpTable) receiveLookUpTable(app);
   decodeFrame(app, type);
   if (s.calibration.state == 1) takeCalibrationSample(app);
-  showPacketCounts(app);
+  s.packetCountsPending = true;
   return kGoodFrame;
 }
 

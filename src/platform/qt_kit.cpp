@@ -64,7 +64,10 @@ class FormWindow final : public QWidget {
         onCloseRequest_(std::move(onCloseRequest)) {}
 
   void setBackground(const QImage& image, bool draggable) {
-    background_ = image;
+    // Kept in the format the window is painted in: a stored picture (a byte a pixel) would
+    // otherwise be converted whole for every repaint of any part of the window.
+    background_ = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     draggable_ = draggable;
     update();
   }
@@ -77,10 +80,11 @@ class FormWindow final : public QWidget {
     return QWidget::event(event);
   }
 
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     if (background_.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(0, 0, background_);
+    const QRect area = event->rect();
+    painter.drawImage(area, background_, area);
   }
 
   void mousePressEvent(QMouseEvent* event) override {

@@ -19,6 +19,8 @@ TEST(CommandLineTest, AcceptedForms) {
   EXPECT_TRUE(parse({"--trace"}).trace);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--headless"}).headless);
+  EXPECT_TRUE(parse({"--log"}).log);
+  EXPECT_FALSE(parse({}).log);
   const CommandLine gateway =
       parse({"--udp", "10.0.0.255:10110", "--udp", "host.local:2000", "--tcp", "10110"});
   EXPECT_EQ(gateway.error, "");

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "core/form_names.h"
+#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "setup/log_format.h"
+#include "setup/nav_settings.h"
 #include "setup/settings_record.h"
 #include "setup/windows1252.h"
 #include "test_app.h"
@@ -112,6 +115,27 @@ TEST_F(DataLoggerTest, OverwriteDecidesBetweenOneAndTwoHeaderBlocks) {
   startLogging(*t.app);
   stopLogging(*t.app);
   EXPECT_EQ(countHeaders(), 1u);
+}
+
+TEST(DataLoggerStartTest, LogAtStartupStartsWithTheProgramAndWritesEveryTick) {
+  test::TestApp t;
+  const fs::path path = t.home / "gateway.csv";
+  applyDefaultSettings(t.app->settings);
+  setLogFileName(t.app->settings, path.string());
+  t.app->settings.logRate = 0;  // every display tick
+  t.storeSettings();
+  t.app->logAtStartup = true;
+  t.start();
+  EXPECT_TRUE(t.state().loggingActive);
+  EXPECT_EQ(t.kit.control(kMainForm, LoggingLamp)->pictureName, "%GRNLED");
+  const auto records = [&] {
+    const std::string text = test::fileContents(path);
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  const auto header = records();
+  EXPECT_GT(header, 0);
+  t.ticks(kDisplayTimer, 25);
+  EXPECT_EQ(records(), header + 25);
 }
 
 TEST_F(DataLoggerTest, AFileThatCannotBeOpenedIsReportedAndNothingRuns) {

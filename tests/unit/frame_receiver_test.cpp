@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/form_names.h"
+#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_types.h"
@@ -55,6 +56,9 @@ TEST_F(ReceiverTest, GoodFrameIsStoredCountedAndShown) {
   EXPECT_EQ(s.linkState, LinkState::Flowing);
   EXPECT_EQ(s.frameState, 0);
   EXPECT_EQ(s.frameIndex, 0);
+  // Shown by the next display tick, with the panel's other values.
+  EXPECT_EQ(counterLabel(), "no data received");
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(counterLabel(), "Gp= 1 Mp= 0");
   EXPECT_EQ(receive(), kNothingWaiting);
 }
@@ -92,6 +96,7 @@ TEST_F(ReceiverTest, AnySingleChangedByteGivesOneBadFrameAndKeepsTheStore) {
 TEST_F(ReceiverTest, BadFrameLeavesWatchdogCountersAndLabelAlone) {
   feed(uhmFrame());
   receive();
+  t.kit.tick(kDisplayTimer);
   NavState& s = t.state();
   s.commsWatchdog = 17;
   Bytes bad = uhmFrame(9);
@@ -100,11 +105,13 @@ TEST_F(ReceiverTest, BadFrameLeavesWatchdogCountersAndLabelAlone) {
   EXPECT_EQ(receive(), kBadFrame);
   EXPECT_EQ(s.commsWatchdog, 17);
   EXPECT_EQ(s.goodPacketCount, 1);
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(counterLabel(), "Gp= 1 Mp= 0");
 
   // The failed frames show in the next good frame's count.
   feed(uhmFrame(2));
   receive();
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(counterLabel(), "Gp= 2 Mp= 1");
 }
 

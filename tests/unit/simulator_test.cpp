@@ -376,6 +376,24 @@ TEST(SimulatorFaultTest, SilenceCorruptionAndNoise) {
   EXPECT_TRUE(faults.onLine(frame, 2.5).empty());
   EXPECT_EQ(faults.onLine(frame, 3.1), frame);
 
+  // Again and again: silent for a second every four, from the second second on.
+  options = {};
+  options.dropAfter = 2.0;
+  options.dropFor = 1.0;
+  options.dropEvery = 4.0;
+  sim::FaultInjector repeating(options);
+  for (const auto& [now, silent] : std::vector<std::pair<double, bool>>{{1.9, false},
+                                                                        {2.0, true},
+                                                                        {2.9, true},
+                                                                        {3.0, false},
+                                                                        {5.9, false},
+                                                                        {6.1, true},
+                                                                        {7.1, false},
+                                                                        {402.5, true},
+                                                                        {403.5, false}}) {
+    EXPECT_EQ(repeating.silent(now), silent) << now;
+  }
+
   options = {};
   options.noise = true;
   sim::FaultInjector noisy(options);
@@ -392,6 +410,16 @@ TEST(SimulatorOptionsTest, CommandLine) {
   EXPECT_EQ(ubx.device.ubxMode, 3);
   EXPECT_EQ(ubx.device.rateHz, 20);
   EXPECT_EQ(parse({"--device", "urt", "--drop-after", "2.5"}).dropAfter, 2.5);
+  EXPECT_EQ(parse({"--device", "urt", "--drop-after", "3", "--drop-for", "1", "--drop-every", "5"})
+                .dropEvery,
+            5.0);
+  for (const std::vector<std::string>& badRepeat :
+       {std::vector<std::string>{"--device", "urt", "--drop-every", "5"},
+        {"--device", "urt", "--drop-after", "3", "--drop-every", "5"},
+        {"--device", "urt", "--drop-after", "3", "--drop-for", "5", "--drop-every", "5"}}) {
+    EXPECT_EQ(parse(badRepeat).error,
+              "--drop-every goes with --drop-after and a --drop-for shorter than it");
+  }
   EXPECT_EQ(parse({}).error, "--device is needed");
   EXPECT_EQ(parse({"--device", "xyz"}).error, "unknown device 'xyz'");
   EXPECT_EQ(parse({"--device", "ubx", "--ubx-mode", "7"}).error, "--ubx-mode is 0 to 6");
