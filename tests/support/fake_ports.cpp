@@ -41,7 +41,10 @@ void FakePorts::waitAndDrain(PortSlot slot, int milliseconds) {
   FakePort& p = port(slot);
   p.waits.push_back(milliseconds);
   note(slot, "wait " + std::to_string(milliseconds) + " ms on");
-  if (p.open && !p.unplugged) p.input.clear();
+  if (p.open && !p.unplugged) {
+    p.input.clear();
+    p.inputRead = 0;
+  }
 }
 
 int FakePorts::bytesWaiting(PortSlot slot) {
@@ -51,15 +54,19 @@ int FakePorts::bytesWaiting(PortSlot slot) {
     --p.lineErrors;
     return 0;
   }
-  return static_cast<int>(p.input.size());
+  return static_cast<int>(p.input.size() - p.inputRead);
 }
 
 int FakePorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
   FakePort& p = port(slot);
   if (!p.open || p.unplugged) return 0;
-  const std::size_t n = std::min(into.size(), p.input.size());
-  std::copy_n(p.input.begin(), n, into.begin());
-  p.input.erase(p.input.begin(), p.input.begin() + static_cast<std::ptrdiff_t>(n));
+  const std::size_t n = std::min(into.size(), p.input.size() - p.inputRead);
+  std::copy_n(p.input.data() + p.inputRead, n, into.data());
+  p.inputRead += n;
+  if (p.inputRead == p.input.size()) {
+    p.input.clear();
+    p.inputRead = 0;
+  }
   return static_cast<int>(n);
 }
 
@@ -72,6 +79,10 @@ void FakePorts::writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) {
 
 void FakePorts::feed(PortSlot slot, std::span<const std::uint8_t> bytes) {
   FakePort& p = port(slot);
+  if (p.inputRead > 0) {  // what was read goes before more comes
+    p.input.erase(p.input.begin(), p.input.begin() + static_cast<std::ptrdiff_t>(p.inputRead));
+    p.inputRead = 0;
+  }
   p.input.insert(p.input.end(), bytes.begin(), bytes.end());
 }
 

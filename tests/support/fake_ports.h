@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,7 +16,9 @@ struct FakePort {
   bool open = false;
   std::string device;
   LineSettings line;
-  std::deque<std::uint8_t> input;
+  // Bytes fed and not yet read: those from inputRead on (the receiver reads a byte at a time).
+  std::vector<std::uint8_t> input;
+  std::size_t inputRead = 0;
   std::vector<std::uint8_t> written;
   std::vector<std::vector<std::uint8_t>> writes;  // each writeBytes call on its own
   bool failNextOpen = false;
