@@ -163,7 +163,22 @@ int QtSerialPorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
 void QtSerialPorts::writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) {
   QSerialPort* p = port(slot);
   if (p == nullptr || !p->isOpen() || bytes.empty() || deviceLost(slot)) return;
-  p->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  const auto size = static_cast<qint64>(bytes.size());
+  // A telegram or command goes whole or not at all: the far end never sees half of one.
+  if (p->bytesToWrite() + size > kMaxPendingWrite) {
+    ++droppedWrites_[static_cast<std::size_t>(slot)];
+    return;
+  }
+  p->write(reinterpret_cast<const char*>(bytes.data()), size);
+}
+
+std::int64_t QtSerialPorts::pendingWrite(PortSlot slot) const {
+  const QSerialPort* p = port(slot);
+  return p != nullptr && p->isOpen() ? p->bytesToWrite() : 0;
+}
+
+std::int64_t QtSerialPorts::droppedWrites(PortSlot slot) const {
+  return droppedWrites_[static_cast<std::size_t>(slot)];
 }
 
 }  // namespace uhm

@@ -1,5 +1,8 @@
 // The two port slots on QSerialPort. Reads come from QSerialPort's buffer, which the event
 // loop fills between ticks; it is capped at 64 KiB like the driver queue it stands for.
+// Writes wait in QSerialPort's buffer until the driver takes them, at most 4 KiB: a line
+// slower than what is sent to it (telegrams at 20 Hz on 4800 bit/s), or a device nobody
+// drains, would otherwise hold more every second for as long as the program runs.
 #pragma once
 
 #include <array>
@@ -34,6 +37,12 @@ class QtSerialPorts final : public SerialPorts {
   int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
   void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
 
+  // Bytes written that the driver has not taken yet, and the writes dropped whole because
+  // they would have gone past the bound.
+  static constexpr std::int64_t kMaxPendingWrite = 4096;
+  std::int64_t pendingWrite(PortSlot slot) const;
+  std::int64_t droppedWrites(PortSlot slot) const;
+
   // The line settings the open port holds now, as its driver reports them.
   LineSettings appliedLine(PortSlot slot) const;
 
@@ -43,6 +52,7 @@ class QtSerialPorts final : public SerialPorts {
   // Declared first so it outlives the ports, whose error signals write to it.
   std::array<bool, kPortSlotCount> lost_{};
   std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;
+  std::array<std::int64_t, kPortSlotCount> droppedWrites_{};
 };
 
 }  // namespace uhm

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -106,6 +107,37 @@ TEST_F(SerialPortTest, CommandsArriveWholeAtTheDevice) {
     received.insert(received.end(), chunk.begin(), chunk.end());
   }
   EXPECT_EQ(received, (Bytes{0xEF, 0xFE, 0xA3, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x1C}));
+}
+
+TEST_F(SerialPortTest, WritesToADeviceNobodyDrainsStayBoundedAndWhole) {
+  ASSERT_TRUE(ports.open(PortSlot::Sensor, sensor.devicePath(), LineSettings{}));
+  // Numbered 100-byte telegrams, far more than the pseudo-terminal's own buffer holds.
+  for (int i = 0; i < 3000; ++i) {
+    Bytes telegram(100, static_cast<std::uint8_t>(i % 251));
+    telegram.back() = '\n';
+    ports.writeBytes(PortSlot::Sensor, telegram);
+    if (i % 50 == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_LE(ports.pendingWrite(PortSlot::Sensor), QtSerialPorts::kMaxPendingWrite);
+  }
+  EXPECT_GT(ports.droppedWrites(PortSlot::Sensor), 0);
+
+  // What did reach the device came in whole telegrams.
+  Bytes received;
+  for (int round = 0; round < 200; ++round) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const Bytes chunk = sensor.read(20);
+    if (chunk.empty() && ports.pendingWrite(PortSlot::Sensor) == 0) break;
+    received.insert(received.end(), chunk.begin(), chunk.end());
+  }
+  ASSERT_FALSE(received.empty());
+  ASSERT_EQ(received.size() % 100, 0u);
+  for (std::size_t at = 0; at < received.size(); at += 100) {
+    ASSERT_TRUE(std::all_of(received.begin() + static_cast<std::ptrdiff_t>(at),
+                            received.begin() + static_cast<std::ptrdiff_t>(at + 99),
+                            [&](std::uint8_t b) { return b == received[at]; }))
+        << "telegram at " << at;
+    ASSERT_EQ(received[at + 99], '\n');
+  }
 }
 
 TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
