@@ -1,4 +1,6 @@
-// libFuzzer target: the sensor link from the wire to the forms. The input is read as records,
+// libFuzzer target: the sensor link from the wire to the forms. The input's first byte sets
+// the state the link is found in (waiting for its first frame, or lost after a source was
+// detected, so a recovery follows); the rest is read as records,
 // each a frame to build: its type (every receivable type, or raw bytes), how to spoil it (a
 // wrong CRC, a stray byte before it, a split between two reads) and its payload. Frames are
 // built with their CRC, so the decoder sees every type, every uBX mode and every data page
@@ -87,6 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.state.linkState = LinkState::Waiting;
 
   Input input(std::span(data, size));
+  const std::uint8_t start = input.byte();
+  if ((start & 1) != 0) {  // a link that flowed from a known source and was then lost
+    app.state.dataSource = static_cast<DataSource>((start >> 1) % 6);
+    app.state.announcedDataSource = app.state.dataSource;
+    app.state.linkState = LinkState::Lost;
+  }
   while (!input.empty()) {
     const std::uint8_t kind = input.byte();
     const std::uint8_t flags = input.byte();
