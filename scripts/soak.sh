@@ -53,7 +53,8 @@ output_device=$(first_line "$work/reader")
 
 "$bin/uhmsim" --device urt --rate 20 --drop-after $drop_after --drop-for $drop_for \
   --drop-every $drop_every --corrupt-every 97 --noise >"$work/sim" 2>&1 &
-pids="$pids $!"
+simulator=$!
+pids="$pids $simulator"
 sim_started=$(date +%s)
 sensor_device=$(first_line "$work/sim")
 
@@ -99,6 +100,8 @@ kill -TERM $program
 wait $program || true
 kill -TERM $reader
 wait $reader || true
+kill -TERM $simulator
+wait $simulator || true
 pids=""
 
 # Silences (on the simulator's clock) that began after the program had started, and ended
