@@ -18,10 +18,9 @@
 #include "core/form_names.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
-#include "link/byte_order.h"
+#include "frames.h"
 #include "link/frame_receiver.h"
 #include "link/frame_types.h"
-#include "link/link_crc.h"
 #include "null_kit.h"
 
 namespace {
@@ -54,18 +53,16 @@ class Input {
   std::size_t at_ = 0;
 };
 
+// The frame the test builder makes, with the payload cut to the type's length and, when
+// asked, a CRC that does not match.
 std::vector<std::uint8_t> buildFrame(std::uint8_t type, std::span<const std::uint8_t> payload,
                                      bool wrongCrc) {
   const int length = receivedFrameLength(type);
-  const std::size_t total = length > 0 ? static_cast<std::size_t>(length) : kCommandLength;
-  std::vector<std::uint8_t> frame(total, 0);
-  frame[0] = kSync1;
-  frame[1] = kSync2;
-  frame[2] = type;
-  std::copy_n(payload.begin(), std::min(payload.size(), total - 5), frame.begin() + 3);
-  std::uint16_t crc = linkCrc16(0, frame.data(), total - 2);
-  if (wrongCrc) crc ^= 0x5A5A;
-  putU16le(frame, total - 2, crc);
+  const std::size_t room = (length > 0 ? static_cast<std::size_t>(length) : kCommandLength) - 5;
+  const auto kept = payload.first(std::min(payload.size(), room));
+  std::vector<std::uint8_t> frame =
+      test::makeFrame(type, std::vector<std::uint8_t>(kept.begin(), kept.end()));
+  if (wrongCrc) frame[frame.size() - 2] ^= 0x5A;
   return frame;
 }
 

@@ -15,8 +15,7 @@ class FaultInjector {
   explicit FaultInjector(const SimOptions& options);
 
   // What goes on the line for one frame at `now`: nothing while silent (once, or again and
-  // again), the frame with a byte
-  // flipped every N-th frame, noise before it when asked for.
+  // again), the frame with a byte flipped every N-th frame, noise before it when asked for.
   std::vector<std::uint8_t> onLine(std::vector<std::uint8_t> frame, double now);
   bool silent(double now) const;
 

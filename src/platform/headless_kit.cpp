@@ -3,17 +3,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
-#include <cctype>
 
 namespace uhm {
 namespace {
-
-std::string upper(std::string_view name) {
-  std::string text(name);
-  for (char& c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // A box's text as one line: its line breaks ("|") and its warning mark ("{!}") written out.
 std::string boxLine(std::string_view text) {
@@ -43,7 +35,7 @@ PictureHandle HeadlessKit::loadPicture(std::string_view) {
 }
 
 bool HeadlessKit::createForm(const FormSpec& spec) {
-  const std::string name = upper(spec.name);
+  const std::string name = upperCaseName(spec.name);
   if (forms_.count(name) != 0) return false;
   forms_[name].handle = nextHandle_++;
   if (mainForm_.empty()) mainForm_ = name;
@@ -52,7 +44,7 @@ bool HeadlessKit::createForm(const FormSpec& spec) {
 }
 
 void HeadlessKit::unloadForm(std::string_view formName) {
-  const std::string name = upper(formName);
+  const std::string name = upperCaseName(formName);
   if (forms_.erase(name) == 0) return;
   if (name == mainForm_) {
     for (auto& [id, timer] : timers_)
@@ -62,16 +54,16 @@ void HeadlessKit::unloadForm(std::string_view formName) {
 }
 
 bool HeadlessKit::formExists(std::string_view formName) const {
-  return forms_.count(upper(formName)) != 0;
+  return forms_.count(upperCaseName(formName)) != 0;
 }
 
 WindowHandle HeadlessKit::windowHandle(std::string_view formName) const {
-  const auto found = forms_.find(upper(formName));
+  const auto found = forms_.find(upperCaseName(formName));
   return found == forms_.end() ? 0 : found->second.handle;
 }
 
 HeadlessKit::Control* HeadlessKit::find(std::string_view formName, int controlId) {
-  const auto form = forms_.find(upper(formName));
+  const auto form = forms_.find(upperCaseName(formName));
   if (form == forms_.end()) return nullptr;
   const auto control = form->second.controls.find(controlId);
   return control == form->second.controls.end() ? nullptr : &control->second;
@@ -82,7 +74,7 @@ const HeadlessKit::Control* HeadlessKit::find(std::string_view formName, int con
 }
 
 void HeadlessKit::addControl(std::string_view formName, const ControlSpec& spec) {
-  const auto form = forms_.find(upper(formName));
+  const auto form = forms_.find(upperCaseName(formName));
   if (form == forms_.end()) return;
   Control& control = form->second.controls[spec.id];
   control.spec = spec;

@@ -14,6 +14,15 @@
 
 namespace uhm {
 
+// Form and library picture names are found whatever their case: the kits key them by this.
+inline std::string upperCaseName(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
 using WindowHandle = std::uintptr_t;
 using PictureHandle = std::uintptr_t;  // 0 = nothing loaded; drawing it draws nothing
 inline constexpr PictureHandle kNoPicture = 0;

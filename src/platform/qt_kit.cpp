@@ -42,14 +42,6 @@
 namespace uhm {
 namespace {
 
-std::string upper(std::string_view name) {
-  std::string result(name);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
 QColor paletteColour(int colour) {
   return QColor::fromRgb(static_cast<QRgb>(paletteRgb(colour)));
 }
@@ -228,7 +220,7 @@ QFont QtKit::font(int number) const {
 // ---------------------------------------------------------------- forms
 
 QtKit::Form* QtKit::findForm(std::string_view formName) const {
-  const auto found = d_->forms.find(upper(formName));
+  const auto found = d_->forms.find(upperCaseName(formName));
   return found == d_->forms.end() ? nullptr : found->second.get();
 }
 
@@ -240,7 +232,7 @@ QtKit::Control* QtKit::findControl(std::string_view formName, int controlId) con
 }
 
 bool QtKit::createForm(const FormSpec& wanted) {
-  const std::string name = upper(wanted.name);
+  const std::string name = upperCaseName(wanted.name);
   if (d_->forms.count(name) != 0) return false;
   Form* parent = wanted.parent.empty() ? nullptr : findForm(wanted.parent);
 
@@ -293,7 +285,7 @@ bool QtKit::createForm(const FormSpec& wanted) {
 }
 
 void QtKit::unloadForm(std::string_view formName) {
-  const std::string name = upper(formName);
+  const std::string name = upperCaseName(formName);
   if (d_->forms.count(name) == 0) return;
   // Children first, and theirs before them: no form outlives the form it sits on.
   std::vector<std::string> children;

@@ -5,13 +5,6 @@
 namespace uhm {
 namespace {
 
-std::string upper(std::string_view name) {
-  std::string text(name);
-  for (char& c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::size_t bytesOf(const QImage& image) {
   return static_cast<std::size_t>(image.sizeInBytes());
 }
@@ -61,7 +54,7 @@ PictureHandle QtPictureStore::load(std::string_view name) {
   if (name.empty()) return kNoPicture;
   QImage image;
   if (name.front() == '%') {
-    const std::string key = upper(name.substr(1));
+    const std::string key = upperCaseName(name.substr(1));
     if (const auto found = byName_.find(key); found != byName_.end()) {
       recent_.splice(recent_.begin(), recent_, found->second);  // the newest again
       image = recent_.front().image;
