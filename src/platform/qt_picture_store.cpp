@@ -1,5 +1,6 @@
 #include "platform/qt_picture_store.h"
 
+#include <QResource>
 #include <cctype>
 
 namespace uhm {
@@ -22,6 +23,19 @@ QImage QtPictureStore::decode(const QString& path) {
   QImage image(path);
   if (!image.isNull()) ++decodes_;
   return image;
+}
+
+QImage QtPictureStore::decodeFromLibrary(const QString& path) {
+  // The library is packed uncompressed, so its pictures are read where they are mapped.
+  const QResource resource(path);
+  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+    QImage image = png_.decode({resource.data(), static_cast<std::size_t>(resource.size())});
+    if (!image.isNull()) {
+      ++decodes_;
+      return image;
+    }
+  }
+  return decode(path);
 }
 
 void QtPictureStore::forget(Recent::iterator entry) {
@@ -59,7 +73,7 @@ PictureHandle QtPictureStore::load(std::string_view name) {
       recent_.splice(recent_.begin(), recent_, found->second);  // the newest again
       image = recent_.front().image;
     } else {
-      image = decode(":/gaugepix/" + QString::fromStdString(key) + ".png");
+      image = decodeFromLibrary(":/gaugepix/" + QString::fromStdString(key) + ".png");
       if (!image.isNull()) keep(key, image);
     }
   } else {

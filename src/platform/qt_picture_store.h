@@ -1,8 +1,8 @@
-// The kit's pictures. A library picture is decoded once and kept, in its stored (compact)
-// form, while it is among the recently drawn of its family: headings move by small steps, so
-// the same few dial pictures come back again and again, and each comes back without a decode.
-// A picture kept by a handle (the glyphs, drawn every tick) is also kept converted to the
-// canvases' own format, so drawing it is a plain copy.
+// The kit's pictures. A library picture is decoded straight into the canvases' own format and
+// kept while it is among the recently drawn of its family: headings move by small steps, so
+// the same few dial pictures come back again and again, and each comes back without a decode
+// and is drawn by sharing its pixels. Other pictures (files) are kept by their handle, and
+// converted once to the canvases' format when they are drawn.
 #pragma once
 
 #include <QImage>
@@ -16,14 +16,15 @@
 #include <unordered_map>
 
 #include "platform/kit.h"
+#include "platform/png_rgb32.h"
 
 namespace uhm {
 
 class QtPictureStore {
  public:
-  // 2 MiB a family: sixteen dial pictures (358 × 358 at a byte a pixel), eight degrees either
-  // side of the heading, or fifty pitch or roll pictures. 6 MiB in all: the dial and the two
-  // attitude families at their fullest.
+  // 2 MiB a family: four dial pictures (358 × 358 at four bytes a pixel), two degrees either
+  // side of the heading, or thirteen pitch or roll pictures. 6 MiB in all: the dial and the two
+  // attitude families at their fullest. A dial not kept is decoded again in about 0.15 ms.
   static constexpr std::size_t kFamilyBytes = 2u << 20;
   static constexpr std::size_t kTotalBytes = 6u << 20;
 
@@ -61,9 +62,11 @@ class QtPictureStore {
   using Recent = std::list<Kept>;
 
   QImage decode(const QString& path);
+  QImage decodeFromLibrary(const QString& path);
   void keep(const std::string& name, const QImage& image);
   void forget(Recent::iterator entry);
 
+  PngRgb32Decoder png_;
   std::map<PictureHandle, Picture> handles_;
   Recent recent_;  // newest first
   std::unordered_map<std::string, Recent::iterator> byName_;

@@ -28,8 +28,10 @@ class PictureStoreTest : public ::testing::Test {
     ASSERT_NE(handle, kNoPicture) << name;
     store.free(handle);
   }
+  // A dial as the store keeps it: in the canvases' format.
   static std::size_t dialBytes() {
-    return static_cast<std::size_t>(QImage(":/gaugepix/HSI000.png").sizeInBytes());
+    return static_cast<std::size_t>(
+        QImage(":/gaugepix/HSI000.png").convertToFormat(QImage::Format_RGB32).sizeInBytes());
   }
 };
 
@@ -79,13 +81,13 @@ TEST_F(PictureStoreTest, APictureInUseOutlivesItsPlaceInTheStore) {
   for (const int degrees : {91, 92, 93})
     drawOnce(store, dial(degrees));
   ASSERT_NE(store.image(held), nullptr);
-  const QImage fresh(":/gaugepix/HSI090.png");
+  // The same pixels as read by the general reader, in the canvases' format.
+  const QImage fresh = QImage(":/gaugepix/HSI090.png").convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(*store.image(held), fresh);
-  // Drawn as the canvases draw: the same pixels in their format.
   const QImage* drawable = store.drawable(held);
   ASSERT_NE(drawable, nullptr);
   EXPECT_EQ(drawable->format(), QImage::Format_RGB32);
-  EXPECT_EQ(*drawable, fresh.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(*drawable, fresh);
   store.free(held);
   EXPECT_EQ(store.image(held), nullptr);
   EXPECT_EQ(store.load("%NOSUCHPICTURE"), kNoPicture);
