@@ -3,6 +3,7 @@
 // QtKit implements it on Qt Widgets; the tests use FakeKit, which records every call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +23,19 @@ inline std::string upperCaseName(std::string_view name) {
   }
   return result;
 }
+
+// Orders names as their upper-case forms would be ordered, so a map keyed by upper-case names
+// finds a name as it is given, without making its upper-case copy first.
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    const auto upper = [](char c) {
+      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return upper(x) < upper(y); });
+  }
+};
 
 using WindowHandle = std::uintptr_t;
 using PictureHandle = std::uintptr_t;  // 0 = nothing loaded; drawing it draws nothing

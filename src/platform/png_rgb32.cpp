@@ -15,6 +15,12 @@ namespace {
 constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kChunkFrame = 12;  // length, type, CRC
 constexpr std::size_t kPaletteEntries = 256;
+// Deflate turns one byte into at most 1032: a header asking for more pixels than its data
+// could hold is refused before anything is set aside for them.
+constexpr std::size_t kMostInflation = 1032;
+// The working buffers are kept between pictures up to the size of the largest picture in the
+// library (the 800 × 600 panel); anything larger is given back at once.
+constexpr std::size_t kKeptBufferBytes = 800 * 601 * 3;
 
 // Colour types of the PNG header: the two the library uses.
 constexpr unsigned char kTrueColour = 2;
@@ -109,6 +115,14 @@ PngRgb32Decoder::PngRgb32Decoder() : inflater_(libdeflate_alloc_decompressor()) 
 PngRgb32Decoder::~PngRgb32Decoder() = default;
 
 QImage PngRgb32Decoder::decode(std::span<const unsigned char> file) {
+  const struct GiveBackLarge {
+    std::vector<unsigned char>& compressed;
+    std::vector<unsigned char>& pixels;
+    ~GiveBackLarge() {
+      if (compressed.capacity() > kKeptBufferBytes) std::vector<unsigned char>().swap(compressed);
+      if (pixels.capacity() > kKeptBufferBytes) std::vector<unsigned char>().swap(pixels);
+    }
+  } giveBack{compressed_, pixels_};
   if (inflater_ == nullptr || file.size() < kSignature.size() ||
       !std::equal(kSignature.begin(), kSignature.end(), file.begin())) {
     return {};
@@ -151,7 +165,9 @@ QImage PngRgb32Decoder::decode(std::span<const unsigned char> file) {
 
   const std::size_t rowBytes = static_cast<std::size_t>(header.width) * header.bytesPerPixel;
   const std::size_t stride = rowBytes + 1;  // each row starts with its filter byte
-  pixels_.resize(stride * static_cast<std::size_t>(header.height));
+  const std::size_t streamBytes = stride * static_cast<std::size_t>(header.height);
+  if (streamBytes / kMostInflation > compressed_.size()) return {};
+  pixels_.resize(streamBytes);
   std::size_t inflated = 0;
   if (libdeflate_zlib_decompress(inflater_.get(), compressed_.data(), compressed_.size(),
                                  pixels_.data(), pixels_.size(), &inflated) != LIBDEFLATE_SUCCESS ||

@@ -151,7 +151,7 @@ struct QtKit::Form {
 struct QtKit::State {
   bool traceToStderr = false;
   KitClient* client = nullptr;
-  std::map<std::string, std::unique_ptr<Form>> forms;
+  std::map<std::string, std::unique_ptr<Form>, NameLess> forms;  // keys upper case
   QtPictureStore pictures;
   WorkTiming timing = WorkTiming::fromEnvironment();
   std::map<int, QFont> fonts;
@@ -242,7 +242,7 @@ QFont QtKit::font(int number) const {
 // ---------------------------------------------------------------- forms
 
 QtKit::Form* QtKit::findForm(std::string_view formName) const {
-  const auto found = d_->forms.find(upperCaseName(formName));
+  const auto found = d_->forms.find(formName);
   return found == d_->forms.end() ? nullptr : found->second.get();
 }
 
@@ -401,7 +401,10 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   const int height = wanted.kind == ControlKind::DropDown
                          ? std::min(wanted.height, widget->sizeHint().height())
                          : wanted.height;
-  widget->setGeometry(wanted.left, wanted.top, wanted.width, height);
+  // Controls never change size: a fixed size also spares a layout request to the window each
+  // time a label's text changes.
+  widget->setFixedSize(wanted.width, height);
+  widget->move(wanted.left, wanted.top);
   form->controls[wanted.id] = Control{wanted, widget};
   if (wanted.foreground != kDefaultColour || wanted.background != kDefaultColour) {
     setColours(formName, wanted.id, wanted.foreground, wanted.background);
