@@ -104,6 +104,7 @@ struct ReadoutState {
   std::int32_t temperatureShownTenths = 0;
   std::array<char, 16> magneticLabelText{};  // text last put into the magnetic heading label
   std::array<ReadoutCacheEntry, kSmallReadouts> cache{};
+  ReadoutCacheEntry bigHeading{};  // what the big heading readout shows
 };
 
 }  // namespace uhm

@@ -158,20 +158,37 @@ void drawBigReadout(App& app, int canvas, GlyphColour colour, SignStyle sign, Fi
   const std::string text = formatReadout(sign, fill, value);
   if (!isReadoutText(text)) return;
   const std::size_t c = glyphColour(colour);
+  ReadoutCacheEntry scratch;
+  ReadoutCacheEntry& cache = canvas == HeadingReadout ? app.state.readouts.bigHeading : scratch;
+  if (cache.colour != static_cast<std::int32_t>(c)) cache.valid = false;
+
   Kit& kit = app.kit;
   const PictureSet& set = app.pictures;
-  kit.drawPicture(kMainForm, canvas, set.bigBlank[c], 111, 0, kBigCellWidth, kBigHeight);
+  // The pictures overlap (each big digit's last column is under the next one, the blank runs
+  // under the point and the tenths), so a changed digit is drawn again with every digit after
+  // it: the canvas then holds exactly what drawing everything would have left.
+  std::size_t firstChanged = 0;
+  while (cache.valid && firstChanged < 3 && cache.text[firstChanged] == text[firstChanged])
+    ++firstChanged;
+  if (!cache.valid)
+    kit.drawPicture(kMainForm, canvas, set.bigBlank[c], 111, 0, kBigCellWidth, kBigHeight);
   const int cellX[3] = {0, 38, 76};
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (std::size_t i = firstChanged; i < 3; ++i) {
     kit.drawPicture(kMainForm, canvas, bigGlyph(set, c, text[i]), cellX[i], 0, kBigCellWidth,
                     kBigHeight);
   }
-  kit.drawPicture(kMainForm, canvas, set.bigPoint[c], 115, 0, kBigPointWidth, kBigHeight);
+  if (!cache.valid)
+    kit.drawPicture(kMainForm, canvas, set.bigPoint[c], 115, 0, kBigPointWidth, kBigHeight);
   // The tenths stand smaller, bottom-aligned beside the point.
-  const PictureHandle tenths =
-      text[4] >= '0' && text[4] <= '9' ? smallGlyph(set, c, text[4]) : set.smallBlank[c];
-  kit.drawPicture(kMainForm, canvas, tenths, 128, 20, kSmallCellWidth, kSmallHeight);
+  if (!cache.valid || cache.text[4] != text[4]) {
+    const PictureHandle tenths =
+        text[4] >= '0' && text[4] <= '9' ? smallGlyph(set, c, text[4]) : set.smallBlank[c];
+    kit.drawPicture(kMainForm, canvas, tenths, 128, 20, kSmallCellWidth, kSmallHeight);
+  }
   kit.refreshCanvas(kMainForm, canvas);
+  std::copy_n(text.begin(), 5, cache.text.begin());
+  cache.colour = static_cast<std::int32_t>(c);
+  cache.valid = true;
 }
 
 void drawPanelClock(App& app) {

@@ -138,7 +138,7 @@ QImage PngRgb32Decoder::decode(std::span<const unsigned char> file) {
     if (length > file.size() - at - kChunkFrame) return {};
     const unsigned char* type = &file[at + 4];
     const unsigned char* data = type + 4;
-    if (libdeflate_crc32(0, type, length + 4) != bigEndian32(data + length)) return {};
+    if (libdeflate_crc32(0, type, std::size_t{length} + 4) != bigEndian32(data + length)) return {};
     at += kChunkFrame + length;
     const std::string_view name(reinterpret_cast<const char*>(type), 4);
     if (header.width == 0 && name != "IHDR") return {};

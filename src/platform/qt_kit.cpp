@@ -31,7 +31,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -45,27 +44,6 @@ namespace {
 
 QColor paletteColour(int colour) {
   return QColor::fromRgb(static_cast<QRgb>(paletteRgb(colour)));
-}
-
-// Draws the top left width × height of an opaque picture at (x, y) as QPainter::drawImage
-// would, by copying rows: the readouts draw a dozen glyphs a tick, and starting a painter for
-// each cost more than the copying. False when the formats ask for blending or conversion.
-bool copyOpaque(QImage& canvas, const QImage& picture, int x, int y, int width, int height) {
-  if (picture.format() != QImage::Format_RGB32 || canvas.format() != QImage::Format_RGB32 ||
-      picture.devicePixelRatio() != canvas.devicePixelRatio()) {
-    return false;
-  }
-  const QSize size(width > 0 ? std::min(width, picture.width()) : picture.width(),
-                   height > 0 ? std::min(height, picture.height()) : picture.height());
-  const QRect target = QRect(QPoint(x, y), size).intersected(canvas.rect());
-  if (target.isEmpty()) return true;
-  const auto rowBytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
-  for (int row = target.top(); row <= target.bottom(); ++row) {
-    const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(row - y));
-    auto* to = reinterpret_cast<QRgb*>(canvas.scanLine(row));
-    std::memcpy(to + target.left(), from + (target.left() - x), rowBytes);
-  }
-  return true;
 }
 
 // A form window: paints its background picture, is dragged by its body when shaped, and
@@ -662,7 +640,6 @@ void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle h
     canvas = *image;
     return;
   }
-  if (copyOpaque(canvas, *image, x, y, width, height)) return;
   QPainter painter(&canvas);
   painter.drawImage(x, y, *image, 0, 0, width, height);
 }

@@ -14,6 +14,7 @@
 #include "core/shutdown.h"
 #include "core/timer_hook.h"
 #include "display/main_window_controls.h"
+#include "display/readouts.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
 #include "frames.h"
@@ -78,6 +79,56 @@ TEST(PanelTest, UhmHeadingAppearsOnTheDialAndTheBigReadout) {
   EXPECT_TRUE(samePixels(readout, 76, 0, libraryPicture("DBW2"), QRect(0, 0, 39, 47)));
   EXPECT_TRUE(samePixels(readout, 115, 0, libraryPicture("DBWD"), QRect(0, 0, 11, 47)));
   EXPECT_TRUE(samePixels(readout, 128, 20, libraryPicture("DSW3"), QRect(0, 0, 19, 23)));
+}
+
+// The big heading readout draws only from its first changed digit on: after any sequence of
+// headings and colours it must show exactly what drawing every picture would have shown.
+TEST(PanelTest, BigReadoutDrawnInPartsEqualsItDrawnWhole) {
+  const std::filesystem::path library(UHM_PICTURE_LIBRARY);
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("uhmnav-readout-" + std::to_string(::getpid()));
+  QtKit kit;
+  test::FakePorts ports;
+  test::FakeClock clock;
+  auto app = std::make_unique<App>(kit, ports, clock, Paths::under(home, library.parent_path()));
+  AppClient client(*app);
+
+  struct Step {
+    GlyphColour colour;
+    float heading;
+  };
+  const Step kSteps[] = {
+      {GlyphColour::Yellow, 0.0f},     {GlyphColour::Yellow, 0.1f},
+      {GlyphColour::Yellow, 9.9f},     {GlyphColour::Yellow, 10.0f},
+      {GlyphColour::Yellow, 99.9f},    {GlyphColour::Yellow, 100.0f},
+      {GlyphColour::Yellow, 118.7f},   {GlyphColour::Red, 118.7f},
+      {GlyphColour::Red, 181.1f},      {GlyphColour::Green, 359.9f},
+      {GlyphColour::Green, 0.0f},      {GlyphColour::LightGrey, 5.3f},
+      {GlyphColour::LightGrey, 55.3f}, {GlyphColour::LightGrey, 50.3f},
+  };
+  int compared = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* readout = nullptr;
+    for (QWidget* child : kit.formWidget(kMainForm)->findChildren<QWidget*>()) {
+      if (child->geometry() == QRect(324, 40, 150, 47)) readout = child;
+    }
+    ASSERT_NE(readout, nullptr);
+    for (const Step& step : kSteps) {
+      const auto draw = [&] {
+        drawBigReadout(*app, HeadingReadout, step.colour, SignStyle::Magnitude, Fill::Zeros,
+                       step.heading);
+        return readout->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      };
+      const QImage inParts = draw();
+      app->state.readouts.bigHeading.valid = false;
+      EXPECT_EQ(inParts, draw()) << step.heading;
+      ++compared;
+    }
+    shutdown(*app);
+  });
+  EXPECT_EQ(kit.run(client), 0);
+  std::filesystem::remove_all(home);
+  EXPECT_EQ(compared, static_cast<int>(std::size(kSteps)));
 }
 
 }  // namespace

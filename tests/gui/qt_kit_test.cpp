@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QResource>
 #include <QTimer>
@@ -130,40 +129,6 @@ TEST_F(QtKitTest, CanvasShowsPicturesAndLinesAfterARefresh) {
   EXPECT_EQ(shown.pixel(29, 45), qRgb(0, 0, 0));
   EXPECT_EQ(shown.pixel(50, 70), static_cast<QRgb>(0xFF000000 | paletteRgb(14)));
   EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 0, 0));
-}
-
-TEST_F(QtKitTest, APictureLandsWhereAPainterWouldPutItWhereverItIsDrawn) {
-  kit.createForm({"F", "F", "", 300, 200, ""});
-  add("F", controlAt(1, ControlKind::Canvas, 0, 0, 40, 30));
-  QImage pattern(16, 12, QImage::Format_RGB32);
-  for (int y = 0; y < pattern.height(); ++y) {
-    for (int x = 0; x < pattern.width(); ++x)
-      pattern.setPixel(x, y, qRgb(10 * x + 5, 15 * y + 5, 100));
-  }
-  const std::string file = (folder / "pattern.png").string();
-  ASSERT_TRUE(pattern.save(QString::fromStdString(file)));
-  const PictureHandle picture = kit.loadPicture(file);
-  ASSERT_NE(picture, kNoPicture);
-
-  struct Place {
-    int x, y, width, height;
-  };
-  const Place kPlaces[] = {
-      {3, 4, 16, 12},   {3, 4, 7, 5},    {30, 25, 16, 12}, {-5, -3, 16, 12},
-      {-20, 0, 16, 12}, {0, 29, 16, 12}, {2, 2, 50, 50},   {2, 2, 0, 0},
-      {2, 2, -1, 6},    {40, 0, 16, 12}, {0, -12, 16, 12},
-  };
-  for (const Place& p : kPlaces) {
-    kit.clearCanvas("F", 1, 0);
-    kit.drawPicture("F", 1, picture, p.x, p.y, p.width, p.height);
-    kit.refreshCanvas("F", 1);
-    QImage expected(40, 30, QImage::Format_RGB32);
-    expected.fill(Qt::black);
-    QPainter(&expected).drawImage(p.x, p.y, pattern, 0, 0, p.width, p.height);
-    EXPECT_EQ(control("F", 1)->grab().toImage().convertToFormat(QImage::Format_RGB32), expected)
-        << p.x << "," << p.y << " " << p.width << "x" << p.height;
-  }
-  kit.freePicture(picture);
 }
 
 TEST_F(QtKitTest, DrawingOverAWholeCanvasPictureLeavesThePictureAsItWas) {

@@ -181,6 +181,8 @@ const StartValue kStartValues[] = {
     FIELD(readouts.rollShownTenths, 0),
     FIELD(readouts.heaveShownTenths, 0),
     FIELD(readouts.temperatureShownTenths, 0),
+    FIELD(readouts.bigHeading.valid, 0),
+    FIELD(readouts.cache[0].valid, 0),
 };
 #undef FIELD
 #undef DERIVED

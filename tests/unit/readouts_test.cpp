@@ -101,6 +101,22 @@ TEST_F(ReadoutsTest, BigReadoutPutsTheTenthsSmallBesideThePoint) {
     EXPECT_NE(d.picture.substr(0, 3), "%DB");
 }
 
+TEST_F(ReadoutsTest, BigHeadingReadoutDrawsAgainFromItsFirstChangedDigit) {
+  constexpr auto kYellow = GlyphColour::Yellow;
+  const auto draw = [&](GlyphColour colour, float value) {
+    drawBigReadout(*t.app, HeadingReadout, colour, SignStyle::Magnitude, Fill::Zeros, value);
+    return names(drawsOn(HeadingReadout));
+  };
+  EXPECT_EQ(draw(kYellow, 132.3f).size(), 6u);
+  EXPECT_EQ(draw(kYellow, 132.4f), std::vector<std::string>{"%DSY4@128"});
+  // The middle digit, then the last one over its first column, as a whole drawing would.
+  EXPECT_EQ(draw(kYellow, 142.4f), (std::vector<std::string>{"%DBY4@38", "%DBY2@76"}));
+  EXPECT_EQ(draw(kYellow, 242.5f),
+            (std::vector<std::string>{"%DBY2@0", "%DBY4@38", "%DBY2@76", "%DSY5@128"}));
+  EXPECT_EQ(draw(kYellow, 242.5f), std::vector<std::string>{});
+  EXPECT_EQ(draw(GlyphColour::Red, 242.5f).size(), 6u);  // a new colour: everything
+}
+
 TEST_F(ReadoutsTest, ClockDrawsDigitsInRangeAndBlanksOthers) {
   drawClock(*t.app, ClockCanvas, GlyphColour::Yellow, "12:34:56");
   EXPECT_EQ(names(drawsOn(ClockCanvas)),
