@@ -37,16 +37,23 @@ bool samePixels(const QImage& shown, int x, int y, const QImage& picture, const 
   return true;
 }
 
-TEST(PanelTest, UhmHeadingAppearsOnTheDialAndTheBigReadout) {
-  const std::filesystem::path library(UHM_PICTURE_LIBRARY);
+// The main window on the real kit, over fake ports and a fake clock.
+class PanelTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::remove_all(home); }
+
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("uhmnav-panel-" + std::to_string(::getpid()));
   QtKit kit;
   test::FakePorts ports;
   test::FakeClock clock;
-  auto app = std::make_unique<App>(kit, ports, clock, Paths::under(home, library.parent_path()));
-  AppClient client(*app);
+  std::unique_ptr<App> app = std::make_unique<App>(
+      kit, ports, clock,
+      Paths::under(home, std::filesystem::path(UHM_PICTURE_LIBRARY).parent_path()));
+  AppClient client{*app};
+};
 
+TEST_F(PanelTest, UhmHeadingAppearsOnTheDialAndTheBigReadout) {
   QImage dial;
   QImage readout;
   QTimer::singleShot(0, [&] {
@@ -62,7 +69,6 @@ TEST(PanelTest, UhmHeadingAppearsOnTheDialAndTheBigReadout) {
     shutdown(*app);
   });
   EXPECT_EQ(kit.run(client), 0);
-  std::filesystem::remove_all(home);
 
   ASSERT_FALSE(dial.isNull());
   ASSERT_FALSE(readout.isNull());
@@ -83,16 +89,7 @@ TEST(PanelTest, UhmHeadingAppearsOnTheDialAndTheBigReadout) {
 
 // The big heading readout draws only from its first changed digit on: after any sequence of
 // headings and colours it must show exactly what drawing every picture would have shown.
-TEST(PanelTest, BigReadoutDrawnInPartsEqualsItDrawnWhole) {
-  const std::filesystem::path library(UHM_PICTURE_LIBRARY);
-  const std::filesystem::path home =
-      std::filesystem::temp_directory_path() / ("uhmnav-readout-" + std::to_string(::getpid()));
-  QtKit kit;
-  test::FakePorts ports;
-  test::FakeClock clock;
-  auto app = std::make_unique<App>(kit, ports, clock, Paths::under(home, library.parent_path()));
-  AppClient client(*app);
-
+TEST_F(PanelTest, BigReadoutDrawnInPartsEqualsItDrawnWhole) {
   struct Step {
     GlyphColour colour;
     float heading;
@@ -127,7 +124,6 @@ TEST(PanelTest, BigReadoutDrawnInPartsEqualsItDrawnWhole) {
     shutdown(*app);
   });
   EXPECT_EQ(kit.run(client), 0);
-  std::filesystem::remove_all(home);
   EXPECT_EQ(compared, static_cast<int>(std::size(kSteps)));
 }
 
