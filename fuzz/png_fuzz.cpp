@@ -1,9 +1,9 @@
 // libFuzzer target: the fast reader of library pictures over any bytes. It must never read
 // outside its input, and a picture both readers read must come out the same from both (the
 // general reader refuses some damage the fast one passes over, such as data after the pixel
-// stream; that is no fault). Each input is
-// tried as it is and again with every chunk's CRC made right, so that the fuzzer reaches the
-// header, palette, inflating and row filters instead of stopping at the first CRC.
+// stream; that is no fault). Each input is tried as it is and again with every chunk's CRC
+// made right, so that the fuzzer reaches the header, palette, inflating and row filters
+// instead of stopping at the first CRC.
 #include <libdeflate.h>
 
 #include <QImage>

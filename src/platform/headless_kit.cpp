@@ -34,8 +34,8 @@ PictureHandle HeadlessKit::loadPicture(std::string_view) {
   return nextPicture_++;  // a handle of its own, drawn nowhere
 }
 
-bool HeadlessKit::createForm(const FormSpec& spec) {
-  const std::string name = upperCaseName(spec.name);
+bool HeadlessKit::createForm(const FormSpec& wanted) {
+  const std::string name = upperCaseName(wanted.name);
   if (forms_.count(name) != 0) return false;
   forms_[name].handle = nextHandle_++;
   if (mainForm_.empty()) mainForm_ = name;
@@ -73,14 +73,14 @@ const HeadlessKit::Control* HeadlessKit::find(std::string_view formName, int con
   return const_cast<HeadlessKit*>(this)->find(formName, controlId);
 }
 
-void HeadlessKit::addControl(std::string_view formName, const ControlSpec& spec) {
+void HeadlessKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   const auto form = forms_.find(upperCaseName(formName));
   if (form == forms_.end()) return;
-  Control& control = form->second.controls[spec.id];
-  control.spec = spec;
-  control.text = std::string(spec.text);
-  control.checked = spec.checked;
-  control.position = spec.minimum;
+  Control& control = form->second.controls[wanted.id];
+  control.row = wanted;
+  control.text = std::string(wanted.text);
+  control.checked = wanted.checked;
+  control.position = wanted.minimum;
 }
 
 bool HeadlessKit::controlExists(std::string_view formName, int controlId) const {
@@ -116,8 +116,8 @@ bool HeadlessKit::checked(std::string_view formName, int controlId) const {
 
 void HeadlessKit::setUpDownPosition(std::string_view formName, int controlId, int position) {
   if (Control* c = find(formName, controlId)) {
-    c->position = std::clamp(position, std::min(c->spec.minimum, c->spec.maximum),
-                             std::max(c->spec.minimum, c->spec.maximum));
+    c->position = std::clamp(position, std::min(c->row.minimum, c->row.maximum),
+                             std::max(c->row.minimum, c->row.maximum));
   }
 }
 

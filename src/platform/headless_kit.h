@@ -81,7 +81,7 @@ class HeadlessKit final : public Kit {
 
  private:
   struct Control {
-    ControlSpec spec;
+    ControlSpec row;
     std::string text;
     int selection = -1;
     bool checked = false;

@@ -15,12 +15,15 @@
 
 namespace uhm {
 
-// Form and library picture names are found whatever their case: the kits key them by this.
+// Form and library picture names are found whatever their case: the kits key them by their
+// upper-case form (ASCII letters only, whatever the locale).
+constexpr char upperCaseLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 inline std::string upperCaseName(std::string_view name) {
   std::string result(name);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::transform(result.begin(), result.end(), result.begin(), upperCaseLetter);
   return result;
 }
 
@@ -29,11 +32,9 @@ inline std::string upperCaseName(std::string_view name) {
 struct NameLess {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const {
-    const auto upper = [](char c) {
-      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return upper(x) < upper(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return upperCaseLetter(x) < upperCaseLetter(y);
+    });
   }
 };
 

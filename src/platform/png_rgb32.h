@@ -1,7 +1,7 @@
 // The library's pictures decoded straight into the canvases' own format. The library holds
 // 8-bit palette and 24-bit colour PNG files, not interlaced; the dials are drawn from it several
 // times a second while the sensor turns, and the general reader (zlib, then a palette picture
-// that must still be converted) took most of the program's time. This one inflates with
+// that must still be converted) was the largest single cost of the panel. This one inflates with
 // libdeflate and writes 32-bit pixels as it unfilters, in a quarter of the time.
 //
 // Anything else, or anything damaged (a bad chunk CRC, a short or long pixel stream), gives a

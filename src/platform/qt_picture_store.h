@@ -22,9 +22,9 @@ namespace uhm {
 
 class QtPictureStore {
  public:
-  // 2 MiB a family: four dial pictures (358 × 358 at four bytes a pixel), two degrees either
-  // side of the heading, or thirteen pitch or roll pictures. 6 MiB in all: the dial and the two
-  // attitude families at their fullest. A dial not kept is decoded again in about 0.15 ms.
+  // 2 MiB a family: four dial pictures (358 × 358 at four bytes a pixel), enough for a heading
+  // swinging over a few degrees, or thirteen pitch or roll pictures. 6 MiB in all: the dial and the
+  // two attitude families at their fullest. A dial not kept is decoded again in about 0.15 ms.
   static constexpr std::size_t kFamilyBytes = 2u << 20;
   static constexpr std::size_t kTotalBytes = 6u << 20;
 

@@ -62,7 +62,7 @@ int predictor(int filter, int left, int up, int upLeft) {
   }
 }
 
-struct PngSpec {
+struct PngRecipe {
   int width = 7;
   int height = 5;
   unsigned char colourType = kPaletteColour;
@@ -76,11 +76,11 @@ struct PngSpec {
 };
 
 // A small picture whose rows use the five filters in turn.
-Bytes writePng(const PngSpec& spec) {
-  const std::size_t pixelBytes = spec.colourType == kTrueColour ? 3 : 1;
-  const std::size_t rowBytes = static_cast<std::size_t>(spec.width) * pixelBytes;
+Bytes writePng(const PngRecipe& recipe) {
+  const std::size_t pixelBytes = recipe.colourType == kTrueColour ? 3 : 1;
+  const std::size_t rowBytes = static_cast<std::size_t>(recipe.width) * pixelBytes;
   std::vector<Bytes> rows;
-  for (int y = 0; y < spec.height; ++y) {
+  for (int y = 0; y < recipe.height; ++y) {
     Bytes row(rowBytes);
     for (std::size_t i = 0; i < rowBytes; ++i)
       row[i] = static_cast<unsigned char>((i * 37 + static_cast<std::size_t>(y) * 101) % 251);
@@ -88,9 +88,9 @@ Bytes writePng(const PngSpec& spec) {
   }
   Bytes filtered;
   for (std::size_t y = 0; y < rows.size(); ++y) {
-    const int filter = static_cast<int>((y + static_cast<std::size_t>(spec.firstFilter)) % 5);
+    const int filter = static_cast<int>((y + static_cast<std::size_t>(recipe.firstFilter)) % 5);
     filtered.push_back(
-        static_cast<unsigned char>(static_cast<int>(y) == spec.unknownFilterRow ? 5 : filter));
+        static_cast<unsigned char>(static_cast<int>(y) == recipe.unknownFilterRow ? 5 : filter));
     for (std::size_t i = 0; i < rowBytes; ++i) {
       const int left = i >= pixelBytes ? rows[y][i - pixelBytes] : 0;
       const int up = y > 0 ? rows[y - 1][i] : 0;
@@ -101,21 +101,21 @@ Bytes writePng(const PngSpec& spec) {
   }
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
-  appendBigEndian32(header, static_cast<std::uint32_t>(spec.width));
-  appendBigEndian32(
-      header, static_cast<std::uint32_t>(spec.headerHeight != 0 ? spec.headerHeight : spec.height));
-  header.insert(header.end(), {spec.bitDepth, spec.colourType, 0, 0, spec.interlace});
+  appendBigEndian32(header, static_cast<std::uint32_t>(recipe.width));
+  appendBigEndian32(header, static_cast<std::uint32_t>(
+                                recipe.headerHeight != 0 ? recipe.headerHeight : recipe.height));
+  header.insert(header.end(), {recipe.bitDepth, recipe.colourType, 0, 0, recipe.interlace});
   appendChunk(png, "IHDR", header);
-  if (spec.colourType == kPaletteColour) {
+  if (recipe.colourType == kPaletteColour) {
     Bytes palette;
-    for (int i = 0; i < spec.paletteEntries; ++i) {
+    for (int i = 0; i < recipe.paletteEntries; ++i) {
       palette.insert(palette.end(),
                      {static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
                       static_cast<unsigned char>(i * 7)});
     }
     appendChunk(png, "PLTE", palette);
   }
-  for (const auto& [type, data] : spec.extraChunks)
+  for (const auto& [type, data] : recipe.extraChunks)
     appendChunk(png, type, data);
   const Bytes compressed = zlibCompress(filtered);
   // Split in two, as writers do with large pictures.
@@ -161,11 +161,11 @@ TEST_F(PngRgb32Test, EveryLibraryPictureIsReadAsTheGeneralReaderReadsIt) {
 TEST_F(PngRgb32Test, EveryRowFilterOfBothColourTypes) {
   for (const unsigned char colourType : {kTrueColour, kPaletteColour}) {
     for (const int width : {1, 2, 7, 64}) {
-      PngSpec spec;
-      spec.colourType = colourType;
-      spec.width = width;
-      spec.height = 11;  // every filter twice, the first row with each of them once over
-      const Bytes png = writePng(spec);
+      PngRecipe recipe;
+      recipe.colourType = colourType;
+      recipe.width = width;
+      recipe.height = 11;  // every filter twice, the first row with each of them once over
+      const Bytes png = writePng(recipe);
       const QImage fast = decoder.decode(png);
       ASSERT_FALSE(fast.isNull()) << int{colourType} << " width " << width;
       EXPECT_TRUE(fast == generalReader(png)) << int{colourType} << " width " << width;
@@ -174,10 +174,10 @@ TEST_F(PngRgb32Test, EveryRowFilterOfBothColourTypes) {
   // Each filter on the first row, where there is no row above.
   for (int first = 0; first < 5; ++first) {
     for (const unsigned char colourType : {kTrueColour, kPaletteColour}) {
-      PngSpec spec;
-      spec.firstFilter = first;
-      spec.colourType = colourType;
-      const Bytes png = writePng(spec);
+      PngRecipe recipe;
+      recipe.firstFilter = first;
+      recipe.colourType = colourType;
+      const Bytes png = writePng(recipe);
       EXPECT_TRUE(decoder.decode(png) == generalReader(png)) << first;
     }
   }
@@ -186,20 +186,20 @@ TEST_F(PngRgb32Test, EveryRowFilterOfBothColourTypes) {
 TEST_F(PngRgb32Test, WhatItDoesNotReadIsLeftToTheGeneralReader) {
   struct Case {
     const char* what;
-    PngSpec spec;
+    PngRecipe recipe;
     bool wholePicture;  // the test writer makes only the header of the other kinds
   };
   const Case kCases[] = {
       {"interlaced",
        [] {
-         PngSpec s;
+         PngRecipe s;
          s.interlace = 1;
          return s;
        }(),
        false},
       {"16 bits a sample",
        [] {
-         PngSpec s;
+         PngRecipe s;
          s.colourType = kTrueColour;
          s.bitDepth = 16;
          return s;
@@ -207,28 +207,28 @@ TEST_F(PngRgb32Test, WhatItDoesNotReadIsLeftToTheGeneralReader) {
        false},
       {"a short palette",
        [] {
-         PngSpec s;
+         PngRecipe s;
          s.paletteEntries = 16;
          return s;
        }(),
        true},
       {"transparency",
        [] {
-         PngSpec s;
+         PngRecipe s;
          s.extraChunks = {{"tRNS", Bytes(4, 0)}};
          return s;
        }(),
        true},
       {"gamma",
        [] {
-         PngSpec s;
+         PngRecipe s;
          s.extraChunks = {{"gAMA", Bytes{0, 0, 0xB1, 0x8F}}};
          return s;
        }(),
        true},
   };
   for (const Case& c : kCases) {
-    const Bytes png = writePng(c.spec);
+    const Bytes png = writePng(c.recipe);
     EXPECT_TRUE(decoder.decode(png).isNull()) << c.what;
     if (c.wholePicture) {
       EXPECT_FALSE(QImage::fromData(png.data(), static_cast<int>(png.size())).isNull())
@@ -236,7 +236,7 @@ TEST_F(PngRgb32Test, WhatItDoesNotReadIsLeftToTheGeneralReader) {
     }
   }
   // Chunks that say nothing of the pixels are passed over.
-  PngSpec withText;
+  PngRecipe withText;
   withText.extraChunks = {{"tEXt", Bytes{'a', 0, 'b'}}, {"pHYs", Bytes(9, 1)}};
   EXPECT_FALSE(decoder.decode(writePng(withText)).isNull());
 }
@@ -258,11 +258,11 @@ TEST_F(PngRgb32Test, ADamagedPictureGivesNothing) {
 
   // Well framed, but the pixel stream is a row short or long, or a row names no filter.
   for (const int stated : {4, 6}) {
-    PngSpec spec;
-    spec.headerHeight = stated;
-    EXPECT_TRUE(decoder.decode(writePng(spec)).isNull()) << stated << " rows stated";
+    PngRecipe recipe;
+    recipe.headerHeight = stated;
+    EXPECT_TRUE(decoder.decode(writePng(recipe)).isNull()) << stated << " rows stated";
   }
-  PngSpec unknownFilter;
+  PngRecipe unknownFilter;
   unknownFilter.unknownFilterRow = 3;
   EXPECT_TRUE(decoder.decode(writePng(unknownFilter)).isNull());
   EXPECT_TRUE(decoder.decode(Bytes{}).isNull());
