@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "calibration/calibration_form_controls.h"
@@ -31,17 +32,60 @@ void drawBar(App& app, int bin, std::int32_t count, int colour) {
                    kProgressBase - 2 * count, colour);
 }
 
-// The numeric value at the start of a text: the conversion stops at the first character that
-// cannot belong to a number.
-float leadingNumber(std::string_view text) {
-  const std::string field(text);
-  return static_cast<float>(std::strtod(field.c_str(), nullptr));
+// The heading field of an HDT sentence: digits with at most one decimal point, from 0 to below
+// 360. An empty field (a gyro still settling sends "$HEHDT,,T"), a sign, an exponent or any
+// other text is no heading at all, rather than north.
+std::optional<float> headingField(std::string_view field) {
+  if (field.empty() || field.size() > 16) return std::nullopt;
+  bool point = false;
+  bool digit = false;
+  for (const char c : field) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  const double heading = std::strtod(std::string(field).c_str(), nullptr);
+  if (!(heading >= 0.0 && heading < 360.0)) return std::nullopt;
+  return static_cast<float>(heading);
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A sentence that carries a checksum ("*hh" after the data) must match it: the XOR of every
+// character between "$" and "*". Without one the sentence is taken as it is.
+bool checksumAgrees(std::string_view sentence) {
+  const std::size_t star = sentence.find('*');
+  if (star == std::string_view::npos) return true;
+  if (sentence.size() < star + 3) return false;
+  const int high = hexDigit(sentence[star + 1]);
+  const int low = hexDigit(sentence[star + 2]);
+  if (high < 0 || low < 0) return false;
+  unsigned sum = 0;
+  for (std::size_t i = 1; i < star; ++i)
+    sum ^= static_cast<unsigned char>(sentence[i]);
+  return sum == static_cast<unsigned>(high * 16 + low);
 }
 
 void takeReferenceLine(App& app, std::string_view line) {
   if (line.substr(0, kHdtStart.size()) != kHdtStart) return;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    line.remove_suffix(1);
+  if (!checksumAgrees(line)) return;
+  const std::string_view rest = line.substr(kHdtStart.size());
+  const std::optional<float> heading = headingField(rest.substr(0, rest.find_first_of(",*")));
+  if (!heading) return;
   ReferenceHeading& reference = app.state.referenceHeading;
-  reference.heading = leadingNumber(line.substr(kHdtStart.size(), 5));
+  reference.heading = *heading;
   reference.valid = 1;
   reference.age = 0;
 }

@@ -64,6 +64,9 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
                 verdict.largestCorrection, verdict.rmsCorrection, verdict.rmsResidual);
   verdict.text = line;
   if (verdict.correctionTooLarge) verdict.text += "; WARNING: a correction exceeds 30 deg";
+  if (verdict.rmsResidual > kSuspiciousResidual) {
+    verdict.text += "; WARNING: the table leaves more than 1 deg RMS on the acquired headings";
+  }
   if (verdict.longestThinRun > kSuspiciousThinRun) {
     verdict.text += "; WARNING: " + std::to_string(verdict.longestThinRun) +
                     " neighbouring bins hold only the minimum of samples";

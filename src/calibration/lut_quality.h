@@ -22,6 +22,9 @@ struct LutVerdict {
 
 inline constexpr double kSuspiciousCorrection = 30.0;  // degrees
 inline constexpr int kSuspiciousThinRun = 5;           // bins
+// A table that leaves this much on the very headings it was built from was built from samples
+// that disagree with each other (a reference that jumped, a turn too fast for the link).
+inline constexpr double kSuspiciousResidual = 1.0;  // degrees RMS
 
 LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition);
 

@@ -155,7 +155,9 @@ struct NavState {
   // --- logging ---
   bool loggingActive = false;
   bool logFileOpen = false;
-  std::string logSeparatorText;  // fixed when a logging run starts
+  // Fixed when a logging run starts, so every record matches the header above it.
+  std::uint32_t logColumns = 0;  // one bit per column, in the order they are written
+  std::string logSeparatorText;
   std::string logRuleLine;
   std::string logTitleLine;
 

@@ -53,7 +53,13 @@ enum UhmOffset : std::size_t {
   kUhmRecordPage = 14,
   kUhmAccelX = 15,
   kUhmAccelY = 17,
+  kUhmSerial = 15,  // on record page 0
 };
+
+// The uBX's primary modes with a uHM, uRT or uMK behind it (mode 3 is the NSG alone).
+constexpr bool ubxModeHasSensor(std::int32_t mode) {
+  return mode >= 0 && mode <= 6 && mode != 3;
+}
 
 constexpr std::uint8_t kStatusSlavedGood = 0x9F;
 constexpr std::uint8_t kStatusLostMagnetic = 0x2F;
@@ -142,6 +148,7 @@ void Decoding::uhmPacket(bool extended) {
   attitude(kUhmPitch, kUhmRoll, kUhmHeave);
   s_.temperature = static_cast<float>(i16le(frame_, kUhmTemperature) / 10.0);
   s_.uhmWaterAlarm = bit(frame_[kUhmFlags], 1) ? 1 : 0;
+  if (extended && frame_[kUhmRecordPage] == 0) s_.uhmSerialNumber = u16le(frame_, kUhmSerial);
   if (extended && frame_[kUhmRecordPage] == 1) {
     s_.accelX = i16le(frame_, kUhmAccelX);
     s_.accelY = i16le(frame_, kUhmAccelY);
@@ -217,9 +224,9 @@ void Decoding::headingErrors() {
     return static_cast<float>(error);
   };
   s_.urtHeadingError = wrapError(s_.heading - u16le(frame_, kMagneticHeading) / 100.0);
-  // The reference the zeroing error is measured against is never set: it stays 0.
-  constexpr double kZeroingReference = 0.0;
-  s_.urtZeroingError = wrapError(s_.heading - kZeroingReference);
+  // Zeroing programs the error the offsets form shows, so what is sent is what the operator
+  // saw (uRT heading minus the uHM's magnetic heading).
+  s_.urtZeroingError = s_.urtHeadingError;
   s_.nsgHeadingRaw = static_cast<float>(u16le(frame_, kNsgHeading) / 100.0);
 }
 
@@ -402,6 +409,11 @@ void Decoding::dataPage() {
     case 0:
       s_.urtSerialNumber = word(kPageWord1);
       s_.latitude = word(kPageWord3);
+      // The magnetic sensor's serial number, kept for the names of correction-table files
+      // whether or not a data form is open. A uBX carries one only with a sensor behind it.
+      if (!isUbx(s_.dataSource) || ubxModeHasSensor(s_.ubxHeadingMode)) {
+        s_.uhmSerialNumber = u16le(frame_, kPageWord4);
+      }
       break;
     case 1:
       s_.biasSelection = byteA;

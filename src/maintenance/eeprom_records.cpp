@@ -1,5 +1,6 @@
 #include "maintenance/eeprom_records.h"
 
+#include "core/digit_mask.h"
 #include "link/byte_order.h"
 #include "maintenance/data_form_text.h"
 #include "maintenance/parameter_text.h"
@@ -52,7 +53,7 @@ std::string powerUpRecordRow(std::span<const std::uint8_t> r, int rowNumber) {
   return std::to_string(rowNumber) + "|" + durationText(u32le(r, 0)) + "|" +
          biasSettingText(i16le(r, 4)) + " |" + correctionName(r[12]) + " + " +
          (earthRateOn(r[13]) ? "Earth-Rate" : "No Earth-Rate") + "|" +
-         latitudeSettingText(i16le(r, 8)) + "|" + scaledValueText(i16le(r, 6) / 10.0, 1) +
+         latitudeSettingText(i16le(r, 8)) + "|" + maskFixedPoint(i16le(r, 6), 1, 1, 1) +
          "\u00B0/hr|" + firmwareVersionText(i16le(r, 10));
 }
 

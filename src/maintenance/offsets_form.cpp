@@ -48,10 +48,16 @@ constexpr std::array kControls = {
 // clang-format on
 
 // The uHM is aligned by sending the present error as its new offset: the existing offset is
-// not added.
+// not added. It goes into the uRT's EEPROM, so the operator confirms the value first; frames
+// keep arriving while the box is open, and the value asked about is the value sent.
 void zeroAlignment(App& app) {
   NavState& s = app.state;
-  s.urtUhmHeadingOffsetToSend = zeroingOffset(s.urtZeroingError);
+  const std::int32_t offset = zeroingOffset(s.urtZeroingError);
+  const BoxAnswer answer =
+      app.kit.messageBox(kForm, "{!}Send offset " + offsetText(offset) + " to the uRT?",
+                         "Think First!", BoxButtons::YesNo);
+  if (answer != BoxAnswer::Yes || !app.kit.formExists(kForm)) return;
+  s.urtUhmHeadingOffsetToSend = offset;
   sendCommand(app, Command::SetUhmHeadingOffset);
   app.kit.setText(kForm, UhmOffsetToSendLabel, offsetText(s.urtUhmHeadingOffsetToSend));
   app.kit.setUpDownPosition(kForm, UhmOffsetToSendUpDown, s.urtUhmHeadingOffsetToSend);

@@ -2,24 +2,33 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
+#include "core/digit_mask.h"
 #include "maintenance/data_form_text.h"
 
 namespace uhm {
 namespace {
 
-std::string magnitudeText(std::int32_t value, double divisor, int decimals) {
-  return scaledValueText(std::fabs(static_cast<double>(value)) / divisor, decimals);
+// The devices hold these values as whole tenths, hundredths or thousandths: written through the
+// fixed-point mask, so an exact half rounds to the even digit (0.15 is 0.2, 0.45 is 0.4)
+// instead of to whatever side its binary neighbour lies on.
+std::string unitsText(std::int64_t units, int unitDecimals, int decimals) {
+  return maskFixedPoint(units, unitDecimals, 1, decimals);
+}
+
+std::string magnitudeText(std::int32_t value, int unitDecimals, int decimals) {
+  return unitsText(std::llabs(static_cast<std::int64_t>(value)), unitDecimals, decimals);
 }
 
 }  // namespace
 
 std::string biasSettingText(std::int32_t hundredths) {
-  return magnitudeText(hundredths, 100.0, 1) + (hundredths < 0 ? "\u00B0/hr CCW" : "\u00B0/hr CW");
+  return magnitudeText(hundredths, 2, 1) + (hundredths < 0 ? "\u00B0/hr CCW" : "\u00B0/hr CW");
 }
 
 std::string latitudeSettingText(std::int32_t tenths) {
-  return magnitudeText(tenths, 10.0, 1) + (tenths < 0 ? "\u00B0 S" : "\u00B0 N");
+  return magnitudeText(tenths, 1, 1) + (tenths < 0 ? "\u00B0 S" : "\u00B0 N");
 }
 
 std::string earthRateText(std::int32_t latitudeTenths) {
@@ -31,20 +40,19 @@ std::string earthRateText(std::int32_t latitudeTenths) {
 }
 
 std::string slavingRateSettingText(std::int32_t tenths) {
-  return scaledValueText(tenths / 10.0, 1) + "\u00B0 / hr";
+  return unitsText(tenths, 1, 1) + "\u00B0 / hr";
 }
 
 std::string offsetText(std::int32_t tenths) {
-  return scaledValueText(tenths / 10.0, 1);
+  return unitsText(tenths, 1, 1);
 }
 
 std::string signedOffsetText(std::int32_t tenths) {
-  return (tenths < 0 ? "-" : "+") + magnitudeText(tenths, 10.0, 1) + "\u00B0";
+  return (tenths < 0 ? "-" : "+") + magnitudeText(tenths, 1, 1) + "\u00B0";
 }
 
 std::string firmwareVersionText(std::int32_t thousandths) {
-  return scaledValueText(thousandths / 1000.0, 2) +
-         std::string(1, static_cast<char>(96 + thousandths % 10));
+  return unitsText(thousandths, 3, 2) + std::string(1, static_cast<char>(96 + thousandths % 10));
 }
 
 std::string headingErrorText(float degrees) {
@@ -70,8 +78,7 @@ std::string measurementStatusText(std::int32_t status) {
 }
 
 std::string gradientText(std::int32_t hundredths) {
-  return magnitudeText(hundredths, 100.0, 1) +
-         (hundredths < 0 ? "\u00B0 /hr CCW" : "\u00B0 /hr CW");
+  return magnitudeText(hundredths, 2, 1) + (hundredths < 0 ? "\u00B0 /hr CCW" : "\u00B0 /hr CW");
 }
 
 std::string movementText(std::int32_t percent) {

@@ -65,10 +65,8 @@ void writeAttitude(FormWriter& w, int base, Frame f) {
   w.text(base + HeaveOffset, scaledText(i16le(f, 5), 100.0, 2));
 }
 
-// The uHM's serial number is also kept for the names of the correction-table files.
 void writeUhmSerial(FormWriter& w, int id, std::uint16_t serial) {
   w.text(id, wholeText(serial));
-  w.app().state.uhmSerialNumber = serial;
 }
 
 void writePacketCount(FormWriter& w, int id) {

@@ -122,7 +122,8 @@ struct QtKit::Form {
   // Qt deletes a child form's window with its parent's, so every window is watched, never owned.
   QPointer<FormWindow> window;
   std::map<int, Control> controls;
-  int shownLayer = 1;                         // controls of layer 0 and of this layer are shown
+  bool enabled = true;  // as the program set it; a disabled parent window does not change it
+  int shownLayer = 1;   // controls of layer 0 and of this layer are shown
   std::map<int, QButtonGroup*> optionGroups;  // owned by the window
 };
 
@@ -344,7 +345,21 @@ QWidget* QtKit::formWidget(std::string_view formName) const {
 }
 
 void QtKit::setFormEnabled(std::string_view formName, bool enabled) {
-  if (Form* form = findForm(formName)) form->window->setEnabled(enabled);
+  Form* form = findForm(formName);
+  if (form == nullptr) return;
+  form->enabled = enabled;
+  form->window->setEnabled(enabled);
+  // Qt disables a window's child windows with it; a form disabled while another form works
+  // over it (the main window under System Setup) leaves the forms already open usable.
+  restoreChildForms(form->name);
+}
+
+void QtKit::restoreChildForms(const std::string& parentName) {
+  for (const auto& [name, child] : d_->forms) {
+    if (child->parent != parentName || child->window.isNull()) continue;
+    child->window->setEnabled(child->enabled);
+    restoreChildForms(name);
+  }
 }
 
 void QtKit::setFormIcon(std::string_view formName, PictureHandle handle) {

@@ -98,6 +98,8 @@ class QtKit final : public Kit {
   struct Control;
 
   Form* findForm(std::string_view formName) const;
+  // Gives the child forms of a form (and theirs) the enabled state the program set for them.
+  void restoreChildForms(const std::string& parentName);
   void showLayer(std::string_view formName, int layer);
   Control* findControl(std::string_view formName, int controlId) const;
   const QImage* picture(PictureHandle handle) const;

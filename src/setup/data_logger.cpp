@@ -50,6 +50,7 @@ void startLogging(App& app) {
     return;
   }
   const LogHeader header = buildLogHeader(app.settings);
+  s.logColumns = header.columns;
   s.logSeparatorText = header.separator;
   s.logRuleLine = header.ruleLine;
   s.logTitleLine = header.titleLine;
@@ -118,7 +119,7 @@ void writeLogRecord(App& app) {
   values.urtHeading = s.urtHeading;
   values.nsgHeading = s.nsgHeading;
   values.heave = s.heave;
-  writeLine(app, buildLogRecord(app.settings, s.logSeparatorText, values));
+  writeLine(app, buildLogRecord(s.logColumns, app.settings.heaveUnit, s.logSeparatorText, values));
 }
 
 }  // namespace uhm

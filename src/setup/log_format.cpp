@@ -36,24 +36,47 @@ std::string headingText(float heading) {
 
 }  // namespace
 
+std::uint32_t logColumnsOf(const NavSettings& s) {
+  const struct {
+    std::int32_t NavSettings::*setting;
+    LogColumn column;
+  } switches[] = {
+      {&NavSettings::logTime, LogTimeColumns},
+      {&NavSettings::logDate, LogDateColumn},
+      {&NavSettings::logPitch, LogPitchColumn},
+      {&NavSettings::logRoll, LogRollColumn},
+      {&NavSettings::logUhmHeading, LogUhmHeadingColumn},
+      {&NavSettings::logUrtHeading, LogUrtHeadingColumn},
+      {&NavSettings::logNsgHeading, LogNsgHeadingColumn},
+      {&NavSettings::logHeave, LogHeaveColumn},
+  };
+  std::uint32_t columns = 0;
+  for (const auto& entry : switches) {
+    if (isOn(s.*entry.setting)) columns |= entry.column;
+  }
+  return columns;
+}
+
 LogHeader buildLogHeader(const NavSettings& s) {
   LogHeader header;
+  header.columns = logColumnsOf(s);
   header.separator = separatorFor(s.logSeparator);
+  const auto has = [&](LogColumn c) { return (header.columns & c) != 0; };
   const auto column = [&](const std::string& title) {
     header.ruleLine += kRuleGroup + header.separator;
     header.titleLine += title + header.separator;
   };
-  if (isOn(s.logTime)) {
+  if (has(LogTimeColumns)) {
     column("Time");
     column("Seconds");
   }
-  if (isOn(s.logDate)) column("Date");
-  if (isOn(s.logPitch)) column("Pitch\xBA");
-  if (isOn(s.logRoll)) column("Roll\xBA");
-  if (isOn(s.logUhmHeading)) column("uHM Hdg.\xBA");
-  if (isOn(s.logUrtHeading)) column("uRT Hdg.\xBA");
-  if (isOn(s.logNsgHeading)) column("NSG Hdg.\xBA");
-  if (isOn(s.logHeave))
+  if (has(LogDateColumn)) column("Date");
+  if (has(LogPitchColumn)) column("Pitch\xBA");
+  if (has(LogRollColumn)) column("Roll\xBA");
+  if (has(LogUhmHeadingColumn)) column("uHM Hdg.\xBA");
+  if (has(LogUrtHeadingColumn)) column("uRT Hdg.\xBA");
+  if (has(LogNsgHeadingColumn)) column("NSG Hdg.\xBA");
+  if (has(LogHeaveColumn))
     column(s.heaveUnit == kFeetPerSecondSquared ? "Heave(Ft.s-2)" : "Heave(ms-2)");
   if (header.titleLine.empty()) {
     header.titleLine = kNoLogColumns;
@@ -64,26 +87,32 @@ LogHeader buildLogHeader(const NavSettings& s) {
   return header;
 }
 
-std::string buildLogRecord(const NavSettings& s, const std::string& separator, const LogValues& v) {
+std::string buildLogRecord(std::uint32_t columns, std::int32_t heaveUnit,
+                           const std::string& separator, const LogValues& v) {
   std::string line;
+  const auto has = [&](LogColumn c) { return (columns & c) != 0; };
   const auto field = [&](const std::string& text) { line += text + separator; };
-  if (isOn(s.logTime)) {
+  if (has(LogTimeColumns)) {
     field(formatTime(v.when.time));
     field(maskFixedPoint(millisecondsSinceMidnight(v.when.time), 3, 1, 2));
   }
-  if (isOn(s.logDate)) field(formatLogDate(v.when.date));
-  if (isOn(s.logPitch)) field(maskNumber(v.pitch, 1, 1));
-  if (isOn(s.logRoll)) field(maskNumber(v.roll, 1, 1));
-  if (isOn(s.logUhmHeading)) field(headingText(v.uhmHeading));
-  if (isOn(s.logUrtHeading)) field(headingText(v.urtHeading));
-  if (isOn(s.logNsgHeading)) field(headingText(v.nsgHeading));
-  if (isOn(s.logHeave)) {
-    const float heave = s.heaveUnit == kFeetPerSecondSquared ? v.heave * kFeetPerMetre : v.heave;
+  if (has(LogDateColumn)) field(formatLogDate(v.when.date));
+  if (has(LogPitchColumn)) field(maskNumber(v.pitch, 1, 1));
+  if (has(LogRollColumn)) field(maskNumber(v.roll, 1, 1));
+  if (has(LogUhmHeadingColumn)) field(headingText(v.uhmHeading));
+  if (has(LogUrtHeadingColumn)) field(headingText(v.urtHeading));
+  if (has(LogNsgHeadingColumn)) field(headingText(v.nsgHeading));
+  if (has(LogHeaveColumn)) {
+    const float heave = heaveUnit == kFeetPerSecondSquared ? v.heave * kFeetPerMetre : v.heave;
     field(maskNumber(heave, 1, 1));
   }
   if (line.empty()) return kNoLogColumns;
   trimTrailing(line, separator);
   return line;
+}
+
+std::string buildLogRecord(const NavSettings& s, const std::string& separator, const LogValues& v) {
+  return buildLogRecord(logColumnsOf(s), s.heaveUnit, separator, v);
 }
 
 std::string formatLogDate(const std::string& monthFirstDate) {

@@ -2,6 +2,7 @@
 // Windows-1252 code page (the angle titles end in 0xBA, º).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/clock.h"
@@ -20,7 +21,23 @@ struct LogValues {
   float heave = 0;  // m/s²
 };
 
+// The columns of a run, one bit each, in the order they are written.
+enum LogColumn : std::uint32_t {
+  LogTimeColumns = 1u << 0,  // the time and the seconds since midnight
+  LogDateColumn = 1u << 1,
+  LogPitchColumn = 1u << 2,
+  LogRollColumn = 1u << 3,
+  LogUhmHeadingColumn = 1u << 4,
+  LogUrtHeadingColumn = 1u << 5,
+  LogNsgHeadingColumn = 1u << 6,
+  LogHeaveColumn = 1u << 7,
+};
+
+// The columns the settings' switches ask for.
+std::uint32_t logColumnsOf(const NavSettings& settings);
+
 struct LogHeader {
+  std::uint32_t columns = 0;  // fixed with the header: every record of the run has them
   std::string separator;
   std::string ruleLine;
   std::string titleLine;
@@ -30,7 +47,11 @@ inline constexpr const char* kNoLogColumns = " ***  No Data selected to Log  ***
 
 // The separator and the two header lines for the column switches of the settings.
 LogHeader buildLogHeader(const NavSettings& settings);
-// One record line (without its line end); `heaveUnit` is read for every record.
+// One record line (without its line end) of the run's columns; the heave unit is read for
+// every record.
+std::string buildLogRecord(std::uint32_t columns, std::int32_t heaveUnit,
+                           const std::string& separator, const LogValues& values);
+// The same with the columns the settings ask for now.
 std::string buildLogRecord(const NavSettings& settings, const std::string& separator,
                            const LogValues& values);
 

@@ -1,6 +1,7 @@
 // The System Setup form: opening, the events of its controls, its refresh and its closing.
 #include "setup/setup_form.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "core/startup.h"
 #include "core/status_list.h"
 #include "display/alarms.h"
+#include "display/main_window.h"
 #include "display/picture_set.h"
 #include "link/commands.h"
 #include "link/serial_link.h"
@@ -188,7 +190,12 @@ void showSettings(App& app) {
   kit.setItems(kForm, OutputFormatChoice, formats);
   kit.setSelection(kForm, OutputFormatChoice, n.outputFormat);
   kit.setSelection(kForm, OutputRateChoice, n.outputRate);
-  for (const int rateList : {UhmRateChoice, UrtRateChoice, UbxRateChoice})
+  // The uHM's list shows the rate "Send Cmd." will send, which outlives the form.
+  const auto* rate = std::find(kCommandRates.begin(), kCommandRates.end(), app.state.commandRate);
+  kit.setSelection(
+      kForm, UhmRateChoice,
+      rate == kCommandRates.end() ? 0 : static_cast<int>(rate - kCommandRates.begin()));
+  for (const int rateList : {UrtRateChoice, UbxRateChoice})
     kit.setSelection(kForm, rateList, 0);
 }
 
@@ -237,6 +244,9 @@ void closeOrCancel(App& app) {
     restored.crc = app.settings.crc;
     app.settings = restored;
     s.setupChangesPending = false;
+    // The readouts follow the restored units on their next tick; the unit labels beside them
+    // are pictures placed by a save, so they are put back here.
+    refreshUnitPictures(app);
   }
   closeForm(app, kForm);
 }

@@ -265,6 +265,33 @@ TEST_F(QtKitTest, UnloadingAFormTakesItsChildFormsAlong) {
   EXPECT_FALSE(kit.formExists("CHILD"));
 }
 
+// The main window is disabled while System Setup is open over it; the data forms that were
+// open beside it stay usable (closable, draggable, their buttons working), and a form the
+// program disabled itself stays disabled when the main window comes back.
+TEST_F(QtKitTest, DisablingAFormLeavesTheFormsOpenOverItAsTheyWere) {
+  kit.createForm({"MAIN", "M", "", 200, 200, ""});
+  kit.createForm({"DATA", "D", "MAIN", 100, 100, ""});
+  kit.addControl("DATA", controlAt(1, ControlKind::Button, 0, 0, 40, 20, "OK"));
+  kit.createForm({"PAGE", "P", "DATA", 50, 50, ""});
+  kit.createForm({"HELD", "H", "MAIN", 50, 50, ""});
+  kit.setFormEnabled("HELD", false);
+
+  kit.setFormEnabled("MAIN", false);
+  EXPECT_FALSE(kit.formWidget("MAIN")->isEnabled());
+  EXPECT_TRUE(kit.formWidget("DATA")->isEnabled());
+  EXPECT_TRUE(kit.controlWidget("DATA", 1)->isEnabled());
+  EXPECT_TRUE(kit.formWidget("PAGE")->isEnabled());
+  EXPECT_FALSE(kit.formWidget("HELD")->isEnabled());
+
+  kit.createForm({"SETUP", "S", "MAIN", 100, 100, ""});  // opened over the disabled window
+  EXPECT_TRUE(kit.formWidget("SETUP")->isEnabled());
+
+  kit.setFormEnabled("MAIN", true);
+  EXPECT_TRUE(kit.formWidget("MAIN")->isEnabled());
+  EXPECT_TRUE(kit.controlWidget("DATA", 1)->isEnabled());
+  EXPECT_FALSE(kit.formWidget("HELD")->isEnabled());
+}
+
 // Exit with a form open on a form that is open on the main form: every window goes exactly once
 // (AddressSanitizer would report a second delete), and the message loop ends with success.
 TEST(QtKitExitTest, ExitWithAGrandchildFormOpenEndsCleanly) {

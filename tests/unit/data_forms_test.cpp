@@ -409,6 +409,41 @@ TEST_F(DataFormsTest, LinkLossReddensTheValueFieldsAndRecoveryGreensThem) {
   EXPECT_EQ(text(kUhmDataForm, 3001), "200");
 }
 
+// The serial number names the correction-table files: it is learnt from its page whether or
+// not a data form is open, and not from a uBX page with only an NSG behind it.
+TEST_F(DataFormsTest, TheUhmSerialNumberIsLearntWithoutADataFormOpen) {
+  ASSERT_EQ(s().uhmSerialNumber, -1);
+  receive(uhmExtendedFrame(1, 1177));  // the acceleration page: no serial
+  EXPECT_EQ(s().uhmSerialNumber, -1);
+  receive(uhmExtendedFrame(0, 1177));
+  EXPECT_FALSE(t.kit.formExists(kUhmDataForm));
+  EXPECT_EQ(s().uhmSerialNumber, 1177);
+
+  SensorPacket packet;
+  packet.status = 0x2F;
+  packet.page = 0;
+  packet.words = {0, 0, 0, 2345};
+  receive(packet.frame());  // a uRT's page 0 carries its uHM's serial
+  EXPECT_EQ(s().uhmSerialNumber, 2345);
+
+  SensorPacket ubx;
+  ubx.flags = kFromUbxFirst;
+  ubx.page = 7;
+  ubx.words = {0, 3, 0, 0};  // primary mode 3: the NSG alone
+  receive(ubx.frame());
+  ubx.page = 0;
+  ubx.words = {0, 0, 0, 999};
+  receive(ubx.frame());
+  EXPECT_EQ(s().uhmSerialNumber, 2345);
+  ubx.page = 7;
+  ubx.words = {0, 0, 0, 0};  // mode 0: a uHM behind it
+  receive(ubx.frame());
+  ubx.page = 0;
+  ubx.words = {0, 0, 0, 4321};
+  receive(ubx.frame());
+  EXPECT_EQ(s().uhmSerialNumber, 4321);
+}
+
 // ---------------------------------------------------------------- uBX forms
 
 class UbxFormTest : public DataFormsTest {

@@ -220,8 +220,8 @@ TEST_F(DecoderTest, HeadingErrorsWrapIntoHalfATurn) {
     EXPECT_NEAR(s().urtHeadingError, c.error, 1e-3) << c.gyro << " " << c.magnetic;
     EXPECT_FLOAT_EQ(s().nsgHeadingRaw, 42.42f);
   }
-  // The zeroing error is the heading against a reference that stays 0.
-  EXPECT_NEAR(s().urtZeroingError, 1.0f, 1e-4);
+  // The error zeroed is the error shown: uRT heading minus the uHM's magnetic heading.
+  EXPECT_FLOAT_EQ(s().urtZeroingError, s().urtHeadingError);
 }
 
 // ---------------------------------------------------------------- uBX

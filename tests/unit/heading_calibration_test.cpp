@@ -62,15 +62,15 @@ class HeadingCalibrationTest : public ::testing::Test {
 };
 
 TEST_F(HeadingCalibrationTest, ReferenceSentencesAreReadByteByByte) {
-  reference("$HEHDT,123.4,T*2C\r\n");
+  reference("$HEHDT,123.4,T*2B\r\n");
   EXPECT_EQ(t.state().referenceHeading.valid, 1);
   EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 123.4f);
   EXPECT_EQ(t.state().referenceHeading.age, 0);
-  reference("$HEHDT,5.2,T*00\n");  // a short field stops at the comma
+  reference("$HEHDT,5.2,T*28\n");  // a short field stops at the comma
   EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 5.2f);
   reference("$HEHDT,27");  // half a sentence waits for the rest
   EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 5.2f);
-  reference("0.5,T*00\r\n");
+  reference("0.5,T*2F\r\n");
   EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 270.5f);
   reference("$GPHDT,100.0,T*00\r\n");  // another talker: ignored
   EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 270.5f);
@@ -79,6 +79,36 @@ TEST_F(HeadingCalibrationTest, ReferenceSentencesAreReadByteByByte) {
   EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 270.5f);
   reference("$HEHDT,002.0,T\r\n");
   EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 2.0f);
+}
+
+// A gyro that is still settling sends empty fields; a damaged line may carry anything. None of
+// it is a heading: the last good reference stays, and ages out as it would without a sentence.
+TEST_F(HeadingCalibrationTest, ReferenceWithoutAHeadingOrWithABadChecksumIsNotTaken) {
+  reference("$HEHDT,042.0,T\r\n");
+  ASSERT_FLOAT_EQ(t.state().referenceHeading.heading, 42.0f);
+  t.state().referenceHeading.age = 3;
+  const char* refused[] = {
+      "$HEHDT,,T*01",  // an empty field, its checksum right
+      "$HEHDT,1e999,T",    "$HEHDT,1e2,T",     "$HEHDT,-0.5,T",     "$HEHDT,360.0,T",
+      "$HEHDT,nan,T",      "$HEHDT,inf,T",     "$HEHDT,0x10,T",     "$HEHDT,.,T",
+      "$HEHDT,1.2.3,T",    "$HEHDT,12 3,T",
+      "$HEHDT,123.4,T*2C",  // checksum of another sentence
+      "$HEHDT,123.4,T*",   "$HEHDT,123.4,T*2", "$HEHDT,123.4,T*ZZ",
+  };
+  for (const char* sentence : refused) {
+    const std::string line = sentence;
+    reference(line + "\r\n");
+    EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 42.0f) << line;
+    EXPECT_EQ(t.state().referenceHeading.age, 3) << line;
+  }
+  // A right checksum in either case of hex digits, and a field at either end of the range.
+  reference("$HEHDT,359.99,T\r\n");
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 359.99f);
+  reference("$HEHDT,0,T\r\n");
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 0.0f);
+  reference("$HEHDT,123.4,T*2b\r\n");
+  EXPECT_FLOAT_EQ(t.state().referenceHeading.heading, 123.4f);
+  EXPECT_EQ(t.state().referenceHeading.age, 0);
 }
 
 TEST_F(HeadingCalibrationTest, SamplesGoToTheBinOfTheReferenceAndFullBinsRollOver) {

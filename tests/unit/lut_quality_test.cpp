@@ -41,6 +41,7 @@ TEST(LutQualityTest, ATableThatWorksLeavesNoResidual) {
   EXPECT_LT(verdict.rmsResidual, 0.05);
   EXPECT_EQ(verdict.text.substr(0, 66),
             " LUT built: largest correction -3.0 deg, RMS 3.0 deg, residual RMS");
+  EXPECT_EQ(verdict.text.find("WARNING"), std::string::npos);
   for (const auto& residual : residualErrors(table, *a)) {
     ASSERT_TRUE(residual);
     EXPECT_NEAR(*residual, 0.0, 0.1);
@@ -61,6 +62,25 @@ TEST(LutQualityTest, LargeCorrectionsAndThinRunsAreWarnedAbout) {
   EXPECT_NE(verdict.text.find("WARNING: a correction exceeds 30 deg"), std::string::npos);
   EXPECT_NE(verdict.text.find("WARNING: 12 neighbouring bins hold only the minimum of samples"),
             std::string::npos);
+}
+
+// A table that does not fit the headings it is judged on: more than a degree RMS left is
+// warned about, a degree or less is not.
+TEST(LutQualityTest, AResidualAboveOneDegreeIsWarnedAbout) {
+  const auto straight = acquired(0.0f);
+  const LutTable table = built(*straight);
+  const struct {
+    float error;
+    bool warned;
+  } cases[] = {{0.9f, false}, {1.2f, true}, {-1.5f, true}};
+  for (const auto& c : cases) {
+    const LutVerdict verdict = judgeTable(table, *acquired(c.error));
+    EXPECT_EQ(verdict.rmsResidual > 1.0, c.warned) << c.error;
+    EXPECT_EQ(
+        verdict.text.find("WARNING: the table leaves more than 1 deg RMS") != std::string::npos,
+        c.warned)
+        << c.error;
+  }
 }
 
 TEST(LutQualityTest, BinsWithoutSamplesHaveNoResidual) {

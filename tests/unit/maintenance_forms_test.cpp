@@ -4,7 +4,9 @@
 
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
+#include "frames.h"
 #include "link/byte_order.h"
+#include "link/frame_receiver.h"
 #include "maintenance/eeprom_records.h"
 #include "maintenance/maintenance_form_controls.h"
 #include "maintenance/parameter_text.h"
@@ -44,6 +46,24 @@ TEST(ParameterTextTest, EachFormatWritesItsUnits) {
       {gradientText(87), "0.9\u00B0 /hr CW"},
       {movementText(-12), "12% CW"},
       {movementText(7), "7% CCW"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.text, c.expected);
+}
+
+// Values held in whole hundredths or thousandths round their exact decimal halves to the even
+// digit, the same rule as the telegrams and the log, not the side their binary double lies on.
+TEST(ParameterTextTest, ExactHalvesRoundToTheEvenDigit) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {biasSettingText(15), "0.2\u00B0/hr CW"},  // 0.15 as a double is below its half
+      {biasSettingText(45), "0.4\u00B0/hr CW"},  // 0.45 as a double is above its half
+      {biasSettingText(-45), "0.4\u00B0/hr CCW"}, {biasSettingText(-32768), "327.7\u00B0/hr CCW"},
+      {gradientText(15), "0.2\u00B0 /hr CW"},     {gradientText(-65), "0.6\u00B0 /hr CCW"},
+      {firmwareVersionText(1035), "1.04e"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.text, c.expected);
@@ -182,8 +202,9 @@ TEST_F(MaintenanceFormsTest, BiasFormStartsFromTheReportedValuesAndSendsWhatTheU
     const char* shown;
   } cases[] = {{150, 15, "1.5\u00B0/hr CW"},
                {-150, -15, "1.5\u00B0/hr CCW"},
-               {-5, 0, "0.1\u00B0/hr CCW"},  // -0.5 steps: the even neighbour
-               {15, 2, "0.1\u00B0/hr CW"}};  // 1.5 steps: the even neighbour
+               // -0.5 and 1.5 steps: the even neighbour, on the up-down and in the label
+               {-5, 0, "0.0\u00B0/hr CCW"},
+               {15, 2, "0.2\u00B0/hr CW"}};
   for (const auto& c : cases) {
     s().userBias = c.reported;
     s().factoryBias = c.reported;
@@ -278,9 +299,11 @@ TEST_F(MaintenanceFormsTest, OffsetsFormSendsEachOffsetAndZeroesTheAlignment) {
   t.kit.click(kOffsetsForm, SendNsgOffsetButton);
   EXPECT_EQ(sent(), std::vector<int>{19});
   EXPECT_EQ(lastWord(), 40);
-  // Zeroing sends the present error as the new offset, the existing one not added.
+  // Zeroing sends the present error as the new offset, the existing one not added, once the
+  // operator said yes to the value.
   s().urtZeroingError = 180.06f;
   s().urtHeadingError = 2.5f;
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   t.kit.click(kOffsetsForm, ZeroErrorButton);
   EXPECT_EQ(sent(), std::vector<int>{20});
   EXPECT_EQ(lastWord(), -1799);
@@ -288,6 +311,33 @@ TEST_F(MaintenanceFormsTest, OffsetsFormSendsEachOffsetAndZeroesTheAlignment) {
   EXPECT_EQ(text(kOffsetsForm, UhmOffsetToSendLabel), "-179.9");
   t.ticks(3, 1);
   EXPECT_EQ(text(kOffsetsForm, HeadingErrorLabel), "2.50");
+}
+
+TEST_F(MaintenanceFormsTest, ZeroingSendsTheErrorTheFormShowsAfterAskingOnce) {
+  t.kit.click(kSetupForm, UrtOffsetsButton);
+  // A uRT at 95.3 degrees with the uHM's magnetic heading at 94.5.
+  test::SensorPacket packet;
+  packet.status = 0x2F;
+  packet.gyro = 9530;
+  packet.magnetic = 9450;
+  t.ports.feedSensor(packet.frame());
+  ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+  t.ticks(3, 1);
+  EXPECT_EQ(text(kOffsetsForm, HeadingErrorLabel), "0.80");
+  sent();
+
+  // No: nothing is sent and the value to send stays.
+  t.kit.click(kOffsetsForm, ZeroErrorButton);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes.back().text, "{!}Send offset 0.8 to the uRT?");
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(s().urtUhmHeadingOffsetToSend, 0);
+
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  t.kit.click(kOffsetsForm, ZeroErrorButton);
+  EXPECT_EQ(sent(), std::vector<int>{20});
+  EXPECT_EQ(lastWord(), 8);  // tenths: the 0.8 shown, not the uRT's 95.3
+  EXPECT_EQ(text(kOffsetsForm, UhmOffsetToSendLabel), "0.8");
 }
 
 TEST_F(MaintenanceFormsTest, EepromFormAsksForTheSystemRecordOnceAndFillsItsLists) {

@@ -11,6 +11,7 @@
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "frames.h"
+#include "setup/data_logger.h"
 #include "setup/settings_file.h"
 #include "setup/settings_record.h"
 #include "setup/setup_form_controls.h"
@@ -155,6 +156,42 @@ TEST_F(SetupFormTest, CancelKeepsThePortThatWasChangedAndSaved) {
   EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
 }
 
+// Fahrenheit and ft/s² saved, another edit, then Cancel: the record goes back to the opening's
+// Celsius and m/s², and the panel's unit labels with it.
+TEST_F(SetupFormTest, CancelAfterASavePutsThePanelsUnitLabelsBackWithTheUnits) {
+  const auto unitPictures = [&] {
+    return std::pair(t.kit.control(kMainForm, TemperatureUnitPicture)->pictureName,
+                     t.kit.control(kMainForm, HeaveUnitPicture)->pictureName);
+  };
+  const auto opening = unitPictures();
+  open();
+  t.kit.click(kSetupForm, FahrenheitOption);
+  t.kit.click(kSetupForm, FeetOption);
+  t.kit.click(kSetupForm, SaveChangesButton);
+  const auto saved = unitPictures();
+  EXPECT_NE(saved.first, opening.first);
+  EXPECT_NE(saved.second, opening.second);
+  t.kit.click(kSetupForm, OverwriteBox);  // another edit: Cancel has something to cancel
+  t.kit.click(kSetupForm, CloseWindowButton);
+  EXPECT_EQ(t.app->settings.temperatureUnit, kCelsius);
+  EXPECT_EQ(t.app->settings.heaveUnit, kMetresPerSecondSquared);
+  EXPECT_EQ(unitPictures(), opening);
+}
+
+TEST_F(SetupFormTest, TheUhmRateListReopensShowingTheRateItWillSend) {
+  t.openSensorLink();
+  open();
+  EXPECT_EQ(t.kit.selection(kSetupForm, UhmRateChoice), 0);  // 20 Hz at start-up
+  t.kit.change(kSetupForm, UhmRateChoice, 3);                // 4 Hz
+  t.kit.click(kSetupForm, CloseWindowButton);
+  open();
+  EXPECT_EQ(t.kit.selection(kSetupForm, UhmRateChoice), 3);
+  t.kit.click(kSetupForm, UhmRateSendButton);
+  ASSERT_FALSE(t.ports.sensor().writes.empty());
+  EXPECT_EQ(t.ports.sensor().writes.back()[3], 4);  // set data output rate
+  EXPECT_EQ(t.ports.sensor().writes.back()[4], 4);  // 4 Hz, as the list shows
+}
+
 TEST_F(SetupFormTest, TheSamePortAgainAsksNothing) {
   open();
   t.kit.change(kSetupForm, SensorPortChoice, 0);  // COM1 is in use already
@@ -190,6 +227,33 @@ TEST_F(SetupFormTest, LoggingLocksItsControlsExceptOverwriteAndFrequency) {
   EXPECT_EQ(control(SetupLoggingLamp).pictureName, "%GRYLEDXP");
   EXPECT_TRUE(control(LoggingOnButton).enabled);
   EXPECT_FALSE(control(LoggingOffButton).enabled);
+}
+
+// Columns switched on, logging started, then Cancel: the switches go back in the record, but
+// the run keeps the columns (and separator) its header was written with.
+TEST_F(SetupFormTest, CancelDuringALoggingRunLeavesItsColumnsAsTheHeaderSays) {
+  const auto logPath = t.home / "trial.csv";
+  setLogFileName(t.app->settings, logPath.string());
+  for (std::int32_t NavSettings::*column :
+       {&NavSettings::logTime, &NavSettings::logDate, &NavSettings::logRoll,
+        &NavSettings::logUhmHeading, &NavSettings::logUrtHeading, &NavSettings::logNsgHeading,
+        &NavSettings::logHeave}) {
+    t.app->settings.*column = kSettingOff;
+  }
+  t.app->settings.logPitch = kSettingOn;
+  open();
+  t.kit.click(kSetupForm, LogRollBox);  // now on: pending
+  t.kit.click(kSetupForm, SemicolonOption);
+  t.kit.click(kSetupForm, LoggingOnButton);
+  ASSERT_TRUE(t.state().loggingActive);
+  t.kit.click(kSetupForm, CloseWindowButton);  // "Cancel Changes"
+  ASSERT_EQ(t.app->settings.logRoll, kSettingOff);
+  t.state().pitch = -1.5f;
+  t.state().roll = 2.0f;
+  writeLogRecord(*t.app);
+  const std::string log = test::fileContents(logPath);
+  EXPECT_NE(log.find("\r\nPitch\xBA;Roll\xBA\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\r\n-1.5;2.0\r\n")) << log;
 }
 
 TEST_F(SetupFormTest, LoggingWithoutAFileAsksForOneAndSaysSoWhenNoneIsGiven) {
