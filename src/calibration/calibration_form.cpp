@@ -16,6 +16,7 @@
 #include "core/panel_lamps.h"
 #include "core/status_list.h"
 #include "link/serial_link.h"
+#include "output/network_output.h"
 #include "setup/setup_form.h"
 
 namespace uhm {
@@ -28,7 +29,8 @@ constexpr double kPixelsPerTenth = 0.4;
 
 // The output port's lights everywhere, and what the live-output box says.
 void showOutputPort(App& app, bool open, std::string_view liveText) {
-  showOutputLightsOnSetupForm(app, open);
+  showOutputLightsOnSetupForm(app, open, open);
+  showOutputControlsOnSetupForm(app);
   setLamp(app, Lamp::Output, open ? LampColour::Green : LampColour::Grey);
   if (!liveText.empty()) showLiveOutputOnSetupForm(app, liveText);
 }
@@ -36,6 +38,7 @@ void showOutputPort(App& app, bool open, std::string_view liveText) {
 // The third-party output stops: the port is the reference's now, or nobody's.
 void stopOutput(App& app) {
   NavState& s = app.state;
+  stopNetworkOutput(app);
   if (s.outputPortState == PortState::Open) closeOutputPort(app);
   s.outputPortState = PortState::Closed;
   s.outputActive = false;
@@ -157,7 +160,7 @@ void openHeadingCalibration(App& app) {
     return;
   }
   if (app.kit.formExists(kForm)) return;
-  if (s.outputPortState == PortState::Open) stopOutput(app);
+  if (s.outputPortState == PortState::Open || s.outputActive) stopOutput(app);
   const std::string port = " COM" + std::to_string(app.settings.outputPort);
   if (!openCalibrationPort(app)) {
     s.calibrationPortActive = false;
@@ -234,8 +237,8 @@ void calibrationFormClosed(App& app) {
   NavState& s = app.state;
   // The uHM is never left in calibration mode by a form that is gone, however it went.
   if (s.calibration.state == 1) static_cast<void>(stopAcquisition(app));
-  stopOutput(app);
   s.calibrationPortActive = false;
+  stopOutput(app);
 }
 
 void refreshCalibrationForm(App& app) {

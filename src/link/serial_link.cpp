@@ -118,17 +118,23 @@ void closeSensorPort(App& app) {
 void setSensorBaud(App& app, int index) {
   NavSettings& settings = app.settings;
   if (!inTable(kSensorRates, index) || index == settings.sensorBaud) return;
+  const int oldIndex = settings.sensorBaud;
   settings.sensorBaud = index;
   if (app.state.linkState < LinkState::Waiting) {
     saveSettings(app);
     return;
   }
-  app.ports.setLineSettings(PortSlot::Sensor, sensorLine(settings));
+  const char* rateName = kSensorRateNames[static_cast<std::size_t>(index)];
+  if (!app.ports.setLineSettings(PortSlot::Sensor, sensorLine(settings))) {
+    // The driver kept the port as it was: so does the record.
+    settings.sensorBaud = oldIndex;
+    addTimedStatusLine(app, std::string(" baud change to ") + rateName + " Failed!");
+    return;
+  }
   app.ports.waitAndDrain(PortSlot::Sensor, kRateChangeSettleMs);
   app.state.commsWatchdog = 0;
   saveSettings(app);
-  addTimedStatusLine(
-      app, std::string(" baud changed to ") + kSensorRateNames[static_cast<std::size_t>(index)]);
+  addTimedStatusLine(app, std::string(" baud changed to ") + rateName);
 }
 
 void changeSensorPort(App& app, int newPort) {
@@ -211,25 +217,36 @@ void closeOutputPort(App& app) {
 void setOutputBaud(App& app, int index) {
   NavSettings& settings = app.settings;
   if (!inTable(kOutputRates, index) || index == settings.outputBaud) return;
+  const int oldIndex = settings.outputBaud;
   settings.outputBaud = index;
   if (app.state.outputPortState < PortState::Open) {
     saveSettings(app);
     return;
   }
-  app.ports.setLineSettings(PortSlot::Output, outputLine(settings));
+  const char* rateName = kOutputRateNames[static_cast<std::size_t>(index)];
+  if (!app.ports.setLineSettings(PortSlot::Output, outputLine(settings))) {
+    settings.outputBaud = oldIndex;
+    addTimedStatusLine(app, std::string(" TPO baud change to ") + rateName + " Failed!");
+    return;
+  }
   app.ports.waitAndDrain(PortSlot::Output, kRateChangeSettleMs);
   saveSettings(app);
-  addTimedStatusLine(app, std::string(" TPO baud changed to ") +
-                              kOutputRateNames[static_cast<std::size_t>(index)]);
+  addTimedStatusLine(app, std::string(" TPO baud changed to ") + rateName);
 }
 
 void setOutputLineFormat(App& app, int index) {
   NavSettings& settings = app.settings;
   if (index == settings.outputLineFormat) return;
+  const int oldIndex = settings.outputLineFormat;
   settings.outputLineFormat = index;
   if (app.state.outputPortState == PortState::Open) {
     // An index outside the table leaves the line as it is.
-    if (outputLineFormat(index)) app.ports.setLineSettings(PortSlot::Output, outputLine(settings));
+    if (outputLineFormat(index) &&
+        !app.ports.setLineSettings(PortSlot::Output, outputLine(settings))) {
+      settings.outputLineFormat = oldIndex;
+      addTimedStatusLine(app, " TPO line format change Failed!");
+      return;
+    }
     saveSettings(app);
   } else {
     markSetupChangesPending(app);

@@ -15,11 +15,16 @@
 namespace uhm {
 namespace {
 
-// The output lights: the main window's and the two of the setup form.
-void showOutputLights(App& app, bool on) {
-  const LampColour colour = on ? LampColour::Green : LampColour::Grey;
-  setLamp(app, Lamp::Output, colour);
-  showOutputLightsOnSetupForm(app, on);
+// The output lights as the output stands: the main window's and the setup form's active
+// lights, the setup form's port light.
+void showOutputLights(App& app) {
+  const NavState& s = app.state;
+  setLamp(app, Lamp::Output, s.outputActive ? LampColour::Green : LampColour::Grey);
+  showOutputLightsOnSetupForm(app, s.outputPortState == PortState::Open, s.outputActive);
+}
+
+bool networkRunning(const App& app) {
+  return app.network != nullptr && app.network->running();
 }
 
 // Opens the port for telegrams with the start-up's status lines and failure box.
@@ -86,7 +91,8 @@ void transmitTelegram(App& app) {
 }
 
 void enableOutput(App& app) {
-  showOutputLights(app, startOutput(app));
+  static_cast<void>(startOutput(app));
+  showOutputLights(app);
 }
 
 void disableOutput(App& app) {
@@ -95,8 +101,16 @@ void disableOutput(App& app) {
   if (s.outputPortState == PortState::Open) closeOutputPort(app);
   s.outputPortState = PortState::Closed;
   s.outputActive = false;
-  showOutputLights(app, false);
+  showOutputLights(app);
   showLiveOutputOnSetupForm(app, " ** Output disabled  ** ");
+}
+
+void followOutputPort(App& app) {
+  NavState& s = app.state;
+  // Telegrams for a port that did not open go nowhere, unless the network still takes them.
+  if (s.outputPortState != PortState::Open) s.outputActive = s.outputActive && networkRunning(app);
+  showOutputLights(app);
+  if (!s.outputActive) showLiveOutputOnSetupForm(app, " ** Output disabled  ** ");
 }
 
 void autoStartOutput(App& app) {

@@ -15,6 +15,9 @@ void transmitTelegram(App& app);
 void enableOutput(App& app);
 // "Disable": closes the port and stops the output.
 void disableOutput(App& app);
+// After the output port was changed: the output goes on where it still can (a port that did
+// not open takes no telegrams; the network may), and the lights and live box say so.
+void followOutputPort(App& app);
 // Start-up: opens the output port when the settings ask for it.
 void autoStartOutput(App& app);
 

@@ -26,12 +26,14 @@ QSerialPort::Parity parity(Parity value) {
   return QSerialPort::NoParity;
 }
 
-void applyLine(QSerialPort& port, const LineSettings& line) {
-  port.setBaudRate(line.baud);
-  port.setDataBits(dataBits(line.dataBits));
-  port.setParity(parity(line.parity));
-  port.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-  port.setFlowControl(QSerialPort::NoFlowControl);
+// True when the driver took every setting.
+bool applyLine(QSerialPort& port, const LineSettings& line) {
+  bool applied = port.setBaudRate(line.baud);
+  applied = port.setDataBits(dataBits(line.dataBits)) && applied;
+  applied = port.setParity(parity(line.parity)) && applied;
+  applied =
+      port.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && applied;
+  return port.setFlowControl(QSerialPort::NoFlowControl) && applied;
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ bool QtSerialPorts::open(PortSlot slot, const std::string& device, const LineSet
   port->setPortName(QString::fromStdString(device));
   port->setReadBufferSize(kQueueBytes);
   if (!port->open(QIODevice::ReadWrite)) return false;
-  applyLine(*port, line);
+  static_cast<void>(applyLine(*port, line));
   // Held off on every port; a pseudo-terminal has no such lines and refuses quietly.
   port->setDataTerminalReady(false);
   port->setRequestToSend(false);
@@ -91,8 +93,9 @@ bool QtSerialPorts::isOpen(PortSlot slot) const {
   return p != nullptr && p->isOpen();
 }
 
-void QtSerialPorts::setLineSettings(PortSlot slot, const LineSettings& line) {
-  if (QSerialPort* p = port(slot)) applyLine(*p, line);
+bool QtSerialPorts::setLineSettings(PortSlot slot, const LineSettings& line) {
+  QSerialPort* p = port(slot);
+  return p != nullptr && p->isOpen() && applyLine(*p, line);
 }
 
 void QtSerialPorts::waitAndDrain(PortSlot slot, int milliseconds) {

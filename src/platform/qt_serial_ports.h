@@ -30,7 +30,7 @@ class QtSerialPorts final : public SerialPorts {
   bool open(PortSlot slot, const std::string& device, const LineSettings& line) override;
   void close(PortSlot slot) override;
   bool isOpen(PortSlot slot) const override;
-  void setLineSettings(PortSlot slot, const LineSettings& line) override;
+  bool setLineSettings(PortSlot slot, const LineSettings& line) override;
   void waitAndDrain(PortSlot slot, int milliseconds) override;
   bool deviceLost(PortSlot slot) const override;
   int bytesWaiting(PortSlot slot) override;

@@ -30,7 +30,9 @@ class SerialPorts {
                                   const LineSettings& line) = 0;
   virtual void close(PortSlot slot) = 0;
   virtual bool isOpen(PortSlot slot) const = 0;
-  virtual void setLineSettings(PortSlot slot, const LineSettings& line) = 0;
+  // Changes the line of an open port; false when the driver refused a setting (or no port is
+  // open), the port then keeps what it had as far as the driver allowed.
+  [[nodiscard]] virtual bool setLineSettings(PortSlot slot, const LineSettings& line) = 0;
   // Lets the line settle for the given time, then discards everything that arrived. Blocks.
   virtual void waitAndDrain(PortSlot slot, int milliseconds) = 0;
   // True when the device of an open port has gone away (a USB adapter pulled out).

@@ -9,6 +9,7 @@
 #include "display/picture_set.h"
 #include "setup/log_format.h"
 #include "setup/settings_record.h"
+#include "setup/setup_form.h"
 #include "setup/windows1252.h"
 
 namespace uhm {
@@ -23,6 +24,8 @@ void closeLogFile(App& app) {
   app.state.logFileOpen = false;
   app.state.loggingActive = false;
   showLoggingLight(app, false);
+  // A run that ended by itself (a failed write) gives the setup form its controls back.
+  showLoggingOnSetupForm(app);
 }
 
 // A file that was removed, or a write that fails (a full disk), ends the run with a status

@@ -25,11 +25,9 @@ void saveSettings(App& app) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);  // a missing folder is made again
   const std::string_view bytes(reinterpret_cast<const char*>(record.data()), record.size());
-  if (!replaceFile(file, bytes)) {
-    addTimedStatusLine(app, " Config. file save Failed!");
-  } else {
-    noteSettingsSaved(app);
-  }
+  const bool written = replaceFile(file, bytes);
+  if (!written) addTimedStatusLine(app, " Config. file save Failed!");
+  noteSettingsSaved(app, written);
   refreshUnitPictures(app);
 }
 

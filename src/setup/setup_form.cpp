@@ -32,6 +32,7 @@ namespace {
 constexpr std::string_view kForm = kSetupForm;
 constexpr std::array<std::int32_t, 6> kCommandRates = {20, 10, 5, 4, 2, 1};
 constexpr std::size_t kLogNameShown = 50;
+constexpr std::array kLineFormatOptions = {LineN81Option, LineO82Option, LineE71Option};
 
 // The log file's controls that a running logging run locks (Overwrite and the frequency stay).
 constexpr std::array kLockedWhileLogging = {
@@ -178,9 +179,8 @@ void showSettings(App& app) {
 
   kit.setSelection(kForm, OutputPortChoice, n.outputPort - 1);
   kit.setSelection(kForm, OutputBaudChoice, n.outputBaud);
-  const std::array lineFormats = {LineN81Option, LineO82Option, LineE71Option};
   if (n.outputLineFormat >= 0 && n.outputLineFormat < 3) {
-    kit.setChecked(kForm, lineFormats[static_cast<std::size_t>(n.outputLineFormat)], true);
+    kit.setChecked(kForm, kLineFormatOptions[static_cast<std::size_t>(n.outputLineFormat)], true);
   }
   std::string formats;
   for (int format = 0; format < kTelegramFormatCount; ++format) {
@@ -205,7 +205,9 @@ void showLights(App& app) {
   if (s.outputActive) {
     setLight(app, OutputActiveLamp, LampColour::Green);
   } else {
-    app.kit.setText(kForm, OutputLiveText, " ** Output disabled  ** ");
+    app.kit.setText(kForm, OutputLiveText,
+                    s.calibrationPortActive ? " ** In Use for uHM Calibration ** "
+                                            : " ** Output disabled  ** ");
   }
   if (s.outputPortState == PortState::Open) setLight(app, OutputPortLamp, LampColour::Green);
   setLight(app, SensorLinkLamp, linkLight(s.linkState));
@@ -225,6 +227,7 @@ void designSetupForm(App& app) {
   app.kit.showPage(kForm, CommandPages, 0);
   app.kit.addAccelerator(kForm, kFactorySetupFunctionKey, FactorySetupKey);
   refreshLoggingControls(app);
+  showOutputControlsOnSetupForm(app);
   app.state.setupChangesPending = false;
   refreshSetupButtons(app);
   takeSnapshot(app);
@@ -306,6 +309,11 @@ void changeLineFormat(App& app) {
                     : app.kit.checked(kForm, LineO82Option) ? kLineO82
                                                             : kLineE71;
   setOutputLineFormat(app, index);
+  // A format the driver refused leaves the one in use: the options say which.
+  const std::int32_t inUse = app.settings.outputLineFormat;
+  if (inUse >= 0 && inUse < static_cast<std::int32_t>(kLineFormatOptions.size())) {
+    app.kit.setChecked(kForm, kLineFormatOptions[static_cast<std::size_t>(inUse)], true);
+  }
   refreshSetupButtons(app);
 }
 
@@ -388,6 +396,8 @@ const std::array kEvents = {
     EventEntry{SensorBaudChoice, kChange,
                [](App& app, int index) {
                  setSensorBaud(app, index);
+                 // A rate the driver refused leaves the one in use: the list says which.
+                 app.kit.setSelection(kForm, SensorBaudChoice, app.settings.sensorBaud);
                  refreshSetupButtons(app);
                }},
     EventEntry{UseUhmHeadingBox, kClick,
@@ -412,11 +422,13 @@ const std::array kEvents = {
     EventEntry{OutputPortChoice, kChange,
                [](App& app, int index) {
                  changeOutputPort(app, index + 1);
+                 followOutputPort(app);
                  refreshSetupButtons(app);
                }},
     EventEntry{OutputBaudChoice, kChange,
                [](App& app, int index) {
                  setOutputBaud(app, index);
+                 app.kit.setSelection(kForm, OutputBaudChoice, app.settings.outputBaud);
                  refreshSetupButtons(app);
                }},
     EventEntry{LineN81Option, kClick, [](App& app, int) { changeLineFormat(app); }},
@@ -475,12 +487,13 @@ void markSetupChangesPending(App& app) {
   if (app.kit.formExists(kForm)) pending(app);
 }
 
-void noteSettingsSaved(App& app) {
+void noteSettingsSaved(App& app, bool written) {
   NavState& s = app.state;
-  s.setupChangesPending = false;
+  s.setupChangesPending = !written && app.kit.formExists(kForm);
   if (!app.kit.formExists(kForm)) return;
-  // The snapshot follows what is now on the disk for the settings saved at once, so Cancel
-  // never takes the record back to ports or files that are no longer the ones in use.
+  // The snapshot follows what is applied for the settings saved at once, so Cancel never takes
+  // the record back to ports or files that are no longer the ones in use (nor when the file
+  // could not be written: the ports are open all the same).
   NavSettings snapshot = snapshotSettings(s);
   keepAppliedSettings(snapshot, app.settings);
   const SettingsRecord record = encodeSettings(snapshot);

@@ -27,9 +27,10 @@ void setupFormClosed(App& app);
 
 // Marks the form's changes as not yet saved and refreshes its closing buttons.
 void markSetupChangesPending(App& app);
-// A save wrote the whole record: nothing is pending any more, and Cancel will keep what the
-// save put on the disk for the ports and the log file.
-void noteSettingsSaved(App& app);
+// A save of the whole record was tried. Cancel will keep what is applied to the ports and the
+// log file whether or not the file took it; nothing is pending when it did, and Save stays on
+// offer when it did not.
+void noteSettingsSaved(App& app, bool written);
 
 // "Cancel Changes" with enabled "Save Changes" while changes are pending, else "Close
 // Window" with "Save Changes" disabled.
@@ -41,7 +42,12 @@ void refreshLoggingControls(App& app);
 
 // What other subsystems show on the form while it is open; nothing happens when it is not.
 // The output's port and active lights.
-void showOutputLightsOnSetupForm(App& app, bool on);
+void showOutputLightsOnSetupForm(App& app, bool portOpen, bool active);
+// The output port's controls: locked while the calibration holds the port for its reference.
+void showOutputControlsOnSetupForm(App& app);
+// The logging light and the log file's controls, as the logger stands (it may have stopped by
+// itself).
+void showLoggingOnSetupForm(App& app);
 // The live-output box: the last telegram, or a note that the output is off.
 void showLiveOutputOnSetupForm(App& app, std::string_view text);
 // The five alarm lamps (red while accepted, blinking while new) and "Accept All", which can be

@@ -20,11 +20,28 @@ PictureHandle lightLamp(const App& app, bool on, LampColour onColour) {
 
 }  // namespace
 
-void showOutputLightsOnSetupForm(App& app, bool on) {
+void showOutputLightsOnSetupForm(App& app, bool portOpen, bool active) {
   if (!setupFormOpen(app)) return;
-  const PictureHandle light = lightLamp(app, on, LampColour::Green);
-  app.kit.setPicture(kSetupForm, OutputPortLamp, light);
-  app.kit.setPicture(kSetupForm, OutputActiveLamp, light);
+  app.kit.setPicture(kSetupForm, OutputPortLamp, lightLamp(app, portOpen, LampColour::Green));
+  app.kit.setPicture(kSetupForm, OutputActiveLamp, lightLamp(app, active, LampColour::Green));
+}
+
+void showOutputControlsOnSetupForm(App& app) {
+  if (!setupFormOpen(app)) return;
+  // While the calibration reads its reference on the output port, nothing here may send into
+  // the reference's line or take the port from it.
+  const bool portFree = !app.state.calibrationPortActive;
+  for (const int control : {OutputPortChoice, OutputBaudChoice, LineN81Option, LineO82Option,
+                            LineE71Option, EnableOutputButton, DisableOutputButton}) {
+    app.kit.setEnabled(kSetupForm, control, portFree);
+  }
+}
+
+void showLoggingOnSetupForm(App& app) {
+  if (!setupFormOpen(app)) return;
+  app.kit.setPicture(kSetupForm, SetupLoggingLamp,
+                     lightLamp(app, app.state.loggingActive, LampColour::Green));
+  refreshLoggingControls(app);
 }
 
 void showLiveOutputOnSetupForm(App& app, std::string_view text) {

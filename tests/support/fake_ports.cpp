@@ -33,8 +33,11 @@ void FakePorts::close(PortSlot slot) {
   p.open = false;
 }
 
-void FakePorts::setLineSettings(PortSlot slot, const LineSettings& line) {
-  if (port(slot).open) port(slot).line = line;
+bool FakePorts::setLineSettings(PortSlot slot, const LineSettings& line) {
+  FakePort& p = port(slot);
+  if (!p.open || p.refuseLineSettings) return false;
+  p.line = line;
+  return true;
 }
 
 void FakePorts::waitAndDrain(PortSlot slot, int milliseconds) {

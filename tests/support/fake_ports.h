@@ -22,9 +22,10 @@ struct FakePort {
   std::vector<std::uint8_t> written;
   std::vector<std::vector<std::uint8_t>> writes;  // each writeBytes call on its own
   bool failNextOpen = false;
-  bool unplugged = false;  // reads nothing, drops writes, cannot be opened
-  std::vector<int> waits;  // the settle times asked for, in order
-  int lineErrors = 0;      // bytesWaiting calls that report a line error
+  bool refuseLineSettings = false;  // the driver takes no new line: the old one stays
+  bool unplugged = false;           // reads nothing, drops writes, cannot be opened
+  std::vector<int> waits;           // the settle times asked for, in order
+  int lineErrors = 0;               // bytesWaiting calls that report a line error
   int opens = 0;
   int closes = 0;
 };
@@ -34,7 +35,7 @@ class FakePorts final : public SerialPorts {
   bool open(PortSlot slot, const std::string& device, const LineSettings& line) override;
   void close(PortSlot slot) override;
   bool isOpen(PortSlot slot) const override { return port(slot).open; }
-  void setLineSettings(PortSlot slot, const LineSettings& line) override;
+  bool setLineSettings(PortSlot slot, const LineSettings& line) override;
   void waitAndDrain(PortSlot slot, int milliseconds) override;
   bool deviceLost(PortSlot slot) const override { return port(slot).open && port(slot).unplugged; }
   int bytesWaiting(PortSlot slot) override;
@@ -64,7 +65,7 @@ class ReplayPorts final : public SerialPorts {
   bool open(PortSlot, const std::string&, const LineSettings&) override { return true; }
   void close(PortSlot) override {}
   bool isOpen(PortSlot) const override { return true; }
-  void setLineSettings(PortSlot, const LineSettings&) override {}
+  bool setLineSettings(PortSlot, const LineSettings&) override { return true; }
   void waitAndDrain(PortSlot, int) override {}
   bool deviceLost(PortSlot) const override { return false; }
   int bytesWaiting(PortSlot slot) override;

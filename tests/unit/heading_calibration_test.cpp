@@ -183,6 +183,23 @@ TEST_F(HeadingCalibrationTest, OpeningTakesTheOutputPortForTheReference) {
   EXPECT_FALSE(t.kit.control(kHeadingCalForm, BuildTableButton)->enabled);
 }
 
+// While the reference comes in on the output port, nothing on System Setup may send into it or
+// take the port away; closing the calibration gives the controls back.
+TEST_F(HeadingCalibrationTest, TheOutputControlsAreLockedWhileTheCalibrationHoldsThePort) {
+  const int outputControls[] = {OutputPortChoice,   OutputBaudChoice, LineN81Option,
+                                LineO82Option,      LineE71Option,    EnableOutputButton,
+                                DisableOutputButton};
+  openCalibration();
+  ASSERT_TRUE(t.kit.formExists(kHeadingCalForm));
+  for (const int id : outputControls)
+    EXPECT_FALSE(t.kit.control(kSetupForm, id)->enabled) << id;
+  EXPECT_TRUE(t.kit.control(kSetupForm, OutputFormatChoice)->enabled);
+  t.kit.click(kHeadingCalForm, CalCloseButton);
+  for (const int id : outputControls)
+    EXPECT_TRUE(t.kit.control(kSetupForm, id)->enabled) << id;
+  EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Output disabled  ** ");
+}
+
 TEST_F(HeadingCalibrationTest, APortThatWillNotOpenKeepsTheFormShut) {
   goodUhm();
   t.kit.click(kMainForm, SetupButton);
@@ -193,6 +210,7 @@ TEST_F(HeadingCalibrationTest, APortThatWillNotOpenKeepsTheFormShut) {
   ASSERT_FALSE(t.kit.boxes.empty());
   EXPECT_EQ(t.kit.boxes.back().title, "Calibration COM port open failed!");
   EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 open Failed!");
+  EXPECT_TRUE(t.kit.control(kSetupForm, EnableOutputButton)->enabled);  // nothing holds it
 }
 
 // Mended: closing the form while acquiring used to leave the uHM in calibration mode.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calibration/heading_calibration.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "output/third_party_output.h"
@@ -188,6 +189,26 @@ TEST_F(NetworkOutputTest, DisableStopsTheNetworkAndEnableStartsItAgain) {
   for (int tick = 0; tick < 4; ++tick)
     outputTick(*t.app);
   EXPECT_GT(network.sent.size(), before);
+}
+
+// The calibration takes the output port for its reference: the telegrams stop everywhere, the
+// network's too, until the output is enabled again.
+TEST_F(NetworkOutputTest, TheCalibrationStopsTheNetworkOutputToo) {
+  t.start();
+  t.openSensorLink();
+  ASSERT_TRUE(network.running());
+  t.state().linkState = LinkState::Flowing;
+  t.state().headingState = HeadingState::Magnetic;
+  updateUhmGood(*t.app);
+  t.kit.click(kMainForm, SetupButton);
+  t.kit.click(kSetupForm, CalibrateUhmButton);
+  ASSERT_TRUE(t.kit.formExists(kHeadingCalForm));
+  EXPECT_FALSE(network.running());
+  EXPECT_FALSE(t.state().outputActive);
+  const std::size_t before = network.sent.size();
+  for (int tick = 0; tick < 4; ++tick)
+    outputTick(*t.app);
+  EXPECT_EQ(network.sent.size(), before);
 }
 
 TEST_F(NetworkOutputTest, TheFileAddsDestinationsAndNamesItsMistakes) {

@@ -192,6 +192,100 @@ TEST_F(SetupFormTest, TheUhmRateListReopensShowingTheRateItWillSend) {
   EXPECT_EQ(t.ports.sensor().writes.back()[4], 4);  // 4 Hz, as the list shows
 }
 
+// The output runs (Auto Start); a change to a port that will not open stops the telegrams, and
+// the lights and the live box say so instead of staying green.
+TEST_F(SetupFormTest, AnOutputPortThatWillNotOpenTurnsTheOutputLightsOff) {
+  open();
+  ASSERT_TRUE(t.state().outputActive);
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  t.ports.output().failNextOpen = true;
+  t.kit.change(kSetupForm, OutputPortChoice, 5);
+  EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
+  EXPECT_FALSE(t.state().outputActive);
+  EXPECT_EQ(control(OutputPortLamp).pictureName, "%GRYLEDXP");
+  EXPECT_EQ(control(OutputActiveLamp).pictureName, "%GRYLEDXP");
+  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
+  t.state().outputTickCount = 19;
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Output disabled  ** ");
+  // A port that opens: the port light comes on; the output waits for Enable.
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  t.kit.change(kSetupForm, OutputPortChoice, 6);
+  EXPECT_EQ(control(OutputPortLamp).pictureName, "%GRNLEDXP");
+  EXPECT_EQ(control(OutputActiveLamp).pictureName, "%GRYLEDXP");
+  t.kit.click(kSetupForm, EnableOutputButton);
+  EXPECT_EQ(control(OutputActiveLamp).pictureName, "%GRNLEDXP");
+  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
+}
+
+// A rate or line format the driver refuses is reported, and the record, the file and the form
+// keep the one the port really has.
+TEST_F(SetupFormTest, ARateOrLineFormatTheDriverRefusesIsReportedAndNotKept) {
+  t.openSensorLink();
+  open();
+  const NavSettings before = stored();
+  t.ports.sensor().refuseLineSettings = true;
+  t.ports.output().refuseLineSettings = true;
+  const auto lastLine = [&] { return t.kit.lines(kMainForm, StatusList).back(); };
+
+  t.kit.change(kSetupForm, SensorBaudChoice, 3);
+  EXPECT_EQ(lastLine(), "12:34:56 baud change to 38k4 Failed!");
+  EXPECT_EQ(t.app->settings.sensorBaud, before.sensorBaud);
+  EXPECT_EQ(t.kit.selection(kSetupForm, SensorBaudChoice), before.sensorBaud);
+
+  t.kit.change(kSetupForm, OutputBaudChoice, 5);
+  EXPECT_EQ(lastLine(), "12:34:56 TPO baud change to 115k2 Failed!");
+  EXPECT_EQ(t.app->settings.outputBaud, before.outputBaud);
+  EXPECT_EQ(t.kit.selection(kSetupForm, OutputBaudChoice), before.outputBaud);
+
+  t.kit.click(kSetupForm, LineE71Option);
+  EXPECT_EQ(lastLine(), "12:34:56 TPO line format change Failed!");
+  EXPECT_EQ(t.app->settings.outputLineFormat, kLineN81);
+  EXPECT_TRUE(t.kit.checked(kSetupForm, LineN81Option));
+
+  EXPECT_EQ(stored().sensorBaud, before.sensorBaud);
+  EXPECT_EQ(stored().outputBaud, before.outputBaud);
+  EXPECT_EQ(stored().outputLineFormat, before.outputLineFormat);
+
+  t.ports.output().refuseLineSettings = false;
+  t.kit.change(kSetupForm, OutputBaudChoice, 5);
+  EXPECT_EQ(lastLine(), "12:34:56 TPO baud changed to 115k2");
+  EXPECT_EQ(t.ports.output().line.baud, 115200);
+}
+
+// The new port is open whether or not the file took it: Cancel keeps it in the record, and
+// Save stays on offer for the write that failed.
+TEST_F(SetupFormTest, ASaveThatFailsThenCancelKeepsThePortThatIsOpen) {
+  open();
+  std::filesystem::remove(settingsFilePath(*t.app));
+  std::filesystem::create_directory(settingsFilePath(*t.app));  // the save cannot replace it
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  t.kit.change(kSetupForm, SensorPortChoice, 4);
+  EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 Config. file save Failed!");
+  EXPECT_EQ(closeCaption(), "Cancel Changes");
+  EXPECT_TRUE(control(SaveChangesButton).enabled);
+  t.kit.click(kSetupForm, CloseWindowButton);
+  EXPECT_EQ(t.app->settings.sensorPort, 5);
+}
+
+// A logging run that a failed write ended gives the form its controls back at once.
+TEST_F(SetupFormTest, LoggingThatStopsByItselfUnlocksTheForm) {
+  const auto logPath = t.home / "trial.csv";
+  setLogFileName(t.app->settings, logPath.string());
+  open();
+  t.kit.click(kSetupForm, LoggingOnButton);
+  ASSERT_FALSE(control(LoggingOnButton).enabled);
+  std::filesystem::remove(logPath);
+  writeLogRecord(*t.app);
+  ASSERT_FALSE(t.state().loggingActive);
+  EXPECT_EQ(control(SetupLoggingLamp).pictureName, "%GRYLEDXP");
+  EXPECT_TRUE(control(LoggingOnButton).enabled);
+  EXPECT_TRUE(control(LogPitchBox).enabled);
+  EXPECT_TRUE(control(ChangeLogFileButton).enabled);
+  EXPECT_FALSE(control(LoggingOffButton).enabled);
+}
+
 TEST_F(SetupFormTest, TheSamePortAgainAsksNothing) {
   open();
   t.kit.change(kSetupForm, SensorPortChoice, 0);  // COM1 is in use already
