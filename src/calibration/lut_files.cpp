@@ -91,8 +91,11 @@ CsvImport parseLutCsv(std::string_view text) {
 std::string lutCsvText(const LutTable& table) {
   std::string text;
   for (std::size_t k = 0; k < table.entries.size(); ++k) {
-    text +=
-        plainNumber(static_cast<std::int64_t>(k)) + "," + plainNumber(table.entries[k]) + "\r\n";
+    // In degrees, as the import reads them: a table exported and imported again is the same
+    // table. The blank stands where a minus would.
+    const std::int16_t entry = table.entries[k];
+    text += plainNumber(static_cast<std::int64_t>(k)) + "," + (entry < 0 ? "" : " ") +
+            maskFixedPoint(entry, 1, 1, 1) + "\r\n";
   }
   return text;
 }

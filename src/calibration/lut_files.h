@@ -33,8 +33,12 @@ struct CsvImport {
 
 // 360 lines "index,correction in degrees" (-30 to 30); the first failing line decides.
 CsvImport parseLutCsv(std::string_view text);
-// The export: line k is " k, entry" (tenths of a degree), CR LF after each.
+// The export: line k is " k, correction" in degrees with one decimal (" 0, 1.5", " 1,-0.3"),
+// CR LF after each: what parseLutCsv reads back as the same table.
 std::string lutCsvText(const LutTable& table);
+// The largest CSV file the import reads: 360 lines of a table are a few KiB even with every
+// number written at length, so anything larger is some other file.
+inline constexpr std::uintmax_t kLargestLutCsvBytes = 64 * 1024;
 
 enum class LutFileResult { Loaded, TooShort, CrcError };
 

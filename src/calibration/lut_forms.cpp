@@ -14,7 +14,9 @@
 #include "calibration/lut_transfer.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
+#include "core/status_list.h"
 #include "link/commands.h"
+#include "platform/file_dialog_filters.h"
 #include "platform/files.h"
 #include "setup/log_format.h"
 
@@ -88,6 +90,7 @@ bool havePcTable(App& app) {
 struct TableSave {
   std::string_view title;
   std::string_view filters;
+  std::string_view extension;  // given to a name typed without one
   LutFileKind kind;
   std::string_view noName;
   bool (*write)(const std::string& path, const LutTable& table);
@@ -98,6 +101,7 @@ struct TableSave {
 const TableSave kCsvExport = {
     "Export Calibration Look-up Table File in CSV (Excel) format (.csv)",
     "csv Files|*.csv",
+    "csv",
     LutFileKind::CsvExport,
     "You must enter a valid CSV filename!",
     [](const std::string& path, const LutTable& table) {
@@ -110,6 +114,7 @@ const TableSave kCsvExport = {
 const TableSave kNativeSave = {
     "Save Calibration Look-up Table File in native format (.LUT)",
     "LUT Files|*.lut",
+    "LUT",
     LutFileKind::NativeSave,
     "You must enter a valid LUT filename!",
     [](const std::string& path, const LutTable& table) { return writeLutFile(path, table); },
@@ -124,7 +129,9 @@ void saveTable(App& app, const TableSave& save) {
   dialog.filters = save.filters;
   dialog.startFolder = app.paths.settingsFolder.string();
   dialog.startName = suggestedLutFileName(app.state.uhmSerialNumber, app.clock.now(), save.kind);
-  const std::string name = cleanAnswer(app.kit.saveFileDialog(kFiles, dialog));
+  dialog.defaultExtension = save.extension;
+  const std::string name =
+      withDefaultExtension(cleanAnswer(app.kit.saveFileDialog(kFiles, dialog)), save.extension);
   if (name.empty()) {
     box(app, "Filename Error!", save.noName);
     return;
@@ -251,6 +258,18 @@ CsvImportResult importLutCsv(App& app) {
   if (!chosen || chosen->empty()) return CsvImportResult::NoFile;
   app.kit.trace("");
   app.kit.trace("LUT File to load is : " + *chosen);
+  // A file picked by mistake (a log of weeks, a disk image) is refused by its size before a
+  // byte of it is read: reading it whole would hold the window for as long as that takes.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(*chosen, error);
+  if (!error && size > kLargestLutCsvBytes) {
+    const std::string reason = " " + std::filesystem::path(*chosen).filename().string() +
+                               " not imported: " + std::to_string(size / 1024) +
+                               " KiB is more than a table's 360 lines can be";
+    app.kit.trace("csv File too big!...");
+    addTimedStatusLine(app, reason);
+    return CsvImportResult::TooManyLines;
+  }
   const CsvImport import = parseLutCsv(readWholeFile(*chosen).value_or(""));
   for (const std::string& line : import.trace)
     app.kit.trace(line);

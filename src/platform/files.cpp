@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,11 +22,43 @@ bool writeAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path temporary = path.string() + ".new";
-  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+
+// The file a save replaces: a destination that is a symbolic link is followed to the file it
+// names (however many links deep), so the link stays and its target gets the bytes.
+std::filesystem::path replacedFile(const std::filesystem::path& path) {
+  std::filesystem::path target = path;
+  std::error_code error;
+  for (int depth = 0; depth < 40 && std::filesystem::is_symlink(target, error); ++depth) {
+    const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  return target;
+}
+
+// The permissions the new file gets: the old file's, or for a new file what an ordinary
+// create would give it (0666 less the umask).
+mode_t permissionsFor(const std::filesystem::path& target) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool replaceFile(const std::filesystem::path& destination, std::string_view bytes) {
+  const std::filesystem::path path = replacedFile(destination);
+  // A name of its own, made exclusively (mkstemp opens with O_EXCL), in the same folder so
+  // the rename stays on one file system: nothing already there is overwritten or followed.
+  std::string pattern = path.string() + ".XXXXXX";
+  const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (out < 0) return false;
-  const bool written = writeAll(out, bytes) && ::fsync(out) == 0;
+  const std::filesystem::path temporary = pattern;
+  const bool written =
+      ::fchmod(out, permissionsFor(path)) == 0 && writeAll(out, bytes) && ::fsync(out) == 0;
   const bool closed = ::close(out) == 0;
   std::error_code error;
   if (!written || !closed) {

@@ -12,9 +12,11 @@ namespace uhm {
 // Writes all the bytes to an open descriptor, going on after interrupted writes.
 [[nodiscard]] bool writeAll(int descriptor, std::string_view bytes);
 
-// Puts the bytes in place of the file: written to a temporary file beside it, put on the
-// disk, renamed over it and the folder entry put on the disk too. A crash, a power cut or a
-// full disk leaves the old file or the new one, never half of one.
+// Puts the bytes in place of the file: written to a temporary file of its own beside it (made
+// exclusively, under a name nobody else has), put on the disk, renamed over it and the folder
+// entry put on the disk too. A crash, a power cut or a full disk leaves the old file or the
+// new one, never half of one. The file keeps its permissions, and a destination that is a
+// symbolic link stays one: the file it names is replaced.
 [[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole content of a file; nothing when it cannot be opened.

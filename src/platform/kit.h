@@ -74,10 +74,13 @@ enum class EventKind {
 // A file dialog: what it asks and where it starts.
 struct FileDialogSpec {
   std::string_view title;
-  // Filters as "Description|pattern|Description|pattern", e.g. "LUT files|*.LUT|All files|*".
+  // Filters as "Description|pattern|Description|pattern", e.g. "LUT files|*.LUT|All files|*";
+  // an extension matches in either case.
   std::string_view filters;
   std::string startFolder;
-  std::string startName;       // the name offered at first (save dialogs)
+  std::string startName;  // the name offered at first (save dialogs)
+  // Added to a name typed without an extension ("LUT": "table" is "table.LUT"); empty: none.
+  std::string_view defaultExtension;
   bool acceptNewName = false;  // an open dialog that also takes a file that does not exist yet
 };
 

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,8 +33,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "platform/file_dialog_filters.h"
 #include "platform/palette.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_picture_store.h"
@@ -44,6 +47,50 @@ namespace {
 
 QColor paletteColour(int colour) {
   return QColor::fromRgb(static_cast<QRgb>(paletteRgb(colour)));
+}
+
+bool framed(const QWidget& window) {
+  return !window.windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The window manager's frame around a window, as far as it is known yet.
+std::optional<QMargins> knownFrame(const QWidget& window) {
+  if (!framed(window)) return QMargins();
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  if (frame == client) return std::nullopt;  // not decorated yet
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The frame a form about to be shown will get: nothing for a shaped form; else as its parent's
+// when that one is framed (one window manager decorates them alike); else a caption's worth.
+QMargins expectedFrame(const QWidget& window, const QWidget& owner) {
+  if (!framed(window)) return {};
+  if (const auto own = knownFrame(window)) return *own;
+  if (framed(owner)) {
+    if (const auto parents = knownFrame(owner)) return *parents;
+  }
+  const QStyle* style = window.style();
+  const int side = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  return {side, style->pixelMetric(QStyle::PM_TitleBarHeight) + side, side, side};
+}
+
+// Where a child form opens (the top-left of its frame, which is what moving a window sets):
+// centred over the form it belongs to, then moved, frame and caption included, to lie within
+// the available area of that form's screen (as much of it as fits, the caption first, so it
+// can always be dragged).
+QPoint childFormPlace(const QWidget& owner, const QWidget& window, QSize size) {
+  const QMargins frame = expectedFrame(window, owner);
+  const QPoint centredClient =
+      owner.frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+  const QRect outer = QRect(centredClient, size).marginsAdded(frame);
+  const QScreen* screen = owner.screen();
+  if (screen == nullptr) return outer.topLeft();
+  const QRect area = screen->availableGeometry();
+  const int left = std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width()));
+  const int top = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height()));
+  return {left, top};
 }
 
 // A form window: paints its background picture, is dragged by its body when shaped, and
@@ -274,11 +321,11 @@ bool QtKit::createForm(const FormSpec& wanted) {
   d_->forms.emplace(name, std::move(form));
   if (d_->client != nullptr) d_->client->designForm(name);
   if (Form* created = findForm(name)) {
-    // A child form opens centred over the form it belongs to.
-    QWidget* owner = created->window->parentWidget();
+    // A child form opens centred over the form it belongs to, on the screen.
+    const QWidget* owner = created->window->parentWidget();
     if (owner != nullptr) {
-      const QRect area = owner->frameGeometry();
-      created->window->move(area.center() - QPoint(wanted.width / 2, wanted.height / 2));
+      created->window->move(
+          childFormPlace(*owner, *created->window, QSize(wanted.width, wanted.height)));
     }
     created->window->show();
   }
@@ -712,15 +759,8 @@ BoxAnswer QtKit::messageBox(std::string_view formName, std::string_view text,
 
 namespace {
 
-// "Description|pattern|Description|pattern" as Qt's "Description (pattern);;..."; a
-// description that names its pattern already is taken as it is.
 QString dialogFilters(std::string_view filters) {
-  const QStringList parts = kitItems(filters);
-  QStringList qtFilters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    qtFilters << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
-  }
-  return qtFilters.join(";;");
+  return QString::fromStdString(dialogFilterText(filters));
 }
 
 QString dialogStart(const FileDialogSpec& dialog) {
@@ -730,9 +770,11 @@ QString dialogStart(const FileDialogSpec& dialog) {
   return folder.isEmpty() ? name : folder + "/" + name;
 }
 
-std::optional<std::string> chosen(const QString& path) {
+// The path chosen, with the default extension where a typed name has none (whether or not
+// the system's own dialog added it).
+std::optional<std::string> chosen(const QString& path, const FileDialogSpec& dialog) {
   if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  return withDefaultExtension(path.toStdString(), dialog.defaultExtension);
 }
 
 }  // namespace
@@ -744,18 +786,27 @@ std::optional<std::string> QtKit::openFileDialog(std::string_view formName,
                       dialogStart(dialog), dialogFilters(dialog.filters));
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(dialog.acceptNewName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  chooser.setDefaultSuffix(QString::fromUtf8(
+      dialog.defaultExtension.data(), static_cast<qsizetype>(dialog.defaultExtension.size())));
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return chosen(chooser.selectedFiles().front());
+  return chosen(chooser.selectedFiles().front(), dialog);
 }
 
 std::optional<std::string> QtKit::saveFileDialog(std::string_view formName,
                                                  const FileDialogSpec& dialog) {
   Form* form = findForm(formName);
-  return chosen(QFileDialog::getSaveFileName(form != nullptr ? form->window.data() : nullptr,
-                                             kitText(dialog.title), dialogStart(dialog),
-                                             dialogFilters(dialog.filters)));
+  QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title),
+                      dialogStart(dialog), dialogFilters(dialog.filters));
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  chooser.setDefaultSuffix(QString::fromUtf8(
+      dialog.defaultExtension.data(), static_cast<qsizetype>(dialog.defaultExtension.size())));
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return chosen(chooser.selectedFiles().front(), dialog);
 }
 
 void QtKit::startTimer(int timerId, int periodMs) {

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResource>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -290,6 +291,35 @@ TEST_F(QtKitTest, DisablingAFormLeavesTheFormsOpenOverItAsTheyWere) {
   EXPECT_TRUE(kit.formWidget("MAIN")->isEnabled());
   EXPECT_TRUE(kit.controlWidget("DATA", 1)->isEnabled());
   EXPECT_FALSE(kit.formWidget("HELD")->isEnabled());
+}
+
+// A child form opens centred over its parent, and is then moved so that it lies on the screen
+// with its caption: a large form over a parent in the screen's corner is not cut off.
+TEST_F(QtKitTest, ChildFormsOpenCentredButWithinTheScreen) {
+  kit.createForm({"MAIN", "M", "", 200, 200, ""});
+  kit.placeForm("MAIN", 0, 0);
+  const QRect area = kit.formWidget("MAIN")->screen()->availableGeometry();
+
+  kit.createForm({"BIG", "B", "MAIN", 400, 300, ""});
+  const QRect big = kit.formWidget("BIG")->geometry();
+  EXPECT_GT(big.top(), area.top());  // room left for the caption above the client area
+  EXPECT_GE(big.left(), area.left());
+  EXPECT_TRUE(area.contains(big)) << big.x() << "," << big.y();
+
+  kit.placeForm("MAIN", area.width() - 200, area.height() - 200);
+  kit.createForm({"LOW", "L", "MAIN", 400, 300, ""});
+  EXPECT_TRUE(area.contains(kit.formWidget("LOW")->geometry()))
+      << kit.formWidget("LOW")->geometry().x() << "," << kit.formWidget("LOW")->geometry().y()
+      << " in " << area.width() << "x" << area.height() << " main at "
+      << kit.formWidget("MAIN")->frameGeometry().x() << ","
+      << kit.formWidget("MAIN")->frameGeometry().y();
+
+  // Where it fits, it stays centred over its parent.
+  kit.placeForm("MAIN", (area.width() - 200) / 2, (area.height() - 200) / 2);
+  kit.createForm({"SMALL", "S", "MAIN", 100, 60, ""});
+  const QPoint parentCentre = kit.formWidget("MAIN")->frameGeometry().center();
+  const QPoint childCentre = kit.formWidget("SMALL")->geometry().center();
+  EXPECT_LE((parentCentre - childCentre).manhattanLength(), 2);
 }
 
 // Exit with a form open on a form that is open on the main form: every window goes exactly once

@@ -342,7 +342,7 @@ BoxAnswer FakeKit::messageBox(std::string_view formName, std::string_view text,
 std::optional<std::string> FakeKit::openFileDialog(std::string_view formName,
                                                    const FileDialogSpec& d) {
   dialogs.push_back({upper(formName), false, std::string(d.title), std::string(d.filters),
-                     d.startFolder, d.startName, d.acceptNewName});
+                     d.startFolder, d.startName, d.acceptNewName, std::string(d.defaultExtension)});
   runWhileModal();
   if (dialogAnswers.empty()) return std::nullopt;
   std::optional<std::string> answer = dialogAnswers.front();
@@ -353,7 +353,7 @@ std::optional<std::string> FakeKit::openFileDialog(std::string_view formName,
 std::optional<std::string> FakeKit::saveFileDialog(std::string_view formName,
                                                    const FileDialogSpec& d) {
   dialogs.push_back({upper(formName), true, std::string(d.title), std::string(d.filters),
-                     d.startFolder, d.startName, true});
+                     d.startFolder, d.startName, true, std::string(d.defaultExtension)});
   runWhileModal();
   if (dialogAnswers.empty()) return std::nullopt;
   std::optional<std::string> answer = dialogAnswers.front();

@@ -73,6 +73,7 @@ struct ShownDialog {
   std::string startFolder;
   std::string startName;
   bool acceptNewName = false;
+  std::string defaultExtension;
 };
 
 struct FontDefinitionRecord {

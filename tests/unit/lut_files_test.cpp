@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "calibration/lut_build.h"
 #include "file_contents.h"
 
 namespace uhm {
@@ -67,22 +71,43 @@ TEST(LutCsvTest, CorrectionsAreDegreesRoundedToTenthsWithHalvesToEven) {
   EXPECT_EQ(import.trace.back(), "Correct LUT file size read");
 }
 
-TEST(LutCsvTest, ExportReadsBackAsTenthsOfWhatItWrote) {
+// The export writes degrees, as the import reads them: once the export wrote tenths, and a
+// table re-imported came back ten times too large without a word.
+TEST(LutCsvTest, ExportWritesDegreesWithOneDecimal) {
   LutTable table;
   table.valid = 1;
-  table.entries[0] = 0;
   table.entries[1] = -25;
+  table.entries[2] = -3;
   table.entries[359] = 300;
   const std::string text = lutCsvText(table);
-  EXPECT_EQ(text.substr(0, 15), " 0, 0\r\n 1,-25\r\n");
-  EXPECT_NE(text.find(" 359, 300\r\n"), std::string::npos);
-  // The export holds tenths: read back as degrees each grows tenfold, and 300 is too much.
-  EXPECT_EQ(parseLutCsv(text).result, CsvImportResult::OutOfRange);
-  table.entries[359] = 3;
-  const CsvImport again = parseLutCsv(lutCsvText(table));
+  EXPECT_EQ(text.substr(0, 27), " 0, 0.0\r\n 1,-2.5\r\n 2,-0.3\r\n");
+  EXPECT_NE(text.find(" 359, 30.0\r\n"), std::string::npos);
+}
+
+// A table built from a turn with a real deviation (not the same everywhere), exported and
+// imported again, is the same table to the tenth.
+TEST(LutCsvTest, ABuiltTableExportedAndImportedIsTheSameTable) {
+  auto acquisition = std::make_unique<CalibrationAcquisition>();
+  for (std::size_t bin = 0; bin < kCalibrationBins; ++bin) {
+    const double c = static_cast<double>(bin) * 3.14159265358979 / 180.0;
+    const double deviation = 3.0 * std::sin(c) - 1.5 * std::cos(2 * c) + 0.4;
+    acquisition->binCount[bin] = 4;
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+      double uhm = static_cast<double>(bin) - deviation + 0.05 * static_cast<double>(slot);
+      if (uhm < 0) uhm += 360.0;
+      if (uhm >= 360.0) uhm -= 360.0;
+      acquisition->samples[slot][bin] = static_cast<float>(uhm);
+    }
+  }
+  const LutTable built =
+      buildLookupTable(*acquisition, {{2026, 12, 16}, {9, 0, 0, 0}}, [](std::string_view) {});
+  ASSERT_EQ(built.valid, 1);
+  const auto [low, high] = std::minmax_element(built.entries.begin(), built.entries.end());
+  ASSERT_LT(*low, -15);  // corrections of several degrees, both ways
+  ASSERT_GT(*high, 15);
+  const CsvImport again = parseLutCsv(lutCsvText(built));
   ASSERT_EQ(again.result, CsvImportResult::Imported);
-  EXPECT_EQ(again.entries[1], -250);
-  EXPECT_EQ(again.entries[359], 30);
+  EXPECT_EQ(again.entries, built.entries);
 }
 
 class LutFileTest : public ::testing::Test {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "calibration/calibration_form_controls.h"
 #include "calibration/heading_calibration.h"
+#include "calibration/lut_files.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "display/main_window_controls.h"
@@ -108,8 +110,8 @@ TEST_F(LutFormsTest, ExportNeedsATableAndEraseAsksFirst) {
   answer((t.home / "no-such-folder" / "out.LUT").string());
   t.kit.click(kLutFileForm, SaveLutButton);
   EXPECT_EQ(lastBoxTitle(), "Save Failed!");  // never "Saved" for a file that is not there
-  EXPECT_EQ(test::fileContents(csv).substr(0, 7), " 0, 0\r\n");
-  EXPECT_NE(test::fileContents(csv).find(" 7,-25\r\n"), std::string::npos);
+  EXPECT_EQ(test::fileContents(csv).substr(0, 9), " 0, 0.0\r\n");
+  EXPECT_NE(test::fileContents(csv).find(" 7,-2.5\r\n"), std::string::npos);
 
   t.kit.boxAnswers.push_back(BoxAnswer::No);
   t.kit.click(kLutFileForm, ErasePcTableButton);
@@ -119,6 +121,45 @@ TEST_F(LutFormsTest, ExportNeedsATableAndEraseAsksFirst) {
   EXPECT_EQ(t.state().pcLut.valid, 0);
   EXPECT_EQ(t.state().pcLut.entries[7], 0);
   EXPECT_EQ(t.kit.boxes.back().title, "Are you sure?");
+}
+
+// A name typed without an extension gets the one of its kind; a name with one keeps it.
+TEST_F(LutFormsTest, SavedNamesGetTheirDefaultExtension) {
+  t.state().pcLut = table;
+  const struct {
+    int button;
+    std::string typed, written;
+  } cases[] = {
+      {SaveLutButton, "table", "table.LUT"},
+      {ExportCsvButton, "export", "export.csv"},
+      {SaveLutButton, "kept.lut", "kept.lut"},
+      {ExportCsvButton, "sheet.txt", "sheet.txt"},
+  };
+  for (const auto& c : cases) {
+    answer((t.home / c.typed).string());
+    t.kit.click(kLutFileForm, c.button);
+    EXPECT_TRUE(std::filesystem::is_regular_file(t.home / c.written)) << c.typed;
+  }
+  EXPECT_EQ(t.kit.dialogs.back().defaultExtension, "csv");
+}
+
+// A file far larger than a table (picked by mistake) is refused before it is read.
+TEST_F(LutFormsTest, ACsvFileLargerThanATableCanBeIsNotRead) {
+  t.state().pcLut = table;
+  const std::string big = (t.home / "week.log").string();
+  {
+    std::ofstream out(big, std::ios::binary);
+    const std::string line = "1,0\r\n";
+    for (std::uintmax_t written = 0; written <= kLargestLutCsvBytes; written += line.size())
+      out << line;
+  }
+  answer(big);
+  t.kit.click(kLutFileForm, ImportCsvButton);
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, CalStatusLabel),
+            "Failed to import Look Up Table with error code -2");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(),
+            "12:34:56 week.log not imported: 64 KiB is more than a table's 360 lines can be");
+  EXPECT_EQ(t.state().pcLut.entries, table.entries);
 }
 
 TEST_F(LutFormsTest, ManagementButtonsSendTheirCommands) {

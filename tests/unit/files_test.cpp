@@ -1,0 +1,121 @@
+// Whole-file saves: the bytes replace the file completely, under a temporary name nobody else
+// has, keeping the file's permissions and a symbolic link pointing at it. And the names the
+// file dialogs give: filters in either case, a default extension for a bare name.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "file_contents.h"
+#include "platform/file_dialog_filters.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("uhmnav-files-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  void write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::set<std::string> entries() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  static mode_t mode(const fs::path& path) {
+    struct stat s {};
+    return ::stat(path.c_str(), &s) == 0 ? s.st_mode & 07777 : 0;
+  }
+  fs::path folder;
+};
+
+TEST_F(FilesTest, AFileOfTheTemporaryNameBesideItIsLeftAlone) {
+  const fs::path file = folder / "settings.cfg";
+  write(file, "old");
+  write(folder / "settings.cfg.new", "someone else's");
+  fs::create_symlink(folder / "elsewhere", folder / "settings.cfg.tmp");
+  ASSERT_TRUE(replaceFile(file, "new bytes"));
+  EXPECT_EQ(test::fileContents(file), "new bytes");
+  EXPECT_EQ(test::fileContents(folder / "settings.cfg.new"), "someone else's");
+  EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+  // Nothing of the save is left behind.
+  EXPECT_EQ(entries(),
+            (std::set<std::string>{"settings.cfg", "settings.cfg.new", "settings.cfg.tmp"}));
+}
+
+TEST_F(FilesTest, TheFileKeepsItsPermissionsAndANewFileGetsTheUsualOnes) {
+  const fs::path file = folder / "table.LUT";
+  for (const mode_t kept : {0600u, 0640u, 0664u}) {
+    write(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), kept), 0);
+    ASSERT_TRUE(replaceFile(file, "new"));
+    EXPECT_EQ(mode(file), kept) << std::oct << kept;
+  }
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(replaceFile(folder / "fresh.csv", "x"));
+  ::umask(mask);
+  EXPECT_EQ(mode(folder / "fresh.csv"), 0644u);
+}
+
+TEST_F(FilesTest, ALinkStaysALinkAndItsTargetGetsTheBytes) {
+  fs::create_directories(folder / "real");
+  const fs::path target = folder / "real" / "uHMNavSettings.cfg";
+  write(target, "old");
+  fs::create_symlink(fs::path("real") / "uHMNavSettings.cfg", folder / "link1");
+  fs::create_symlink(folder / "link1", folder / "link2");  // a link to a link
+  ASSERT_TRUE(replaceFile(folder / "link2", "new"));
+  EXPECT_TRUE(fs::is_symlink(folder / "link2"));
+  EXPECT_TRUE(fs::is_symlink(folder / "link1"));
+  EXPECT_EQ(test::fileContents(target), "new");
+  EXPECT_EQ(entries(), (std::set<std::string>{"link1", "link2", "real"}));
+}
+
+TEST_F(FilesTest, AFolderThatIsNotThereIsAFailureAndLeavesNothing) {
+  EXPECT_FALSE(replaceFile(folder / "missing" / "file", "x"));
+  EXPECT_TRUE(entries().empty());
+  fs::create_directories(folder / "in-the-way");  // a folder where the file should go
+  EXPECT_FALSE(replaceFile(folder / "in-the-way", "x"));
+  EXPECT_EQ(entries(), (std::set<std::string>{"in-the-way"}));
+}
+
+TEST(FileDialogTest, FiltersMatchEitherCaseAndDescriptionsKeepTheirWords) {
+  EXPECT_EQ(dialogFilterText("LUT Files|*.lut"), "LUT Files (*.lut *.LUT)");
+  EXPECT_EQ(dialogFilterText("csv files|*.csv"), "csv files (*.csv *.CSV)");
+  EXPECT_EQ(dialogFilterText("uHM Data (*.csv)|*.csv|All Files (*.*)|*.*|"),
+            "uHM Data (*.csv *.CSV);;All Files (*.*)");
+  EXPECT_EQ(dialogFilterText("Tables|*.LUT *.csv|All|*"),
+            "Tables (*.lut *.LUT *.csv *.CSV);;All (*)");
+}
+
+TEST(FileDialogTest, ANameWithoutAnExtensionGetsTheDefaultOne) {
+  const struct {
+    std::string typed, extension, chosen;
+  } cases[] = {
+      {"/data/table", "LUT", "/data/table.LUT"},
+      {"/data/table.lut", "LUT", "/data/table.lut"},
+      {"/data/table.backup", "LUT", "/data/table.backup"},
+      {"/data.d/table", "csv", "/data.d/table.csv"},  // a dot in the folder is not the file's
+      {"table", "csv", "table.csv"},
+      {"/data/", "csv", "/data/"},
+      {"/data/table", "", "/data/table"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(withDefaultExtension(c.typed, c.extension), c.chosen) << c.typed;
+}
+
+}  // namespace
+}  // namespace uhm
