@@ -7,7 +7,7 @@ namespace uhm {
 std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
-         "              [--tcp PORT] [--log] [--trace]\n"
+         "              [--tcp [ADDRESS:]PORT] [--log] [--trace]\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable)\n"
@@ -18,7 +18,7 @@ std::string usageText() {
          "  --speed X   play it X times as fast (0.25 to 50), or as fast as it goes (max)\n"
          "  --headless  run without a window or display: status lines to standard output\n"
          "  --udp HOST:PORT  send the telegrams there too (again for more destinations)\n"
-         "  --tcp PORT  serve the telegrams to any TCP client on PORT\n"
+         "  --tcp [ADDRESS:]PORT  serve the telegrams to TCP clients on PORT (at ADDRESS only)\n"
          "  --log       start logging at once, to the log file of the settings\n"
          "  --trace     write the debug trace to standard error\n";
 }
@@ -46,7 +46,7 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
     } else if (argument == "--udp" || argument == "--tcp") {
       const bool udp = argument == "--udp";
       if (i + 1 >= arguments.size()) {
-        result.error = udp ? "--udp needs HOST:PORT" : "--tcp needs a port";
+        result.error = udp ? "--udp needs HOST:PORT" : "--tcp needs [ADDRESS:]PORT";
         return result;
       }
       const std::string& value = arguments[++i];
@@ -58,12 +58,13 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
         }
         result.network.udp.push_back(*destination);
       } else {
-        const auto port = parsePort(value);
-        if (!port) {
-          result.error = "--tcp needs a port from 1 to 65535, not '" + value + "'";
+        const auto listen = parseTcpListen(value);
+        if (!listen) {
+          result.error = "--tcp needs a port from 1 to 65535 or ADDRESS:PORT, not '" + value + "'";
           return result;
         }
-        result.network.tcpPort = port;
+        result.network.tcpPort = listen->port;
+        result.network.tcpAddress = listen->address;
       }
     } else if (argument == "--demo") {
       if (i + 1 >= arguments.size()) {

@@ -21,7 +21,11 @@ void NetworkConfig::merge(const NetworkConfig& other) {
   for (const NetworkDestination& destination : other.udp) {
     if (std::find(udp.begin(), udp.end(), destination) == udp.end()) udp.push_back(destination);
   }
-  if (!tcpPort) tcpPort = other.tcpPort;
+  if (!tcpPort) {
+    tcpPort = other.tcpPort;
+    tcpAddress = other.tcpAddress;
+  }
+  if (tcpClients == kDefaultTcpClients) tcpClients = other.tcpClients;
 }
 
 std::optional<std::uint16_t> parsePort(std::string_view text) {
@@ -42,6 +46,18 @@ std::optional<NetworkDestination> parseDestination(std::string_view text) {
   const std::optional<std::uint16_t> port = parsePort(text.substr(colon + 1));
   if (!port || host.find_first_of(" \t:") != std::string_view::npos) return std::nullopt;
   return NetworkDestination{std::string(host), *port};
+}
+
+std::optional<TcpListen> parseTcpListen(std::string_view text) {
+  text = trim(text);
+  if (text.find(':') == std::string_view::npos) {
+    const auto port = parsePort(text);
+    if (!port) return std::nullopt;
+    return TcpListen{{}, *port};
+  }
+  const auto destination = parseDestination(text);
+  if (!destination) return std::nullopt;
+  return TcpListen{destination->host, destination->port};
 }
 
 NetworkFile parseNetworkFile(std::string_view text) {
@@ -69,13 +85,23 @@ NetworkFile parseNetworkFile(std::string_view text) {
         file.errors.push_back(where + "udp needs HOST:PORT");
       }
     } else if (key == "tcp") {
-      if (const auto port = parsePort(value)) {
-        file.config.tcpPort = port;
+      if (const auto listen = parseTcpListen(value)) {
+        file.config.tcpPort = listen->port;
+        file.config.tcpAddress = listen->address;
       } else {
-        file.errors.push_back(where + "tcp needs a port from 1 to 65535");
+        file.errors.push_back(where + "tcp needs a port from 1 to 65535 or ADDRESS:PORT");
+      }
+    } else if (key == "tcp-clients") {
+      const auto count = parsePort(value);
+      if (count && *count <= kMostTcpClients) {
+        file.config.tcpClients = *count;
+      } else {
+        file.errors.push_back(where + "tcp-clients needs a number from 1 to " +
+                              std::to_string(kMostTcpClients));
       }
     } else {
-      file.errors.push_back(where + "only udp = HOST:PORT and tcp = PORT are understood");
+      file.errors.push_back(where +
+                            "only udp = HOST:PORT, tcp = PORT and tcp-clients = N are understood");
     }
   }
   return file;
@@ -86,7 +112,9 @@ std::string networkFileTemplate() {
          "# The same telegrams, at the same rate, while the output is enabled.\n"
          "#\n"
          "# udp = HOST:PORT   one line per destination; a broadcast address reaches a subnet\n"
-         "# tcp = PORT        a server any number of clients can read\n"
+         "# tcp = PORT        a server clients can read, on every address of this machine\n"
+         "# tcp = ADDRESS:PORT   the same on one address only (127.0.0.1: this machine alone)\n"
+         "# tcp-clients = N   clients served at once (16 when not given); more are refused\n"
          "#\n"
          "# udp = 192.168.1.255:10110\n"
          "# tcp = 10110\n";
@@ -99,7 +127,8 @@ std::string describeNetwork(const NetworkConfig& config) {
         (i == 0 ? " UDP " : ", ") + config.udp[i].host + ":" + std::to_string(config.udp[i].port);
   }
   if (config.tcpPort) {
-    text += std::string(config.udp.empty() ? "" : " and") + " TCP port " +
+    text += std::string(config.udp.empty() ? "" : " and") +
+            (config.tcpAddress.empty() ? " TCP port " : " TCP " + config.tcpAddress + ":") +
             std::to_string(*config.tcpPort);
   }
   return text;

@@ -1,10 +1,12 @@
 // Where the telegrams go besides the serial output port: UDP destinations (unicast or
-// broadcast) and a TCP port that any number of clients may read. Given on the command line
-// (--udp HOST:PORT, repeatable; --tcp PORT) and in the text file Configs/network.cfg:
+// broadcast) and a TCP port that a bounded number of clients may read. Given on the command
+// line (--udp HOST:PORT, repeatable; --tcp [ADDRESS:]PORT) and in the text file
+// Configs/network.cfg:
 //
 //   # comment
 //   udp = 192.168.1.255:10110
-//   tcp = 10110
+//   tcp = 10110              (or ADDRESS:PORT to listen on one address only)
+//   tcp-clients = 16
 #pragma once
 
 #include <cstdint>
@@ -21,9 +23,17 @@ struct NetworkDestination {
   bool operator==(const NetworkDestination&) const = default;
 };
 
+// TCP clients served at once unless the file says otherwise: enough for the displays of a
+// bridge, few enough that a flood of connections cannot take the descriptors the program
+// needs for its log, its settings and its ports.
+inline constexpr int kDefaultTcpClients = 16;
+inline constexpr int kMostTcpClients = 256;
+
 struct NetworkConfig {
   std::vector<NetworkDestination> udp;
   std::optional<std::uint16_t> tcpPort;
+  std::string tcpAddress;  // the one address listened on; empty: every address
+  int tcpClients = kDefaultTcpClients;
 
   bool empty() const { return udp.empty() && !tcpPort; }
   // Adds what `other` names that this one does not.
@@ -34,6 +44,13 @@ struct NetworkConfig {
 std::optional<NetworkDestination> parseDestination(std::string_view text);
 std::optional<std::uint16_t> parsePort(std::string_view text);
 
+// "PORT" or "ADDRESS:PORT" for the TCP server.
+struct TcpListen {
+  std::string address;  // empty: every address
+  std::uint16_t port = 0;
+};
+std::optional<TcpListen> parseTcpListen(std::string_view text);
+
 struct NetworkFile {
   NetworkConfig config;
   std::vector<std::string> errors;  // "line 3: ..." for each line that could not be used
@@ -43,7 +60,8 @@ NetworkFile parseNetworkFile(std::string_view text);
 // The commented example written when the file is missing.
 std::string networkFileTemplate();
 
-// " Telegrams also to UDP 10.0.0.255:10110 and TCP port 10110" and the like.
+// " Telegrams also to UDP 10.0.0.255:10110 and TCP port 10110" and the like (" TCP
+// 127.0.0.1:10110" when the server listens on one address).
 std::string describeNetwork(const NetworkConfig& config);
 
 }  // namespace uhm

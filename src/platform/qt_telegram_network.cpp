@@ -15,7 +15,9 @@ struct QtTelegramNetwork::Sockets {
   std::vector<std::pair<QHostAddress, std::uint16_t>> destinations;
   std::unique_ptr<QTcpServer> server;
   std::vector<QPointer<QTcpSocket>> clients;
+  int clientLimit = kDefaultTcpClients;
   int dropped = 0;
+  int refused = 0;
   bool running = false;
 };
 
@@ -50,14 +52,29 @@ bool QtTelegramNetwork::start(const NetworkConfig& config, std::string& error) {
   }
   if (config.tcpPort) {
     d_->server = std::make_unique<QTcpServer>();
+    d_->clientLimit = config.tcpClients;
     QTcpServer* server = d_->server.get();
-    if (!server->listen(QHostAddress::Any, *config.tcpPort)) {
+    const QHostAddress address = config.tcpAddress.empty()
+                                     ? QHostAddress(QHostAddress::Any)
+                                     : QHostAddress(QString::fromStdString(config.tcpAddress));
+    if (address.isNull()) {
+      fail("TCP " + config.tcpAddress + ": not an address of this machine");
+      d_->server.reset();
+    } else if (!server->listen(address, *config.tcpPort)) {
       fail("TCP port " + std::to_string(*config.tcpPort) + ": " +
            server->errorString().toStdString());
       d_->server.reset();
     } else {
       QObject::connect(server, &QTcpServer::newConnection, server, [this] {
         while (QTcpSocket* client = d_->server->nextPendingConnection()) {
+          std::erase_if(d_->clients, [](const QPointer<QTcpSocket>& c) { return c.isNull(); });
+          if (static_cast<int>(d_->clients.size()) >= d_->clientLimit) {
+            // Full: closed at once, so a flood of connections holds no descriptor of ours.
+            ++d_->refused;
+            client->abort();
+            client->deleteLater();
+            continue;
+          }
           // A small send buffer lets a client that stopped reading show as a backlog here
           // within seconds rather than after megabytes held by the system.
           client->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 16 * 1024);
@@ -126,6 +143,10 @@ int QtTelegramNetwork::clientCount() const {
 
 int QtTelegramNetwork::droppedClients() const {
   return d_->dropped;
+}
+
+int QtTelegramNetwork::refusedClients() const {
+  return d_->refused;
 }
 
 }  // namespace uhm

@@ -1,5 +1,6 @@
 // TelegramNetwork on Qt Network: a UDP socket for the destinations and a TCP server whose
-// clients each get every telegram, as long as they keep up.
+// clients (up to the configured number; further ones are closed at once) each get every
+// telegram, as long as they keep up.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,8 @@ class QtTelegramNetwork final : public TelegramNetwork {
   std::uint16_t tcpPort() const;
   int clientCount() const;
   int droppedClients() const;
+  // Connections closed at once because the most clients allowed were being served.
+  int refusedClients() const;
 
  private:
   struct Sockets;

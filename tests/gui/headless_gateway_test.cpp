@@ -1,7 +1,10 @@
 // The program as a gateway with no screen: `uhmnav --headless` against the simulator, with no
 // display and no Qt platform named, sending the heading as $HEHDT telegrams to a UDP socket and
 // to a TCP client, its status lines on standard output, ended by SIGTERM.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <regex>
 
+#include "pseudo_terminal.h"
 #include "setup/settings_file.h"
 #include "setup/settings_record.h"
 
@@ -117,6 +121,103 @@ TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
   if (!udpHeadings.empty()) {
     EXPECT_NE(udpHeadings.front(), udpHeadings.back());
   }
+}
+
+// Connections opened on a raw socket each, never read from: what a flood from the network is.
+std::vector<int> floodOfConnections(quint16 port, int count) {
+  std::vector<int> sockets;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < count; ++i) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0) break;
+    static_cast<void>(::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    sockets.push_back(s);
+  }
+  return sockets;
+}
+
+int descriptorsOf(qint64 pid) {
+  int count = 0;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
+       !error && it != end; it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
+// 600 connections that never read, while the sensor sends at 20 Hz and the telegrams go out
+// on the serial port: the link is never lost, the serial telegrams keep their rate, the first
+// client is still served and the program holds a bounded number of descriptors.
+TEST(HeadlessGatewayTest, AFloodOfConnectionsHoldsUpNeitherTheLinkNorTheTelegrams) {
+  const fs::path bin(UHM_BIN_DIR);
+  const fs::path home = fs::temp_directory_path() / ("uhmnav-flood-" + std::to_string(::getpid()));
+  fs::create_directories(home / "Configs");
+  NavSettings settings;
+  settings.outputAutoStart = 1;
+  settings.outputFormat = 6;  // $HEHDT
+  settings.outputRate = 0;    // every display tick
+  const SettingsRecord record = encodeSettings(settings);
+  std::ofstream(home / "Configs" / kSettingsFileName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(record.data()),
+             static_cast<std::streamsize>(record.size()));
+  test::PseudoTerminal serialOutput;
+  ASSERT_TRUE(serialOutput.ok());
+  std::ofstream(home / "Configs" / "serialports.cfg")
+      << "COM3=" << serialOutput.devicePath() << "\n";
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 tcpPort = probe.serverPort();
+  probe.close();
+
+  QProcess program;
+  program.start(QString::fromStdString((bin / "uhmnav").string()),
+                {"--headless", "--home", QString::fromStdString(home.string()), "--demo", "urt",
+                 "--tcp", QString("127.0.0.1:%1").arg(tcpPort)});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  std::string out;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (out.find(" uRT detected as datasource") == std::string::npos && elapsed.elapsed() < 8000) {
+    program.waitForReadyRead(50);
+    out += program.readAllStandardOutput().toStdString();
+    static_cast<void>(serialOutput.read(0));
+  }
+  QTcpSocket first;
+  first.connectToHost(QHostAddress::LocalHost, tcpPort);
+  ASSERT_TRUE(first.waitForConnected(3000));
+
+  std::vector<int> flood = floodOfConnections(tcpPort, 600);
+  EXPECT_EQ(flood.size(), 600u);
+  std::string serial;
+  std::size_t afterFlood = 0;
+  elapsed.restart();
+  while (elapsed.elapsed() < 3000) {
+    const std::vector<std::uint8_t> bytes = serialOutput.read(100);
+    serial.append(bytes.begin(), bytes.end());
+    first.waitForReadyRead(10);
+    afterFlood += static_cast<std::size_t>(first.readAll().size());
+    out += program.readAllStandardOutput().toStdString();
+  }
+  const int descriptors = descriptorsOf(program.processId());
+  for (const int s : flood)
+    ::close(s);
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(10000));
+  out += program.readAllStandardOutput().toStdString();
+  fs::remove_all(home);
+
+  EXPECT_EQ(out.find("lost"), std::string::npos) << out;
+  // About 65 telegrams in three seconds at the display tick; a loaded test machine may lose
+  // some, a program held up by the flood would lose most.
+  const std::vector<double> serialHeadings = headingsOf(serial);
+  EXPECT_GE(serialHeadings.size(), 40u) << serial.substr(0, 200);
+  EXPECT_GT(afterFlood, 19u * 20u);  // the first client is still served
+  EXPECT_GT(descriptors, 0);
+  EXPECT_LT(descriptors, 100) << "descriptors held by the program";
 }
 
 }  // namespace

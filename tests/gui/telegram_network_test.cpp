@@ -6,8 +6,12 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt_telegram_network.h"
 
@@ -106,6 +110,58 @@ TEST(TelegramNetworkTest, EveryTcpClientGetsTheLinesAndOneThatStopsReadingIsDrop
     return tail.endsWith("$HEHDT,002.0,T*00\r\n");
   }));
   EXPECT_GT(readBack, 0u);
+}
+
+// The descriptors this process holds.
+int openDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+// More connections than the server serves: the first ones are served, the rest closed at once
+// and counted, so no flood of connections holds the program's descriptors.
+TEST(TelegramNetworkTest, ConnectionsPastTheLimitAreClosedAtOnce) {
+  NetworkConfig config;
+  config.tcpPort = 0;
+  config.tcpAddress = "127.0.0.1";
+  config.tcpClients = 3;
+  QtTelegramNetwork network;
+  std::string error;
+  ASSERT_TRUE(network.start(config, error)) << error;
+  std::vector<std::unique_ptr<QTcpSocket>> clients;
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(std::make_unique<QTcpSocket>());
+    clients.back()->connectToHost(QHostAddress::LocalHost, network.tcpPort());
+    ASSERT_TRUE(waitFor([&] { return network.clientCount() == i + 1; }));
+  }
+  const int held = openDescriptors();
+  for (int i = 0; i < 40; ++i) {
+    clients.push_back(std::make_unique<QTcpSocket>());
+    clients.back()->connectToHost(QHostAddress::LocalHost, network.tcpPort());
+  }
+  ASSERT_TRUE(waitFor([&] { return network.refusedClients() == 40; }));
+  EXPECT_EQ(network.clientCount(), 3);
+  // Closed by the server: each refused client sees its connection end.
+  EXPECT_TRUE(waitFor([&] {
+    return std::all_of(clients.begin() + 3, clients.end(), [](const auto& c) {
+      return c->state() == QAbstractSocket::UnconnectedState;
+    });
+  }));
+  for (auto it = clients.begin() + 3; it != clients.end(); ++it)
+    (*it)->close();
+  QCoreApplication::processEvents();
+  EXPECT_LE(openDescriptors(), held + 2);
+  network.send(bytesOf("$HEHDT,003.0,T*00\r\n"));
+  ASSERT_TRUE(waitFor([&] { return clients.front()->bytesAvailable() >= 19; }));
+
+  // An address that is not one of this machine's is said.
+  config.tcpAddress = "not-an-address";
+  QtTelegramNetwork nowhere;
+  error.clear();
+  EXPECT_FALSE(nowhere.start(config, error));
+  EXPECT_NE(error.find("not-an-address"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ TEST(CommandLineTest, AcceptedForms) {
   EXPECT_EQ(gateway.network.udp[1].host, "host.local");
   EXPECT_EQ(gateway.network.udp[1].port, 2000);
   EXPECT_EQ(gateway.network.tcpPort, 10110);
+  EXPECT_EQ(gateway.network.tcpAddress, "");
+  EXPECT_EQ(parse({"--tcp", "127.0.0.1:10110"}).network.tcpAddress, "127.0.0.1");
   const CommandLine replay = parse({"--replay", "a.rec", "--speed", "max", "--record", "b.rec"});
   EXPECT_EQ(replay.error, "");
   EXPECT_EQ(replay.replay, "a.rec");
@@ -45,7 +47,8 @@ TEST(CommandLineTest, MistakesAreReported) {
       {{"--udp", "nohost"}, "--udp needs HOST:PORT, not 'nohost'"},
       {{"--udp", "h:0"}, "--udp needs HOST:PORT, not 'h:0'"},
       {{"--udp"}, "--udp needs HOST:PORT"},
-      {{"--tcp", "70000"}, "--tcp needs a port from 1 to 65535, not '70000'"},
+      {{"--tcp", "70000"}, "--tcp needs a port from 1 to 65535 or ADDRESS:PORT, not '70000'"},
+      {{"--tcp", "host:"}, "--tcp needs a port from 1 to 65535 or ADDRESS:PORT, not 'host:'"},
       {{"--replay"}, "--replay needs a file"},
       {{"--replay", "a", "--speed", "60"}, "--speed is a number from 0.25 to 50, or max"},
       {{"--replay", "a", "--speed", "0.1"}, "--speed is a number from 0.25 to 50, or max"},

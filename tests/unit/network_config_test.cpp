@@ -43,18 +43,41 @@ TEST(NetworkConfigTest, TheFileIsReadLineByLineAndItsMistakesNamed) {
       "tcp = 10110\n"
       "udp = nowhere\n"
       "tcp = 0\n"
-      "serial = COM1\n");
+      "serial = COM1\n"
+      "tcp-clients = 0\n"
+      "tcp-clients = 257\n");
   ASSERT_EQ(file.config.udp.size(), 2u);
   EXPECT_EQ(file.config.udp[1], (NetworkDestination{"127.0.0.1", 2000}));
   EXPECT_EQ(file.config.tcpPort, 10110);
-  EXPECT_EQ(file.errors, (std::vector<std::string>{
-                             "line 6: udp needs HOST:PORT",
-                             "line 7: tcp needs a port from 1 to 65535",
-                             "line 8: only udp = HOST:PORT and tcp = PORT are understood",
-                         }));
+  EXPECT_EQ(file.config.tcpAddress, "");
+  EXPECT_EQ(file.config.tcpClients, 16);
+  EXPECT_EQ(file.errors,
+            (std::vector<std::string>{
+                "line 6: udp needs HOST:PORT",
+                "line 7: tcp needs a port from 1 to 65535 or ADDRESS:PORT",
+                "line 8: only udp = HOST:PORT, tcp = PORT and tcp-clients = N are understood",
+                "line 9: tcp-clients needs a number from 1 to 256",
+                "line 10: tcp-clients needs a number from 1 to 256",
+            }));
   // The example written for a new installation configures nothing.
   EXPECT_TRUE(parseNetworkFile(networkFileTemplate()).config.empty());
   EXPECT_TRUE(parseNetworkFile(networkFileTemplate()).errors.empty());
+}
+
+TEST(NetworkConfigTest, TheServerListensOnOneAddressAndServesAsManyClientsAsAsked) {
+  const NetworkFile file = parseNetworkFile("tcp = 127.0.0.1:10110\ntcp-clients = 4\n");
+  EXPECT_TRUE(file.errors.empty());
+  EXPECT_EQ(file.config.tcpPort, 10110);
+  EXPECT_EQ(file.config.tcpAddress, "127.0.0.1");
+  EXPECT_EQ(file.config.tcpClients, 4);
+  EXPECT_EQ(describeNetwork(file.config), " Telegrams also to TCP 127.0.0.1:10110");
+  // The command line's server is kept whole; the file's client count still counts.
+  NetworkConfig commandLine;
+  commandLine.tcpPort = 7000;
+  commandLine.merge(file.config);
+  EXPECT_EQ(commandLine.tcpPort, 7000);
+  EXPECT_EQ(commandLine.tcpAddress, "");
+  EXPECT_EQ(commandLine.tcpClients, 4);
 }
 
 TEST(NetworkConfigTest, TheCommandLineComesFirstAndTheFileAddsToIt) {
