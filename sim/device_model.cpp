@@ -474,10 +474,11 @@ void DeviceModel::command(const Bytes& frame, double now) {
       biasMinutes_ = 0;
       break;
     case Command::StopBiasMeasurement:
-      // Stopped with a valid result (3) once it had one, before that without (4); either way
-      // the device keeps what it measured.
+      // Stopped by the user (3), whether or not the first five minutes were over; the device
+      // keeps what it measured. Only movement stops it with 4, and the simulator never moves
+      // during a measurement.
       if (biasStatus_ == 1 || biasStatus_ == 2) {
-        biasStatus_ = biasStatus_ == 2 ? 3 : 4;
+        biasStatus_ = 3;
         storeBiasMeasurement();
       }
       break;

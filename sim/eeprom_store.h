@@ -12,7 +12,7 @@ struct BiasRecord {
   std::uint32_t timestamp = 0;  // minutes of run time
   std::int16_t duration = 0;    // minutes
   std::int16_t latitude = 0;    // tenths
-  std::uint8_t status = 0;      // 3 stopped by the user, 4 stopped early / by movement
+  std::uint8_t status = 0;      // 3 stopped by the user, 4 stopped by movement
   std::int16_t bias = 0;        // hundredths of °/hr
 };
 

@@ -140,9 +140,6 @@ struct NavState {
   std::int32_t eepromBiasCount = 0;
   std::int32_t eepromPowerUpCount = 0;
   bool eepromNewData = false;
-  // The record counts when the dump form's lists were last filled.
-  std::int32_t eepromBiasListFilledAt = 0;
-  std::int32_t eepromPowerUpListFilledAt = 0;
 
   // --- alarms (0 none, 1 accepted, 2 new) ---
   AlarmState alarmUhmWater = AlarmState::None;

@@ -72,26 +72,25 @@ struct RecordList {
   const RecordArea& area;
   std::span<const std::uint8_t> (*frame)(const NavState&);
   std::int32_t NavState::*received;  // record messages received so far
-  std::int32_t NavState::*filledAt;  // that count when the list was last filled
   std::string (*row)(std::span<const std::uint8_t>, int);
 };
 
 const std::array<RecordList, 2> kLists = {{
     {BiasRecordList, kBiasRecords,
      [](const NavState& s) { return std::span<const std::uint8_t>(s.eepromBiasFrame); },
-     &NavState::eepromBiasCount, &NavState::eepromBiasListFilledAt, biasRecordRow},
+     &NavState::eepromBiasCount, biasRecordRow},
     {PowerUpRecordList, kPowerUpRecords,
      [](const NavState& s) { return std::span<const std::uint8_t>(s.eepromPowerUpFrame); },
-     &NavState::eepromPowerUpCount, &NavState::eepromPowerUpListFilledAt, powerUpRecordRow},
+     &NavState::eepromPowerUpCount, powerUpRecordRow},
 }};
 
-// Rows newest first, but only once the system record (which says how many records there are
-// and where the newest is) and a message of the list's own kind have come.
+// Rows newest first, once the system record (which says how many records there are and where
+// the newest is) and a message of the list's own kind have both come, in either order; until
+// then the list stays as it is. A device that holds no records (after a factory clear) shows
+// an empty list.
 void fillList(App& app, const RecordList& list) {
-  NavState& s = app.state;
-  s.*list.filledAt = s.*list.received;
+  const NavState& s = app.state;
   if (!s.eepromSystemSeen || s.*list.received == 0) return;
-  if (s.eepromSystemFrame[list.area.heldOffset] == 0) return;
   app.kit.clearReportList(kForm, list.control);
   const std::span<const std::uint8_t> records = list.frame(s).subspan(3);
   int rowNumber = 1;
@@ -111,9 +110,9 @@ void fillSystemLabels(App& app) {
     for (std::size_t i = 0; i < texts.size(); ++i)
       app.kit.setText(kForm, SerialNumberValue + static_cast<int>(i), texts[i]);
   }
-  for (const RecordList& list : kLists) {
-    if (s.*list.received != s.*list.filledAt) fillList(app, list);
-  }
+  // A new system record may move the newest slot or change the count: both lists again.
+  for (const RecordList& list : kLists)
+    fillList(app, list);
 }
 
 const std::array kEvents = {

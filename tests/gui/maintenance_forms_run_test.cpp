@@ -195,8 +195,7 @@ TEST(MaintenanceFormsRunTest, ParametersSentFromTheFormsComeBackFromTheDevice) {
            }},
           {"the measurement stopped",
            [&] {
-             return p.shows(kBiasDataForm, MeasurementStatusValue,
-                            " Measurement Stopped by Movement");
+             return p.shows(kBiasDataForm, MeasurementStatusValue, " Measurement stopped by User");
            },
            [&] {
              p.press(kMeasureBiasForm, MeasureCloseButton);

@@ -25,6 +25,7 @@ using test::SensorPacket;
 
 constexpr std::uint8_t kFromUmk = 0x10;
 constexpr std::uint8_t kFromUbxFirst = 0x20;
+constexpr std::uint8_t kFromUbxSecond = 0x40;
 
 // ---------------------------------------------------------------- value texts
 
@@ -409,6 +410,26 @@ TEST_F(DataFormsTest, LinkLossReddensTheValueFieldsAndRecoveryGreensThem) {
   EXPECT_EQ(text(kUhmDataForm, 3001), "200");
 }
 
+// The extended frame carries its uncorrected heading further on (bytes 23-24): shown while
+// flag bit 2 says it is there, "OFF" otherwise.
+TEST_F(DataFormsTest, TheExtendedFramesUncorrectedHeadingFollowsFlagBitTwo) {
+  receive(uhmStandardFrame(100, 0, 0, 0, 0, 0x01, 0));
+  showData();
+  const auto extended = [](std::uint8_t flags) {
+    Bytes payload(22, 0);
+    std::span<std::uint8_t> p(payload);
+    putU16le(p, 0, 9000);
+    p[10] = flags;
+    p[11] = 1;               // the acceleration page
+    putU16le(p, 20, 12010);  // frame bytes 23-24
+    return test::makeFrame(kUhmExtendedData, payload);
+  };
+  receive(extended(0x05));  // bit 2: the uncorrected heading is on
+  EXPECT_EQ(text(kUhmDataForm, 8030), "120.1");
+  receive(extended(0x01));
+  EXPECT_EQ(text(kUhmDataForm, 8030), "OFF");
+}
+
 // The serial number names the correction-table files: it is learnt from its page whether or
 // not a data form is open, and not from a uBX page with only an NSG behind it.
 TEST_F(DataFormsTest, TheUhmSerialNumberIsLearntWithoutADataFormOpen) {
@@ -536,6 +557,61 @@ TEST_F(UbxFormTest, PageFourGivesFirmwareAndBoardSerialAndAModeChangeSwapsThePic
   t.kit.setPicture(kUbxDataForm, 6102, t.app->pictures.ubxModes[0]);
   statusPage(4, 2, 0, 2);
   EXPECT_EQ(lamp(kUbxDataForm, 6102), "%UBXPMODE0");
+}
+
+TEST_F(UbxFormTest, TheSecondBoardIsNamedAndAModeOutsideTheTableChangesNothing) {
+  SensorPacket second;
+  second.flags = kFromUbxSecond;
+  second.page = 7;
+  second.byteA = 2;
+  second.words = {0, 4, 3, 255};
+  receive(second.frame());
+  showData();
+  EXPECT_EQ(text(kUbxDataForm, 6107), "Menhir/Quillon Heading Interface");
+  EXPECT_EQ(text(kUbxDataForm, 6108), "4 = NSG with uHM Backup");
+  const std::string block4 = lamp(kUbxDataForm, 6105);
+  for (const std::int16_t mode : {std::int16_t{7}, std::int16_t{-1}, std::int16_t{300}}) {
+    SCOPED_TRACE(mode);
+    second.words = {0, mode, 3, 255};
+    receive(second.frame());
+    receive(second.frame());
+    EXPECT_EQ(text(kUbxDataForm, 6108), "4 = NSG with uHM Backup");
+    EXPECT_EQ(lamp(kUbxDataForm, 6102), "%UBXPMODE4");
+    EXPECT_EQ(lamp(kUbxDataForm, 6105), block4);
+  }
+}
+
+// Behind a uBX in mode 0 the uHM's form is fed from the sensor frames (0xC8), not from uHM
+// frames of its own.
+TEST_F(UbxFormTest, TheUhmFormBehindAUbxIsFedFromSensorFrames) {
+  statusPage(0, 2, 0, 0);
+  showData();
+  ASSERT_TRUE(t.kit.formExists(kUhmDataForm));
+  SensorPacket packet;
+  packet.flags = kFromUbxFirst;
+  packet.magnetic = 12345;
+  packet.pitch = -52;
+  packet.roll = 7;
+  packet.heave = -981;
+  packet.page = 0;
+  packet.byteA = 3;
+  packet.byteB = 2;
+  packet.words = {0, 0, 0, 1177};
+  receive(packet.frame());
+  EXPECT_EQ(text(kUhmDataForm, 3001), "12345");
+  EXPECT_EQ(text(kUhmDataForm, 3002), "123.5");
+  EXPECT_EQ(text(kUhmDataForm, 3004), "-5.2");
+  EXPECT_EQ(text(kUhmDataForm, 3006), "0.7");
+  EXPECT_EQ(text(kUhmDataForm, 3008), "-9.81");
+  EXPECT_EQ(text(kUhmDataForm, 3012), "1177");
+  EXPECT_EQ(text(kUhmDataForm, 3013), "3");
+  EXPECT_EQ(text(kUhmDataForm, 3014), "2");
+  packet.page = 1;
+  packet.words = {0, 0, 0, 235};
+  receive(packet.frame());
+  EXPECT_EQ(text(kUhmDataForm, 3009), "235");
+  EXPECT_EQ(text(kUhmDataForm, 3010), "23.5");
+  EXPECT_EQ(text(kUhmDataForm, 3012), "1177");  // kept from its page
 }
 
 TEST_F(UbxFormTest, WhileTheLinkIsDownOnlyThePortLampsChange) {

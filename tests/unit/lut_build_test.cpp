@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,80 @@ TEST(LutBuildTest, LargeErrorsAreCorrectedTheShortWayRound) {
     EXPECT_EQ(high.entries[k], -1700) << k;
     EXPECT_EQ(low.entries[k], 1700) << k;
   }
+}
+
+// An error that changes with heading (20 degrees one way at east, the other way at west), steep
+// enough that neighbouring bins' corrections differ by several tenths: each uHM heading k must
+// take the correction of the bin the rule names, the first smoothed heading at or above k when
+// k lies above its own smoothed value, else the last one at or below it.
+TEST(LutBuildTest, EachHeadingTakesTheCorrectionOfTheNeighbourTheSearchFinds) {
+  const auto error = [](double bin) { return 20.0 * std::sin(bin * 3.14159265358979 / 180.0); };
+  const auto reading = [&](int bin) {
+    return std::fmod(static_cast<double>(bin) + error(bin) + 360.0, 360.0);
+  };
+  Acquisition acquisition;
+  for (int bin = 0; bin < kCalibrationBins; ++bin)
+    acquisition.set(bin, {static_cast<float>(reading(bin))});
+  const LutTable table = acquisition.build();
+
+  // The smoothed headings, sorted with their bins: the neighbours the search chooses from.
+  std::vector<std::pair<double, int>> sorted;
+  for (int bin = 0; bin < kCalibrationBins; ++bin) {
+    double sum = 0;
+    for (int l = -2; l <= 2; ++l) {
+      double v = reading((bin + l + 360) % 360);
+      if (bin - v > 180) v += 360;
+      if (bin - v < -180) v -= 360;
+      sum += v;
+    }
+    double smoothed = sum / 5;
+    if (smoothed < 0) smoothed += 360;
+    if (smoothed >= 360) smoothed -= 360;
+    sorted.emplace_back(smoothed, bin);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  int differingNeighbours = 0;
+  for (int k = 0; k < kLutEntries; ++k) {
+    const auto at = [&](int p) { return sorted[static_cast<std::size_t>(p)]; };
+    // Where the error is nought (north and south) a smoothed heading equals a whole degree to
+    // the last bit, and which side of it single precision lands on is no fault.
+    const bool tie = std::any_of(sorted.begin(), sorted.end(), [k](const auto& entry) {
+      return std::fabs(entry.first - k) < 1e-3 || std::fabs(entry.first - k - 360) < 1e-3;
+    });
+    if (tie) continue;
+    int p = 0;
+    if (k > at(k).first) {
+      while (p < 359 && at(p).first < k)
+        ++p;
+    } else {
+      p = 359;
+      while (p > 0 && at(p).first > k)
+        --p;
+    }
+    const auto correction = [&](int q) {
+      double d = at(q).second - at(q).first;
+      if (d > 180) d -= 360;
+      if (d < -180) d += 360;
+      return std::nearbyint(d * 10);
+    };
+    // Within a tenth: the table is worked in single precision.
+    EXPECT_NEAR(table.entries[static_cast<std::size_t>(k)], correction(p), 1.0) << k;
+    const int other = k > at(k).first ? std::max(p - 1, 0) : std::min(p + 1, 359);
+    if (std::fabs(correction(other) - correction(p)) > 1.0) ++differingNeighbours;
+  }
+  EXPECT_GT(differingNeighbours, 100);  // the other neighbour would have shown
+}
+
+TEST(LutRecordTest, TheTableRecordsCrcIsTheKnownOne) {
+  LutTable table;
+  table.entries[0] = 1;
+  table.entries[1] = -1;
+  table.valid = 1;
+  table.description.fill(' ');
+  const LutFrame frame = encodeLutFrame(table, LutKind::ToUhm);
+  ASSERT_EQ(frame.size(), 748u);
+  EXPECT_EQ(frame[3], 0);  // kind 0
+  EXPECT_EQ(frame[746] | frame[747] << 8, 0x1685);
 }
 
 TEST(LutRecordTest, FrameCarriesEntriesLittleEndianWithItsCrc) {

@@ -124,6 +124,10 @@ TEST_F(MagCalibrationTest, EraseAndSaveAskFirstAndLookAtTheLinkAgainAfterTheAnsw
   t.kit.click(kMagCalForm, SaveMagTableButton);
   EXPECT_EQ(sent(), std::vector<int>{134});
   EXPECT_EQ(status(), "Sending 'Save Look-Up Table' command");
+  t.kit.boxAnswers = {BoxAnswer::Yes};
+  t.kit.click(kMagCalForm, EraseMagTableButton);
+  EXPECT_EQ(sent(), std::vector<int>{135});
+  EXPECT_EQ(status(), "Sending 'Erase Table' command");
 
   // The link goes down while the question is open: nothing is sent.
   t.kit.boxAnswers = {BoxAnswer::Yes};

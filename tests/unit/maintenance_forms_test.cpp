@@ -299,6 +299,14 @@ TEST_F(MaintenanceFormsTest, OffsetsFormSendsEachOffsetAndZeroesTheAlignment) {
   t.kit.click(kOffsetsForm, SendNsgOffsetButton);
   EXPECT_EQ(sent(), std::vector<int>{19});
   EXPECT_EQ(lastWord(), 40);
+  // The uHM's up-down and button send the uHM's offset, and leave the NSG's alone.
+  t.kit.change(kOffsetsForm, UhmOffsetToSendUpDown, -1799);
+  EXPECT_EQ(text(kOffsetsForm, UhmOffsetToSendLabel), "-179.9");
+  EXPECT_EQ(text(kOffsetsForm, NsgOffsetToSendLabel), "4.0");
+  t.kit.click(kOffsetsForm, SendUhmOffsetButton);
+  EXPECT_EQ(sent(), std::vector<int>{20});
+  EXPECT_EQ(lastWord(), -1799);
+  EXPECT_EQ(s().urtNsgHeadingOffsetToSend, 40);
   // Zeroing sends the present error as the new offset, the existing one not added, once the
   // operator said yes to the value.
   s().urtZeroingError = 180.06f;
@@ -381,6 +389,29 @@ TEST_F(MaintenanceFormsTest, EepromFormAsksForTheSystemRecordOnceAndFillsItsList
     t.kit.click(kEepromForm, button);
     EXPECT_EQ(sent(), std::vector<int>{command});
   }
+}
+
+// The bias records may come before the system record that orders them; and a device cleared
+// at the factory reports no records at all.
+TEST_F(MaintenanceFormsTest, EepromListsFillWhicheverComesFirstAndEmptyForNoRecords) {
+  t.kit.click(kSetupForm, EepromButton);
+  ++s().eepromBiasCount;  // the bias message first
+  s().eepromNewData = true;
+  t.ticks(3, 1);
+  EXPECT_EQ(t.kit.reportRowCount(kEepromForm, BiasRecordList), 0);  // nothing orders them yet
+  auto& system = s().eepromSystemFrame;
+  std::fill(system.begin(), system.end(), 0);
+  system[77] = 3;
+  system[78] = 10;
+  s().eepromSystemSeen = true;
+  s().eepromNewData = true;
+  t.ticks(3, 1);
+  EXPECT_EQ(t.kit.reportRowCount(kEepromForm, BiasRecordList), 3);  // without a Refresh
+
+  system[77] = 0;  // cleared: no records
+  s().eepromNewData = true;
+  t.ticks(3, 1);
+  EXPECT_EQ(t.kit.reportRowCount(kEepromForm, BiasRecordList), 0);
 }
 
 TEST_F(MaintenanceFormsTest, MeasureBiasOpensTheLiveDataOnceAndStartsAndStops) {

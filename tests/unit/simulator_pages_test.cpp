@@ -245,11 +245,13 @@ TEST(SimulatorPagesTest, OnlyAUmkStreamsCalibrationProgress) {
   }
 }
 
-TEST(SimulatorPagesTest, ABiasMeasurementStoppedEarlyHasNoValidResult) {
+// Stopped by the user is status 3, within its first five minutes or after them; 4 is for a
+// measurement that movement stopped.
+TEST(SimulatorPagesTest, ABiasMeasurementStoppedByTheUserSaysSoEarlyOrLate) {
   const struct {
     double stopAt;
     std::int64_t state;
-  } cases[] = {{2.0, 4}, {13.0, 3}};  // before and after its five minutes (at 30× time)
+  } cases[] = {{2.0, 3}, {13.0, 3}};  // before and after its five minutes (at 30× time)
   for (const auto& c : cases) {
     DeviceModel device({DeviceKind::Urt, 0, 1, 20});
     device.receive(command(29), 0.0);
