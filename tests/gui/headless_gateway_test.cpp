@@ -19,8 +19,7 @@
 #include <regex>
 
 #include "pseudo_terminal.h"
-#include "setup/settings_file.h"
-#include "setup/settings_record.h"
+#include "settings_file_writer.h"
 
 namespace uhm {
 namespace {
@@ -51,15 +50,7 @@ TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
   const fs::path bin(UHM_BIN_DIR);
   const fs::path home =
       fs::temp_directory_path() / ("uhmnav-gateway-" + std::to_string(::getpid()));
-  fs::create_directories(home / "Configs");
-  NavSettings settings;
-  settings.outputAutoStart = 1;
-  settings.outputFormat = 6;  // $HEHDT
-  settings.outputRate = 0;    // every display tick
-  const SettingsRecord record = encodeSettings(settings);
-  std::ofstream(home / "Configs" / kSettingsFileName, std::ios::binary)
-      .write(reinterpret_cast<const char*>(record.data()),
-             static_cast<std::streamsize>(record.size()));
+  test::writeSettingsFile(home, test::telegramsEveryTick());
   // No serial output port at all: COM3 names nothing that exists.
   std::ofstream(home / "Configs" / "serialports.cfg") << "COM3=/nonexistent/ttyOUT\n";
 
@@ -155,15 +146,7 @@ int descriptorsOf(qint64 pid) {
 TEST(HeadlessGatewayTest, AFloodOfConnectionsHoldsUpNeitherTheLinkNorTheTelegrams) {
   const fs::path bin(UHM_BIN_DIR);
   const fs::path home = fs::temp_directory_path() / ("uhmnav-flood-" + std::to_string(::getpid()));
-  fs::create_directories(home / "Configs");
-  NavSettings settings;
-  settings.outputAutoStart = 1;
-  settings.outputFormat = 6;  // $HEHDT
-  settings.outputRate = 0;    // every display tick
-  const SettingsRecord record = encodeSettings(settings);
-  std::ofstream(home / "Configs" / kSettingsFileName, std::ios::binary)
-      .write(reinterpret_cast<const char*>(record.data()),
-             static_cast<std::streamsize>(record.size()));
+  test::writeSettingsFile(home, test::telegramsEveryTick());
   test::PseudoTerminal serialOutput;
   ASSERT_TRUE(serialOutput.ok());
   std::ofstream(home / "Configs" / "serialports.cfg")

@@ -12,8 +12,7 @@
 #include <regex>
 
 #include "pseudo_terminal.h"
-#include "setup/settings_file.h"
-#include "setup/settings_record.h"
+#include "settings_file_writer.h"
 
 namespace uhm {
 namespace {
@@ -35,14 +34,7 @@ TEST(ProgramWithSimulatorTest, TelegramsCarryTheSimulatedHeading) {
   test::PseudoTerminal output;
   std::ofstream(home / "Configs" / "serialports.cfg")
       << "COM1=" << sensorDevice << "\nCOM3=" << output.devicePath() << "\n";
-  NavSettings settings;
-  settings.outputAutoStart = 1;
-  settings.outputFormat = 6;  // $HEHDT
-  settings.outputRate = 0;    // every display tick
-  const SettingsRecord record = encodeSettings(settings);
-  std::ofstream(home / "Configs" / kSettingsFileName, std::ios::binary)
-      .write(reinterpret_cast<const char*>(record.data()),
-             static_cast<std::streamsize>(record.size()));
+  test::writeSettingsFile(home, test::telegramsEveryTick());
 
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
