@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "core/form_names.h"
+#include "core/panel_lamps.h"
+
 namespace uhm::test {
 
 std::string dumpState(const NavState& s, int result) {
@@ -18,6 +21,24 @@ std::string dumpState(const NavState& s, int result) {
                 s.latitude, s.biasSelection, s.factoryBias, s.userBias, s.slavingRate,
                 s.urtHeadingError);
   return line;
+}
+
+std::string dumpStateAndPanel(const NavState& s, FakeKit& kit, int result) {
+  std::string line = dumpState(s, result);
+  line.pop_back();  // its line end
+  char panel[128];
+  std::snprintf(panel, sizeof panel,
+                " hs=%d alarms=%d/%d/%d/%d/%d lamps=", static_cast<int>(s.headingState),
+                static_cast<int>(s.alarmUhmWater), static_cast<int>(s.alarmSecondWater),
+                static_cast<int>(s.alarmPitch), static_cast<int>(s.alarmRoll),
+                static_cast<int>(s.alarmTemperature));
+  line += panel;
+  for (const Lamp lamp : {Lamp::Uhm, Lamp::Urt, Lamp::Ubx, Lamp::Nsg, Lamp::Umk}) {
+    const FakeControl* control = kit.control(kMainForm, static_cast<int>(lamp));
+    line += control == nullptr || control->pictureName.empty() ? "-" : control->pictureName;
+    if (lamp != Lamp::Umk) line += '/';
+  }
+  return line + "\n";
 }
 
 }  // namespace uhm::test

@@ -1,8 +1,9 @@
 // Golden replay: short session recordings of device output (tests/data/*.rec, the format the
 // program records in, each header noting what it holds) are played record by record through
 // the receiver and the decoder, and the state after every frame is compared with the dump kept
-// beside it (*.chk). Set UHM_REBUILD_GOLDENS=1 to write the recordings and dumps anew; a commit
-// that changes a dump says why.
+// beside it (*.chk). UHM_REBUILD_GOLDENS=1 writes the dumps anew from the kept recordings,
+// UHM_REBUILD_GOLDENS=recordings the recordings too (from the simulator as it is now); a commit
+// that changes either says why.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -91,7 +92,7 @@ std::string replay(const std::string& recording) {
     for (;;) {
       const std::int32_t result = receiveFrames(*t.app);
       if (result == kNothingWaiting || result == kInputRanOut) break;
-      dump += test::dumpState(t.state(), result);
+      dump += test::dumpStateAndPanel(t.state(), t.kit, result);
     }
   }
   if (!reader.error().empty()) dump += "damaged: " + reader.error() + "\n";
@@ -105,28 +106,30 @@ std::string readText(const fs::path& file) {
   return text.str();
 }
 
-TEST(GoldenReplayTest, RecordingsDecodeAsBefore) {
-  const bool rebuild = std::getenv("UHM_REBUILD_GOLDENS") != nullptr;
-  for (const Recording& r : kRecordings) {
-    SCOPED_TRACE(r.name);
-    const fs::path rec = dataFolder() / (std::string(r.name) + ".rec");
-    const fs::path chk = dataFolder() / (std::string(r.name) + ".chk");
-    if (rebuild) {
-      const std::string recording = record(r);
-      std::ofstream(rec, std::ios::binary) << recording;
-      std::ofstream(chk, std::ios::binary) << replay(recording);
-    }
-    const std::string recorded = readText(rec);
-    ASSERT_FALSE(recorded.empty()) << "missing " << rec;
-    std::istringstream in(recorded);
-    const SessionReader reader(in);
-    ASSERT_TRUE(reader.headerRead()) << reader.error();
-    EXPECT_EQ(reader.header().get("note"), r.note);
-    const std::string expected = readText(chk);
-    ASSERT_FALSE(expected.empty()) << "missing " << chk;
-    EXPECT_EQ(replay(recorded), expected);
+class GoldenReplayTest : public ::testing::TestWithParam<Recording> {};
+
+TEST_P(GoldenReplayTest, TheRecordingDecodesAsBefore) {
+  const char* rebuild = std::getenv("UHM_REBUILD_GOLDENS");
+  const Recording& r = GetParam();
+  const fs::path rec = dataFolder() / (std::string(r.name) + ".rec");
+  const fs::path chk = dataFolder() / (std::string(r.name) + ".chk");
+  if (rebuild != nullptr && std::string(rebuild) == "recordings") {
+    std::ofstream(rec, std::ios::binary) << record(r);
   }
+  if (rebuild != nullptr) std::ofstream(chk, std::ios::binary) << replay(readText(rec));
+  const std::string recorded = readText(rec);
+  ASSERT_FALSE(recorded.empty()) << "missing " << rec;
+  std::istringstream in(recorded);
+  const SessionReader reader(in);
+  ASSERT_TRUE(reader.headerRead()) << reader.error();
+  EXPECT_EQ(reader.header().get("note"), r.note);
+  const std::string expected = readText(chk);
+  ASSERT_FALSE(expected.empty()) << "missing " << chk;
+  EXPECT_EQ(replay(recorded), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRecording, GoldenReplayTest, ::testing::ValuesIn(kRecordings),
+                         [](const auto& recording) { return std::string(recording.param.name); });
 
 }  // namespace
 }  // namespace uhm
