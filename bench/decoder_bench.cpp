@@ -11,8 +11,8 @@
 #include "frames.h"
 #include "link/decoder.h"
 #include "link/frame_receiver.h"
-#include "link/frame_types.h"
 #include "null_kit.h"
+#include "protocol/frame_types.h"
 
 namespace {
 

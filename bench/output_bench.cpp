@@ -1,7 +1,7 @@
 // Building telegrams and log records: nanoseconds per call.
 #include <benchmark/benchmark.h>
 
-#include "output/telegrams.h"
+#include "protocol/telegrams.h"
 #include "setup/log_format.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "fake_ports.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
-#include "link/frame_types.h"
-#include "link/link_crc.h"
+#include "protocol/frame_types.h"
+#include "protocol/link_crc.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "fake_kit.h"
 #include "fake_ports.h"
 #include "link/frame_receiver.h"
-#include "record/session_file.h"
+#include "protocol/session_file.h"
 
 namespace {
 

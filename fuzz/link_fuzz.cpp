@@ -20,8 +20,8 @@
 #include "fake_ports.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
-#include "link/frame_types.h"
 #include "null_kit.h"
+#include "protocol/frame_types.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "display/picture_set.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
-#include "link/byte_order.h"
-#include "link/link_crc.h"
 #include "link/serial_link.h"
 #include "null_kit.h"
 #include "output/third_party_output.h"
-#include "setup/nav_settings.h"
-#include "setup/settings_record.h"
+#include "protocol/byte_order.h"
+#include "protocol/link_crc.h"
+#include "protocol/nav_settings.h"
+#include "protocol/settings_record.h"
 #include "setup/setup_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "link/byte_order.h"
-#include "link/command_numbers.h"
-#include "link/frame_types.h"
-#include "link/link_crc.h"
+#include "protocol/byte_order.h"
+#include "protocol/command_numbers.h"
+#include "protocol/frame_types.h"
+#include "protocol/link_crc.h"
 
 namespace uhm::sim {
 namespace {

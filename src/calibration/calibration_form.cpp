@@ -10,13 +10,13 @@
 #include "calibration/lut_build.h"
 #include "calibration/lut_forms.h"
 #include "calibration/lut_quality.h"
-#include "core/digit_mask.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/panel_lamps.h"
 #include "core/status_list.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
+#include "protocol/digit_mask.h"
 #include "setup/setup_form.h"
 
 namespace uhm {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "calibration/calibration_form_controls.h"
-#include "core/digit_mask.h"
 #include "core/form_names.h"
 #include "link/commands.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

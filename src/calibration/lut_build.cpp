@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "calibration/lut_record.h"
-#include "core/digit_mask.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/digit_mask.h"
 #include "platform/files.h"
+#include "protocol/digit_mask.h"
 #include "setup/log_format.h"
 
 namespace uhm {

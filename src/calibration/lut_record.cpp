@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "link/byte_order.h"
-#include "link/link_crc.h"
+#include "protocol/byte_order.h"
+#include "protocol/link_crc.h"
 #include "setup/log_format.h"
 
 namespace uhm {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/nav_records.h"
-#include "link/frame_types.h"
 #include "platform/clock.h"
+#include "protocol/frame_types.h"
 
 namespace uhm {
 

@@ -7,8 +7,8 @@
 #include "core/form_events.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "link/byte_order.h"
 #include "link/commands.h"
+#include "protocol/byte_order.h"
 
 namespace uhm {
 namespace {

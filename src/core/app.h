@@ -11,9 +11,9 @@
 #include "platform/paths.h"
 #include "platform/serial_ports.h"
 #include "platform/telegram_network.h"
+#include "protocol/nav_settings.h"
 #include "record/session_recorder.h"
 #include "setup/log_file.h"
-#include "setup/nav_settings.h"
 
 namespace uhm {
 

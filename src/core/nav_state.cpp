@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/link_crc.h"
+#include "protocol/link_crc.h"
 
 namespace uhm {
 

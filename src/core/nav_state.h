@@ -10,9 +10,9 @@
 
 #include "core/nav_codes.h"
 #include "core/nav_records.h"
-#include "link/command_numbers.h"
-#include "link/frame_types.h"
 #include "platform/kit.h"
+#include "protocol/command_numbers.h"
+#include "protocol/frame_types.h"
 
 namespace uhm {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/digit_mask.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "display/picture_set.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

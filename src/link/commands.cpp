@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "link/byte_order.h"
-#include "link/link_crc.h"
+#include "protocol/byte_order.h"
+#include "protocol/link_crc.h"
 
 namespace uhm {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/app.h"
-#include "link/command_numbers.h"
+#include "protocol/command_numbers.h"
 
 namespace uhm {
 

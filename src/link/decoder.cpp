@@ -9,10 +9,10 @@
 #include "display/alarms.h"
 #include "display/main_display.h"
 #include "display/picture_set.h"
-#include "link/byte_order.h"
-#include "link/frame_types.h"
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
 #include "setup/setup_form.h"
 
 namespace uhm {

@@ -7,9 +7,9 @@
 #include "calibration/lut_transfer.h"
 #include "core/form_names.h"
 #include "display/main_display.h"
-#include "link/byte_order.h"
 #include "link/decoder.h"
-#include "link/link_crc.h"
+#include "protocol/byte_order.h"
+#include "protocol/link_crc.h"
 #include "record/recording.h"
 
 namespace uhm {

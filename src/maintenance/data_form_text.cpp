@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/digit_mask.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

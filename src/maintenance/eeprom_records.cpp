@@ -1,9 +1,9 @@
 #include "maintenance/eeprom_records.h"
 
-#include "core/digit_mask.h"
-#include "link/byte_order.h"
 #include "maintenance/data_form_text.h"
 #include "maintenance/parameter_text.h"
+#include "protocol/byte_order.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

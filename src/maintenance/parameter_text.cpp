@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/digit_mask.h"
 #include "maintenance/data_form_text.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

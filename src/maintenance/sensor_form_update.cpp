@@ -5,12 +5,12 @@
 #include <span>
 
 #include "core/form_names.h"
-#include "link/byte_order.h"
-#include "link/frame_types.h"
 #include "maintenance/data_form_controls.h"
 #include "maintenance/data_form_text.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/ubx_form_update.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
 
 namespace uhm {
 namespace {

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "core/form_names.h"
-#include "link/byte_order.h"
 #include "maintenance/data_form_controls.h"
 #include "maintenance/data_form_text.h"
+#include "protocol/byte_order.h"
 
 namespace uhm {
 namespace {

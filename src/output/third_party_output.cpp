@@ -9,7 +9,7 @@
 #include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
-#include "output/telegrams.h"
+#include "protocol/telegrams.h"
 #include "setup/setup_form.h"
 
 namespace uhm {

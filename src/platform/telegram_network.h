@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "output/network_config.h"
+#include "protocol/network_config.h"
 
 namespace uhm {
 

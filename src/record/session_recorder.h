@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "record/session_file.h"
+#include "protocol/session_file.h"
 
 namespace uhm {
 

@@ -7,10 +7,10 @@
 #include "core/panel_lamps.h"
 #include "core/status_list.h"
 #include "display/picture_set.h"
+#include "protocol/settings_record.h"
+#include "protocol/windows1252.h"
 #include "setup/log_format.h"
-#include "setup/settings_record.h"
 #include "setup/setup_form.h"
-#include "setup/windows1252.h"
 
 namespace uhm {
 namespace {

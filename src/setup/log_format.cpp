@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/digit_mask.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

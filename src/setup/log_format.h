@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "setup/nav_settings.h"
+#include "protocol/nav_settings.h"
 
 namespace uhm {
 

@@ -8,7 +8,7 @@
 #include "core/status_list.h"
 #include "display/main_window.h"
 #include "platform/files.h"
-#include "setup/settings_record.h"
+#include "protocol/settings_record.h"
 #include "setup/setup_form.h"
 
 namespace uhm {

@@ -7,7 +7,6 @@
 
 #include "calibration/heading_calibration.h"
 #include "calibration/mag_calibration.h"
-#include "core/digit_mask.h"
 #include "core/form_events.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
@@ -19,11 +18,12 @@
 #include "link/commands.h"
 #include "link/serial_link.h"
 #include "maintenance/maintenance_forms.h"
-#include "output/telegrams.h"
 #include "output/third_party_output.h"
+#include "protocol/digit_mask.h"
+#include "protocol/settings_record.h"
+#include "protocol/telegrams.h"
 #include "setup/data_logger.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 #include "setup/setup_form_controls.h"
 
 namespace uhm {

@@ -12,14 +12,14 @@
 #include "fake_clock.h"
 #include "fake_kit.h"
 #include "frames.h"
-#include "link/byte_order.h"
 #include "link/frame_receiver.h"
-#include "output/telegrams.h"
 #include "output/third_party_output.h"
 #include "platform/qt_serial_ports.h"
+#include "protocol/byte_order.h"
+#include "protocol/settings_record.h"
+#include "protocol/telegrams.h"
 #include "pseudo_terminal.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 
 namespace uhm {
 namespace {

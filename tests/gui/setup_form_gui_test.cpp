@@ -21,8 +21,8 @@
 #include "fake_ports.h"
 #include "file_contents.h"
 #include "platform/qt_kit.h"
+#include "protocol/settings_record.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 
 namespace uhm {
 namespace {

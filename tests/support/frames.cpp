@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "link/byte_order.h"
-#include "link/frame_types.h"
-#include "link/link_crc.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
+#include "protocol/link_crc.h"
 
 namespace uhm::test {
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
+#include "protocol/settings_record.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 
 namespace uhm::test {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "setup/nav_settings.h"
+#include "protocol/nav_settings.h"
 
 namespace uhm::test {
 

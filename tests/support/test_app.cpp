@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "protocol/settings_record.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 
 namespace uhm::test {
 namespace {

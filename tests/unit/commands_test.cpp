@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/startup.h"
-#include "link/link_crc.h"
+#include "protocol/link_crc.h"
 #include "test_app.h"
 
 namespace uhm {

@@ -10,11 +10,11 @@
 #include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
-#include "link/byte_order.h"
 #include "link/frame_receiver.h"
-#include "link/frame_types.h"
 #include "maintenance/data_form_controls.h"
 #include "maintenance/data_form_text.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
 #include "test_app.h"
 
 namespace uhm {

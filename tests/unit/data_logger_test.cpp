@@ -10,10 +10,10 @@
 #include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
+#include "protocol/nav_settings.h"
+#include "protocol/settings_record.h"
+#include "protocol/windows1252.h"
 #include "setup/log_format.h"
-#include "setup/nav_settings.h"
-#include "setup/settings_record.h"
-#include "setup/windows1252.h"
 #include "test_app.h"
 
 namespace uhm {

@@ -5,10 +5,10 @@
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
-#include "link/byte_order.h"
 #include "link/frame_receiver.h"
-#include "link/frame_types.h"
 #include "maintenance/data_form_layout.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
 #include "test_app.h"
 
 namespace uhm {

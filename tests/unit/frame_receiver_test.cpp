@@ -11,7 +11,7 @@
 #include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
-#include "link/frame_types.h"
+#include "protocol/frame_types.h"
 #include "test_app.h"
 
 namespace uhm {

@@ -14,7 +14,7 @@
 
 #include "device_model.h"
 #include "link/frame_receiver.h"
-#include "record/session_file.h"
+#include "protocol/session_file.h"
 #include "state_dump.h"
 #include "test_app.h"
 

@@ -10,7 +10,7 @@
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
-#include "link/frame_types.h"
+#include "protocol/frame_types.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"
 

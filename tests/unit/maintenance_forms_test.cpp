@@ -5,11 +5,11 @@
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
-#include "link/byte_order.h"
 #include "link/frame_receiver.h"
 #include "maintenance/eeprom_records.h"
 #include "maintenance/maintenance_form_controls.h"
 #include "maintenance/parameter_text.h"
+#include "protocol/byte_order.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"
 

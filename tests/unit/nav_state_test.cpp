@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "link/link_crc.h"
+#include "protocol/link_crc.h"
 
 namespace uhm {
 namespace {

@@ -14,8 +14,8 @@
 #include "file_contents.h"
 #include "frames.h"
 #include "platform/port_names.h"
+#include "protocol/settings_record.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"
 

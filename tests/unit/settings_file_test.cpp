@@ -9,8 +9,8 @@
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
-#include "link/byte_order.h"
-#include "setup/settings_record.h"
+#include "protocol/byte_order.h"
+#include "protocol/settings_record.h"
 #include "test_app.h"
 
 namespace uhm {

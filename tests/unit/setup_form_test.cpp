@@ -11,9 +11,9 @@
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "frames.h"
+#include "protocol/settings_record.h"
 #include "setup/data_logger.h"
 #include "setup/settings_file.h"
-#include "setup/settings_record.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"
 

@@ -8,9 +8,9 @@
 
 #include "device_model.h"
 #include "frames.h"
-#include "link/byte_order.h"
-#include "link/frame_types.h"
 #include "motion.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
 
 namespace uhm {
 namespace {

@@ -11,10 +11,10 @@
 #include "faults.h"
 #include "frames.h"
 #include "line_queue.h"
-#include "link/byte_order.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"
-#include "link/link_crc.h"
+#include "protocol/byte_order.h"
+#include "protocol/link_crc.h"
 #include "sim_options.h"
 #include "test_app.h"
 

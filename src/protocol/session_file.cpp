@@ -1,9 +1,9 @@
-#include "record/session_file.h"
+#include "protocol/session_file.h"
 
 #include <algorithm>
 
-#include "link/byte_order.h"
-#include "link/link_crc.h"
+#include "protocol/byte_order.h"
+#include "protocol/link_crc.h"
 
 namespace uhm {
 namespace {

@@ -1,4 +1,4 @@
-#include "link/link_crc.h"
+#include "protocol/link_crc.h"
 
 #include <gtest/gtest.h>
 

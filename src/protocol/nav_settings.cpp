@@ -1,4 +1,4 @@
-#include "setup/nav_settings.h"
+#include "protocol/nav_settings.h"
 
 namespace uhm {
 

@@ -1,4 +1,4 @@
-#include "output/network_config.h"
+#include "protocol/network_config.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "setup/windows1252.h"
+#include "protocol/windows1252.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "output/telegrams.h"
+#include "protocol/telegrams.h"
 
 #include <gtest/gtest.h>
 
-#include "core/digit_mask.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "setup/nav_settings.h"
+#include "protocol/nav_settings.h"
 
 namespace uhm {
 

@@ -1,12 +1,12 @@
-#include "setup/settings_record.h"
+#include "protocol/settings_record.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "link/byte_order.h"
-#include "link/link_crc.h"
-#include "setup/windows1252.h"
+#include "protocol/byte_order.h"
+#include "protocol/link_crc.h"
+#include "protocol/windows1252.h"
 
 namespace uhm {
 namespace {

@@ -1,11 +1,11 @@
-#include "output/telegrams.h"
+#include "protocol/telegrams.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/digit_mask.h"
+#include "protocol/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/digit_mask.h"
+#include "protocol/digit_mask.h"
 
 #include <cmath>
 
