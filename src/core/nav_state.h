@@ -12,6 +12,7 @@
 #include "core/nav_records.h"
 #include "platform/kit.h"
 #include "protocol/command_numbers.h"
+#include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
 
 namespace uhm {
@@ -111,10 +112,11 @@ struct NavState {
   HeadingState headingState = HeadingState::None;
 
   // The status byte and raw magnetic heading are read from sensorFrame, never copied.
-  std::uint8_t headingSensorStatus() const { return sensorFrame[19]; }
-  void setHeadingSensorStatus(std::uint8_t status) { sensorFrame[19] = status; }
+  std::uint8_t headingSensorStatus() const { return sensorFrame[sensor_frame::kStatus]; }
+  void setHeadingSensorStatus(std::uint8_t status) { sensorFrame[sensor_frame::kStatus] = status; }
   std::uint16_t magneticHeadingRaw() const {
-    return static_cast<std::uint16_t>(sensorFrame[3] | (sensorFrame[4] << 8));
+    const std::size_t at = sensor_frame::kMagneticHeading;
+    return static_cast<std::uint16_t>(sensorFrame[at] | (sensorFrame[at + 1] << 8));
   }
 
   // --- device parameters reported and to be sent ---

@@ -12,6 +12,7 @@
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
 #include "protocol/byte_order.h"
+#include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
 #include "setup/setup_form.h"
 
@@ -20,41 +21,7 @@ namespace {
 
 using Frame = std::span<const std::uint8_t>;
 
-// Offsets of the sensor data packet 0xC8.
-enum SensorOffset : std::size_t {
-  kMagneticHeading = 3,
-  kHeave = 5,
-  kPitch = 7,
-  kRoll = 9,
-  kAccelX = 11,
-  kAccelY = 13,
-  kGyroHeading = 15,
-  kNsgHeading = 17,
-  kStatus = 19,
-  kSourceFlags = 20,
-  kPage = 21,
-  kPageByteA = 22,
-  kPageByteB = 23,
-  kPageDoubleWord = 24,
-  kPageWord1 = 28,
-  kPageWord2 = 30,
-  kPageWord3 = 32,
-  kPageWord4 = 34,
-};
-
-// Offsets of the uHM packets.
-enum UhmOffset : std::size_t {
-  kUhmHeading = 3,
-  kUhmHeave = 5,
-  kUhmPitch = 7,
-  kUhmRoll = 9,
-  kUhmTemperature = 11,
-  kUhmFlags = 13,
-  kUhmRecordPage = 14,
-  kUhmAccelX = 15,
-  kUhmAccelY = 17,
-  kUhmSerial = 15,  // on record page 0
-};
+using namespace sensor_frame;
 
 // The uBX's primary modes with a uHM, uRT or uMK behind it (mode 3 is the NSG alone).
 constexpr bool ubxModeHasSensor(std::int32_t mode) {
@@ -141,17 +108,18 @@ void Decoding::uhmPacket(bool extended) {
   s_.dataSource = DataSource::Uhm;
   s_.uhmValid = Validity::Valid;
   lamp(Lamp::Uhm, LampColour::Green);
-  s_.heading = headingAt(kUhmHeading);
+  s_.heading = headingAt(uhm_frame::kHeading);
   s_.uhmHeading = s_.heading;
   s_.urtHeading = -1.0f;
   s_.nsgHeading = -1.0f;
-  attitude(kUhmPitch, kUhmRoll, kUhmHeave);
-  s_.temperature = static_cast<float>(i16le(frame_, kUhmTemperature) / 10.0);
-  s_.uhmWaterAlarm = bit(frame_[kUhmFlags], 1) ? 1 : 0;
-  if (extended && frame_[kUhmRecordPage] == 0) s_.uhmSerialNumber = u16le(frame_, kUhmSerial);
-  if (extended && frame_[kUhmRecordPage] == 1) {
-    s_.accelX = i16le(frame_, kUhmAccelX);
-    s_.accelY = i16le(frame_, kUhmAccelY);
+  attitude(uhm_frame::kPitch, uhm_frame::kRoll, uhm_frame::kHeave);
+  s_.temperature = static_cast<float>(i16le(frame_, uhm_frame::kTemperature) / 10.0);
+  s_.uhmWaterAlarm = bit(frame_[uhm_frame::kFlags], 1) ? 1 : 0;
+  if (extended && frame_[uhm_frame::kRecordPage] == 0)
+    s_.uhmSerialNumber = u16le(frame_, uhm_frame::kSerial);
+  if (extended && frame_[uhm_frame::kRecordPage] == 1) {
+    s_.accelX = i16le(frame_, uhm_frame::kAccelX);
+    s_.accelY = i16le(frame_, uhm_frame::kAccelY);
   }
   checkAlarms(app_);
   if (!extended) s_.uhmDataSeen = true;

@@ -10,6 +10,7 @@
 #include "maintenance/data_forms.h"
 #include "maintenance/ubx_form_update.h"
 #include "protocol/byte_order.h"
+#include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
 
 namespace uhm {
@@ -17,18 +18,7 @@ namespace {
 
 using Frame = std::span<const std::uint8_t>;
 
-// Offsets in the sensor data frame (0xC8).
-constexpr std::size_t kGyroHeading = 15;
-constexpr std::size_t kGyroStatus = 19;
-constexpr std::size_t kSourceFlags = 20;
-constexpr std::size_t kPage = 21;
-constexpr std::size_t kPageByteA = 22;
-constexpr std::size_t kPageByteB = 23;
-constexpr std::size_t kPageDoubleWord = 24;
-constexpr std::size_t kPageWord1 = 28;
-constexpr std::size_t kPageWord2 = 30;
-constexpr std::size_t kPageWord3 = 32;
-constexpr std::size_t kPageWord4 = 34;
+using namespace sensor_frame;
 
 class FormWriter {
  public:
@@ -90,20 +80,21 @@ void writeUhmFormFromUhmFrame(App& app, std::uint8_t type) {
   w.text(base + TemperatureRawOffset, wholeText(i16le(f, 11)));
   w.text(base + TemperatureOffset, scaledText(i16le(f, 11), 10.0, 2));
 
-  const std::uint8_t flags = f[13];
-  const std::size_t uncorrected = extended ? 23 : 14;
+  const std::uint8_t flags = f[uhm_frame::kFlags];
+  const std::size_t uncorrected =
+      extended ? uhm_frame::kExtendedUncorrectedHeading : uhm_frame::kUncorrectedHeading;
   w.text(UncorrectedHeadingBox,
          bit(flags, 2) ? scaledText(u16le(f, uncorrected), 100.0, 1) : std::string("OFF"));
   for (int n = 0; n < 6; ++n) {
     w.lampIf(kUhmFormFlagLamps + n, bit(flags, n), n == 1 ? LampColour::Red : LampColour::Green);
   }
 
-  if (extended && f[14] == 0) {
-    writeUhmSerial(w, base + SerialOffset, u16le(f, 15));
-    w.text(base + ModeOffset, wholeText(f[17]));
-    w.text(base + RateSkipOffset, wholeText(f[18]));
-    w.text(base + FirmwareOffset, scaledText(f[19], 100.0, 2));
-  } else if (extended && f[14] == 1) {
+  if (extended && f[uhm_frame::kRecordPage] == 0) {
+    writeUhmSerial(w, base + SerialOffset, u16le(f, uhm_frame::kSerial));
+    w.text(base + ModeOffset, wholeText(f[uhm_frame::kMode]));
+    w.text(base + RateSkipOffset, wholeText(f[uhm_frame::kRateSkip]));
+    w.text(base + FirmwareOffset, scaledText(f[uhm_frame::kFirmware], 100.0, 2));
+  } else if (extended && f[uhm_frame::kRecordPage] == 1) {
     writeAccelerations(w, base + AccelXOffset, base + AccelYOffset);
   }
   writePacketCount(w, base + PacketCountOffset);
@@ -228,8 +219,8 @@ void writeGyroPart(FormWriter& w, int b, int l, Frame f, bool withNsg) {
   w.text(GyroHeadingRawBox + b, wholeText(u16le(f, kGyroHeading)));
   w.text(GyroHeadingBox + b, scaledText(u16le(f, kGyroHeading), 100.0, 2));
   writeHeadingStateLamps(w, l, s.headingState);
-  writeStatusLamps(w, l, f[kGyroStatus]);
-  w.text(StateMachineBox + b, wholeText(f[kGyroStatus]));
+  writeStatusLamps(w, l, f[kStatus]);
+  w.text(StateMachineBox + b, wholeText(f[kStatus]));
   w.lampIf(GyroWaterLamp + l, bit(f[kSourceFlags], 2), LampColour::Red);
 
   const std::int32_t doubleWord = i32le(f, kPageDoubleWord);
