@@ -11,9 +11,10 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "app/form_rows.h"
+#include "app/startup.h"
+#include "app/timer_hook.h"
 #include "core/app.h"
-#include "core/startup.h"
-#include "core/timer_hook.h"
 #include "display/main_window.h"
 #include "display/picture_set.h"
 #include "fake_clock.h"
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::FakePorts ports;
   test::FakeClock clock;
   App app(kit, ports, clock, Paths::under(home, home));
+  app.forms = programForms();
 
   SettingsRecord record{};
   const bool keepCheck = (data[0] & 1) != 0;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app_client.h"
 #include "app/command_line.h"
 #include "app/demo_sensor.h"
+#include "app/shutdown.h"
 #include "app/signal_shutdown.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
-#include "core/shutdown.h"
 #include "platform/headless_kit.h"
 #include "platform/paths.h"
 #include "platform/qt_kit.h"

@@ -183,7 +183,7 @@ void openHeadingCalibration(App& app) {
 }
 
 void designCalibrationForm(App& app) {
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   app.kit.setEnabled(kForm, BuildTableButton, false);
   if (app.state.calibration.state == 1) app.kit.setText(kForm, StartStopButton, "Stop Calibration");
   paintProgress(app);

@@ -116,7 +116,7 @@ void openMagCalibration(App& app) {
 }
 
 void designMagCalibrationForm(App& app) {
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
   paintProgressBlank(app);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/form_entry.h"
 #include "core/nav_state.h"
 #include "display/picture_set.h"
 #include "platform/clock.h"
@@ -42,6 +43,10 @@ struct App {
   // The telegrams' network side (none: serial output only) and where it sends them.
   TelegramNetwork* network = nullptr;
   NetworkConfig networkConfig;
+  // Installed by the program's start (its kit client): the forms it can show, and its orderly
+  // end, which the main window's "Exit" asks for.
+  FormRegistry forms;
+  void (*exitProgram)(App&) = nullptr;
 };
 
 }  // namespace uhm

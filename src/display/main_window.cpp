@@ -5,7 +5,6 @@
 
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "core/shutdown.h"
 #include "display/instruments.h"
 #include "display/main_display.h"
 #include "display/main_window_controls.h"
@@ -151,7 +150,7 @@ void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
   if (event == EventKind::Click) {
     switch (controlId) {
       case ExitButton:
-        shutdown(app);
+        if (app.exitProgram != nullptr) app.exitProgram(app);
         return;
       case ResetButton:
         resetTurns(app);

@@ -107,7 +107,7 @@ void openBiasForm(App& app) {
 
 void designBiasForm(App& app) {
   NavState& s = app.state;
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   s.factoryBiasToSend = s.factoryBias;
   s.userBiasToSend = s.userBias;
   app.kit.setUpDownPosition(kForm, FactoryBiasUpDown, upDownStep(s.factoryBiasToSend));

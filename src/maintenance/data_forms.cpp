@@ -20,7 +20,7 @@ void greyLamps(App& app, const FormEntry& entry) {
 // A sensor form: its controls, grey lamps, empty boxes, the program's version; the boxes red
 // straight away when the link is down, since what they will show first is then old.
 void designSensorForm(App& app, std::string_view name, int versionLabel) {
-  const FormEntry& entry = *findForm(name);
+  const FormEntry& entry = *findForm(app, name);
   addFormControls(app, entry);
   greyLamps(app, entry);
   app.kit.setText(name, versionLabel, app.state.versionText);
@@ -72,7 +72,7 @@ void showUbxDataForm(App& app) {
 }
 
 void designUbxDataForm(App& app) {
-  const FormEntry& entry = *findForm(kUbxDataForm);
+  const FormEntry& entry = *findForm(app, kUbxDataForm);
   NavState& s = app.state;
   addFormControls(app, entry);
   greyLamps(app, entry);
@@ -98,7 +98,7 @@ void showUbxModesForm(App& app) {
 }
 
 void designUbxModesForm(App& app) {
-  addFormControls(app, *findForm(kUbxModesForm));
+  addFormControls(app, *findForm(app, kUbxModesForm));
   selectUbxMode(app, 0);
 }
 

@@ -137,7 +137,7 @@ void openEepromForm(App& app) {
 }
 
 void designEepromForm(App& app) {
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   const PictureHandle icon = app.kit.loadPicture("%uHMicon");
   app.kit.setFormIcon(kForm, icon);
   app.kit.freePicture(icon);

@@ -129,7 +129,7 @@ void openFactoryForm(App& app) {
 
 void designFactoryForm(App& app) {
   NavState& s = app.state;
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   // A serial number the device reports as not set (-1) starts from 0.
   s.urtSerialToSend = s.urtSerialNumber == -1 ? 0 : s.urtSerialNumber;
   s.ubxSerialToSend = s.ubxSerialNumber == -1 ? 0 : s.ubxSerialNumber;

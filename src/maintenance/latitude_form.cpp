@@ -68,7 +68,7 @@ void openLatitudeForm(App& app) {
 
 void designLatitudeForm(App& app) {
   NavState& s = app.state;
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   s.latitudeToSend = s.latitude;
   app.kit.setUpDownPosition(kForm, LatitudeUpDown, s.latitudeToSend);
   refreshLatitudeForm(app);

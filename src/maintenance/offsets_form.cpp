@@ -95,7 +95,7 @@ void openOffsetsForm(App& app) {
 
 void designOffsetsForm(App& app) {
   NavState& s = app.state;
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   s.urtUhmHeadingOffsetToSend = s.urtUhmHeadingOffset;
   s.urtNsgHeadingOffsetToSend = s.urtNsgHeadingOffset;
   app.kit.setUpDownPosition(kForm, UhmOffsetToSendUpDown, s.urtUhmHeadingOffsetToSend);

@@ -65,7 +65,7 @@ void openSlavingRateForm(App& app) {
 
 void designSlavingRateForm(App& app) {
   NavState& s = app.state;
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   s.slavingRateToSend = s.slavingRate;
   app.kit.setUpDownPosition(kForm, SlavingRateUpDown, s.slavingRateToSend);
   refreshSlavingRateForm(app);

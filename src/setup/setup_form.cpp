@@ -10,7 +10,7 @@
 #include "core/form_events.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "core/startup.h"
+#include "core/schedule.h"
 #include "core/status_list.h"
 #include "display/alarms.h"
 #include "display/main_window.h"
@@ -216,7 +216,7 @@ void showLights(App& app) {
 }  // namespace
 
 void designSetupForm(App& app) {
-  addFormControls(app, *findForm(kForm));
+  addFormControls(app, *findForm(app, kForm));
   for (const int control : kWithoutAction)
     app.kit.setEnabled(kForm, control, false);
   showSettings(app);

@@ -16,14 +16,14 @@
 #include <functional>
 #include <thread>
 
+#include "app/app_client.h"
+#include "app/shutdown.h"
 #include "calibration/calibration_form_controls.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_quality.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "core/shutdown.h"
 #include "display/main_window_controls.h"
 #include "gui_script.h"
 #include "platform/qt_kit.h"

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_client.h"
+#include "app/shutdown.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
-#include "core/shutdown.h"
 #include "display/main_window_controls.h"
 #include "gui_script.h"
 #include "maintenance/data_form_controls.h"

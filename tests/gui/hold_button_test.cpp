@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/app_client.h"
+#include "app/shutdown.h"
+#include "app/timer_hook.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
-#include "core/shutdown.h"
-#include "core/timer_hook.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
 #include "platform/qt_kit.h"

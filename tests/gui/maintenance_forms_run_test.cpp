@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_client.h"
+#include "app/shutdown.h"
 #include "calibration/calibration_form_controls.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "core/shutdown.h"
 #include "display/main_window_controls.h"
 #include "gui_script.h"
 #include "maintenance/maintenance_form_controls.h"

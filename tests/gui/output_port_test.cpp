@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <fstream>
 
+#include "app/app_client.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "fake_clock.h"
 #include "fake_kit.h"
 #include "frames.h"

@@ -8,11 +8,11 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "app/app_client.h"
+#include "app/shutdown.h"
+#include "app/timer_hook.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
-#include "core/shutdown.h"
-#include "core/timer_hook.h"
 #include "display/main_window_controls.h"
 #include "display/readouts.h"
 #include "fake_clock.h"

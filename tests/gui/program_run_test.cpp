@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_client.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
 #include "platform/qt_kit.h"
 #include "platform/qt_serial_ports.h"

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "app/form_rows.h"
 #include "core/form_registry.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_kit.h"
@@ -63,7 +64,7 @@ TEST(RegisteredFormsTest, EveryFormIsBuiltWithEveryControlOfItsTable) {
   QuietClient client;
   kit.run(client);
   // Parents come before their children in the registry.
-  for (const FormEntry& entry : formRegistry()) {
+  for (const FormEntry& entry : programForms().rows) {
     SCOPED_TRACE(std::string(entry.name));
     ASSERT_TRUE(kit.createForm(formSpec(entry)));
     EXPECT_EQ(kit.formWidget(entry.name)->size(), QSize(entry.width, entry.height));
@@ -85,7 +86,7 @@ TEST(RegisteredFormsTest, EveryFormIsBuiltWithEveryControlOfItsTable) {
       }
     }
   }
-  kit.unloadForm(formRegistry().front().name);
+  kit.unloadForm(programForms().rows.front().name);
 }
 
 }  // namespace

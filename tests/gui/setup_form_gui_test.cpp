@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/app_client.h"
+#include "app/shutdown.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "core/form_names.h"
-#include "core/shutdown.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
 #include "file_contents.h"

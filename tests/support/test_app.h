@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_client.h"
 #include "core/app.h"
-#include "core/app_client.h"
 #include "fake_clock.h"
 #include "fake_kit.h"
 #include "fake_ports.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "protocol/link_crc.h"
 #include "test_app.h"
 

@@ -6,8 +6,8 @@
 
 #include <climits>
 
+#include "app/startup.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_receiver.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/startup.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "protocol/nav_settings.h"

@@ -12,26 +12,30 @@ namespace uhm {
 namespace {
 
 TEST(FormRegistryTest, HoldsNineteenFormsWithTheirCaptions) {
-  const auto forms = formRegistry();
+  test::TestApp t;
+  const App& app = *t.app;
+  const auto forms = app.forms.rows;
   EXPECT_EQ(forms.size(), 19u);
   std::set<std::string_view> names;
   for (const FormEntry& form : forms)
     names.insert(form.name);
   EXPECT_EQ(names.size(), 19u);
-  EXPECT_EQ(findForm("SECRETSETUP")->caption, "Brenlow Systems uRT / uMK Factory Setup");
-  EXPECT_EQ(findForm("UMKCAL")->background, "%uMKCal01");
-  EXPECT_EQ(findForm("UBXMODES")->parent, "UHMNAVMAIN");
-  EXPECT_EQ(findForm("LUTFILEUTILS")->parent, "UHMCAL");
-  EXPECT_EQ(findForm("NAVSETUP")->parent, "UHMNAVMAIN");
-  EXPECT_EQ(findForm("UHMNAVMAIN")->parent, "");
+  EXPECT_EQ(findForm(app, "SECRETSETUP")->caption, "Brenlow Systems uRT / uMK Factory Setup");
+  EXPECT_EQ(findForm(app, "UMKCAL")->background, "%uMKCal01");
+  EXPECT_EQ(findForm(app, "UBXMODES")->parent, "UHMNAVMAIN");
+  EXPECT_EQ(findForm(app, "LUTFILEUTILS")->parent, "UHMCAL");
+  EXPECT_EQ(findForm(app, "NAVSETUP")->parent, "UHMNAVMAIN");
+  EXPECT_EQ(findForm(app, "UHMNAVMAIN")->parent, "");
 }
 
 TEST(FormRegistryTest, NamesMatchWithoutRegardToCase) {
+  test::TestApp t;
+  const App& app = *t.app;
   for (const char* name : {"UHMNAVMAIN", "uhmnavmain", "uHMNavMain", "Urt_Offsets"}) {
-    EXPECT_NE(findForm(name), nullptr) << name;
+    EXPECT_NE(findForm(app, name), nullptr) << name;
   }
   for (const char* name : {"", "UHMNAVMAI", "UHMNAVMAINX", "NOSUCHFORM"}) {
-    EXPECT_EQ(findForm(name), nullptr) << name;
+    EXPECT_EQ(findForm(app, name), nullptr) << name;
   }
 }
 
@@ -49,7 +53,9 @@ TEST(FormRegistryTest, EventsOfUnknownFormsAreIgnored) {
 // Each registered form's table fits its form: every control inside it, every id once, every
 // caption of the background that has no control under it written out.
 TEST(FormRegistryTest, EveryTableFitsItsForm) {
-  for (const FormEntry& form : formRegistry()) {
+  test::TestApp t;
+  const App& app = *t.app;
+  for (const FormEntry& form : app.forms.rows) {
     SCOPED_TRACE(std::string(form.name));
     EXPECT_GT(form.width, 0);
     EXPECT_GT(form.height, 0);
@@ -69,10 +75,10 @@ TEST(FormRegistryTest, EveryTableFitsItsForm) {
   }
   // The main window's 41 controls; the uRT form repeats the uHM part 200 above the uHM form's
   // numbers, the uMK form the gyro part 196 (boxes) and 185 (lamps) above the uRT form's.
-  EXPECT_EQ(findForm(kMainForm)->controls().size(), 41u);
+  EXPECT_EQ(findForm(app, kMainForm)->controls().size(), 41u);
   // Each sensor form has its Close button and version label besides.
-  EXPECT_EQ(findForm(kUrtDataForm)->controls().size(), 25u + 3u + 41u + 3u + 2u);
-  EXPECT_EQ(findForm(kUmkDataForm)->controls().size(), 15u + 41u + 2u);
+  EXPECT_EQ(findForm(app, kUrtDataForm)->controls().size(), 25u + 3u + 41u + 3u + 2u);
+  EXPECT_EQ(findForm(app, kUmkDataForm)->controls().size(), 15u + 41u + 2u);
 }
 
 // Opening a form builds its table; the modes form belongs to the main window, so it outlives

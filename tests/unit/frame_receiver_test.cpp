@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "protocol/frame_types.h"

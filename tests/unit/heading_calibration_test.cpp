@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "app/shutdown.h"
+#include "app/startup.h"
 #include "calibration/calibration_form_controls.h"
 #include "core/form_names.h"
-#include "core/shutdown.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"

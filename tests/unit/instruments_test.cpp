@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "app/startup.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "display/readouts.h"
 #include "test_app.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "calibration/lut_record.h"
-#include "core/startup.h"
 #include "device_model.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"

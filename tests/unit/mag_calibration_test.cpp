@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "calibration/calibration_form_controls.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_receiver.h"

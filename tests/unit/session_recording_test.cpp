@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/startup.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_receiver.h"

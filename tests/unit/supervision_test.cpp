@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "core/status_list.h"
 #include "display/main_window_controls.h"
 #include "test_app.h"

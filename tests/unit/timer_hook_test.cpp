@@ -1,9 +1,9 @@
-#include "core/timer_hook.h"
+#include "app/timer_hook.h"
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "core/form_names.h"
-#include "core/startup.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "protocol/frame_types.h"

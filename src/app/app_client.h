@@ -8,7 +8,8 @@ namespace uhm {
 
 class AppClient final : public KitClient {
  public:
-  explicit AppClient(App& app) : app_(app) {}
+  // Installs the program's form registry and its shutdown in `app`.
+  explicit AppClient(App& app);
 
   void start() override;
   void designForm(std::string_view formName) override;

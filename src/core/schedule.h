@@ -1,8 +1,8 @@
-// Start-up: the start routine run once by the kit, and the start-up work done while the main
-// window is being designed.
+// The four timers of the main window and the dividers of the 46 ms tick: what the schedule
+// is, for the start-up that runs it and the forms that change its rates.
 #pragma once
 
-#include "core/app.h"
+#include <cstdint>
 
 namespace uhm {
 
@@ -12,13 +12,6 @@ enum TimerId : int {
   kDisplayTimer = 3,  // 46 ms
   kReceiveTimer = 4,  // 20 ms
 };
-
-// Opens the picture library, defines the fonts, creates the main window (which runs the
-// start-up work) and starts the four timers.
-void startRoutine(App& app);
-
-// The main window's design routine: state, pictures, controls, first drawing, settings, ports.
-void runStartupWork(App& app);
 
 // Ticks of the 46 ms timer between log lines or telegrams for a rate choice index 0-5;
 // any other index keeps the current divider.

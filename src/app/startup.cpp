@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <array>
 
@@ -47,17 +47,7 @@ constexpr std::array<TimerDefinition, 4> kTimers = {{
     {kReceiveTimer, 20},
 }};
 
-// Ticks of the 46 ms timer per rate choice "20 Hz|10 Hz|5 Hz|4 Hz|2 Hz|1 Hz".
-constexpr std::array<std::int32_t, 6> kRateDividers = {1, 2, 4, 5, 10, 20};
-
 }  // namespace
-
-std::int32_t tickDivider(std::int32_t rateIndex, std::int32_t current) {
-  if (rateIndex < 0 || rateIndex >= static_cast<std::int32_t>(kRateDividers.size())) {
-    return current;
-  }
-  return kRateDividers[static_cast<std::size_t>(rateIndex)];
-}
 
 void startRoutine(App& app) {
   Kit& kit = app.kit;

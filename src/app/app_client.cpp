@@ -1,10 +1,17 @@
-#include "core/app_client.h"
+#include "app/app_client.h"
 
+#include "app/form_rows.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
+#include "app/timer_hook.h"
 #include "core/form_registry.h"
-#include "core/startup.h"
-#include "core/timer_hook.h"
 
 namespace uhm {
+
+AppClient::AppClient(App& app) : app_(app) {
+  app.forms = programForms();
+  app.exitProgram = shutdown;
+}
 
 void AppClient::start() {
   startRoutine(app_);

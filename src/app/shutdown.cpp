@@ -1,10 +1,10 @@
-#include "core/shutdown.h"
+#include "app/shutdown.h"
 
 #include <array>
 
+#include "app/startup.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "core/startup.h"
 #include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"

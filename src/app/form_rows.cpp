@@ -1,0 +1,65 @@
+#include "app/form_rows.h"
+
+#include <array>
+
+#include "app/startup.h"
+#include "calibration/calibration_form_layout.h"
+#include "calibration/heading_calibration.h"
+#include "calibration/lut_forms.h"
+#include "calibration/mag_calibration.h"
+#include "core/form_names.h"
+#include "display/main_window.h"
+#include "maintenance/data_form_layout.h"
+#include "maintenance/data_forms.h"
+#include "maintenance/form_refresh.h"
+#include "maintenance/maintenance_forms.h"
+#include "setup/setup_form.h"
+
+namespace uhm {
+namespace {
+
+constexpr int cellsWide(double columns) {
+  return form::cellX(columns);
+}
+constexpr int cellsHigh(double rows) {
+  return form::cellY(rows);
+}
+
+// clang-format off
+constexpr std::array<FormEntry, 19> kForms = {{
+    // name              caption                                    parent           background      width              height              controls                      design          event            refresh                 closed
+    {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,  kMainWindowHeight,  mainWindowControls,           runStartupWork, mainWindowEvent, nullptr,                nullptr},
+    {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),     cellsHigh(38),      setupFormControls,            designSetupForm, setupFormEvent, refreshSetupForm,       setupFormClosed},
+    {kUhmDataForm,       "uHM Data Display",                        kMainForm,       "%UHMDATABK",   kUhmDataFormWidth, kUhmDataFormHeight, uhmDataFormFields,            designUhmDataForm, uhmDataFormEvent, nullptr,           sensorDataFormClosed},
+    {kUrtDataForm,       "uRT Data Display",                        kMainForm,       "%URTDATABK",   kUrtDataFormWidth, kUrtDataFormHeight, urtDataFormFields,            designUrtDataForm, urtDataFormEvent, nullptr,           sensorDataFormClosed},
+    {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth, kUmkDataFormHeight, umkDataFormFields,            designUmkDataForm, umkDataFormEvent, nullptr,           sensorDataFormClosed},
+    {kUbxDataForm,       "uBX Data Display",                        kMainForm,       "%UBXDATABK",   kUbxDataFormWidth, kUbxDataFormHeight, ubxDataFormFields,            designUbxDataForm, ubxDataFormEvent, nullptr,           nullptr},
+    {kUbxModesForm,      "uBX Modes Display",                       kMainForm,       "%UBXPMODESBK", kUbxModesFormWidth, kUbxModesFormHeight, ubxModesFormFields,         designUbxModesForm, ubxModesFormEvent, nullptr,         nullptr},
+    {kBiasForm,          "Setup FOG Bias",                          kSetupForm,      "",             cellsWide(47),     cellsHigh(33),      biasFormControls,             designBiasForm, biasFormEvent,   refreshBiasForm,        nullptr},
+    {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kSetupForm,      "",             cellsWide(53),     cellsHigh(21),      offsetsFormControls,          designOffsetsForm, offsetsFormEvent, refreshOffsetsForm, nullptr},
+    {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      slavingRateFormControls,      designSlavingRateForm, slavingRateFormEvent, refreshSlavingRateForm, nullptr},
+    {kLatitudeForm,      "Set Latitude of Operations",              kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      latitudeFormControls,         designLatitudeForm, latitudeFormEvent, refreshLatitudeForm, nullptr},
+    {kEepromForm,        "uRT / uMK Internal EEPROM Data",          kSetupForm,      "",             cellsWide(102),    cellsHigh(42),      eepromFormControls,           designEepromForm, eepromFormEvent, refreshEepromForm,      nullptr},
+    {kMeasureBiasForm,   "uRT / uMK Bias Measurement",              kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      measureBiasFormControls,      nullptr,        measureBiasFormEvent, nullptr,           nullptr},
+    {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),     cellsHigh(17),      biasDataFormControls,         nullptr,        biasDataFormEvent, refreshBiasDataForm,  nullptr},
+    {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kSetupForm,      "",             cellsWide(62),     cellsHigh(19),      factoryFormControls,          designFactoryForm, factoryFormEvent, nullptr,            nullptr},
+    {kMagCalForm,        "uMK Magnetic Calibration",                kSetupForm,      "%uMKCal01",    kMagCalFormWidth,  kMagCalFormHeight,  magneticCalibrationFormFields, designMagCalibrationForm, magCalibrationFormEvent, nullptr, nullptr},
+    {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, designCalibrationForm, calibrationFormEvent, refreshCalibrationForm, calibrationFormClosed},
+    {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutManagementControls,        nullptr,        lutManagementEvent, nullptr,             nullptr},
+    {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutFileControls,              nullptr,        lutFileEvent,    nullptr,                nullptr},
+}};
+// clang-format on
+
+// The order in which the display tick refreshes the open forms.
+constexpr std::array<std::string_view, 8> kRefreshOrder = {
+    kOffsetsForm,     kSetupForm,    kLatitudeForm, kBiasForm,
+    kSlavingRateForm, kBiasDataForm, kEepromForm,   kHeadingCalForm,
+};
+
+}  // namespace
+
+FormRegistry programForms() {
+  return {kForms, kRefreshOrder};
+}
+
+}  // namespace uhm
