@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/app.h"
-#include "display/picture_set.h"
+#include "core/picture_set.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
 #include "platform/qt_kit.h"

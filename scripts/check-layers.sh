@@ -8,7 +8,7 @@
 # folders still being brought into line are listed in NOT_YET and only reported.
 set -eu
 cd "$(dirname "$0")/.."
-NOT_YET="core link display maintenance setup calibration output"
+NOT_YET="link display maintenance setup calibration output"
 
 level() {
   case "$1" in

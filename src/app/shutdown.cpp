@@ -5,7 +5,7 @@
 #include "app/startup.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "display/picture_set.h"
+#include "core/picture_set.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "record/recording.h"

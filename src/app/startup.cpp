@@ -4,10 +4,10 @@
 
 #include "core/form_names.h"
 #include "core/form_registry.h"
+#include "core/picture_set.h"
 #include "core/status_list.h"
 #include "display/instruments.h"
 #include "display/main_window.h"
-#include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "output/third_party_output.h"

@@ -6,15 +6,15 @@
 
 #include "core/form_entry.h"
 #include "core/nav_state.h"
-#include "display/picture_set.h"
+#include "core/picture_set.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
+#include "platform/log_file.h"
 #include "platform/paths.h"
 #include "platform/serial_ports.h"
+#include "platform/session_recorder.h"
 #include "platform/telegram_network.h"
 #include "protocol/nav_settings.h"
-#include "record/session_recorder.h"
-#include "setup/log_file.h"
 
 namespace uhm {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/app.h"
-#include "display/picture_set.h"
+#include "core/picture_set.h"
 
 namespace uhm {
 

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "core/form_names.h"
+#include "core/picture_set.h"
 #include "core/status_list.h"
 #include "display/main_window.h"
 #include "display/main_window_controls.h"
-#include "display/picture_set.h"
 #include "setup/setup_form.h"
 
 namespace uhm {

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/form_names.h"
+#include "core/picture_set.h"
 #include "display/instruments.h"
 #include "display/main_window_controls.h"
-#include "display/picture_set.h"
 
 namespace uhm {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "core/form_names.h"
 #include "core/form_registry.h"
+#include "core/picture_set.h"
 #include "display/instruments.h"
 #include "display/main_display.h"
 #include "display/main_window_controls.h"
-#include "display/picture_set.h"
 #include "link/commands.h"
 #include "maintenance/data_forms.h"
 #include "setup/setup_form.h"

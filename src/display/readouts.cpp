@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "core/form_names.h"
+#include "core/picture_set.h"
 #include "display/main_window_controls.h"
-#include "display/picture_set.h"
 #include "protocol/digit_mask.h"
 
 namespace uhm {

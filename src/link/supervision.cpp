@@ -5,9 +5,9 @@
 
 #include "core/form_names.h"
 #include "core/panel_lamps.h"
+#include "core/picture_set.h"
 #include "core/status_list.h"
 #include "display/main_display.h"
-#include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "maintenance/data_forms.h"
 #include "record/recording.h"

@@ -5,8 +5,8 @@
 
 #include "core/form_names.h"
 #include "core/panel_lamps.h"
+#include "core/picture_set.h"
 #include "core/status_list.h"
-#include "display/picture_set.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "protocol/telegrams.h"

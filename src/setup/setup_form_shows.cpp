@@ -2,8 +2,8 @@
 #include <array>
 
 #include "core/form_names.h"
+#include "core/picture_set.h"
 #include "display/alarms.h"
-#include "display/picture_set.h"
 #include "setup/setup_form.h"
 #include "setup/setup_form_controls.h"
 

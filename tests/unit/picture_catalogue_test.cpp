@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "display/picture_set.h"
+#include "core/picture_set.h"
 #include "test_app.h"
 
 namespace uhm {

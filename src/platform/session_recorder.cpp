@@ -1,4 +1,4 @@
-#include "record/session_recorder.h"
+#include "platform/session_recorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

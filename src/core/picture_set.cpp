@@ -1,4 +1,4 @@
-#include "display/picture_set.h"
+#include "core/picture_set.h"
 
 #include "core/app.h"
 #include "core/form_names.h"

@@ -1,4 +1,4 @@
-#include "setup/log_file.h"
+#include "platform/log_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
