@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/after_good_frame.h"
 #include "core/app.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
@@ -41,7 +42,7 @@ void decodeLoop(benchmark::State& state, std::uint8_t type, std::vector<std::uin
   f.app->state.ubxHeadingMode = ubxMode;
   f.app->state.uhmValid = f.app->state.urtValid = f.app->state.nsgValid = Validity::Valid;
   for (auto _ : state) {
-    decodeFrame(*f.app, type);
+    afterGoodFrame(*f.app, type, decodeFrame(*f.app, type));
     benchmark::DoNotOptimize(f.app->state.heading);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "app/after_good_frame.h"
 #include "core/app.h"
 #include "fake_clock.h"
 #include "fake_kit.h"
@@ -52,6 +53,7 @@ void BM_ReceiveMixedStream(benchmark::State& benchState) {
   test::ReplayPorts ports(mixedStream());
   test::FakeClock clock;
   auto app = std::make_unique<App>(kit, ports, clock, Paths::under("/tmp", "/tmp"));
+  app->afterGoodFrame = afterGoodFrame;  // the whole good-frame path, as the program runs it
   initialiseNavState(app->state);
   app->state.linkState = LinkState::Waiting;
   for (auto _ : benchState) {

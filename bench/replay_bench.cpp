@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/after_good_frame.h"
 #include "core/app.h"
 #include "device_model.h"
 #include "fake_clock.h"
@@ -43,6 +44,7 @@ void BM_ReplayUhmSession(benchmark::State& benchState) {
   test::FakePorts ports;
   test::FakeClock clock;
   auto app = std::make_unique<App>(kit, ports, clock, Paths::under("/tmp", "/tmp"));
+  app->afterGoodFrame = afterGoodFrame;  // the whole good-frame path, as the program runs it
   initialiseNavState(app->state);
   (void)ports.open(PortSlot::Sensor, "replay", LineSettings{});
   app->state.linkState = LinkState::Waiting;

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "app/after_good_frame.h"
 #include "core/app.h"
 #include "core/form_names.h"
 #include "fake_clock.h"
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::FakePorts ports;
   test::FakeClock clock;
   App app(kit, ports, clock, Paths::under(home, home));
+  app.afterGoodFrame = afterGoodFrame;
   initialiseNavState(app.state);
   ports.open(PortSlot::Sensor, "/dev/fake-sensor", LineSettings{});
   app.state.linkState = LinkState::Waiting;

@@ -1,5 +1,6 @@
 #include "app/app_client.h"
 
+#include "app/after_good_frame.h"
 #include "app/form_rows.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
@@ -11,6 +12,7 @@ namespace uhm {
 AppClient::AppClient(App& app) : app_(app) {
   app.forms = programForms();
   app.exitProgram = shutdown;
+  app.afterGoodFrame = afterGoodFrame;
 }
 
 void AppClient::start() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/form_entry.h"
+#include "core/frame_effects.h"
 #include "core/nav_state.h"
 #include "core/picture_set.h"
 #include "platform/clock.h"
@@ -47,6 +48,8 @@ struct App {
   // end, which the main window's "Exit" asks for.
   FormRegistry forms;
   void (*exitProgram)(App&) = nullptr;
+  // What a good frame touches besides the state: called by the receiver after each decoding.
+  void (*afterGoodFrame)(App&, std::uint8_t type, const FrameEffects& effects) = nullptr;
 };
 
 }  // namespace uhm

@@ -2,19 +2,15 @@
 
 #include <span>
 
-#include "calibration/mag_calibration.h"
 #include "core/form_names.h"
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
-#include "display/alarms.h"
-#include "display/main_display.h"
+#include "link/alarm_rules.h"
 #include "link/supervision.h"
-#include "maintenance/data_forms.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -443,24 +439,22 @@ std::string_view recoveryLine(DataSource dataSource) {
 }
 
 // After every good frame of any type.
-void commonTail(App& app) {
+FrameEffects commonTail(App& app) {
   NavState& s = app.state;
+  FrameEffects effects;
   if (s.dataFlowing == 0) {
     const std::string_view line = recoveryLine(s.dataSource);
     if (!line.empty()) addTimedStatusLine(app, line);
     scrollStatusListToEnd(app);
-    updateMainDisplay(app);
-    showLinkOnDataForms(app, LinkShown::Flowing);
+    effects.recovered = true;
   }
   s.dataFlowing = 1;
-  updateSystemAlarm(app);
-  showAlarmsOnSetupForm(app);
-  if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
+  return effects;
 }
 
 }  // namespace
 
-void decodeFrame(App& app, std::uint8_t type) {
+FrameEffects decodeFrame(App& app, std::uint8_t type) {
   NavState& s = app.state;
   switch (type) {
     case kUhmStandardData:
@@ -484,16 +478,10 @@ void decodeFrame(App& app, std::uint8_t type) {
       ++s.eepromPowerUpCount;
       s.eepromNewData = true;
       break;
-    case kUmkCalTable:
-      umkCalPlotUpdate(app);
-      break;
-    case kUmkCalStatus:
-      umkCalStatusUpdate(app);
-      break;
     default:
-      break;  // kept in their stores only
+      break;  // kept in their stores only; the uMK calibration's reports are read from there
   }
-  commonTail(app);
+  return commonTail(app);
 }
 
 }  // namespace uhm

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "calibration/heading_calibration.h"
-#include "calibration/lut_transfer.h"
 #include "core/form_names.h"
-#include "display/main_display.h"
 #include "link/decoder.h"
 #include "protocol/byte_order.h"
 #include "protocol/link_crc.h"
@@ -44,9 +41,8 @@ ReceiveResult checkFrame(App& app) {
   // Counted before it is decoded, so the data forms written by the decoding show the same
   // count as the main window's counter.
   ++s.goodPacketCount;
-  if (type == kLookUpTable) receiveLookUpTable(app);
-  decodeFrame(app, type);
-  if (s.calibration.state == 1) takeCalibrationSample(app);
+  const FrameEffects effects = decodeFrame(app, type);
+  if (app.afterGoodFrame != nullptr) app.afterGoodFrame(app, type, effects);
   s.packetCountsPending = true;
   return kGoodFrame;
 }

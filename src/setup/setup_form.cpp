@@ -15,6 +15,7 @@
 #include "core/status_list.h"
 #include "display/alarms.h"
 #include "display/main_window.h"
+#include "link/alarm_rules.h"
 #include "link/commands.h"
 #include "link/serial_link.h"
 #include "maintenance/maintenance_forms.h"

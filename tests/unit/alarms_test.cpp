@@ -4,6 +4,7 @@
 
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
+#include "link/alarm_rules.h"
 #include "test_app.h"
 
 namespace uhm {

@@ -1,0 +1,40 @@
+#include "app/after_good_frame.h"
+
+#include "calibration/heading_calibration.h"
+#include "calibration/lut_transfer.h"
+#include "calibration/mag_calibration.h"
+#include "core/form_names.h"
+#include "display/alarms.h"
+#include "display/main_display.h"
+#include "maintenance/data_forms.h"
+#include "protocol/frame_types.h"
+#include "setup/setup_form.h"
+
+namespace uhm {
+
+void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects) {
+  NavState& s = app.state;
+  switch (type) {
+    case kLookUpTable:
+      receiveLookUpTable(app);
+      break;
+    case kUmkCalTable:
+      umkCalPlotUpdate(app);
+      break;
+    case kUmkCalStatus:
+      umkCalStatusUpdate(app);
+      break;
+    default:
+      break;
+  }
+  if (effects.recovered) {
+    updateMainDisplay(app);
+    showLinkOnDataForms(app, LinkShown::Flowing);
+  }
+  updateSystemAlarm(app);
+  showAlarmsOnSetupForm(app);
+  if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
+  if (s.calibration.state == 1) takeCalibrationSample(app);
+}
+
+}  // namespace uhm

@@ -1,0 +1,15 @@
+// The one list of what a good frame touches besides the state the decoder wrote: the table
+// transfer, the uMK calibration, the panel and data forms on a recovery, the alarm picture,
+// the setup form's alarm lights, the open data forms and the heading calibration's sample.
+#pragma once
+
+#include <cstdint>
+
+#include "core/app.h"
+#include "core/frame_effects.h"
+
+namespace uhm {
+
+void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects);
+
+}  // namespace uhm

@@ -1,0 +1,17 @@
+// The alarm rules: water ingress, pitch, roll and temperature, evaluated on the values just
+// decoded. A new alarm is announced in the status list once; one whose condition clears goes
+// silently. They change state only: the panel draws what they decided.
+#pragma once
+
+#include "core/app.h"
+
+namespace uhm {
+
+// Evaluates the five conditions on the values just decoded.
+void checkAlarms(App& app);
+// "Accept All": every new alarm becomes accepted.
+void acceptAlarms(App& app);
+// The device named by the second water-ingress message for the current data source.
+const char* secondWaterMessage(const NavState& state);
+
+}  // namespace uhm
