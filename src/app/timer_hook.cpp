@@ -13,7 +13,9 @@
 #include "link/commands.h"
 #include "link/frame_receiver.h"
 #include "link/supervision.h"
+#include "maintenance/data_forms.h"
 #include "output/third_party_output.h"
+#include "record/recording.h"
 #include "setup/data_logger.h"
 
 namespace uhm {
@@ -30,7 +32,10 @@ void slowPhaseA(App& app) {
   updateUhmGood(app);
   s.blinkPhase = true;
   drawPanelClock(app);
-  announceDataSource(app);
+  if (announceDataSource(app)) {
+    updateMainDisplay(app);
+    recordDataSource(app);
+  }
 }
 
 // Phase B: the heading-source display and the queued follow-up command.
@@ -98,7 +103,10 @@ void displayTick(App& app) {
   outputTick(app);
 
   s.displayRefreshPending = false;
-  if (s.commsWatchdog > kWatchdogLimit) onLinkLoss(app);
+  if (s.commsWatchdog > kWatchdogLimit) {
+    onLinkLoss(app);
+    showLinkOnDataForms(app, LinkShown::Lost);
+  }
 }
 
 void receiveTick(App& app) {

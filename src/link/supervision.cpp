@@ -7,10 +7,7 @@
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
-#include "display/main_display.h"
 #include "link/serial_link.h"
-#include "maintenance/data_forms.h"
-#include "record/recording.h"
 
 namespace uhm {
 namespace {
@@ -35,15 +32,14 @@ std::string_view announcementFor(DataSource dataSource) {
 
 }  // namespace
 
-void announceDataSource(App& app) {
+bool announceDataSource(App& app) {
   NavState& s = app.state;
-  if (s.dataSource == s.announcedDataSource) return;
+  if (s.dataSource == s.announcedDataSource) return false;
   const std::string_view text = announcementFor(s.dataSource);
   if (!text.empty()) addTimedStatusLine(app, text);
   scrollStatusListToEnd(app);
-  updateMainDisplay(app);
   s.announcedDataSource = s.dataSource;
-  recordDataSource(app);
+  return true;
 }
 
 void onLinkLoss(App& app) {
@@ -67,7 +63,6 @@ void onLinkLoss(App& app) {
   if (s.linkState == LinkState::Lost) reopenVanishedSensorPort(app);
 
   showLinkLossOnPanel(app);
-  showLinkOnDataForms(app, LinkShown::Lost);
   s.dataFlowing = 0;
 }
 

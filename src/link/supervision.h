@@ -8,10 +8,12 @@ namespace uhm {
 
 inline constexpr int kWatchdogLimit = 40;  // ticks; the 41st silent tick is a loss
 
-// Adds the data-source line when the detected device changed since the last announcement.
-void announceDataSource(App& app);
+// Adds the data-source line when the detected device changed since the last announcement;
+// true when it did (the panel and the recording then hear of the new device).
+bool announceDataSource(App& app);
 
-// The link-loss procedure, run by the display tick when the watchdog expires.
+// The link-loss procedure, run by the display tick when the watchdog expires: the link's
+// state, the status lines and the panel's lamps (the data forms are told by the schedule).
 void onLinkLoss(App& app);
 
 // Lamps and row texts of the main window that show a lost link.
