@@ -3,7 +3,7 @@
 #
 #   protocol, forms  <-  platform  <-  core  <-  link  <-  views  <-  app
 #
-# (views: display, maintenance, setup, calibration, output, record). Prints every include of a
+# (views: display, maintenance, setup, calibration, output). Prints every include of a
 # folder that reaches up, or sideways into another view, and fails when there is one. The
 # folders still being brought into line are listed in NOT_YET and only reported.
 set -eu
@@ -16,7 +16,7 @@ level() {
     platform) echo 1 ;;
     core) echo 2 ;;
     link) echo 3 ;;
-    display | maintenance | setup | calibration | output | record) echo 4 ;;
+    display | maintenance | setup | calibration | output) echo 4 ;;
     app) echo 5 ;;
     *) echo "" ;;
   esac

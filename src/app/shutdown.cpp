@@ -6,9 +6,9 @@
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/picture_set.h"
+#include "link/recording.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
-#include "record/recording.h"
 #include "setup/data_logger.h"
 
 namespace uhm {

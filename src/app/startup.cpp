@@ -8,10 +8,10 @@
 #include "core/status_list.h"
 #include "display/instruments.h"
 #include "display/main_window.h"
+#include "link/recording.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "output/third_party_output.h"
-#include "record/recording.h"
 #include "setup/data_logger.h"
 #include "setup/settings_file.h"
 

@@ -12,10 +12,10 @@
 #include "display/readouts.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"
+#include "link/recording.h"
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
 #include "output/third_party_output.h"
-#include "record/recording.h"
 #include "setup/data_logger.h"
 
 namespace uhm {

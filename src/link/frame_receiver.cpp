@@ -5,9 +5,9 @@
 
 #include "core/form_names.h"
 #include "link/decoder.h"
+#include "link/recording.h"
 #include "protocol/byte_order.h"
 #include "protocol/link_crc.h"
-#include "record/recording.h"
 
 namespace uhm {
 namespace {

@@ -16,9 +16,9 @@
 #include "fake_clock.h"
 #include "fake_kit.h"
 #include "link/frame_receiver.h"
+#include "link/recording.h"
 #include "link/serial_link.h"
 #include "platform/qt_serial_ports.h"
-#include "record/recording.h"
 #include "state_dump.h"
 
 namespace uhm {

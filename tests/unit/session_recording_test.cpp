@@ -15,10 +15,10 @@
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
+#include "link/recording.h"
 #include "platform/session_recorder.h"
 #include "protocol/frame_types.h"
 #include "protocol/session_file.h"
-#include "record/recording.h"
 #include "replay.h"
 #include "test_app.h"
 

@@ -1,4 +1,4 @@
-#include "record/recording.h"
+#include "link/recording.h"
 
 #include <cstdio>
 #include <ctime>
