@@ -4,7 +4,6 @@
 
 #include "core/form_names.h"
 #include "core/picture_set.h"
-#include "display/main_window.h"
 #include "display/main_window_controls.h"
 #include "setup/setup_form.h"
 

@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "core/form_names.h"
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"

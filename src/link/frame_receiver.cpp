@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/form_names.h"
 #include "link/decoder.h"
 #include "link/recording.h"
 #include "protocol/byte_order.h"

@@ -13,7 +13,6 @@
 #include "core/picture_set.h"
 #include "core/schedule.h"
 #include "core/status_list.h"
-#include "display/alarms.h"
 #include "display/main_window.h"
 #include "link/alarm_rules.h"
 #include "link/commands.h"
