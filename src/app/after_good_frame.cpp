@@ -8,7 +8,6 @@
 #include "display/main_display.h"
 #include "maintenance/data_forms.h"
 #include "protocol/frame_types.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 
@@ -32,7 +31,6 @@ void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects) {
     showLinkOnDataForms(app, LinkShown::Flowing);
   }
   updateSystemAlarm(app);
-  showAlarmsOnSetupForm(app);
   if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
   if (s.calibration.state == 1) takeCalibrationSample(app);
 }

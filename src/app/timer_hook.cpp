@@ -80,6 +80,7 @@ void displayTick(App& app) {
   drawHeaveBar(app, s.heave, forced);
   drawHeaveReadout(app, forced);
   drawTemperatureReadout(app, forced);
+  refreshUnitPictures(app);
   if (s.packetCountsPending) {
     showPacketCounts(app);
     s.packetCountsPending = false;

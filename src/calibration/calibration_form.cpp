@@ -17,7 +17,6 @@
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "protocol/digit_mask.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -27,12 +26,10 @@ constexpr int kLightRed = 12;
 constexpr int kCurveMiddle = 125;  // canvas row of a zero correction
 constexpr double kPixelsPerTenth = 0.4;
 
-// The output port's lights everywhere, and what the live-output box says.
+// The main window's output light, and what the setup form's live-output box says.
 void showOutputPort(App& app, bool open, std::string_view liveText) {
-  showOutputLightsOnSetupForm(app, open, open);
-  showOutputControlsOnSetupForm(app);
   setLamp(app, Lamp::Output, open ? LampColour::Green : LampColour::Grey);
-  if (!liveText.empty()) showLiveOutputOnSetupForm(app, liveText);
+  if (!liveText.empty()) app.state.outputLiveText = liveText;
 }
 
 // The third-party output stops: the port is the reference's now, or nobody's.

@@ -104,7 +104,18 @@ struct ReadoutState {
   std::int32_t temperatureShownTenths = 0;
   std::array<char, 16> magneticLabelText{};  // text last put into the magnetic heading label
   std::array<ReadoutCacheEntry, kSmallReadouts> cache{};
-  ReadoutCacheEntry bigHeading{};  // what the big heading readout shows
+  ReadoutCacheEntry bigHeading{};          // what the big heading readout shows
+  std::int32_t temperatureUnitShown = -1;  // the units of the unit pictures; -1 none yet
+  std::int32_t heaveUnitShown = -1;
+};
+
+// What the System Setup form last drew of the state: its refresh draws only what changed, and
+// a newly designed form draws everything.
+struct SetupFormShown {
+  bool drawn = false;
+  std::array<std::int32_t, 9> lights{};  // lamp colours, in the form's order
+  std::array<bool, 3> enabled{};         // Accept All, the output's and the log file's controls
+  std::string liveOutput;
 };
 
 }  // namespace uhm

@@ -166,6 +166,8 @@ struct NavState {
   std::int32_t octansPhase = 0;
   std::string telegramText;
   std::string telegramDisplay;
+  // What the setup form's live-output box says: the last telegram, or why there is none.
+  std::string outputLiveText = " ** Output disabled  ** ";
 
   // --- correction tables and calibration ---
   LutTable pcLut{};
@@ -184,6 +186,7 @@ struct NavState {
   // --- System Setup form ---
   FrameStore<kSettingsRecordSize> settingsSnapshot{};
   bool setupChangesPending = false;
+  SetupFormShown setupShown{};
 };
 
 // Sets every field to its start value, fills the CRC table, writes the command template and

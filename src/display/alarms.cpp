@@ -5,7 +5,6 @@
 #include "core/form_names.h"
 #include "core/picture_set.h"
 #include "display/main_window_controls.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -30,10 +29,8 @@ void updateSystemAlarm(App& app) {
   AlarmState level = AlarmState::None;
   if (anyAlarmIs(s, AlarmState::New)) {
     level = AlarmState::New;
-    enableAlarmAcceptOnSetupForm(app, true);
     app.kit.setPicture(kMainForm, SystemAlarmPicture, pictures.systemAlarm[s.blinkPhase ? 1u : 0u]);
   } else {
-    enableAlarmAcceptOnSetupForm(app, false);
     level = anyAlarmIs(s, AlarmState::Accepted) ? AlarmState::Accepted : AlarmState::None;
     if (level != s.systemAlarmLevel) {
       app.kit.setPicture(kMainForm, SystemAlarmPicture,

@@ -44,17 +44,25 @@ void placeUnitPictures(App& app) {
     app.kit.addControl(kMainForm, kHeaveUnitPlace);
     app.kit.addControl(kMainForm, kHeaveScalePlace);
   }
+  app.state.readouts.temperatureUnitShown = -1;
+  app.state.readouts.heaveUnitShown = -1;
   refreshUnitPictures(app);
 }
 
 void refreshUnitPictures(App& app) {
   const NavSettings& s = app.settings;
-  // A save before the pictures are placed (the defaults written back at start-up) has
-  // nothing to refresh yet.
+  ReadoutState& shown = app.state.readouts;
+  if (s.temperatureUnit == shown.temperatureUnitShown && s.heaveUnit == shown.heaveUnitShown) {
+    return;
+  }
+  // Until the pictures are placed (the defaults written back at start-up) there is nothing to
+  // draw into yet.
   if (!app.kit.controlExists(kMainForm, TemperatureUnitPicture) &&
       !app.kit.controlExists(kMainForm, HeaveUnitPicture)) {
     return;
   }
+  shown.temperatureUnitShown = s.temperatureUnit;
+  shown.heaveUnitShown = s.heaveUnit;
   if (s.temperatureUnit == kCelsius || s.temperatureUnit == kFahrenheit) {
     app.kit.setPicture(kMainForm, TemperatureUnitPicture,
                        app.pictures.temperatureUnits[static_cast<std::size_t>(s.temperatureUnit)]);

@@ -23,7 +23,8 @@ void createMainWindowControls(App& app);
 // Creates the temperature and heave unit pictures and the heave scale for the units of the
 // settings (a unit value other than 0 or 1 creates no control).
 void placeUnitPictures(App& app);
-// Shows the pictures of the settings' units in those controls; other values leave them.
+// Shows the pictures of the settings' units in those controls when the units changed since
+// they were drawn (run by every display tick); other values leave them.
 void refreshUnitPictures(App& app);
 
 // "Show Data" offers to open the data forms again (its caption after "Hide Data").

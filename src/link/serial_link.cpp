@@ -8,8 +8,6 @@
 #include "core/picture_set.h"
 #include "core/status_list.h"
 #include "platform/port_names.h"
-#include "setup/settings_file.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -26,6 +24,8 @@ constexpr std::array<int, 6> kOutputRates = {4800, 9600, 19200, 38400, 57600, 11
 constexpr std::array<const char*, 4> kSensorRateNames = {"48k", "96k", "19k2", "38k4"};
 constexpr std::array<const char*, 6> kOutputRateNames = {"48k",  "96k",  "19k2",
                                                          "38k4", "57k6", "115k2"};
+static_assert(kSensorRateNames.size() == kSensorRates.size());
+static_assert(kOutputRateNames.size() == kOutputRates.size());
 
 constexpr const char* kPortMayBeInUse =
     " but this port could not be opened!||The port may not exist, or may already be open or in "
@@ -81,6 +81,22 @@ int sensorBaudRate(int index) {
                                       : kDefaultBaud;
 }
 
+bool isSensorRate(int index) {
+  return inTable(kSensorRates, index);
+}
+
+bool isOutputRate(int index) {
+  return inTable(kOutputRates, index);
+}
+
+std::string_view sensorRateName(int index) {
+  return inTable(kSensorRates, index) ? kSensorRateNames[static_cast<std::size_t>(index)] : "";
+}
+
+std::string_view outputRateName(int index) {
+  return inTable(kOutputRates, index) ? kOutputRateNames[static_cast<std::size_t>(index)] : "";
+}
+
 int outputBaudRate(int index) {
   return inTable(kOutputRates, index) ? kOutputRates[static_cast<std::size_t>(index)]
                                       : kDefaultBaud;
@@ -115,50 +131,20 @@ void closeSensorPort(App& app) {
   app.state.sensorPortVanished = false;
 }
 
-void setSensorBaud(App& app, int index) {
-  NavSettings& settings = app.settings;
-  if (!inTable(kSensorRates, index) || index == settings.sensorBaud) return;
-  const int oldIndex = settings.sensorBaud;
-  settings.sensorBaud = index;
-  if (app.state.linkState < LinkState::Waiting) {
-    saveSettings(app);
-    return;
-  }
-  const char* rateName = kSensorRateNames[static_cast<std::size_t>(index)];
-  if (!app.ports.setLineSettings(PortSlot::Sensor, sensorLine(settings))) {
-    // The driver kept the port as it was: so does the record.
-    settings.sensorBaud = oldIndex;
-    addTimedStatusLine(app, std::string(" baud change to ") + rateName + " Failed!");
-    return;
-  }
+bool applySensorRate(App& app) {
+  if (!app.ports.setLineSettings(PortSlot::Sensor, sensorLine(app.settings))) return false;
   app.ports.waitAndDrain(PortSlot::Sensor, kRateChangeSettleMs);
   app.state.commsWatchdog = 0;
-  saveSettings(app);
-  addTimedStatusLine(app, std::string(" baud changed to ") + rateName);
+  return true;
 }
 
-void changeSensorPort(App& app, int newPort) {
-  NavSettings& settings = app.settings;
-  const int oldPort = settings.sensorPort;
-  if (newPort == oldPort) return;
-  const std::string question = "{!}   Click 'Yes' to change the COM port from COM" +
-                               std::to_string(oldPort) + " to COM" + std::to_string(newPort) +
-                               "   ||   Click 'No' to cancel the change.   ";
-  if (app.kit.messageBox(kSetupForm, question, "COM port change", BoxButtons::YesNo) !=
-      BoxAnswer::Yes) {
-    showSensorPortOnSetupForm(app);
-    return;
-  }
+bool switchSensorPort(App& app, int newPort) {
   if (app.state.linkState > LinkState::Closed) closeSensorPort(app);
-  settings.sensorPort = newPort;
-  saveSettings(app);
+  app.settings.sensorPort = newPort;
   app.state.linkState = LinkState::Closed;
-  if (openSensorPort(app)) {
-    app.state.linkState = LinkState::Waiting;
-  } else {
-    app.state.linkState = LinkState::OpenFailed;
-    showSensorPortFailure(app, kSetupForm);
-  }
+  const bool opened = openSensorPort(app);
+  app.state.linkState = opened ? LinkState::Waiting : LinkState::OpenFailed;
+  return opened;
 }
 
 void showSensorPortFailure(App& app, std::string_view formName) {
@@ -214,67 +200,18 @@ void closeOutputPort(App& app) {
   app.state.outputPortState = PortState::Closed;
 }
 
-void setOutputBaud(App& app, int index) {
-  NavSettings& settings = app.settings;
-  if (!inTable(kOutputRates, index) || index == settings.outputBaud) return;
-  const int oldIndex = settings.outputBaud;
-  settings.outputBaud = index;
-  if (app.state.outputPortState < PortState::Open) {
-    saveSettings(app);
-    return;
-  }
-  const char* rateName = kOutputRateNames[static_cast<std::size_t>(index)];
-  if (!app.ports.setLineSettings(PortSlot::Output, outputLine(settings))) {
-    settings.outputBaud = oldIndex;
-    addTimedStatusLine(app, std::string(" TPO baud change to ") + rateName + " Failed!");
-    return;
-  }
+bool applyOutputLine(App& app) {
+  if (!app.ports.setLineSettings(PortSlot::Output, outputLine(app.settings))) return false;
   app.ports.waitAndDrain(PortSlot::Output, kRateChangeSettleMs);
-  saveSettings(app);
-  addTimedStatusLine(app, std::string(" TPO baud changed to ") + rateName);
+  return true;
 }
 
-void setOutputLineFormat(App& app, int index) {
-  NavSettings& settings = app.settings;
-  if (index == settings.outputLineFormat) return;
-  const int oldIndex = settings.outputLineFormat;
-  settings.outputLineFormat = index;
-  if (app.state.outputPortState == PortState::Open) {
-    // An index outside the table leaves the line as it is.
-    if (outputLineFormat(index) &&
-        !app.ports.setLineSettings(PortSlot::Output, outputLine(settings))) {
-      settings.outputLineFormat = oldIndex;
-      addTimedStatusLine(app, " TPO line format change Failed!");
-      return;
-    }
-    saveSettings(app);
-  } else {
-    markSetupChangesPending(app);
-  }
-}
-
-void changeOutputPort(App& app, int newPort) {
-  NavSettings& settings = app.settings;
-  const int oldPort = settings.outputPort;
-  if (newPort == oldPort) return;
-  const std::string question = "{!}   Click 'Yes' to change the TPO COM port|from COM" +
-                               std::to_string(oldPort) + " to COM" + std::to_string(newPort) +
-                               "   ||   Click 'No' to cancel the change.   ";
-  if (app.kit.messageBox(kSetupForm, question, "Third Party Output COM port change",
-                         BoxButtons::YesNo) != BoxAnswer::Yes) {
-    showOutputPortOnSetupForm(app);
-    return;
-  }
+bool switchOutputPort(App& app, int newPort) {
   if (app.state.outputPortState > PortState::Closed) closeOutputPort(app);
-  settings.outputPort = newPort;
-  saveSettings(app);
-  app.state.outputPortState = PortState::Closed;
-  if (openOutputPort(app)) {
-    app.state.outputPortState = PortState::Open;
-  } else {
-    app.state.outputPortState = PortState::OpenFailed;
-    showOutputPortFailure(app, kSetupForm, true);
-  }
+  app.settings.outputPort = newPort;
+  const bool opened = openOutputPort(app);
+  app.state.outputPortState = opened ? PortState::Open : PortState::OpenFailed;
+  return opened;
 }
 
 void showOutputPortFailure(App& app, std::string_view formName, bool afterPortChange) {

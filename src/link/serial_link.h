@@ -1,9 +1,10 @@
 // The sensor and output ports as the rest of the program uses them: opened with the settings'
-// port numbers, rates and line formats, changed from the System Setup form, and reported in
-// the status list and in message boxes.
+// port numbers, rates and line formats, switched to other ports or rates (the caller decides
+// what to save and to show of the result), and reported in the status list and message boxes.
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "core/app.h"
 
@@ -11,6 +12,11 @@ namespace uhm {
 
 // Bits per second of a rate index; an index outside the table is 19200.
 int sensorBaudRate(int index);
+bool isSensorRate(int index);
+bool isOutputRate(int index);
+// The short names of the rates in the status lines ("19k2"); empty outside the tables.
+std::string_view sensorRateName(int index);
+std::string_view outputRateName(int index);
 // The device the sensor port opens (the simulated sensor's for a demo); empty when the port
 // number names none.
 std::string sensorDeviceName(const App& app);
@@ -22,18 +28,23 @@ std::optional<LineSettings> outputLineFormat(int index);
 [[nodiscard]] bool openSensorPort(App& app);
 // Waits 1000 ms, drains the input and closes the sensor port.
 void closeSensorPort(App& app);
-void setSensorBaud(App& app, int index);
-// Switches the sensor link to another port after the user confirms it.
-void changeSensorPort(App& app, int newPort);
+// Puts the settings' sensor rate on the open port and lets it settle; false when the driver
+// refused it (the port keeps its old rate).
+[[nodiscard]] bool applySensorRate(App& app);
+// Closes the sensor port, if open, and opens newPort in its place: the settings name newPort
+// and the link waits for data, or failed to open (false).
+bool switchSensorPort(App& app, int newPort);
 
 [[nodiscard]] bool openOutputPort(App& app);
 // Opens the output port's device for reference input at 19200 bit/s, 8 N 1.
 [[nodiscard]] bool openCalibrationPort(App& app);
 // Waits 250 ms, drains the input and closes the output port.
 void closeOutputPort(App& app);
-void setOutputBaud(App& app, int index);
-void setOutputLineFormat(App& app, int index);
-void changeOutputPort(App& app, int newPort);
+// Puts the settings' output rate and line format on the open output port; false when the
+// driver refused them (the port keeps its old ones).
+[[nodiscard]] bool applyOutputLine(App& app);
+// Closes the output port, if open, and opens newPort in its place; false when it did not open.
+bool switchOutputPort(App& app, int newPort);
 
 // The message boxes of a port that could not be opened.
 void showSensorPortFailure(App& app, std::string_view formName);

@@ -10,17 +10,15 @@
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "protocol/telegrams.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
 
-// The output lights as the output stands: the main window's and the setup form's active
-// lights, the setup form's port light.
-void showOutputLights(App& app) {
-  const NavState& s = app.state;
-  setLamp(app, Lamp::Output, s.outputActive ? LampColour::Green : LampColour::Grey);
-  showOutputLightsOnSetupForm(app, s.outputPortState == PortState::Open, s.outputActive);
+constexpr const char* kOutputDisabled = " ** Output disabled  ** ";
+
+// The main window's output light as the output stands.
+void showOutputLight(App& app) {
+  setLamp(app, Lamp::Output, app.state.outputActive ? LampColour::Green : LampColour::Grey);
 }
 
 bool networkRunning(const App& app) {
@@ -87,12 +85,12 @@ void transmitTelegram(App& app) {
                                    s.telegramText.size()));
   }
   sendToNetwork(app, s.telegramText);
-  showLiveOutputOnSetupForm(app, s.telegramDisplay);
+  s.outputLiveText = s.telegramDisplay;
 }
 
 void enableOutput(App& app) {
   static_cast<void>(startOutput(app));
-  showOutputLights(app);
+  showOutputLight(app);
 }
 
 void disableOutput(App& app) {
@@ -101,16 +99,16 @@ void disableOutput(App& app) {
   if (s.outputPortState == PortState::Open) closeOutputPort(app);
   s.outputPortState = PortState::Closed;
   s.outputActive = false;
-  showOutputLights(app);
-  showLiveOutputOnSetupForm(app, " ** Output disabled  ** ");
+  showOutputLight(app);
+  s.outputLiveText = kOutputDisabled;
 }
 
 void followOutputPort(App& app) {
   NavState& s = app.state;
   // Telegrams for a port that did not open go nowhere, unless the network still takes them.
   if (s.outputPortState != PortState::Open) s.outputActive = s.outputActive && networkRunning(app);
-  showOutputLights(app);
-  if (!s.outputActive) showLiveOutputOnSetupForm(app, " ** Output disabled  ** ");
+  showOutputLight(app);
+  if (!s.outputActive) s.outputLiveText = kOutputDisabled;
 }
 
 void autoStartOutput(App& app) {

@@ -10,7 +10,6 @@
 #include "protocol/settings_record.h"
 #include "protocol/windows1252.h"
 #include "setup/log_format.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -24,8 +23,6 @@ void closeLogFile(App& app) {
   app.state.logFileOpen = false;
   app.state.loggingActive = false;
   showLoggingLight(app, false);
-  // A run that ended by itself (a failed write) gives the setup form its controls back.
-  showLoggingOnSetupForm(app);
 }
 
 // A file that was removed, or a write that fails (a full disk), ends the run with a status

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "core/status_list.h"
-#include "display/main_window.h"
 #include "platform/files.h"
 #include "protocol/settings_record.h"
 #include "setup/setup_form.h"
@@ -28,7 +27,6 @@ void saveSettings(App& app) {
   const bool written = replaceFile(file, bytes);
   if (!written) addTimedStatusLine(app, " Config. file save Failed!");
   noteSettingsSaved(app, written);
-  refreshUnitPictures(app);
 }
 
 SettingsLoadResult loadSettings(App& app) {

@@ -23,6 +23,7 @@
 #include "protocol/settings_record.h"
 #include "protocol/telegrams.h"
 #include "setup/data_logger.h"
+#include "setup/port_changes.h"
 #include "setup/settings_file.h"
 #include "setup/setup_form_controls.h"
 
@@ -33,13 +34,6 @@ constexpr std::string_view kForm = kSetupForm;
 constexpr std::array<std::int32_t, 6> kCommandRates = {20, 10, 5, 4, 2, 1};
 constexpr std::size_t kLogNameShown = 50;
 constexpr std::array kLineFormatOptions = {LineN81Option, LineO82Option, LineE71Option};
-
-// The log file's controls that a running logging run locks (Overwrite and the frequency stay).
-constexpr std::array kLockedWhileLogging = {
-    LogTimeBox,       LogDateBox,          LogPitchBox,     LogRollBox,  LogUhmHeadingBox,
-    LogUrtHeadingBox, LogNsgHeadingBox,    LogHeaveBox,     CommaOption, SemicolonOption,
-    TabOption,        ChangeLogFileButton, LoggingOnButton,
-};
 
 // Shown but settled nowhere what they should send: disabled, so nobody clicks a button that
 // silently does nothing.
@@ -66,28 +60,6 @@ NavSettings snapshotSettings(const NavState& s) {
 void takeSnapshot(App& app) {
   const SettingsRecord record = encodeSettings(app.settings);
   std::copy(record.begin(), record.end(), app.state.settingsSnapshot.begin());
-}
-
-PictureHandle lightPicture(const App& app, LampColour colour) {
-  return app.pictures.lamp(colour, LampSurround::Light);
-}
-
-void setLight(App& app, int light, LampColour colour) {
-  app.kit.setPicture(kForm, light, lightPicture(app, colour));
-}
-
-LampColour linkLight(LinkState link) {
-  switch (link) {
-    case LinkState::Waiting:
-      return LampColour::Yellow;
-    case LinkState::Lost:
-    case LinkState::OpenFailed:
-      return LampColour::Red;
-    case LinkState::Flowing:
-      return LampColour::Green;
-    default:
-      return LampColour::Grey;
-  }
 }
 
 std::string logNameShown(const NavSettings& settings) {
@@ -199,20 +171,6 @@ void showSettings(App& app) {
     kit.setSelection(kForm, rateList, 0);
 }
 
-void showLights(App& app) {
-  const NavState& s = app.state;
-  if (s.loggingActive) setLight(app, SetupLoggingLamp, LampColour::Green);
-  if (s.outputActive) {
-    setLight(app, OutputActiveLamp, LampColour::Green);
-  } else {
-    app.kit.setText(kForm, OutputLiveText,
-                    s.calibrationPortActive ? " ** In Use for uHM Calibration ** "
-                                            : " ** Output disabled  ** ");
-  }
-  if (s.outputPortState == PortState::Open) setLight(app, OutputPortLamp, LampColour::Green);
-  setLight(app, SensorLinkLamp, linkLight(s.linkState));
-}
-
 }  // namespace
 
 void designSetupForm(App& app) {
@@ -222,12 +180,10 @@ void designSetupForm(App& app) {
   showSettings(app);
   refreshOffsetLabels(app);
   refreshAlarmLabels(app);
-  showLights(app);
-  showAlarmsOnSetupForm(app);
+  app.state.setupShown.drawn = false;
+  showStateOnSetupForm(app);
   app.kit.showPage(kForm, CommandPages, 0);
   app.kit.addAccelerator(kForm, kFactorySetupFunctionKey, FactorySetupKey);
-  refreshLoggingControls(app);
-  showOutputControlsOnSetupForm(app);
   app.state.setupChangesPending = false;
   refreshSetupButtons(app);
   takeSnapshot(app);
@@ -247,9 +203,6 @@ void closeOrCancel(App& app) {
     restored.crc = app.settings.crc;
     app.settings = restored;
     s.setupChangesPending = false;
-    // The readouts follow the restored units on their next tick; the unit labels beside them
-    // are pictures placed by a save, so they are put back here.
-    refreshUnitPictures(app);
   }
   closeForm(app, kForm);
 }
@@ -279,18 +232,9 @@ void loggingOn(App& app) {
   if (logFileName(app.settings).empty() && !chooseLogFile(app)) {
     app.kit.messageBox(kForm, "You must enter a valid filename!", "Filename Error!",
                        BoxButtons::Ok);
-    setLight(app, SetupLoggingLamp, LampColour::Grey);
     return;
   }
   startLogging(app);
-  setLight(app, SetupLoggingLamp, app.state.loggingActive ? LampColour::Green : LampColour::Grey);
-  refreshLoggingControls(app);
-}
-
-void loggingOff(App& app) {
-  stopLogging(app);
-  setLight(app, SetupLoggingLamp, LampColour::Grey);
-  refreshLoggingControls(app);
 }
 
 void softwareInfo(App& app) {
@@ -417,7 +361,7 @@ const std::array kEvents = {
                  pending(app);
                }},
     EventEntry{LoggingOnButton, kClick, [](App& app, int) { loggingOn(app); }},
-    EventEntry{LoggingOffButton, kClick, [](App& app, int) { loggingOff(app); }},
+    EventEntry{LoggingOffButton, kClick, [](App& app, int) { stopLogging(app); }},
     // output
     EventEntry{OutputPortChoice, kChange,
                [](App& app, int index) {
@@ -471,12 +415,14 @@ void setupFormEvent(App& app, int controlId, EventKind event, int value) {
     closeOrCancel(app);
     return;
   }
-  if (editSetting(app, controlId, event, value)) return;
-  answerEvent(kEvents, app, controlId, event, value);
+  if (!editSetting(app, controlId, event, value))
+    answerEvent(kEvents, app, controlId, event, value);
+  // What the control did shows at once, not a tick later (the form may have closed meanwhile).
+  if (app.kit.formExists(kForm)) showStateOnSetupForm(app);
 }
 
 void refreshSetupForm(App& app) {
-  setLight(app, SensorLinkLamp, linkLight(app.state.linkState));
+  showStateOnSetupForm(app);
 }
 
 void setupFormClosed(App& app) {
@@ -523,13 +469,6 @@ void refreshAlarmLabels(App& app) {
   char temperature[16];
   std::snprintf(temperature, sizeof temperature, "%+d", n.temperatureAlarmLimit);
   app.kit.setText(kForm, TemperatureAlarmValue, temperature);
-}
-
-void refreshLoggingControls(App& app) {
-  const bool running = app.state.loggingActive;
-  for (const int control : kLockedWhileLogging)
-    app.kit.setEnabled(kForm, control, !running);
-  app.kit.setEnabled(kForm, LoggingOffButton, running);
 }
 
 }  // namespace uhm

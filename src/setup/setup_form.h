@@ -21,7 +21,7 @@ void openSetupForm(App& app);
 // The form's routines for its registry row.
 void designSetupForm(App& app);
 void setupFormEvent(App& app, int controlId, EventKind event, int value);
-// Every 46 ms tick while open: the sensor link's light.
+// Every 46 ms tick while open: what the form shows of the state (showStateOnSetupForm).
 void refreshSetupForm(App& app);
 void setupFormClosed(App& app);
 
@@ -37,25 +37,12 @@ void noteSettingsSaved(App& app, bool written);
 void refreshSetupButtons(App& app);
 void refreshOffsetLabels(App& app);
 void refreshAlarmLabels(App& app);
-// Locks the log file's controls while a logging run goes on.
-void refreshLoggingControls(App& app);
 
-// What other subsystems show on the form while it is open; nothing happens when it is not.
-// The output's port and active lights.
-void showOutputLightsOnSetupForm(App& app, bool portOpen, bool active);
-// The output port's controls: locked while the calibration holds the port for its reference.
-void showOutputControlsOnSetupForm(App& app);
-// The logging light and the log file's controls, as the logger stands (it may have stopped by
-// itself).
-void showLoggingOnSetupForm(App& app);
-// The live-output box: the last telegram, or a note that the output is off.
-void showLiveOutputOnSetupForm(App& app, std::string_view text);
-// The five alarm lamps (red while accepted, blinking while new) and "Accept All", which can be
-// pressed while an alarm is new.
-void showAlarmsOnSetupForm(App& app);
-void enableAlarmAcceptOnSetupForm(App& app, bool enabled);
-// The port choice lists back at the ports in use (after a change the user declined).
-void showSensorPortOnSetupForm(App& app);
-void showOutputPortOnSetupForm(App& app);
+// The form's lights (the sensor link, the output's port and activity, logging, the five
+// alarms: red while accepted, blinking while new), the live-output box, and the controls the
+// state locks: "Accept All" while no alarm is new, the output port's while the calibration
+// holds the port, the log file's during a logging run. Draws only what changed since the last
+// call; everything on a newly designed form.
+void showStateOnSetupForm(App& app);
 
 }  // namespace uhm

@@ -76,13 +76,16 @@ TEST(SetupFormGuiTest, DegreesFahrenheitSavedFromTheFormReachTheFileAndThePanel)
     QPushButton* save = findByText<QPushButton>(form, "Save Changes");
     saveEnabledAfterEdit = save->isEnabled();
     save->click();
-    for (QLabel* label : main->findChildren<QLabel*>()) {
-      if (label->geometry() == QRect(768, 511, 26, 20)) unitShown = label->pixmap().toImage();
-    }
-    findByText<QPushButton>(form, "Close Window")->click();
-    closedAgain = !kit.formExists(kSetupForm);
-    mainEnabledAfterClose = main->isEnabled();
-    shutdown(*app);
+    // The panel shows the saved unit on its next display tick (46 ms).
+    QTimer::singleShot(200, [&, main, form] {
+      for (QLabel* label : main->findChildren<QLabel*>()) {
+        if (label->geometry() == QRect(768, 511, 26, 20)) unitShown = label->pixmap().toImage();
+      }
+      findByText<QPushButton>(form, "Close Window")->click();
+      closedAgain = !kit.formExists(kSetupForm);
+      mainEnabledAfterClose = main->isEnabled();
+      shutdown(*app);
+    });
   });
   EXPECT_EQ(kit.run(client), 0);
 

@@ -195,6 +195,7 @@ TEST_F(HeadingCalibrationTest, TheOutputControlsAreLockedWhileTheCalibrationHold
     EXPECT_FALSE(t.kit.control(kSetupForm, id)->enabled) << id;
   EXPECT_TRUE(t.kit.control(kSetupForm, OutputFormatChoice)->enabled);
   t.kit.click(kHeadingCalForm, CalCloseButton);
+  t.kit.tick(kDisplayTimer);  // the setup form shows the state on its refresh
   for (const int id : outputControls)
     EXPECT_TRUE(t.kit.control(kSetupForm, id)->enabled) << id;
   EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Output disabled  ** ");
@@ -224,6 +225,7 @@ TEST_F(HeadingCalibrationTest, ClosingWhileAcquiringTakesTheUhmOutOfCalibrationM
   EXPECT_FALSE(t.state().calibrationPortActive);
   EXPECT_EQ(t.state().outputPortState, PortState::Closed);
   EXPECT_FALSE(t.state().outputActive);
+  t.kit.tick(kDisplayTimer);  // the setup form shows the state on its refresh
   EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Output disabled  ** ");
 }
 

@@ -55,17 +55,15 @@ TEST_F(OutputTest, OctansTakesTurnsAndKeepsItsPhaseAcrossFormats) {
 
 TEST_F(OutputTest, FormatNineteenSendsNothingButShowsItsText) {
   t.app->settings.outputFormat = 19;
-  t.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
-  t.kit.addControl(kSetupForm, controlAt(OutputLiveText, ControlKind::Label, 0, 0, 100, 14));
   transmitTelegram(*t.app);
   EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Contact Orvane for more formats ** ");
+  EXPECT_EQ(t.state().outputLiveText, " ** Contact Orvane for more formats ** ");
   t.app->settings.outputFormat = 6;
   transmitTelegram(*t.app);
-  EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), "$HEHDT,132.3,T*2C<cr><lf>");
+  EXPECT_EQ(t.state().outputLiveText, "$HEHDT,132.3,T*2C<cr><lf>");
   t.app->settings.outputFormat = 42;
   transmitTelegram(*t.app);
-  EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), "");
+  EXPECT_EQ(t.state().outputLiveText, "");
   EXPECT_EQ(sent().size(), 1u);
 }
 

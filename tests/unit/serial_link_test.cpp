@@ -15,6 +15,7 @@
 #include "frames.h"
 #include "platform/port_names.h"
 #include "protocol/settings_record.h"
+#include "setup/port_changes.h"
 #include "setup/settings_file.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"

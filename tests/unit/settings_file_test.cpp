@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/form_names.h"
+#include "core/schedule.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "protocol/byte_order.h"
@@ -158,16 +159,18 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedNotSilent) {
   EXPECT_EQ(t.app->settings.sensorPort, 1);
 }
 
-TEST_F(SettingsFileTest, SaveRefreshesTheUnitPictures) {
+TEST_F(SettingsFileTest, TheUnitPicturesFollowTheSettingsOnTheNextDisplayTick) {
   t.start();
   t.app->settings.temperatureUnit = 1;
   t.app->settings.heaveUnit = 1;
   saveSettings(*t.app);
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(t.kit.control(kMainForm, TemperatureUnitPicture)->pictureName, "%TEMPF");
   EXPECT_EQ(t.kit.control(kMainForm, HeaveUnitPicture)->pictureName, "%HEAVEFTS");
   EXPECT_EQ(t.kit.control(kMainForm, HeaveScalePicture)->pictureName, "%HEAVESCALEFT");
   t.app->settings.temperatureUnit = 7;  // unknown: left as it is
   saveSettings(*t.app);
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(t.kit.control(kMainForm, TemperatureUnitPicture)->pictureName, "%TEMPF");
   EXPECT_EQ(decodeSettings([&] {
               SettingsRecord r{};

@@ -168,6 +168,7 @@ TEST_F(SetupFormTest, CancelAfterASavePutsThePanelsUnitLabelsBackWithTheUnits) {
   t.kit.click(kSetupForm, FahrenheitOption);
   t.kit.click(kSetupForm, FeetOption);
   t.kit.click(kSetupForm, SaveChangesButton);
+  t.kit.tick(kDisplayTimer);
   const auto saved = unitPictures();
   EXPECT_NE(saved.first, opening.first);
   EXPECT_NE(saved.second, opening.second);
@@ -175,6 +176,7 @@ TEST_F(SetupFormTest, CancelAfterASavePutsThePanelsUnitLabelsBackWithTheUnits) {
   t.kit.click(kSetupForm, CloseWindowButton);
   EXPECT_EQ(t.app->settings.temperatureUnit, kCelsius);
   EXPECT_EQ(t.app->settings.heaveUnit, kMetresPerSecondSquared);
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(unitPictures(), opening);
 }
 
@@ -279,6 +281,7 @@ TEST_F(SetupFormTest, LoggingThatStopsByItselfUnlocksTheForm) {
   std::filesystem::remove(logPath);
   writeLogRecord(*t.app);
   ASSERT_FALSE(t.state().loggingActive);
+  t.kit.tick(kDisplayTimer);  // the setup form shows the state on its refresh
   EXPECT_EQ(control(SetupLoggingLamp).pictureName, "%GRYLEDXP");
   EXPECT_TRUE(control(LoggingOnButton).enabled);
   EXPECT_TRUE(control(LogPitchBox).enabled);
@@ -428,7 +431,7 @@ TEST_F(SetupFormTest, LightsFollowTheLinkAndTheCloseBoxActsAsCloseWindow) {
 
 // After every good frame the form's alarm lights show the alarms: a new one blinks red with
 // the slow phase, and "Accept All" can be pressed only while one is new.
-TEST_F(SetupFormTest, AlarmLightsFollowEachGoodFrame) {
+TEST_F(SetupFormTest, AlarmLightsFollowTheAlarmsOnTheNextRefresh) {
   t.app->settings.pitchAlarmLimit = 10;
   open();
   EXPECT_FALSE(control(AcceptAllButton).enabled);
@@ -436,6 +439,7 @@ TEST_F(SetupFormTest, AlarmLightsFollowEachGoodFrame) {
   t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27, 0, 0, 0xF4, 0x01}));  // pitch 50.0
   t.kit.tick(kReceiveTimer);
   EXPECT_EQ(t.state().alarmPitch, AlarmState::New);
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(control(PitchAlarmLamp).pictureName, "%REDLEDXP");
   EXPECT_EQ(control(RollAlarmLamp).pictureName, "%GRYLEDXP");
   EXPECT_TRUE(control(AcceptAllButton).enabled);
@@ -444,6 +448,7 @@ TEST_F(SetupFormTest, AlarmLightsFollowEachGoodFrame) {
   t.state().blinkPhase = false;
   t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27, 0, 0, 0xF4, 0x01}));
   t.kit.tick(kReceiveTimer);
+  t.kit.tick(kDisplayTimer);
   EXPECT_EQ(control(PitchAlarmLamp).pictureName, "%REDLEDXP");  // accepted: steady red
   EXPECT_FALSE(control(AcceptAllButton).enabled);
 }
