@@ -18,6 +18,12 @@
 namespace uhm {
 namespace {
 
+// A sensor data form gone, however it went: the main window offers "Show Data" again.
+void sensorDataFormGone(App& app) {
+  sensorDataFormClosed(app);
+  offerShowData(app);
+}
+
 constexpr int cellsWide(double columns) {
   return form::cellX(columns);
 }
@@ -27,26 +33,26 @@ constexpr int cellsHigh(double rows) {
 
 // clang-format off
 constexpr std::array<FormEntry, 19> kForms = {{
-    // name              caption                                    parent           background      width              height              controls                      design          event            refresh                 closed
-    {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,  kMainWindowHeight,  mainWindowControls,           runStartupWork, mainWindowEvent, nullptr,                nullptr},
-    {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),     cellsHigh(38),      setupFormControls,            designSetupForm, setupFormEvent, refreshSetupForm,       setupFormClosed},
-    {kUhmDataForm,       "uHM Data Display",                        kMainForm,       "%UHMDATABK",   kUhmDataFormWidth, kUhmDataFormHeight, uhmDataFormFields,            designUhmDataForm, uhmDataFormEvent, nullptr,           sensorDataFormClosed},
-    {kUrtDataForm,       "uRT Data Display",                        kMainForm,       "%URTDATABK",   kUrtDataFormWidth, kUrtDataFormHeight, urtDataFormFields,            designUrtDataForm, urtDataFormEvent, nullptr,           sensorDataFormClosed},
-    {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth, kUmkDataFormHeight, umkDataFormFields,            designUmkDataForm, umkDataFormEvent, nullptr,           sensorDataFormClosed},
-    {kUbxDataForm,       "uBX Data Display",                        kMainForm,       "%UBXDATABK",   kUbxDataFormWidth, kUbxDataFormHeight, ubxDataFormFields,            designUbxDataForm, ubxDataFormEvent, nullptr,           nullptr},
-    {kUbxModesForm,      "uBX Modes Display",                       kMainForm,       "%UBXPMODESBK", kUbxModesFormWidth, kUbxModesFormHeight, ubxModesFormFields,         designUbxModesForm, ubxModesFormEvent, nullptr,         nullptr},
-    {kBiasForm,          "Setup FOG Bias",                          kSetupForm,      "",             cellsWide(47),     cellsHigh(33),      biasFormControls,             designBiasForm, biasFormEvent,   refreshBiasForm,        nullptr},
-    {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kSetupForm,      "",             cellsWide(53),     cellsHigh(21),      offsetsFormControls,          designOffsetsForm, offsetsFormEvent, refreshOffsetsForm, nullptr},
-    {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      slavingRateFormControls,      designSlavingRateForm, slavingRateFormEvent, refreshSlavingRateForm, nullptr},
-    {kLatitudeForm,      "Set Latitude of Operations",              kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      latitudeFormControls,         designLatitudeForm, latitudeFormEvent, refreshLatitudeForm, nullptr},
-    {kEepromForm,        "uRT / uMK Internal EEPROM Data",          kSetupForm,      "",             cellsWide(102),    cellsHigh(42),      eepromFormControls,           designEepromForm, eepromFormEvent, refreshEepromForm,      nullptr},
-    {kMeasureBiasForm,   "uRT / uMK Bias Measurement",              kSetupForm,      "",             cellsWide(47),     cellsHigh(24),      measureBiasFormControls,      nullptr,        measureBiasFormEvent, nullptr,           nullptr},
-    {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),     cellsHigh(17),      biasDataFormControls,         nullptr,        biasDataFormEvent, refreshBiasDataForm,  nullptr},
-    {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kSetupForm,      "",             cellsWide(62),     cellsHigh(19),      factoryFormControls,          designFactoryForm, factoryFormEvent, nullptr,            nullptr},
-    {kMagCalForm,        "uMK Magnetic Calibration",                kSetupForm,      "%uMKCal01",    kMagCalFormWidth,  kMagCalFormHeight,  magneticCalibrationFormFields, designMagCalibrationForm, magCalibrationFormEvent, nullptr, nullptr},
-    {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields, designCalibrationForm, calibrationFormEvent, refreshCalibrationForm, calibrationFormClosed},
-    {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutManagementControls,        nullptr,        lutManagementEvent, nullptr,             nullptr},
-    {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),     cellsHigh(15),      lutFileControls,              nullptr,        lutFileEvent,    nullptr,                nullptr},
+    // name              caption                                    parent           background      width                 height                 controls                       open                    design                    event                    refresh                 closed
+    {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,     kMainWindowHeight,     mainWindowControls,            nullptr,                runStartupWork,           mainWindowEvent,         nullptr,                nullptr},
+    {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),        cellsHigh(38),         setupFormControls,             openSetupForm,          designSetupForm,          setupFormEvent,          refreshSetupForm,       setupFormClosed},
+    {kUhmDataForm,       "uHM Data Display",                        kMainForm,       "%UHMDATABK",   kUhmDataFormWidth,    kUhmDataFormHeight,    uhmDataFormFields,             showUhmDataForm,        designUhmDataForm,        uhmDataFormEvent,        nullptr,                sensorDataFormGone},
+    {kUrtDataForm,       "uRT Data Display",                        kMainForm,       "%URTDATABK",   kUrtDataFormWidth,    kUrtDataFormHeight,    urtDataFormFields,             showUrtDataForm,        designUrtDataForm,        urtDataFormEvent,        nullptr,                sensorDataFormGone},
+    {kUmkDataForm,       "uMK Data Display",                        kMainForm,       "%UMKDATABK",   kUmkDataFormWidth,    kUmkDataFormHeight,    umkDataFormFields,             showUmkDataForm,        designUmkDataForm,        umkDataFormEvent,        nullptr,                sensorDataFormGone},
+    {kUbxDataForm,       "uBX Data Display",                        kMainForm,       "%UBXDATABK",   kUbxDataFormWidth,    kUbxDataFormHeight,    ubxDataFormFields,             showUbxDataForm,        designUbxDataForm,        ubxDataFormEvent,        nullptr,                nullptr},
+    {kUbxModesForm,      "uBX Modes Display",                       kMainForm,       "%UBXPMODESBK", kUbxModesFormWidth,   kUbxModesFormHeight,   ubxModesFormFields,            nullptr,                designUbxModesForm,       ubxModesFormEvent,       nullptr,                nullptr},
+    {kBiasForm,          "Setup FOG Bias",                          kSetupForm,      "",             cellsWide(47),        cellsHigh(33),         biasFormControls,              nullptr,                designBiasForm,           biasFormEvent,           refreshBiasForm,        nullptr},
+    {kOffsetsForm,       "EEPROM Sensor Offsets in uRT",            kSetupForm,      "",             cellsWide(53),        cellsHigh(21),         offsetsFormControls,           nullptr,                designOffsetsForm,        offsetsFormEvent,        refreshOffsetsForm,     nullptr},
+    {kSlavingRateForm,   "Set Slaving Rate of FOG to Magnetic",     kSetupForm,      "",             cellsWide(47),        cellsHigh(24),         slavingRateFormControls,       nullptr,                designSlavingRateForm,    slavingRateFormEvent,    refreshSlavingRateForm, nullptr},
+    {kLatitudeForm,      "Set Latitude of Operations",              kSetupForm,      "",             cellsWide(47),        cellsHigh(24),         latitudeFormControls,          nullptr,                designLatitudeForm,       latitudeFormEvent,       refreshLatitudeForm,    nullptr},
+    {kEepromForm,        "uRT / uMK Internal EEPROM Data",          kSetupForm,      "",             cellsWide(102),       cellsHigh(42),         eepromFormControls,            nullptr,                designEepromForm,         eepromFormEvent,         refreshEepromForm,      nullptr},
+    {kMeasureBiasForm,   "uRT / uMK Bias Measurement",              kSetupForm,      "",             cellsWide(47),        cellsHigh(24),         measureBiasFormControls,       openBiasMeasurement,    nullptr,                  measureBiasFormEvent,    nullptr,                nullptr},
+    {kBiasDataForm,      "Live Bias Measurement Data",              kMainForm,       "",             cellsWide(42),        cellsHigh(17),         biasDataFormControls,          nullptr,                nullptr,                  biasDataFormEvent,       refreshBiasDataForm,    nullptr},
+    {kFactoryForm,       "Brenlow Systems uRT / uMK Factory Setup", kSetupForm,      "",             cellsWide(62),        cellsHigh(19),         factoryFormControls,           nullptr,                designFactoryForm,        factoryFormEvent,        nullptr,                nullptr},
+    {kMagCalForm,        "uMK Magnetic Calibration",                kSetupForm,      "%uMKCal01",    kMagCalFormWidth,     kMagCalFormHeight,     magneticCalibrationFormFields, nullptr,                designMagCalibrationForm, magCalibrationFormEvent, nullptr,                nullptr},
+    {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields,  openHeadingCalibration, designCalibrationForm,    calibrationFormEvent,    refreshCalibrationForm, calibrationFormClosed},
+    {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutManagementControls,         nullptr,                nullptr,                  lutManagementEvent,      nullptr,                nullptr},
+    {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutFileControls,               nullptr,                nullptr,                  lutFileEvent,            nullptr,                nullptr},
 }};
 // clang-format on
 

@@ -111,10 +111,6 @@ void drawBar(App& app, int heading, int readings, int colour) {
 
 }  // namespace
 
-void openMagCalibration(App& app) {
-  (void)openForm(app, kForm);
-}
-
 void designMagCalibrationForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
   paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);

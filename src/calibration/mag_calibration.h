@@ -8,8 +8,7 @@
 
 namespace uhm {
 
-// "Calib. uMK" on the System Setup form.
-void openMagCalibration(App& app);
+// The form of "Calib. uMK" on the System Setup form.
 void designMagCalibrationForm(App& app);
 void magCalibrationFormEvent(App& app, int controlId, EventKind event, int value);
 

@@ -1,6 +1,6 @@
 // What the program's forms are, as data: one row a form (its name, caption, parent,
-// background, size, control table and the routines that design it, answer its events,
-// refresh it and tidy up after it), and the order the display tick refreshes them in. The
+// background, size, control table and the routines that open it, design it, answer its
+// events, refresh it and tidy up after it), and the order the display tick refreshes them in. The
 // program's start installs its registry in App; the form operations of form_registry.h read
 // it from there.
 #pragma once
@@ -28,10 +28,13 @@ struct FormEntry {
   // The controls; the design routine adds them itself when it has one (the main window adds
   // its own in the middle of the start-up work), otherwise the dispatcher adds them all.
   ControlTable controls;  // nullptr: no table yet
-  FormRoutine design;     // nullptr: nothing beyond the table
-  EventRoutine event;     // nullptr: the form answers no events yet
-  FormRoutine refresh;    // run by the 46 ms tick while the form exists; nullptr for none
-  FormRoutine closed;     // run after the form has been unloaded; nullptr for none
+  // What showing the form takes besides creating it (a port to open, a precondition to check,
+  // a companion form); nullptr: the form is just created.
+  FormRoutine open;
+  FormRoutine design;   // nullptr: nothing beyond the table
+  EventRoutine event;   // nullptr: the form answers no events yet
+  FormRoutine refresh;  // run by the 46 ms tick while the form exists; nullptr for none
+  FormRoutine closed;   // run after the form has been unloaded; nullptr for none
 };
 
 struct FormRegistry {

@@ -33,6 +33,16 @@ bool openForm(App& app, std::string_view name) {
   return entry != nullptr && app.kit.createForm(formSpec(*entry));
 }
 
+void showForm(App& app, std::string_view name) {
+  const FormEntry* entry = findForm(app, name);
+  if (entry == nullptr) return;
+  if (entry->open != nullptr) {
+    entry->open(app);
+  } else {
+    static_cast<void>(app.kit.createForm(formSpec(*entry)));
+  }
+}
+
 void addFormControls(App& app, const FormEntry& entry) {
   if (entry.controls == nullptr) return;
   for (const ControlSpec& row : entry.controls()) {

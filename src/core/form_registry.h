@@ -17,6 +17,10 @@ FormSpec formSpec(const FormEntry& entry);
 // Creates a registered form (its design runs during the call); false when it is open already
 // or not registered.
 [[nodiscard]] bool openForm(App& app, std::string_view name);
+// Shows a registered form as its buttons elsewhere do: through its open routine when it has
+// one (which may refuse), else created as openForm does. A form can be shown from any other
+// without knowing what its opening takes.
+void showForm(App& app, std::string_view name);
 // Unloads a registered form and runs its closed routine; its open child forms are closed the
 // same way first.
 void closeForm(App& app, std::string_view name);

@@ -10,8 +10,6 @@
 #include "display/main_display.h"
 #include "display/main_window_controls.h"
 #include "link/commands.h"
-#include "maintenance/data_forms.h"
-#include "setup/setup_form.h"
 
 namespace uhm {
 
@@ -105,12 +103,11 @@ void showData(App& app) {
   app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
   if (isUbx(s.dataSource)) {
     const DataForm sensorForm = sensorFormForUbxMode(s.ubxHeadingMode);
-    if (sensorForm != DataForm::None) showDataForm(app, sensorForm);
-    showUbxDataForm(app);
+    if (sensorForm != DataForm::None) showForm(app, dataFormName(sensorForm));
+    showForm(app, kUbxDataForm);
   } else {
-    showDataForm(app, static_cast<DataForm>(s.dataSource));  // numbered as the sensors are
+    showForm(app, dataFormName(static_cast<DataForm>(s.dataSource)));  // numbered alike
   }
-  updateDataForms(app);
 }
 
 // "Hide Data" closes the sensor form; the uBX form stays until its own Close.
@@ -164,7 +161,7 @@ void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
         resetTurns(app);
         return;
       case SetupButton:
-        openSetupForm(app);
+        showForm(app, kSetupForm);
         return;
       case ShowDataButton:
         if (s.openDataForm == DataForm::None) {

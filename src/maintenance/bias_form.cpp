@@ -101,10 +101,6 @@ std::span<const ControlSpec> biasFormControls() {
   return kControls;
 }
 
-void openBiasForm(App& app) {
-  (void)openForm(app, kForm);
-}
-
 void designBiasForm(App& app) {
   NavState& s = app.state;
   addFormControls(app, *findForm(app, kForm));

@@ -3,7 +3,6 @@
 
 #include "core/form_names.h"
 #include "core/form_registry.h"
-#include "display/main_window.h"
 #include "maintenance/data_form_controls.h"
 
 namespace uhm {
@@ -31,11 +30,21 @@ bool closes(int controlId, EventKind event, int closeButton) {
   return event == EventKind::Close || (event == EventKind::Click && controlId == closeButton);
 }
 
+void showSensorForm(App& app, DataForm form) {
+  app.state.openDataForm = form;
+  if (openForm(app, dataFormName(form))) updateDataForms(app);
+}
+
 }  // namespace
 
-void showDataForm(App& app, DataForm form) {
-  app.state.openDataForm = form;
-  (void)openForm(app, dataFormName(form));
+void showUhmDataForm(App& app) {
+  showSensorForm(app, DataForm::Uhm);
+}
+void showUrtDataForm(App& app) {
+  showSensorForm(app, DataForm::Urt);
+}
+void showUmkDataForm(App& app) {
+  showSensorForm(app, DataForm::Umk);
 }
 
 void designUhmDataForm(App& app) {
@@ -61,14 +70,15 @@ void umkDataFormEvent(App& app, int controlId, EventKind event, int) {
 
 void sensorDataFormClosed(App& app) {
   app.state.openDataForm = DataForm::None;
-  offerShowData(app);
 }
 
 // ------------------------------------------------------------------ the uBX forms
 
 void showUbxDataForm(App& app) {
   // Beside the main window rather than over it, where the unit's form has always stood.
-  if (openForm(app, kUbxDataForm)) app.kit.placeForm(kUbxDataForm, 80, 320);
+  if (!openForm(app, kUbxDataForm)) return;
+  app.kit.placeForm(kUbxDataForm, 80, 320);
+  updateDataForms(app);
 }
 
 void designUbxDataForm(App& app) {

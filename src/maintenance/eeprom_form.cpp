@@ -132,10 +132,6 @@ std::span<const ControlSpec> eepromFormControls() {
   return kControls;
 }
 
-void openEepromForm(App& app) {
-  (void)openForm(app, kForm);
-}
-
 void designEepromForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
   const PictureHandle icon = app.kit.loadPicture("%uHMicon");

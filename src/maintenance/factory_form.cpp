@@ -123,10 +123,6 @@ std::span<const ControlSpec> factoryFormControls() {
   return kControls;
 }
 
-void openFactoryForm(App& app) {
-  (void)openForm(app, kForm);
-}
-
 void designFactoryForm(App& app) {
   NavState& s = app.state;
   addFormControls(app, *findForm(app, kForm));

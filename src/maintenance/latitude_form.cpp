@@ -62,10 +62,6 @@ std::span<const ControlSpec> latitudeFormControls() {
   return kControls;
 }
 
-void openLatitudeForm(App& app) {
-  (void)openForm(app, kForm);
-}
-
 void designLatitudeForm(App& app) {
   NavState& s = app.state;
   addFormControls(app, *findForm(app, kForm));

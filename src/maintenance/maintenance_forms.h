@@ -1,5 +1,5 @@
-// The maintenance forms the System Setup form opens: the parameter forms, the EEPROM dump, the
-// bias measurement and the factory setup.
+// The maintenance forms the System Setup form opens (by their registered names): the parameter
+// forms, the EEPROM dump, the bias measurement and the factory setup.
 #pragma once
 
 #include <span>
@@ -8,17 +8,9 @@
 
 namespace uhm {
 
-void openBiasForm(App& app);
-void openLatitudeForm(App& app);
-void openSlavingRateForm(App& app);
-void openOffsetsForm(App& app);
-void openEepromForm(App& app);
+// --- the forms' registry routines ---
 // "Measure Bias": the live bias data over the main window (once), then the measurement form.
 void openBiasMeasurement(App& app);
-// The factory setup form, by the setup form's accelerator.
-void openFactoryForm(App& app);
-
-// --- the forms' registry routines ---
 std::span<const ControlSpec> biasFormControls();
 std::span<const ControlSpec> latitudeFormControls();
 std::span<const ControlSpec> slavingRateFormControls();

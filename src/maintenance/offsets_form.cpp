@@ -89,10 +89,6 @@ std::span<const ControlSpec> offsetsFormControls() {
   return kControls;
 }
 
-void openOffsetsForm(App& app) {
-  (void)openForm(app, kForm);
-}
-
 void designOffsetsForm(App& app) {
   NavState& s = app.state;
   addFormControls(app, *findForm(app, kForm));

@@ -59,10 +59,6 @@ std::span<const ControlSpec> slavingRateFormControls() {
   return kControls;
 }
 
-void openSlavingRateForm(App& app) {
-  (void)openForm(app, kForm);
-}
-
 void designSlavingRateForm(App& app) {
   NavState& s = app.state;
   addFormControls(app, *findForm(app, kForm));

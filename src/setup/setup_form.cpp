@@ -5,19 +5,15 @@
 #include <array>
 #include <string>
 
-#include "calibration/heading_calibration.h"
-#include "calibration/mag_calibration.h"
 #include "core/form_events.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/picture_set.h"
 #include "core/schedule.h"
 #include "core/status_list.h"
-#include "display/main_window.h"
 #include "link/alarm_rules.h"
 #include "link/commands.h"
 #include "link/serial_link.h"
-#include "maintenance/maintenance_forms.h"
 #include "output/third_party_output.h"
 #include "protocol/digit_mask.h"
 #include "protocol/settings_record.h"
@@ -298,7 +294,7 @@ const std::array kEvents = {
     // uHM page
     EventEntry{CaptureBiasButton, kClick,
                [](App& app, int) { sendCommand(app, Command::CaptureBias); }},
-    EventEntry{CalibrateUhmButton, kClick, [](App& app, int) { openHeadingCalibration(app); }},
+    EventEntry{CalibrateUhmButton, kClick, [](App& app, int) { showForm(app, kHeadingCalForm); }},
     EventEntry{RequestStandardButton, kClick,
                [](App& app, int) { sendCommand(app, Command::RequestStandardPackets); }},
     EventEntry{RequestExtendedButton, kClick,
@@ -313,24 +309,24 @@ const std::array kEvents = {
                [](App& app, int) { sendCommand(app, Command::SetOutputRate); }},
     EventEntry{ResetUhmButton, kClick, [](App& app, int) { sendWhenLinkUp(app, Command::ResetUhm); }},
     // uRT and uMK page
-    EventEntry{MeasureBiasButton, kClick, [](App& app, int) { openBiasMeasurement(app); }},
-    EventEntry{SetBiasButton, kClick, [](App& app, int) { openBiasForm(app); }},
-    EventEntry{SetLatitudeButton, kClick, [](App& app, int) { openLatitudeForm(app); }},
+    EventEntry{MeasureBiasButton, kClick, [](App& app, int) { showForm(app, kMeasureBiasForm); }},
+    EventEntry{SetBiasButton, kClick, [](App& app, int) { showForm(app, kBiasForm); }},
+    EventEntry{SetLatitudeButton, kClick, [](App& app, int) { showForm(app, kLatitudeForm); }},
     EventEntry{SlavingOnButton, kClick,
                [](App& app, int) { sendWhenLinkUp(app, Command::SlavingOn); }},
     EventEntry{SlavingOffButton, kClick,
                [](App& app, int) { sendWhenLinkUp(app, Command::SlavingOff); }},
-    EventEntry{SlavingRateButton, kClick, [](App& app, int) { openSlavingRateForm(app); }},
+    EventEntry{SlavingRateButton, kClick, [](App& app, int) { showForm(app, kSlavingRateForm); }},
     EventEntry{UrtToUhmHeadingButton, kClick,
                [](App& app, int) { sendCommand(app, Command::SetUrtHeadingToUhm); }},
-    EventEntry{UrtOffsetsButton, kClick, [](App& app, int) { openOffsetsForm(app); }},
-    EventEntry{EepromButton, kClick, [](App& app, int) { openEepromForm(app); }},
-    EventEntry{CalibrateUmkButton, kClick, [](App& app, int) { openMagCalibration(app); }},
+    EventEntry{UrtOffsetsButton, kClick, [](App& app, int) { showForm(app, kOffsetsForm); }},
+    EventEntry{EepromButton, kClick, [](App& app, int) { showForm(app, kEepromForm); }},
+    EventEntry{CalibrateUmkButton, kClick, [](App& app, int) { showForm(app, kMagCalForm); }},
     EventEntry{ResetUrtButton, kClick, [](App& app, int) { sendWhenLinkUp(app, Command::ResetUrt); }},
     // uBX page
     EventEntry{ZeroAutoheadButton, kClick,
                [](App& app, int) { sendCommand(app, Command::ZeroAutoheadTurns); }},
-    EventEntry{FactorySetupKey, kClick, [](App& app, int) { openFactoryForm(app); }},
+    EventEntry{FactorySetupKey, kClick, [](App& app, int) { showForm(app, kFactoryForm); }},
     // sensor port and display
     EventEntry{SensorPortChoice, kChange,
                [](App& app, int index) {
