@@ -1,14 +1,15 @@
 #!/bin/sh
 # The folders of src/ form layers, each including only the layers below it:
 #
-#   protocol, forms  <-  platform  <-  core  <-  link  <-  views  <-  app
+#   protocol, forms  <-  platform  <-  core  <-  link  <-  output  <-  views  <-  app
 #
-# (views: display, maintenance, setup, calibration, output). Prints every include of a
-# folder that reaches up, or sideways into another view, and fails when there is one. The
-# folders still being brought into line are listed in NOT_YET and only reported.
+# (views: display, maintenance, setup, calibration; they reach one another only through the
+# form registry and the program's wiring in app). Prints every include of a folder that
+# reaches up, or sideways into another view, and fails when there is one. Folders still being
+# brought into line may be listed in NOT_YET, and are then only reported.
 set -eu
 cd "$(dirname "$0")/.."
-NOT_YET="link display maintenance setup calibration output"
+NOT_YET=""
 
 level() {
   case "$1" in
@@ -16,8 +17,9 @@ level() {
     platform) echo 1 ;;
     core) echo 2 ;;
     link) echo 3 ;;
-    display | maintenance | setup | calibration | output) echo 4 ;;
-    app) echo 5 ;;
+    output) echo 4 ;;
+    display | maintenance | setup | calibration) echo 5 ;;
+    app) echo 6 ;;
     *) echo "" ;;
   esac
 }

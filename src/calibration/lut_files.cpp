@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "protocol/digit_mask.h"
-#include "setup/log_format.h"
 
 namespace uhm {
 namespace {

@@ -16,9 +16,9 @@
 #include "core/form_registry.h"
 #include "core/status_list.h"
 #include "link/commands.h"
+#include "platform/clock.h"
 #include "platform/file_dialog_filters.h"
 #include "platform/files.h"
-#include "setup/log_format.h"
 
 namespace uhm {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "protocol/byte_order.h"
 #include "protocol/link_crc.h"
-#include "setup/log_format.h"
 
 namespace uhm {
 

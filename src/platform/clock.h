@@ -28,6 +28,11 @@ struct LocalDateTime {
 
 // hh:mm:ss, two digits each, 24-hour clock.
 std::string formatTime(const LocalTime& time);
+// The date as the log files, table names and table descriptions write it: "mm-dd-yyyy" to
+// "dd-Mon-yy"; "--Error--" for a text shorter than ten characters.
+std::string formatLogDate(const std::string& monthFirstDate);
+// A date as dd-Mon-yy.
+std::string formatLogDate(const LocalDate& date);
 
 // Milliseconds since local midnight, exactly.
 std::int64_t millisecondsSinceMidnight(const LocalTime& time);

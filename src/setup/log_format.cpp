@@ -1,8 +1,5 @@
 #include "setup/log_format.h"
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 
 #include "protocol/digit_mask.h"
 
@@ -113,23 +110,6 @@ std::string buildLogRecord(std::uint32_t columns, std::int32_t heaveUnit,
 
 std::string buildLogRecord(const NavSettings& s, const std::string& separator, const LogValues& v) {
   return buildLogRecord(logColumnsOf(s), s.heaveUnit, separator, v);
-}
-
-std::string formatLogDate(const std::string& monthFirstDate) {
-  if (monthFirstDate.size() < 10) return "--Error--";
-  static constexpr std::array<const char*, 12> kMonths = {"-Jan-", "-Feb-", "-Mar-", "-Apr-",
-                                                          "-May-", "-Jun-", "-Jul-", "-Aug-",
-                                                          "-Sep-", "-Oct-", "-Nov-", "-Dec-"};
-  const int month = std::atoi(monthFirstDate.substr(0, 2).c_str());
-  const std::string monthText =
-      month >= 1 && month <= 12 ? kMonths[static_cast<std::size_t>(month - 1)] : "";
-  return monthFirstDate.substr(3, 2) + monthText + monthFirstDate.substr(8, 2);
-}
-
-std::string formatLogDate(const LocalDate& d) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
-  return formatLogDate(std::string(text));
 }
 
 }  // namespace uhm

@@ -55,9 +55,4 @@ std::string buildLogRecord(std::uint32_t columns, std::int32_t heaveUnit,
 std::string buildLogRecord(const NavSettings& settings, const std::string& separator,
                            const LogValues& values);
 
-// "mm-dd-yyyy" to "dd-Mon-yy"; "--Error--" for a text shorter than ten characters.
-std::string formatLogDate(const std::string& monthFirstDate);
-// A date as dd-Mon-yy.
-std::string formatLogDate(const LocalDate& date);
-
 }  // namespace uhm
