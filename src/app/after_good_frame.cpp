@@ -30,6 +30,7 @@ void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects) {
     updateMainDisplay(app);
     showLinkOnDataForms(app, LinkShown::Flowing);
   }
+  drawPanelLamps(app);
   updateSystemAlarm(app);
   if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
   if (s.calibration.state == 1) takeCalibrationSample(app);

@@ -81,6 +81,7 @@ void displayTick(App& app) {
   drawHeaveReadout(app, forced);
   drawTemperatureReadout(app, forced);
   refreshUnitPictures(app);
+  drawPanelLamps(app);
   if (s.packetCountsPending) {
     showPacketCounts(app);
     s.packetCountsPending = false;
@@ -106,6 +107,7 @@ void displayTick(App& app) {
   s.displayRefreshPending = false;
   if (s.commsWatchdog > kWatchdogLimit) {
     onLinkLoss(app);
+    drawPanelLamps(app);
     showLinkOnDataForms(app, LinkShown::Lost);
   }
 }

@@ -28,7 +28,7 @@ constexpr double kPixelsPerTenth = 0.4;
 
 // The main window's output light, and what the setup form's live-output box says.
 void showOutputPort(App& app, bool open, std::string_view liveText) {
-  setLamp(app, Lamp::Output, open ? LampColour::Green : LampColour::Grey);
+  setLamp(app.state, Lamp::Output, open ? LampColour::Green : LampColour::Grey);
   if (!liveText.empty()) app.state.outputLiveText = liveText;
 }
 

@@ -6,6 +6,9 @@
 
 namespace uhm {
 
+// The lamps' colours, numbered as the held lamp pictures are.
+enum class LampColour : std::int32_t { Red = 0, Green = 1, Yellow = 2, Grey = 3 };
+
 // The sensor link.
 enum class LinkState : std::int32_t {
   NeverOpened = -2,

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/nav_codes.h"
+
 namespace uhm {
 
 inline constexpr int kLutEntries = 360;
@@ -116,6 +118,22 @@ struct SetupFormShown {
   std::array<std::int32_t, 9> lights{};  // lamp colours, in the form's order
   std::array<bool, 3> enabled{};         // Accept All, the output's and the log file's controls
   std::string liveOutput;
+};
+
+// The main window's telemetry panel as the program knows it: a lamp for each device (uHM, uRT,
+// uBX, NSG, uMK), the logging and output lamps, and a status row for each device (uHM, uRT,
+// uBX, NSG, uMK). Whoever knows writes it; the display draws what changed since it last drew.
+inline constexpr std::size_t kPanelLamps = 7;
+inline constexpr std::size_t kPanelRows = 5;
+struct PanelState {
+  std::array<LampColour, kPanelLamps> lamps = {LampColour::Grey, LampColour::Grey, LampColour::Grey,
+                                               LampColour::Grey, LampColour::Grey, LampColour::Grey,
+                                               LampColour::Grey};
+  std::array<std::string, kPanelRows> rows = {"waiting for data", "waiting for data", "not present",
+                                              "waiting for data", "waiting for data"};
+  // What the window shows: as its control table creates it, until the display draws.
+  std::array<LampColour, kPanelLamps> lampsShown = lamps;
+  std::array<std::string, kPanelRows> rowsShown = rows;
 };
 
 }  // namespace uhm

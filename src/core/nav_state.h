@@ -179,6 +179,9 @@ struct NavState {
   bool uhmGood = false;
   MagCalProgress magCal{};
 
+  // --- the main window's lamps and status rows ---
+  PanelState panel{};
+
   // --- display memory ---
   InstrumentState instruments{};
   ReadoutState readouts{};

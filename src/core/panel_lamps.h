@@ -1,12 +1,12 @@
 // The status lamps and device rows of the main window's telemetry panel, and its two output
-// lamps: services every subsystem uses to show what it knows. The window's table places the
-// controls under these ids.
+// lamps, as state: every subsystem writes what it knows here, and the display draws what
+// changed (drawPanelLamps). The values are the ids of the window's controls.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-#include "core/app.h"
-#include "core/picture_set.h"
+#include "core/nav_state.h"
 
 namespace uhm {
 
@@ -28,7 +28,15 @@ enum class StatusRow : int {
   Umk = 1250,
 };
 
-void setLamp(App& app, Lamp lamp, LampColour colour);
-void setStatusRow(App& app, StatusRow row, std::string_view text);
+// In the order of PanelState's lamps and rows.
+inline constexpr std::array<Lamp, kPanelLamps> kPanelLampOrder = {
+    Lamp::Uhm, Lamp::Urt, Lamp::Ubx, Lamp::Nsg, Lamp::Umk, Lamp::Logging, Lamp::Output};
+inline constexpr std::array<StatusRow, kPanelRows> kPanelRowOrder = {
+    StatusRow::Uhm, StatusRow::Urt, StatusRow::Ubx, StatusRow::Nsg, StatusRow::Umk};
+
+void setLamp(NavState& state, Lamp lamp, LampColour colour);
+LampColour lampColour(const NavState& state, Lamp lamp);
+void setStatusRow(NavState& state, StatusRow row, std::string_view text);
+const std::string& statusRowText(const NavState& state, StatusRow row);
 
 }  // namespace uhm

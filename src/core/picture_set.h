@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/nav_codes.h"
 #include "platform/kit.h"
 
 namespace uhm {
 
 struct App;
 
-enum class LampColour { Red = 0, Green = 1, Yellow = 2, Grey = 3 };
 enum class LampSurround { Dark = 0, Light = 1 };  // main panel / light form backgrounds
 
 inline constexpr int kGlyphColours = 8;  // colour index 0-7; 0 is never asked for

@@ -9,6 +9,8 @@
 namespace uhm {
 
 void updateMainDisplay(App& app);
+// Draws the lamps and status rows of the panel that changed since they were last drawn.
+void drawPanelLamps(App& app);
 // The packet counter label: good frames and frames that failed their CRC since start.
 void showPacketCounts(App& app);
 

@@ -73,7 +73,7 @@ class Decoding {
   std::uint8_t status() const { return frame_[kStatus]; }
   std::uint8_t flags() const { return frame_[kSourceFlags]; }
 
-  void lamp(Lamp which, LampColour colour) { setLamp(app_, which, colour); }
+  void lamp(Lamp which, LampColour colour) { setLamp(s_, which, colour); }
   // Green for valid, yellow for present but not valid, grey otherwise.
   void validityLamp(Lamp which, Validity validity) {
     lamp(which, validity == Validity::Valid      ? LampColour::Green

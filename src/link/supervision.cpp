@@ -84,10 +84,10 @@ constexpr LampColour kGrey = LampColour::Grey;
 void showLinkLossOnPanel(App& app) {
   const NavState& s = app.state;
   const auto setAll = [&](const LossLamps& lamps) {
-    setLamp(app, Lamp::Uhm, lamps.uhm);
-    setLamp(app, Lamp::Urt, lamps.urt);
-    setLamp(app, Lamp::Umk, lamps.umk);
-    setLamp(app, Lamp::Nsg, lamps.nsg);
+    setLamp(app.state, Lamp::Uhm, lamps.uhm);
+    setLamp(app.state, Lamp::Urt, lamps.urt);
+    setLamp(app.state, Lamp::Umk, lamps.umk);
+    setLamp(app.state, Lamp::Nsg, lamps.nsg);
   };
   const LampColour u = validOrGrey(s.uhmValid == Validity::Valid);
   const LampColour g = validOrGrey(s.urtValid == Validity::Valid);
@@ -95,22 +95,22 @@ void showLinkLossOnPanel(App& app) {
   switch (s.dataSource) {
     case DataSource::None:
       setAll({kGrey, kGrey, kGrey, kGrey});
-      setLamp(app, Lamp::Ubx, kGrey);
+      setLamp(app.state, Lamp::Ubx, kGrey);
       break;
     case DataSource::Uhm:
       setAll({LampColour::Red, kGrey, kGrey, kGrey});
-      setLamp(app, Lamp::Ubx, kGrey);
-      setStatusRow(app, StatusRow::Uhm, "Comms from uHM lost!");
+      setLamp(app.state, Lamp::Ubx, kGrey);
+      setStatusRow(app.state, StatusRow::Uhm, "Comms from uHM lost!");
       break;
     case DataSource::Urt:
       setAll({u, LampColour::Red, kGrey, n});
-      setLamp(app, Lamp::Ubx, kGrey);
-      setStatusRow(app, StatusRow::Urt, "Comms from uRT lost!");
+      setLamp(app.state, Lamp::Ubx, kGrey);
+      setStatusRow(app.state, StatusRow::Urt, "Comms from uRT lost!");
       break;
     case DataSource::Umk:
       setAll({kGrey, kGrey, LampColour::Red, kGrey});
-      setLamp(app, Lamp::Ubx, kGrey);
-      setStatusRow(app, StatusRow::Umk, "Comms from uMK lost!");
+      setLamp(app.state, Lamp::Ubx, kGrey);
+      setStatusRow(app.state, StatusRow::Umk, "Comms from uMK lost!");
       break;
     case DataSource::UbxFirstBoard:
     case DataSource::UbxSecondBoard: {
@@ -122,9 +122,9 @@ void showLinkLossOnPanel(App& app) {
       };
       if (s.ubxHeadingMode >= 0 && s.ubxHeadingMode <= 6) {
         setAll(byMode[s.ubxHeadingMode]);
-        setLamp(app, Lamp::Ubx, LampColour::Red);
+        setLamp(app.state, Lamp::Ubx, LampColour::Red);
       }
-      setStatusRow(app, StatusRow::Ubx, "Comms from uBX lost!");
+      setStatusRow(app.state, StatusRow::Ubx, "Comms from uBX lost!");
       break;
     }
     default:

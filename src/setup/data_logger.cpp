@@ -15,7 +15,7 @@ namespace uhm {
 namespace {
 
 void showLoggingLight(App& app, bool on) {
-  setLamp(app, Lamp::Logging, on ? LampColour::Green : LampColour::Grey);
+  setLamp(app.state, Lamp::Logging, on ? LampColour::Green : LampColour::Grey);
 }
 
 void closeLogFile(App& app) {

@@ -1,6 +1,5 @@
 #include "setup/log_format.h"
 
-
 #include "protocol/digit_mask.h"
 
 namespace uhm {

@@ -7,6 +7,20 @@
 
 namespace uhm::test {
 
+std::string lampPictureName(LampColour colour) {
+  switch (colour) {
+    case LampColour::Red:
+      return "%REDLED";
+    case LampColour::Green:
+      return "%GRNLED";
+    case LampColour::Yellow:
+      return "%YELLED";
+    case LampColour::Grey:
+      return "%GRYLED";
+  }
+  return "-";
+}
+
 std::string dumpState(const NavState& s, int result) {
   char line[512];
   std::snprintf(line, sizeof line,
@@ -23,7 +37,7 @@ std::string dumpState(const NavState& s, int result) {
   return line;
 }
 
-std::string dumpStateAndPanel(const NavState& s, FakeKit& kit, int result) {
+std::string dumpStateAndPanel(const NavState& s, int result) {
   std::string line = dumpState(s, result);
   line.pop_back();  // its line end
   char panel[128];
@@ -34,8 +48,7 @@ std::string dumpStateAndPanel(const NavState& s, FakeKit& kit, int result) {
                 static_cast<int>(s.alarmTemperature));
   line += panel;
   for (const Lamp lamp : {Lamp::Uhm, Lamp::Urt, Lamp::Ubx, Lamp::Nsg, Lamp::Umk}) {
-    const FakeControl* control = kit.control(kMainForm, static_cast<int>(lamp));
-    line += control == nullptr || control->pictureName.empty() ? "-" : control->pictureName;
+    line += lampPictureName(lampColour(s, lamp));
     if (lamp != Lamp::Umk) line += '/';
   }
   return line + "\n";

@@ -4,14 +4,16 @@
 #include <string>
 
 #include "core/nav_state.h"
-#include "fake_kit.h"
 
 namespace uhm::test {
 
 std::string dumpState(const NavState& s, int result);
 
+// The name of the held picture the panel draws a lamp colour with ("%GRNLED").
+std::string lampPictureName(LampColour colour);
+
 // The same line with what the frame set on the panel: the heading state, the five alarms and
-// the five device lamps (their pictures, as the kit holds them).
-std::string dumpStateAndPanel(const NavState& s, FakeKit& kit, int result);
+// the five device lamps (the names of the pictures they are drawn with).
+std::string dumpStateAndPanel(const NavState& s, int result);
 
 }  // namespace uhm::test

@@ -8,12 +8,14 @@
 
 #include "app/startup.h"
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "protocol/nav_settings.h"
 #include "protocol/settings_record.h"
 #include "protocol/windows1252.h"
 #include "setup/log_format.h"
+#include "state_dump.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -38,7 +40,7 @@ class DataLoggerTest : public ::testing::Test {
     s.heave = 0.3f;
   }
   std::string file() { return test::fileContents(path); }
-  std::string lamp() { return t.kit.control(kMainForm, LoggingLamp)->pictureName; }
+  std::string lamp() { return test::lampPictureName(lampColour(t.state(), Lamp::Logging)); }
 
   test::TestApp t;
   fs::path path;
@@ -127,7 +129,7 @@ TEST(DataLoggerStartTest, LogAtStartupStartsWithTheProgramAndWritesEveryTick) {
   t.app->logAtStartup = true;
   t.start();
   EXPECT_TRUE(t.state().loggingActive);
-  EXPECT_EQ(t.kit.control(kMainForm, LoggingLamp)->pictureName, "%GRNLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Logging)), "%GRNLED");
   const auto records = [&] {
     const std::string text = test::fileContents(path);
     return std::count(text.begin(), text.end(), '\n');

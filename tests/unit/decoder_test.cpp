@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
 #include "maintenance/data_form_layout.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_types.h"
+#include "state_dump.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -47,7 +49,10 @@ class DecoderTest : public ::testing::Test {
     t.ports.feedSensor(frame);
     ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
   }
-  std::string lamp(int control) { return t.kit.control(kMainForm, control)->pictureName; }
+  // The panel lamps are state: the decoder draws nothing.
+  std::string lamp(int control) {
+    return test::lampPictureName(lampColour(t.state(), static_cast<Lamp>(control)));
+  }
   std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
 
   NavState& s() { return t.state(); }

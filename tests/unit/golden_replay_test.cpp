@@ -92,7 +92,7 @@ std::string replay(const std::string& recording) {
     for (;;) {
       const std::int32_t result = receiveFrames(*t.app);
       if (result == kNothingWaiting || result == kInputRanOut) break;
-      dump += test::dumpStateAndPanel(t.state(), t.kit, result);
+      dump += test::dumpStateAndPanel(t.state(), result);
     }
   }
   if (!reader.error().empty()) dump += "damaged: " + reader.error() + "\n";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
+#include "core/schedule.h"
 #include "display/main_window_controls.h"
 #include "test_app.h"
 
@@ -157,6 +159,29 @@ TEST_F(MainDisplayTest, InterfaceUnitWithAnUnknownModeChangesNothing) {
   EXPECT_EQ(buttons(), before);
   EXPECT_EQ(s.headingState, HeadingState::Magnetic);
   EXPECT_EQ(row(UhmStatusText), "Primary Data Source");
+}
+
+// The lamps and rows are state; the panel draws what changed since it last drew, and only that
+// (a lamp redrawn every tick would cost a picture change 22 times a second for nothing).
+TEST_F(MainDisplayTest, ThePanelDrawsTheLampsAndRowsThatChanged) {
+  NavState& s = t.state();
+  setLamp(s, Lamp::Urt, LampColour::Red);
+  setLamp(s, Lamp::Output, LampColour::Green);
+  setStatusRow(s, StatusRow::Urt, "Comms from uRT lost!");
+  EXPECT_EQ(t.kit.control(kMainForm, UrtLamp)->pictureName, "%GRYLED");  // nothing drawn yet
+  drawPanelLamps(*t.app);
+  EXPECT_EQ(t.kit.control(kMainForm, UrtLamp)->pictureName, "%REDLED");
+  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
+  EXPECT_EQ(row(UrtStatusText), "Comms from uRT lost!");
+  EXPECT_EQ(row(UbxStatusText), "not present");  // as the window was made
+
+  t.kit.control(kMainForm, UrtLamp)->pictureName = "untouched";
+  t.kit.setText(kMainForm, UrtStatusText, "untouched");
+  setLamp(s, Lamp::Uhm, LampColour::Yellow);
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(t.kit.control(kMainForm, UhmLamp)->pictureName, "%YELLED");
+  EXPECT_EQ(t.kit.control(kMainForm, UrtLamp)->pictureName, "untouched");
+  EXPECT_EQ(row(UrtStatusText), "untouched");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include "calibration/heading_calibration.h"
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
 #include "display/main_window_controls.h"
 #include "output/third_party_output.h"
 #include "platform/files.h"
 #include "platform/telegram_network.h"
 #include "setup/setup_form_controls.h"
+#include "state_dump.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -83,11 +85,11 @@ TEST_F(OutputTest, EnableAndDisable) {
   EXPECT_EQ(t.state().outputPortState, PortState::Closed);
   EXPECT_FALSE(t.state().outputActive);
   EXPECT_FALSE(t.ports.output().open);
-  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRYLED");
   enableOutput(*t.app);
   EXPECT_EQ(t.state().outputPortState, PortState::Open);
   EXPECT_TRUE(t.state().outputActive);
-  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRNLED");
   EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 opened OK for TPO");
   t.state().outputActive = false;
   enableOutput(*t.app);  // the port is open already: only the output starts
@@ -100,7 +102,7 @@ TEST_F(OutputTest, EnableAndDisable) {
   EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
   EXPECT_FALSE(t.state().outputActive);
   EXPECT_EQ(t.kit.boxes.back().title, "TPO COM port open failed!");
-  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRYLED");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/startup.h"
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "frames.h"
@@ -18,6 +19,7 @@
 #include "setup/port_changes.h"
 #include "setup/settings_file.h"
 #include "setup/setup_form_controls.h"
+#include "state_dump.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -128,7 +130,7 @@ TEST_F(SerialLinkTest, OutputAutoStart) {
   EXPECT_EQ(t.state().outputPortState, PortState::Open);
   EXPECT_TRUE(t.state().outputActive);
   EXPECT_EQ(lines().back(), "12:34:56 COM3 opened OK for TPO");
-  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRNLED");
   const test::FakePort& port = t.ports.output();
   EXPECT_EQ(port.device, "/dev/ttyS2");
   EXPECT_EQ(port.line.baud, 115200);
@@ -147,7 +149,7 @@ TEST_F(SerialLinkTest, OutputAutoStartFailure) {
   EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
   EXPECT_FALSE(t.state().outputActive);
   EXPECT_EQ(lines().back(), "12:34:56 COM3 open Failed!");
-  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRYLED");
   ASSERT_EQ(t.kit.boxes.size(), 1u);
   EXPECT_EQ(t.kit.boxes[0].title, "TPO COM port open failed!");
   EXPECT_EQ(t.kit.boxes[0].text.substr(0, 45), "{!}Attempted to open TPO serial port COM3 but");

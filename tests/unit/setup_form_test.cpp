@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "frames.h"
@@ -15,6 +16,7 @@
 #include "setup/data_logger.h"
 #include "setup/settings_file.h"
 #include "setup/setup_form_controls.h"
+#include "state_dump.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -206,7 +208,7 @@ TEST_F(SetupFormTest, AnOutputPortThatWillNotOpenTurnsTheOutputLightsOff) {
   EXPECT_FALSE(t.state().outputActive);
   EXPECT_EQ(control(OutputPortLamp).pictureName, "%GRYLEDXP");
   EXPECT_EQ(control(OutputActiveLamp).pictureName, "%GRYLEDXP");
-  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRYLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRYLED");
   t.state().outputTickCount = 19;
   t.kit.tick(kDisplayTimer);
   EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** Output disabled  ** ");
@@ -217,7 +219,7 @@ TEST_F(SetupFormTest, AnOutputPortThatWillNotOpenTurnsTheOutputLightsOff) {
   EXPECT_EQ(control(OutputActiveLamp).pictureName, "%GRYLEDXP");
   t.kit.click(kSetupForm, EnableOutputButton);
   EXPECT_EQ(control(OutputActiveLamp).pictureName, "%GRNLEDXP");
-  EXPECT_EQ(t.kit.control(kMainForm, OutputLamp)->pictureName, "%GRNLED");
+  EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRNLED");
 }
 
 // A rate or line format the driver refuses is reported, and the record, the file and the form

@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "core/form_names.h"
+#include "core/panel_lamps.h"
 #include "core/status_list.h"
 #include "display/main_window_controls.h"
 #include "test_app.h"
@@ -147,30 +148,30 @@ TEST_F(SupervisionTest, LossLampsOfAUmkNoSourceAndAUbxOfUnknownMode) {
       names.push_back(t.kit.control(kMainForm, id)->pictureName);
     return names;
   };
-  const auto setAll = [&](const char* name) {
+  const auto setAll = [&](LampColour colour) {
     for (const int id : lamps)
-      t.kit.control(kMainForm, id)->pictureName = name;
+      setLamp(s, static_cast<Lamp>(id), colour);
   };
   s.linkState = LinkState::Flowing;
   s.uhmValid = Validity::Valid;
   s.urtValid = Validity::Valid;
   s.urtHeadingReference = 2;
 
-  setAll("%GRNLED");
+  setAll(LampColour::Green);
   s.dataSource = DataSource::Umk;
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lampNames(),
             (std::vector<std::string>{"%GRYLED", "%GRYLED", "%REDLED", "%GRYLED", "%GRYLED"}));
   EXPECT_EQ(t.kit.text(kMainForm, UmkStatusText), "Comms from uMK lost!");
 
-  setAll("%GRNLED");
+  setAll(LampColour::Green);
   s.dataSource = DataSource::None;
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lampNames(), std::vector<std::string>(5, "%GRYLED"));
   for (const int row : {UhmStatusText, UrtStatusText, UmkStatusText, UbxStatusText})
     EXPECT_EQ(t.kit.text(kMainForm, row).find("lost"), std::string::npos) << row;
 
-  setAll("%GRNLED");
+  setAll(LampColour::Green);
   s.dataSource = DataSource::UbxFirstBoard;
   s.ubxHeadingMode = -1;  // not reported yet: the lamps stay, the row text is set
   t.ticks(kDisplayTimer, 41);
