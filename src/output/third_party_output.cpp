@@ -18,7 +18,7 @@ constexpr const char* kOutputDisabled = " ** Output disabled  ** ";
 
 // The main window's output light as the output stands.
 void showOutputLight(App& app) {
-  setLamp(app, Lamp::Output, app.state.outputActive ? LampColour::Green : LampColour::Grey);
+  setLamp(app.state, Lamp::Output, app.state.outputActive ? LampColour::Green : LampColour::Grey);
 }
 
 bool networkRunning(const App& app) {
@@ -75,8 +75,9 @@ void transmitTelegram(App& app) {
   values.waterAlarm = s.uhmWaterAlarm == 1 || s.urtWaterAlarm == 1;
   values.uhmDataSeen = s.uhmDataSeen;
   const Telegram telegram = buildTelegram(format, values, s.octansPhase);
-  // The Octans sentences take turns; the phase carries on across a change of format.
-  if (format == 10 || format == 11) s.octansPhase = (s.octansPhase + 1) % 3;
+  // Sentences that take turns: the phase carries on across a change of format.
+  const int phases = telegramPhases(format);
+  if (phases > 1) s.octansPhase = (s.octansPhase + 1) % phases;
   s.telegramText = telegram.text;
   s.telegramDisplay = telegram.display;
   if (!s.telegramText.empty() && s.outputPortState == PortState::Open) {
@@ -112,7 +113,7 @@ void followOutputPort(App& app) {
 }
 
 void autoStartOutput(App& app) {
-  setLamp(app, Lamp::Output, startOutput(app) ? LampColour::Green : LampColour::Grey);
+  setLamp(app.state, Lamp::Output, startOutput(app) ? LampColour::Green : LampColour::Grey);
 }
 
 }  // namespace uhm

@@ -14,29 +14,6 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr float kFeetPerMetre = 3.28083f;  // as a 32-bit float: 3.2808299
 constexpr float kCentimetresPerFoot = 30.48f;
 
-constexpr std::array<const char*, kTelegramFormatCount> kFormatNames = {
-    "Robertson SKR80/82",
-    "Robertson short variable length",
-    "Robertson short fixed length",
-    "Robertson long variable length",
-    "Robertson long fixed length",
-    "SG Brown",
-    "NMEA $HEHDT",
-    "NMEA $HCHDM",
-    "Digilog ASCII",
-    "Oceantools OTG64 ASCII",
-    "Octans Gyrocompass 1",
-    "Octans Gyrocompass 2",
-    "TOKIMEC $PTVG",
-    "NMEA $HCHDT",
-    "NMEA $HCHDG (Honeywell HMR3000)",
-    "NMEA $PTNTHPR (Honeywell HMR3000)",
-    "NMEA $GPHDT (Trimble MS860)",
-    "Head, Pitch, Roll & INS accelerations in ms-2",
-    "Head, Pitch, Roll & INS accelerations in fts-2",
-    "Contact Orvane for additional formats!",
-};
-
 std::string robertsonStatus(const TelegramValues& v) {
   return v.waterAlarm ? "10" : "00";
 }
@@ -116,6 +93,101 @@ std::string withLineEnd(const std::string& text) {
   return text + kLineEnd;
 }
 
+// A text telegram as sent, and as the live-output box shows it.
+Telegram line(const std::string& text) {
+  return {text, text.substr(0, text.size() - 2) + "<cr><lf>"};
+}
+
+Telegram robertsonShort(const TelegramValues& v, int headingDigits) {
+  return line(
+      withLineEnd("$" + maskNumber(v.heading, headingDigits, 1) + ",N," + robertsonStatus(v)));
+}
+
+Telegram robertsonLong(const TelegramValues& v, int headingDigits, int angleDigits) {
+  return line(withLineEnd("$" + maskNumber(v.heading, headingDigits, 1) + ",N," +
+                          robertsonStatus(v) + ",+0,0," + signedField(v.roll, angleDigits, 1) +
+                          "," + signedField(v.pitch, angleDigits, 1)));
+}
+
+Telegram headingPitchRoll(const TelegramValues& v, bool waterLetter) {
+  return line(withLineEnd("H" + maskNumber(10.0 * v.heading, 4, 0) + tenthsField('P', v.pitch) +
+                          tenthsField('R', v.roll) + (waterLetter && v.waterAlarm ? "W" : "E")));
+}
+
+Telegram withAccelerations(const TelegramValues& v, bool feet) {
+  const double x = feet ? static_cast<double>(static_cast<float>(v.accelX) / kCentimetresPerFoot)
+                        : v.accelX / 100.0;
+  const double y = feet ? static_cast<double>(static_cast<float>(v.accelY) / kCentimetresPerFoot)
+                        : v.accelY / 100.0;
+  const double z = feet ? static_cast<double>(v.heave * kFeetPerMetre) : v.heave;
+  return line(withLineEnd("H" + maskNumber(10.0 * v.heading, 4, 0) + tenthsField('P', v.pitch) +
+                          tenthsField('R', v.roll) + accelerationField('X', x) +
+                          accelerationField('Y', y) + accelerationField('Z', z) + "E"));
+}
+
+Telegram nmeaHeading(const char* talkerAndType, const TelegramValues& v, int decimals,
+                     const char* tail) {
+  return line(
+      nmeaSentence(std::string(talkerAndType) + "," + maskNumber(v.heading, 1, decimals) + tail));
+}
+
+struct TelegramFormat {
+  const char* name;  // the list entry a user sees
+  Telegram (*build)(const TelegramValues& values, int phase);
+  int phases;  // the sentences it sends in turn, one a telegram; 1 for a single telegram
+};
+
+using V = const TelegramValues&;
+
+// The formats in the order of their numbers in the settings.
+const std::array<TelegramFormat, kTelegramFormatCount> kFormats = {{
+    {"Robertson SKR80/82", [](V v, int) { return robertsonSkr(v.heading); }, 1},
+    {"Robertson short variable length", [](V v, int) { return robertsonShort(v, 1); }, 1},
+    {"Robertson short fixed length", [](V v, int) { return robertsonShort(v, 3); }, 1},
+    {"Robertson long variable length", [](V v, int) { return robertsonLong(v, 1, 1); }, 1},
+    {"Robertson long fixed length", [](V v, int) { return robertsonLong(v, 3, 2); }, 1},
+    {"SG Brown", [](V v, int) { return line(withLineEnd(maskNumber(10.0 * v.heading, 4, 0))); }, 1},
+    {"NMEA $HEHDT", [](V v, int) { return nmeaHeading("HEHDT", v, 1, ",T"); }, 1},
+    {"NMEA $HCHDM", [](V v, int) { return nmeaHeading("HCHDM", v, 1, ",M"); }, 1},
+    {"Digilog ASCII", [](V v, int) { return headingPitchRoll(v, true); }, 1},
+    {"Oceantools OTG64 ASCII", [](V v, int) { return headingPitchRoll(v, false); }, 1},
+    {"Octans Gyrocompass 1", [](V v, int phase) { return line(octansSentence(v, phase, false)); },
+     3},
+    {"Octans Gyrocompass 2", [](V v, int phase) { return line(octansSentence(v, phase, true)); },
+     3},
+    {"TOKIMEC $PTVG",
+     [](V v, int) {
+       return line(nmeaSentence("PTVG," + tokimecField(v.pitch, true) +
+                                tokimecField(v.roll, false) + maskNumber(v.heading, 1, 1) + "T"));
+     },
+     1},
+    {"NMEA $HCHDT", [](V v, int) { return nmeaHeading("HCHDT", v, 1, ",T"); }, 1},
+    {"NMEA $HCHDG (Honeywell HMR3000)",
+     [](V v, int) { return nmeaHeading("HCHDG", v, 1, ",0.0,E,0.0,E"); }, 1},
+    {"NMEA $PTNTHPR (Honeywell HMR3000)",
+     [](V v, int) {
+       return line(nmeaSentence("PTNTHPR," + maskNumber(v.heading, 1, 1) + ",N," +
+                                maskNumber(v.pitch, 1, 1) + ",N," + maskNumber(v.roll, 1, 1) +
+                                ",N"));
+     },
+     1},
+    {"NMEA $GPHDT (Trimble MS860)", [](V v, int) { return nmeaHeading("GPHDT", v, 3, ",T"); }, 1},
+    {"Head, Pitch, Roll & INS accelerations in ms-2",
+     [](V v, int) { return withAccelerations(v, false); }, 1},
+    {"Head, Pitch, Roll & INS accelerations in fts-2",
+     [](V v, int) { return withAccelerations(v, true); }, 1},
+    {"Contact Orvane for additional formats!",
+     [](V, int) {
+       return Telegram{"", " ** Contact Orvane for more formats ** "};
+     },
+     1},
+}};
+
+const TelegramFormat* formatOf(int format) {
+  return format >= 0 && format < kTelegramFormatCount ? &kFormats[static_cast<std::size_t>(format)]
+                                                      : nullptr;
+}
+
 }  // namespace
 
 std::string nmeaSentence(const std::string& body) {
@@ -128,86 +200,18 @@ std::string nmeaSentence(const std::string& body) {
 }
 
 const char* telegramFormatName(int format) {
-  return format >= 0 && format < kTelegramFormatCount
-             ? kFormatNames[static_cast<std::size_t>(format)]
-             : "";
+  const TelegramFormat* entry = formatOf(format);
+  return entry != nullptr ? entry->name : "";
 }
 
-Telegram buildTelegram(int format, const TelegramValues& v, int octansPhase) {
-  const double h = v.heading;
-  const double p = v.pitch;
-  const double r = v.roll;
-  std::string text;
-  switch (format) {
-    case 0:
-      return robertsonSkr(v.heading);
-    case 1:
-    case 2:
-      text = withLineEnd("$" + maskNumber(h, format == 1 ? 1 : 3, 1) + ",N," + robertsonStatus(v));
-      break;
-    case 3:
-    case 4: {
-      const int digits = format == 3 ? 1 : 2;
-      text = withLineEnd("$" + maskNumber(h, format == 3 ? 1 : 3, 1) + ",N," + robertsonStatus(v) +
-                         ",+0,0," + signedField(r, digits, 1) + "," + signedField(p, digits, 1));
-      break;
-    }
-    case 5:
-      text = withLineEnd(maskNumber(10.0 * h, 4, 0));
-      break;
-    case 6:
-      text = nmeaSentence("HEHDT," + maskNumber(h, 1, 1) + ",T");
-      break;
-    case 7:
-      text = nmeaSentence("HCHDM," + maskNumber(h, 1, 1) + ",M");
-      break;
-    case 8:
-    case 9:
-      text = withLineEnd("H" + maskNumber(10.0 * h, 4, 0) + tenthsField('P', v.pitch) +
-                         tenthsField('R', v.roll) + (format == 8 && v.waterAlarm ? "W" : "E"));
-      break;
-    case 10:
-    case 11:
-      text = octansSentence(v, octansPhase, format == 11);
-      break;
-    case 12:
-      text = nmeaSentence("PTVG," + tokimecField(p, true) + tokimecField(r, false) +
-                          maskNumber(h, 1, 1) + "T");
-      break;
-    case 13:
-      text = nmeaSentence("HCHDT," + maskNumber(h, 1, 1) + ",T");
-      break;
-    case 14:
-      text = nmeaSentence("HCHDG," + maskNumber(h, 1, 1) + ",0.0,E,0.0,E");
-      break;
-    case 15:
-      text = nmeaSentence("PTNTHPR," + maskNumber(h, 1, 1) + ",N," + maskNumber(p, 1, 1) + ",N," +
-                          maskNumber(r, 1, 1) + ",N");
-      break;
-    case 16:
-      text = nmeaSentence("GPHDT," + maskNumber(h, 1, 3) + ",T");
-      break;
-    case 17:
-    case 18: {
-      const bool feet = format == 18;
-      const double x = feet
-                           ? static_cast<double>(static_cast<float>(v.accelX) / kCentimetresPerFoot)
-                           : v.accelX / 100.0;
-      const double y = feet
-                           ? static_cast<double>(static_cast<float>(v.accelY) / kCentimetresPerFoot)
-                           : v.accelY / 100.0;
-      const double z = feet ? static_cast<double>(v.heave * kFeetPerMetre) : v.heave;
-      text = withLineEnd("H" + maskNumber(10.0 * h, 4, 0) + tenthsField('P', v.pitch) +
-                         tenthsField('R', v.roll) + accelerationField('X', x) +
-                         accelerationField('Y', y) + accelerationField('Z', z) + "E");
-      break;
-    }
-    case 19:
-      return {"", " ** Contact Orvane for more formats ** "};
-    default:
-      return {};
-  }
-  return {text, text.substr(0, text.size() - 2) + "<cr><lf>"};
+int telegramPhases(int format) {
+  const TelegramFormat* entry = formatOf(format);
+  return entry != nullptr ? entry->phases : 1;
+}
+
+Telegram buildTelegram(int format, const TelegramValues& values, int phase) {
+  const TelegramFormat* entry = formatOf(format);
+  return entry != nullptr ? entry->build(values, phase) : Telegram{};
 }
 
 }  // namespace uhm

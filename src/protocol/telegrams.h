@@ -25,12 +25,15 @@ struct Telegram {
   std::string display;  // readable: "<cr><lf>" for the line end, bytes in hex for format 0
 };
 
-// One telegram of a format (0-19); the Octans formats 10 and 11 send the sentence of
-// `octansPhase` (0-2) and the caller advances it. Another index gives two empty texts.
-Telegram buildTelegram(int format, const TelegramValues& values, int octansPhase);
+// One telegram of a format (0-19). A format that sends several sentences in turn (the Octans
+// formats, 10 and 11) sends the one of `phase` (0 to its phases - 1), and the caller advances
+// it. Another index gives two empty texts.
+Telegram buildTelegram(int format, const TelegramValues& values, int phase);
 
 // The list entry a user sees for a format.
 const char* telegramFormatName(int format);
+// How many sentences a format sends in turn: 1 for most, and for an index outside the table.
+int telegramPhases(int format);
 
 // "$" + body + "*" + NMEA checksum + CR LF.
 std::string nmeaSentence(const std::string& body);
