@@ -453,33 +453,71 @@ FrameEffects commonTail(App& app) {
 
 }  // namespace
 
-FrameEffects decodeFrame(App& app, std::uint8_t type) {
-  NavState& s = app.state;
-  switch (type) {
-    case kUhmStandardData:
-      Decoding(app, s.uhmStdFrame).uhmPacket(false);
-      break;
-    case kUhmExtendedData:
-      Decoding(app, s.uhmExtFrame).uhmPacket(true);
-      break;
-    case kSensorData:
-      Decoding(app, s.sensorFrame).sensorPacket();
-      break;
-    case kEepromSystem:
-      s.eepromSystemSeen = true;
-      s.eepromNewData = true;
-      break;
-    case kEepromBias:
-      ++s.eepromBiasCount;
-      s.eepromNewData = true;
-      break;
-    case kEepromPowerUp:
-      ++s.eepromPowerUpCount;
-      s.eepromNewData = true;
-      break;
-    default:
-      break;  // kept in their stores only; the uMK calibration's reports are read from there
+namespace {
+
+// What the receiver keeps of each frame kind, and what its arrival changes in the state.
+struct FrameHandling {
+  std::uint8_t type;
+  std::span<std::uint8_t> (*store)(NavState&);
+  void (*decode)(App&);  // nullptr: kept only (the uMK calibration's reports are read there)
+};
+
+template <auto Store>
+std::span<std::uint8_t> whole(NavState& s) {
+  return s.*Store;
+}
+
+void countEeprom(NavState& s, std::int32_t* count) {
+  if (count != nullptr) ++*count;
+  s.eepromNewData = true;
+}
+
+const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
+    {kUhmStandardData, whole<&NavState::uhmStdFrame>,
+     [](App& app) { Decoding(app, app.state.uhmStdFrame).uhmPacket(false); }},
+    {kUhmExtendedData, whole<&NavState::uhmExtFrame>,
+     [](App& app) { Decoding(app, app.state.uhmExtFrame).uhmPacket(true); }},
+    {kLookUpTable, whole<&NavState::lutFrame>, nullptr},
+    {kFrameC0, whole<&NavState::frameC0>, nullptr},
+    {kShortSensorData,
+     [](NavState& s) { return std::span<std::uint8_t>(s.sensorFrame).first(kShortSensorLength); },
+     nullptr},
+    {kFrameC4, whole<&NavState::frameC4>, nullptr},
+    {kFrameC5, whole<&NavState::frameC5>, nullptr},
+    {kSensorData, whole<&NavState::sensorFrame>,
+     [](App& app) { Decoding(app, app.state.sensorFrame).sensorPacket(); }},
+    {kFrameD0, whole<&NavState::frameD0>, nullptr},
+    {kFrameD1, whole<&NavState::frameD1>, nullptr},
+    {kEepromSystem, whole<&NavState::eepromSystemFrame>,
+     [](App& app) {
+       app.state.eepromSystemSeen = true;
+       countEeprom(app.state, nullptr);
+     }},
+    {kEepromBias, whole<&NavState::eepromBiasFrame>,
+     [](App& app) { countEeprom(app.state, &app.state.eepromBiasCount); }},
+    {kEepromPowerUp, whole<&NavState::eepromPowerUpFrame>,
+     [](App& app) { countEeprom(app.state, &app.state.eepromPowerUpCount); }},
+    {kUmkCalTable, whole<&NavState::umkCalTableFrame>, nullptr},
+    {kUmkCalStatus, whole<&NavState::umkCalStatusFrame>, nullptr},
+}};
+
+const FrameHandling* handlingOf(std::uint8_t type) {
+  for (const FrameHandling& handling : kFrameHandling) {
+    if (handling.type == type) return &handling;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<std::uint8_t> lastFrameStore(NavState& s, std::uint8_t type) {
+  const FrameHandling* handling = handlingOf(type);
+  return handling != nullptr ? handling->store(s) : std::span<std::uint8_t>();
+}
+
+FrameEffects decodeFrame(App& app, std::uint8_t type) {
+  const FrameHandling* handling = handlingOf(type);
+  if (handling != nullptr && handling->decode != nullptr) handling->decode(app);
   return commonTail(app);
 }
 

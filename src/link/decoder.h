@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/app.h"
 #include "core/frame_effects.h"
 
 namespace uhm {
+
+// The last-frame store of a receivable type (empty span for any other type). 0xC1 shares the
+// store of 0xC8 and fills only its first 31 bytes.
+std::span<std::uint8_t> lastFrameStore(NavState& state, std::uint8_t type);
 
 // Runs after every good frame, with the frame already in its last-frame store.
 FrameEffects decodeFrame(App& app, std::uint8_t type);

@@ -48,43 +48,6 @@ ReceiveResult checkFrame(App& app) {
 
 }  // namespace
 
-std::span<std::uint8_t> lastFrameStore(NavState& s, std::uint8_t type) {
-  switch (type) {
-    case kUhmStandardData:
-      return s.uhmStdFrame;
-    case kUhmExtendedData:
-      return s.uhmExtFrame;
-    case kLookUpTable:
-      return s.lutFrame;
-    case kFrameC0:
-      return s.frameC0;
-    case kShortSensorData:
-      return std::span(s.sensorFrame).first(kShortSensorLength);
-    case kFrameC4:
-      return s.frameC4;
-    case kFrameC5:
-      return s.frameC5;
-    case kSensorData:
-      return s.sensorFrame;
-    case kFrameD0:
-      return s.frameD0;
-    case kFrameD1:
-      return s.frameD1;
-    case kEepromSystem:
-      return s.eepromSystemFrame;
-    case kEepromBias:
-      return s.eepromBiasFrame;
-    case kEepromPowerUp:
-      return s.eepromPowerUpFrame;
-    case kUmkCalTable:
-      return s.umkCalTableFrame;
-    case kUmkCalStatus:
-      return s.umkCalStatusFrame;
-    default:
-      return {};
-  }
-}
-
 namespace {
 
 ReceiveResult receiveBytes(App& app) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/app.h"
+#include "link/decoder.h"
 
 namespace uhm {
 
@@ -18,9 +19,5 @@ enum ReceiveResult : std::int32_t {
 
 // Takes at most one frame per call (the 20 ms receive tick).
 [[nodiscard]] ReceiveResult receiveFrames(App& app);
-
-// The last-frame store of a receivable type (empty span for any other type). 0xC1 shares the
-// store of 0xC8 and fills only its first 31 bytes.
-std::span<std::uint8_t> lastFrameStore(NavState& state, std::uint8_t type);
 
 }  // namespace uhm

@@ -49,42 +49,35 @@ inline constexpr int kUmkCalStatusLength = 10;
 
 inline constexpr int kReceiveBufferSize = 20001;  // larger than the longest frame
 
+// Every frame type the program receives, with its total length (0xC5 is as long as 0xC4).
+struct FrameKind {
+  std::uint8_t type;
+  int length;
+};
+inline constexpr std::array<FrameKind, 15> kReceivedFrameKinds = {{
+    {kUhmStandardData, kUhmStandardLength},
+    {kUhmExtendedData, kUhmExtendedLength},
+    {kLookUpTable, kLookUpTableLength},
+    {kFrameC0, kFrameC0Length},
+    {kShortSensorData, kShortSensorLength},
+    {kFrameC4, kFrameC4Length},
+    {kFrameC5, kFrameC4Length},
+    {kSensorData, kSensorDataLength},
+    {kFrameD0, kFrameD0Length},
+    {kFrameD1, kFrameD1Length},
+    {kEepromSystem, kEepromSystemLength},
+    {kEepromBias, kEepromBiasLength},
+    {kEepromPowerUp, kEepromPowerUpLength},
+    {kUmkCalTable, kUmkCalTableLength},
+    {kUmkCalStatus, kUmkCalStatusLength},
+}};
+
 // Total length of a frame of the given type, or 0 when the byte is not a receivable type.
 constexpr int receivedFrameLength(std::uint8_t type) {
-  switch (type) {
-    case kUhmStandardData:
-      return kUhmStandardLength;
-    case kUhmExtendedData:
-      return kUhmExtendedLength;
-    case kLookUpTable:
-      return kLookUpTableLength;
-    case kFrameC0:
-      return kFrameC0Length;
-    case kShortSensorData:
-      return kShortSensorLength;
-    case kFrameC4:
-      return kFrameC4Length;
-    case kFrameC5:
-      return kFrameC4Length;
-    case kSensorData:
-      return kSensorDataLength;
-    case kFrameD0:
-      return kFrameD0Length;
-    case kFrameD1:
-      return kFrameD1Length;
-    case kEepromSystem:
-      return kEepromSystemLength;
-    case kEepromBias:
-      return kEepromBiasLength;
-    case kEepromPowerUp:
-      return kEepromPowerUpLength;
-    case kUmkCalTable:
-      return kUmkCalTableLength;
-    case kUmkCalStatus:
-      return kUmkCalStatusLength;
-    default:
-      return 0;
+  for (const FrameKind& kind : kReceivedFrameKinds) {
+    if (kind.type == type) return kind.length;
   }
+  return 0;
 }
 
 }  // namespace uhm
