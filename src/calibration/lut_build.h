@@ -1,21 +1,11 @@
-// The correction table built from a heading calibration: per reference bin the average uHM
-// heading, smoothed, sorted, and for each whole uHM heading the correction of the nearest
-// reference bin.
+// The correction table built from the program's heading calibration (the build itself is
+// protocol/lut_table_build.h).
 #pragma once
 
-#include <functional>
-#include <string_view>
-
 #include "core/app.h"
+#include "protocol/lut_table_build.h"
 
 namespace uhm {
-
-using TraceLine = std::function<void(std::string_view)>;
-
-// Builds the table of a completed acquisition (every bin holds at least one sample), stamped
-// with `when`; the diagnostic lines go to `trace`.
-LutTable buildLookupTable(const CalibrationAcquisition& acquisition, const LocalDateTime& when,
-                          const TraceLine& trace);
 
 // "Build Look-up Table": the acquisition into the PC buffer, the trace to the debug output.
 void buildLookupTable(App& app);

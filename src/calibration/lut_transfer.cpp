@@ -1,7 +1,7 @@
 #include "calibration/lut_transfer.h"
 
-#include "calibration/lut_record.h"
 #include "core/status_list.h"
+#include "protocol/lut_record.h"
 
 namespace uhm {
 

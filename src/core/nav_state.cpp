@@ -1,19 +1,8 @@
 #include "core/nav_state.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "protocol/link_crc.h"
 
 namespace uhm {
-
-void clearLutTable(LutTable& table, const char* description) {
-  table.valid = 0;
-  table.entries.fill(0);
-  table.description.fill(' ');
-  const std::size_t length = std::min(std::strlen(description), table.description.size());
-  std::copy_n(description, length, table.description.begin());
-}
 
 void initialiseNavState(NavState& state) {
   state = NavState{};

@@ -1,41 +1,9 @@
 // Local wall-clock time, as the status list, clock readout, logger and table files need it.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "protocol/date_time.h"
 
 namespace uhm {
-
-struct LocalTime {
-  int hour = 0;    // 0-23
-  int minute = 0;  // 0-59
-  int second = 0;  // 0-59
-  int millisecond = 0;
-};
-
-struct LocalDate {
-  int year = 2000;  // four digits
-  int month = 1;    // 1-12
-  int day = 1;      // 1-31
-};
-
-// One reading of the clock: a text built from several fields reads it once, so its time and
-// date cannot disagree across a second or midnight.
-struct LocalDateTime {
-  LocalDate date;
-  LocalTime time;
-};
-
-// hh:mm:ss, two digits each, 24-hour clock.
-std::string formatTime(const LocalTime& time);
-// The date as the log files, table names and table descriptions write it: "mm-dd-yyyy" to
-// "dd-Mon-yy"; "--Error--" for a text shorter than ten characters.
-std::string formatLogDate(const std::string& monthFirstDate);
-// A date as dd-Mon-yy.
-std::string formatLogDate(const LocalDate& date);
-
-// Milliseconds since local midnight, exactly.
-std::int64_t millisecondsSinceMidnight(const LocalTime& time);
 
 class Clock {
  public:

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "calibration/lut_record.h"
+#include "protocol/lut_record.h"
 #include "device_model.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"

@@ -1,8 +1,7 @@
-#include "calibration/lut_record.h"
+#include "protocol/lut_record.h"
 
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "protocol/byte_order.h"
 #include "protocol/link_crc.h"
 

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "core/nav_records.h"
-#include "platform/clock.h"
+#include "protocol/date_time.h"
 #include "protocol/frame_types.h"
+#include "protocol/lut_table.h"
 
 namespace uhm {
 

@@ -1,5 +1,5 @@
 // The correction table built from an acquisition, exactly as the technician's turns give it.
-#include "calibration/lut_build.h"
+#include "protocol/lut_table_build.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "calibration/lut_record.h"
+#include "protocol/lut_record.h"
 
 namespace uhm {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "protocol/date_time.h"
 
 #include <array>
 #include <cstdio>

@@ -1,0 +1,126 @@
+#include "protocol/lut_codecs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "protocol/digit_mask.h"
+
+namespace uhm {
+namespace {
+
+constexpr double kLargestCorrection = 30.0;  // degrees, either way
+
+// The lines of a text as a line reader gives them: split at LF, a CR before it dropped, and
+// no empty line after a final line end.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The numeric value of a field as a spreadsheet wrote it: leading blanks skipped, the longest
+// number at the start taken, nothing numeric reads 0 (an infinity stays one and fails the
+// range check).
+double numberIn(std::string_view field) {
+  const std::string text(field);
+  const double value = std::strtod(text.c_str(), nullptr);
+  return std::isnan(value) ? 0.0 : value;
+}
+
+struct Entry {
+  double index;
+  double correction;
+};
+
+}  // namespace
+
+CsvImport parseLutCsv(std::string_view text) {
+  CsvImport import;
+  std::vector<Entry> read;
+  const std::vector<std::string_view> lines = linesOf(text);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = lines[n];
+    const auto fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    if (fields != 2) {
+      import.trace.push_back("OOPS! wrong number of elements in line " + std::to_string(n) +
+                             " - We read " + std::to_string(fields) + " Not 2");
+      import.result = CsvImportResult::NotTwoFields;
+      return import;
+    }
+    const std::size_t comma = line.find(',');
+    read.push_back({numberIn(line.substr(0, comma)), numberIn(line.substr(comma + 1))});
+    if (read.size() > kLutEntries) {
+      import.trace.push_back("csv File too big!...");
+      import.result = CsvImportResult::TooManyLines;
+      return import;
+    }
+  }
+  if (read.size() != kLutEntries) {
+    import.result = CsvImportResult::TooFewLines;
+    return import;
+  }
+  import.trace.push_back("Correct LUT file size read");
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    if (std::nearbyint(read[k].index) != static_cast<double>(k)) {
+      import.result = CsvImportResult::WrongIndex;
+      return import;
+    }
+    const double correction = read[k].correction;
+    if (!(correction >= -kLargestCorrection && correction <= kLargestCorrection)) {
+      import.result = CsvImportResult::OutOfRange;
+      return import;
+    }
+    // Degrees to tenths, exact halves to the even neighbour.
+    import.entries[k] = static_cast<std::int16_t>(std::nearbyint(correction * 10.0));
+  }
+  import.result = CsvImportResult::Imported;
+  return import;
+}
+
+std::string lutCsvText(const LutTable& table) {
+  std::string text;
+  for (std::size_t k = 0; k < table.entries.size(); ++k) {
+    // In degrees, as the import reads them: a table exported and imported again is the same
+    // table. The blank stands where a minus would.
+    const std::int16_t entry = table.entries[k];
+    text += plainNumber(static_cast<std::int64_t>(k)) + "," + (entry < 0 ? "" : " ") +
+            maskFixedPoint(entry, 1, 1, 1) + "\r\n";
+  }
+  return text;
+}
+
+LutFileLoad parseLutFile(std::span<const std::uint8_t> bytes) {
+  LutFileLoad load;
+  LutFrame frame{};
+  if (bytes.size() < frame.size()) return load;
+  std::copy_n(bytes.begin(), frame.size(), frame.begin());
+  if (!lutFrameCrcMatches(frame)) {
+    load.result = LutFileResult::CrcError;
+    return load;
+  }
+  load.result = LutFileResult::Loaded;
+  load.table = lutTableFromFrame(frame);
+  return load;
+}
+
+std::string suggestedLutFileName(std::int32_t uhmSerialNumber, const LocalDateTime& when,
+                                 LutFileKind kind) {
+  const bool save = kind == LutFileKind::NativeSave;
+  std::string name = uhmSerialNumber == -1 ? std::string("uHM Unknown Serial Number")
+                                           : "uHM Serial Number " + std::to_string(uhmSerialNumber);
+  name += save ? " Calibration Look-up Table saved on " : " Calibration Look-up Table exported on ";
+  name += formatLogDate(when.date) + " at " + formatTime(when.time) + (save ? ".LUT" : ".csv");
+  std::replace(name.begin(), name.end(), ':', '-');
+  return name;
+}
+
+}  // namespace uhm
