@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "app/startup.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/picture_set.h"
+#include "core/schedule.h"
 #include "link/recording.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"

@@ -1,11 +1,9 @@
 #include "app/timer_hook.h"
 
-#include "app/startup.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/mag_calibration.h"
-#include "core/form_names.h"
 #include "core/form_registry.h"
-#include "core/status_list.h"
+#include "core/schedule.h"
 #include "display/instruments.h"
 #include "display/main_display.h"
 #include "display/main_window.h"

@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "calibration/lut_files.h"
 #include "core/app.h"
+#include "protocol/lut_codecs.h"
 
 namespace uhm {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/nav_records.h"
+#include "protocol/lut_table.h"
 
 namespace uhm {
 

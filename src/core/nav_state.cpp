@@ -1,6 +1,5 @@
 #include "core/nav_state.h"
 
-#include "protocol/link_crc.h"
 
 namespace uhm {
 

@@ -1,7 +1,6 @@
 #include "core/picture_set.h"
 
 #include "core/app.h"
-#include "core/form_names.h"
 
 namespace uhm {
 namespace {

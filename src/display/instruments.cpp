@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "core/form_names.h"
-#include "display/main_window.h"
 #include "display/main_window_controls.h"
 #include "display/readouts.h"
 

@@ -7,7 +7,6 @@
 #include "core/form_registry.h"
 #include "core/picture_set.h"
 #include "display/instruments.h"
-#include "display/main_display.h"
 #include "display/main_window_controls.h"
 #include "link/commands.h"
 

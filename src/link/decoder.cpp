@@ -6,7 +6,6 @@
 #include "core/picture_set.h"
 #include "core/status_list.h"
 #include "link/alarm_rules.h"
-#include "link/supervision.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"

@@ -22,8 +22,7 @@ ReceiveResult checkFrame(App& app) {
   NavState& s = app.state;
   const auto length = static_cast<std::size_t>(s.frameLength);
   const std::span<const std::uint8_t> frame(s.rxFrame.data(), length);
-  s.frameState = kHunting;
-  s.frameIndex = 0;
+  resetFrameReceiver(s);
 
   if (linkCrc16(frame.first(length - 2)) != u16le(frame, length - 2)) {
     ++s.badPacketCount;
@@ -108,6 +107,11 @@ ReceiveResult receiveBytes(App& app) {
 }
 
 }  // namespace
+
+void resetFrameReceiver(NavState& s) {
+  s.frameState = kHunting;
+  s.frameIndex = 0;
+}
 
 ReceiveResult receiveFrames(App& app) {
   const ReceiveResult result = receiveBytes(app);

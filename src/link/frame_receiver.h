@@ -20,4 +20,8 @@ enum ReceiveResult : std::int32_t {
 // Takes at most one frame per call (the 20 ms receive tick).
 [[nodiscard]] ReceiveResult receiveFrames(App& app);
 
+// Drops a frame half-received (after a link loss, its rest will never come): the receiver
+// hunts for the next frame's start.
+void resetFrameReceiver(NavState& state);
+
 }  // namespace uhm

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "core/form_names.h"
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
+#include "link/frame_receiver.h"
 #include "link/serial_link.h"
 
 namespace uhm {
@@ -47,8 +47,7 @@ void onLinkLoss(App& app) {
   // Restart the count so a lasting silence repeats the procedure every 41 ticks, and drop a
   // frame broken by the loss.
   s.commsWatchdog = 0;
-  s.frameState = 0;
-  s.frameIndex = 0;
+  resetFrameReceiver(s);
   s.setHeadingSensorStatus(0);
   s.frameD1[15] = 0;
   s.displayRefreshPending = true;

@@ -10,7 +10,6 @@
 #include "core/form_registry.h"
 #include "core/picture_set.h"
 #include "core/schedule.h"
-#include "core/status_list.h"
 #include "link/alarm_rules.h"
 #include "link/commands.h"
 #include "link/serial_link.h"
