@@ -16,6 +16,7 @@
 #include "core/status_list.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
+#include "protocol/deviation_model.h"
 #include "protocol/digit_mask.h"
 
 namespace uhm {
@@ -25,6 +26,7 @@ constexpr std::string_view kForm = kHeadingCalForm;
 constexpr int kLightRed = 12;
 constexpr int kCurveMiddle = 125;  // canvas row of a zero correction
 constexpr double kPixelsPerTenth = 0.4;
+constexpr int kFittedCurveColour = 14;  // yellow
 
 // The main window's output light, and what the setup form's live-output box says.
 void showOutputPort(App& app, bool open, std::string_view liveText) {
@@ -62,6 +64,23 @@ void plotTable(App& app, const LutTable& table, int label, int colour) {
   app.kit.refreshCanvas(kForm, TablesCanvas);
 }
 
+// The deviation model fitted to the PC table, in yellow beside the table's own curve: where
+// they part, the table holds what five coefficients cannot.
+void plotFittedCurve(App& app) {
+  const LutTable& table = app.state.pcLut;
+  if (table.valid != 1) return;
+  const DeviationModel model = fitDeviation(table);
+  std::vector<CanvasPoint> points;
+  points.reserve(table.entries.size());
+  for (std::size_t degree = 0; degree < table.entries.size(); ++degree) {
+    const double tenths = 10.0 * deviationAt(model, static_cast<double>(degree));
+    const auto offset = static_cast<int>(std::nearbyint(kPixelsPerTenth * tenths));
+    points.push_back({static_cast<int>(degree), kCurveMiddle - offset});
+  }
+  app.kit.drawPolyline(kForm, TablesCanvas, points, kFittedCurveColour);
+  app.kit.refreshCanvas(kForm, TablesCanvas);
+}
+
 // After a complete acquisition, the error the PC table leaves on the acquired headings, in
 // white: a flat line on the middle row says the table does its work.
 void plotResiduals(App& app) {
@@ -94,6 +113,7 @@ void paintTablesBackground(App& app) {
 void plotAllTables(App& app) {
   paintTablesBackground(app);
   plotTable(app, app.state.pcLut, PcTableLabel, 13);
+  plotFittedCurve(app);
   plotResiduals(app);
   plotTable(app, app.state.flashLut, FlashTableLabel, 10);
   plotTable(app, app.state.ramLut, RamTableLabel, 11);
@@ -202,6 +222,7 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int) {
       const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration);
       app.kit.trace(verdict.text);
       addTimedStatusLine(app, verdict.text);
+      reportDeviation(app, app.state.pcLut);
       plotAllTables(app);
       return;
     }
@@ -245,6 +266,7 @@ void refreshCalibrationForm(App& app) {
   if (tick == 1) {
     paintTablesBackground(app);
     plotTable(app, s.pcLut, PcTableLabel, 13);
+    plotFittedCurve(app);
     plotResiduals(app);
   } else if (tick == 3) {
     plotTable(app, s.flashLut, FlashTableLabel, 10);

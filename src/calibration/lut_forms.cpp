@@ -11,6 +11,7 @@
 
 #include "calibration/calibration_form_controls.h"
 #include "calibration/lut_files.h"
+#include "calibration/lut_quality.h"
 #include "calibration/lut_transfer.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
@@ -168,6 +169,7 @@ void loadLut(App& app) {
     return;
   }
   app.state.pcLut = load.table;
+  reportDeviation(app, app.state.pcLut);
   box(app, "LUT File Loaded OK", "Look-up Table File Loaded successfully.");
 }
 
@@ -281,6 +283,7 @@ CsvImportResult importLutCsv(App& app) {
   table.description = lutDescription(now);
   app.kit.trace("We have read & parsed a grand total of 360 Table Entries correctly on " +
                 formatLogDate(now.date) + " at " + formatTime(now.time));
+  reportDeviation(app, table);
   return import.result;
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/status_list.h"
+#include "protocol/deviation_model.h"
+
 namespace uhm {
 namespace {
 
@@ -86,6 +89,13 @@ std::array<std::optional<double>, kCalibrationBins> residualErrors(
     residuals[bin] = wrap180(static_cast<double>(bin) - corrected);
   }
   return residuals;
+}
+
+void reportDeviation(App& app, const LutTable& table) {
+  if (table.valid != 1) return;
+  const std::string line = deviationText(fitDeviation(table));
+  app.kit.trace(line);
+  addTimedStatusLine(app, " " + line);
 }
 
 }  // namespace uhm

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/app.h"
 #include "protocol/lut_table.h"
 
 namespace uhm {
@@ -32,5 +33,9 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
 // heading, in degrees (wrapped to -180..180); nothing for a bin without samples.
 std::array<std::optional<double>, kCalibrationBins> residualErrors(
     const LutTable& table, const CalibrationAcquisition& acquisition);
+
+// The deviation model fitted to a table that holds one, in the trace and the status list: after
+// a build, a CSV import and a .LUT load.
+void reportDeviation(App& app, const LutTable& table);
 
 }  // namespace uhm

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "app/shutdown.h"
@@ -181,6 +185,54 @@ TEST_F(HeadingCalibrationTest, OpeningTakesTheOutputPortForTheReference) {
   EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** In Use for uHM Calibration ** ");
   EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 opened OK for CAL");
   EXPECT_FALSE(t.kit.control(kHeadingCalForm, BuildTableButton)->enabled);
+}
+
+// A compass with a known deviation: the build reports the five coefficients that made it, and
+// the canvas draws the fitted curve (yellow) beside the table's.
+TEST_F(HeadingCalibrationTest, TheBuildReportsTheDeviationModelAndDrawsItsCurve) {
+  const auto deviation = [](double c) {
+    const double radians = c * std::numbers::pi / 180.0;
+    return 1.5 * std::sin(radians) + 0.8 * std::cos(2.0 * radians);
+  };
+  openCalibration();
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  for (int step = 0; step < 3600; ++step) {
+    const double uhm = step / 10.0;
+    double reference = uhm + deviation(uhm);
+    if (reference >= 360.0) reference -= 360.0;
+    if (reference < 0.0) reference += 360.0;
+    sample(static_cast<float>(reference), static_cast<float>(uhm));
+  }
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  t.kit.click(kHeadingCalForm, BuildTableButton);
+  ASSERT_EQ(t.state().pcLut.valid, 1);
+
+  const std::vector<std::string> lines = t.kit.lines(kMainForm, StatusList);
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Deviation coefficients:") != std::string::npos;
+  });
+  ASSERT_NE(line, lines.end());
+  double a = 9, b = 9, c = 9, d = 9, e = 9, residual = 9;
+  ASSERT_EQ(
+      std::sscanf(line->c_str() + line->find("A="),
+                  "A=%lf B=%lf C=%lf D=%lf E=%lf (fit residual %lf", &a, &b, &c, &d, &e, &residual),
+      6)
+      << *line;
+  EXPECT_NEAR(a, 0.0, 0.05);
+  EXPECT_NEAR(b, 1.5, 0.05);
+  EXPECT_NEAR(c, 0.0, 0.05);
+  EXPECT_NEAR(d, 0.0, 0.05);
+  EXPECT_NEAR(e, 0.8, 0.05);
+  EXPECT_LT(residual, 0.1);
+
+  const auto fitted = std::find_if(t.kit.draws.rbegin(), t.kit.draws.rend(), [](const auto& draw) {
+    return draw.form == kHeadingCalForm && draw.canvas == TablesCanvas &&
+           draw.picture == "polyline" && draw.colour == 14;
+  });
+  ASSERT_NE(fitted, t.kit.draws.rend());
+  ASSERT_EQ(fitted->points.size(), 360u);
+  EXPECT_NEAR(fitted->points[90].y, 125 - 0.4 * 10 * deviation(90), 1.0);  // 0.7 deg up
+  EXPECT_NEAR(fitted->points[0].y, 125 - 0.4 * 10 * deviation(0), 1.0);
 }
 
 // While the reference comes in on the output port, nothing on System Setup may send into it or

@@ -56,6 +56,8 @@ TEST_F(LutFormsTest, SaveThenLoadBringsTheSameTableBack) {
   answer(file);
   t.kit.click(kLutFileForm, LoadLutButton);
   EXPECT_EQ(lastBoxTitle(), "LUT File Loaded OK");
+  EXPECT_NE(t.kit.lines(kMainForm, StatusList).back().find("Deviation coefficients: A="),
+            std::string::npos);
   EXPECT_EQ(t.state().pcLut.valid, 1);
   EXPECT_EQ(t.state().pcLut.entries, table.entries);
   EXPECT_EQ(t.state().pcLut.description, table.description);
@@ -96,7 +98,13 @@ TEST_F(LutFormsTest, CsvImportFillsTheBufferAndSaysSoOnTheCalibrationForm) {
   EXPECT_EQ(t.kit.text(kHeadingCalForm, CalStatusLabel), "Look Up Table imported successfully");
   EXPECT_EQ(t.state().pcLut.valid, 1);
   EXPECT_EQ(t.state().pcLut.entries[3], 12);
-  EXPECT_EQ(t.kit.text(kHeadingCalForm, PcTableLabel), "15-Dec-26 12:34:56");
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, PcTableLabel),
+            "15-Dec-26 12:34:56");  // The deviation model of the imported table: a single 1.2 deg
+                                    // bump at 3 deg is a tiny A
+  // (1.2 / 360), C and E (2 x 1.2 / 360 x cos 3 and cos 6) and almost all residual.
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(),
+            "12:34:56 Deviation coefficients: A=+0.00 B=+0.00 C=+0.01 D=+0.00 E=+0.01 (fit "
+            "residual 0.06 deg RMS); largest deviation 1.2 E at 003");
 }
 
 TEST_F(LutFormsTest, ExportNeedsATableAndEraseAsksFirst) {
