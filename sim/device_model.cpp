@@ -102,7 +102,7 @@ void DeviceModel::advance(double now) {
   lastAdvance_ = now;
   if (slaved_) {
     // The slaved gyro is pulled towards the magnetic heading, whose error it then carries.
-    const Motion m = motionAt(now, options_.turnSeconds);
+    const Motion m = motionAt(now, options_.turnSeconds, options_.turnReverseEvery);
     double uncorrected = 0;
     const double target = wrap360(correctedUhmHeading(m.heading, &uncorrected) - m.heading);
     double difference = target - gyroOffset_;
@@ -172,7 +172,7 @@ int DeviceModel::pageCount() const {
 
 // How far the gyro stands from the magnetic heading, degrees, -180 to 180.
 double DeviceModel::magneticMinusGyro(double now) const {
-  const Motion m = motionAt(now, options_.turnSeconds);
+  const Motion m = motionAt(now, options_.turnSeconds, options_.turnReverseEvery);
   double uncorrected = 0;
   double difference = correctedUhmHeading(m.heading, &uncorrected) - (m.heading + gyroOffset_);
   difference = std::fmod(difference, 360.0);
@@ -216,7 +216,9 @@ std::vector<Bytes> DeviceModel::poll(double now) {
   advance(now);
   if (rateHz_ > 0 && now >= nextFrameAt_) {
     frames.push_back(dataFrame(now));
-    if (magCalRunning_) frames.push_back(magCalProgress(motionAt(now, options_.turnSeconds)));
+    if (magCalRunning_)
+      frames.push_back(
+          magCalProgress(motionAt(now, options_.turnSeconds, options_.turnReverseEvery)));
     nextFrameAt_ = std::max(nextFrameAt_ + 1.0 / rateHz_, now - 1.0);
   }
   for (Bytes& answer : answers_)
@@ -227,7 +229,7 @@ std::vector<Bytes> DeviceModel::poll(double now) {
 
 Bytes DeviceModel::dataFrame(double now) {
   advance(now);
-  const Motion m = motionAt(now, options_.turnSeconds);
+  const Motion m = motionAt(now, options_.turnSeconds, options_.turnReverseEvery);
   ++framesSent_;
   return options_.device == DeviceKind::Uhm ? uhmFrame(m) : sensorFrame(m);
 }
@@ -330,7 +332,8 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
     case 0:  // identities and the gyro's raw output
       frame[22] = kUhmMode;
       frame[23] = kUhmRateSkip;
-      doubleWord(std::lround(360.0 / options_.turnSeconds * 1e6));
+      doubleWord(
+          std::lround(turnRateAt(now, options_.turnSeconds, options_.turnReverseEvery) * 1e6));
       word(1, serialNumber_);
       word(3, latitude_);
       word(4, sensorSerialNumber_);
@@ -342,7 +345,7 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
       word(1, factoryBias_);
       word(2, userBias_);
       word(3, slavingRate_);
-      word(4, tenths(motionAt(now, options_.turnSeconds).temperature));
+      word(4, tenths(motionAt(now, options_.turnSeconds, options_.turnReverseEvery).temperature));
       break;
     case 2:  // modes and hours run
       frame[22] = static_cast<std::uint8_t>(kGyroMode | kGyroSubMode << 4);
@@ -375,8 +378,8 @@ void DeviceModel::fillPage(std::span<std::uint8_t> frame, std::uint8_t page) con
       }
       if (page == 6) {
         word(3, averageBias());
-        word(4, static_cast<std::int16_t>(
-                    std::lround(std::fabs(motionAt(now, options_.turnSeconds).roll))));
+        word(4, static_cast<std::int16_t>(std::lround(std::fabs(
+                    motionAt(now, options_.turnSeconds, options_.turnReverseEvery).roll))));
       }
       break;
     }
@@ -439,7 +442,7 @@ void DeviceModel::command(const Bytes& frame, double now) {
       break;
     case Command::SetUrtHeadingToUhm: {
       double uncorrected = 0;
-      const Motion m = motionAt(now, options_.turnSeconds);
+      const Motion m = motionAt(now, options_.turnSeconds, options_.turnReverseEvery);
       gyroOffset_ = correctedUhmHeading(m.heading, &uncorrected) - m.heading;
       break;
     }
@@ -690,7 +693,11 @@ Bytes DeviceModel::magCalTable() const {
 
 std::string DeviceModel::referenceSentence(double now) const {
   // Rounded to the sentence's tenth first, so 359.96 reads 000.0 and not 360.0.
-  double heading = std::round(motionAt(now, options_.turnSeconds).heading * 10.0) / 10.0;
+  // A reference gyro whose output lags tells, now, the heading of a moment ago.
+  const double told = now - options_.referenceDelaySeconds;
+  double heading =
+      std::round(motionAt(told, options_.turnSeconds, options_.turnReverseEvery).heading * 10.0) /
+      10.0;
   if (heading >= 360.0) heading -= 360.0;
   char body[32];
   std::snprintf(body, sizeof body, "HEHDT,%05.1f,T", heading);

@@ -26,6 +26,8 @@ struct DeviceOptions {
   int ubxBoard = 1;  // 1: first PCB type (source flag bit 5), 2: second (bit 6)
   int rateHz = 10;   // 20, 10, 5, 4, 2 or 1
   double turnSeconds = kDefaultTurnSeconds;  // one full circle of the vessel
+  int turnReverseEvery = 0;                  // turns between reversals; 0: always clockwise
+  double referenceDelaySeconds = 0;          // how late the reference sentences tell the heading
 };
 
 // The values one data frame carries, in engineering units, as the device means them.

@@ -20,9 +20,30 @@ double wrap360(double degrees) {
   return wrapped < 0.0 ? wrapped + 360.0 : wrapped;
 }
 
-Motion motionAt(double seconds, double turnSeconds) {
-  return {wrap360(kStartHeading + 360.0 / turnSeconds * seconds), 4.0 * wave(seconds, 7.0),
-          6.0 * wave(seconds, 5.3), 1.5 * wave(seconds, 4.1), 21.0 + 1.5 * wave(seconds, 300.0)};
+namespace {
+
+// Full circles turned by `seconds`, going back and forth every `reverseEvery` of them.
+double turnsAt(double seconds, double turnSeconds, int reverseEvery) {
+  const double turns = seconds / turnSeconds;
+  if (reverseEvery <= 0) return turns;
+  const double span = reverseEvery;
+  const double into = std::fmod(turns, 2.0 * span);
+  return into < span ? into : 2.0 * span - into;
+}
+
+}  // namespace
+
+double turnRateAt(double seconds, double turnSeconds, int reverseEvery) {
+  const double rate = 360.0 / turnSeconds;
+  if (reverseEvery <= 0) return rate;
+  const double into = std::fmod(seconds / turnSeconds, 2.0 * reverseEvery);
+  return into < reverseEvery ? rate : -rate;
+}
+
+Motion motionAt(double seconds, double turnSeconds, int reverseEvery) {
+  return {wrap360(kStartHeading + 360.0 * turnsAt(seconds, turnSeconds, reverseEvery)),
+          4.0 * wave(seconds, 7.0), 6.0 * wave(seconds, 5.3), 1.5 * wave(seconds, 4.1),
+          21.0 + 1.5 * wave(seconds, 300.0)};
 }
 
 double compassError(double trueHeading) {

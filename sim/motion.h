@@ -14,8 +14,13 @@ struct Motion {
 
 inline constexpr double kDefaultTurnSeconds = 60.0;
 
-// The vessel `seconds` after the start, turning one full circle in `turnSeconds`.
-Motion motionAt(double seconds, double turnSeconds = kDefaultTurnSeconds);
+// The vessel `seconds` after the start, turning one full circle in `turnSeconds`; with
+// `reverseEvery` turns (0: never) it turns back the other way after that many full circles,
+// and so on, so an acquisition holds turns in both directions.
+Motion motionAt(double seconds, double turnSeconds = kDefaultTurnSeconds, int reverseEvery = 0);
+
+// Degrees a second the heading changes at `seconds`: + clockwise, - anticlockwise.
+double turnRateAt(double seconds, double turnSeconds = kDefaultTurnSeconds, int reverseEvery = 0);
 
 // The uHM compass's own error at a true heading, degrees: what a calibration corrects.
 double compassError(double trueHeading);

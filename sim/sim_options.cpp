@@ -32,7 +32,7 @@ std::string simUsage() {
          "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
          "              [--drop-after SECONDS [--drop-for SECONDS [--drop-every SECONDS]]]\n"
          "              [--corrupt-every N] [--noise] [--seed N] [--turn-seconds N]\n"
-         "              [--watch-stdin]\n"
+         "              [--turn-reverse-every N] [--reference-delay MS] [--watch-stdin]\n"
          "       uhmsim --replay FILE [--speed 0.25-50|max] [--from SECONDS] [--loop]\n"
          "              [--start-after SECONDS]\n"
          "              [--port PATH [--baud N]] [--watch-stdin]\n"
@@ -143,6 +143,22 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       double seconds = 0;
       if (!parseNumber(*v, seconds) || seconds < 1) return fail("--turn-seconds needs 1 or more");
       o.device.turnSeconds = seconds;
+    } else if (a == "--turn-reverse-every") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      int turns = 0;
+      if (!parseInteger(*v, turns) || turns < 1 || turns > 1000) {
+        return fail("--turn-reverse-every needs a whole number of turns, 1 to 1000");
+      }
+      o.device.turnReverseEvery = turns;
+    } else if (a == "--reference-delay") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      double milliseconds = 0;
+      if (!parseNumber(*v, milliseconds) || milliseconds < 0 || milliseconds > 5000) {
+        return fail("--reference-delay needs milliseconds, 0 to 5000");
+      }
+      o.device.referenceDelaySeconds = milliseconds / 1000.0;
     } else if (a == "--drop-after" || a == "--drop-for" || a == "--drop-every") {
       const std::string* v = value();
       if (v == nullptr) return o;

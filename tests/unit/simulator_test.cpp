@@ -361,6 +361,36 @@ TEST(SimulatorReferenceTest, SentencesAreHdtWithAThreeDigitHeadingAndAChecksum) 
   }
 }
 
+// A lagging reference tells the heading of a moment ago: 400 ms behind at 6 deg/s is 2.4 deg.
+TEST(SimulatorReferenceTest, ADelayedReferenceTellsAnEarlierHeading) {
+  sim::DeviceOptions options{DeviceKind::Uhm, 0, 1, 10};
+  options.referenceDelaySeconds = 0.4;
+  DeviceModel late(options);
+  for (const double now : {5.0, 30.0}) {
+    const double told = std::stod(late.referenceSentence(now).substr(7, 5));
+    EXPECT_LT(headingDifference(told, sim::motionAt(now - 0.4).heading), 0.051) << now;
+    EXPECT_GT(headingDifference(told, sim::motionAt(now).heading), 2.3) << now;
+  }
+}
+
+// Back and forth every two turns: clockwise for two circles, then anticlockwise for two,
+// without a jump where it turns.
+TEST(SimulatorMotionTest, TheVesselTurnsBackEveryNTurns) {
+  const double turn = 23.0;
+  EXPECT_GT(sim::turnRateAt(10.0, turn, 2), 0);
+  EXPECT_LT(sim::turnRateAt(2 * turn + 10.0, turn, 2), 0);
+  EXPECT_GT(sim::turnRateAt(4 * turn + 10.0, turn, 2), 0);
+  EXPECT_GT(sim::turnRateAt(2 * turn + 10.0, turn, 0), 0);  // 0: never reversed
+  for (double t = 0; t < 6 * turn; t += 0.05) {
+    const double step = headingDifference(sim::motionAt(t, turn, 2).heading,
+                                          sim::motionAt(t + 0.05, turn, 2).heading);
+    ASSERT_LT(step, 360.0 / turn * 0.05 + 1e-9) << t;
+  }
+  // Going back it passes the same headings the other way.
+  EXPECT_NEAR(sim::motionAt(2 * turn + 5.0, turn, 2).heading,
+              sim::motionAt(2 * turn - 5.0, turn, 2).heading, 1e-9);
+}
+
 TEST(SimulatorFaultTest, SilenceCorruptionAndNoise) {
   sim::SimOptions options;
   options.dropAfter = 2.0;
@@ -426,6 +456,15 @@ TEST(SimulatorOptionsTest, CommandLine) {
   EXPECT_EQ(parse({"--device", "uhm", "--rate", "3"}).error, "--rate is 20, 10, 5, 4, 2 or 1");
   EXPECT_EQ(parse({"--device", "uhm", "--port"}).error, "--port needs a value");
   EXPECT_EQ(parse({"--device", "uhm", "--bogus"}).error, "unknown argument '--bogus'");
+  const sim::SimOptions calibration =
+      parse({"--device", "uhm", "--turn-reverse-every", "2", "--reference-delay", "40"});
+  EXPECT_EQ(calibration.error, "");
+  EXPECT_EQ(calibration.device.turnReverseEvery, 2);
+  EXPECT_DOUBLE_EQ(calibration.device.referenceDelaySeconds, 0.04);
+  EXPECT_EQ(parse({"--device", "uhm", "--turn-reverse-every", "1.5"}).error,
+            "--turn-reverse-every needs a whole number of turns, 1 to 1000");
+  EXPECT_EQ(parse({"--device", "uhm", "--reference-delay", "-3"}).error,
+            "--reference-delay needs milliseconds, 0 to 5000");
   EXPECT_EQ(parse({"--device", "uhm", "--baud", "38400"}).baud, 38400);
   EXPECT_EQ(parse({"--device", "uhm", "--baud", "12345"}).error,
             "--baud 12345 is not a rate of the line: use 4800, 9600, 19200, 38400, 57600 or "
