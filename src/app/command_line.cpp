@@ -8,6 +8,7 @@ std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
          "              [--tcp [ADDRESS:]PORT] [--log] [--trace]\n"
+         "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable)\n"
@@ -20,6 +21,8 @@ std::string usageText() {
          "  --udp HOST:PORT  send the telegrams there too (again for more destinations)\n"
          "  --tcp [ADDRESS:]PORT  serve the telegrams to TCP clients on PORT (at ADDRESS only)\n"
          "  --log       start logging at once, to the log file of the settings\n"
+         "  --deviation-card TABLE OUT.pdf  write the deviation card of a .LUT or exported\n"
+         "              CSV table file, without a device, and exit\n"
          "  --trace     write the debug trace to standard error\n";
 }
 
@@ -66,6 +69,13 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
         result.network.tcpPort = listen->port;
         result.network.tcpAddress = listen->address;
       }
+    } else if (argument == "--deviation-card") {
+      if (i + 2 >= arguments.size()) {
+        result.error = "--deviation-card needs TABLE OUT.pdf";
+        return result;
+      }
+      result.deviationCardTable = arguments[++i];
+      result.deviationCardOutput = arguments[++i];
     } else if (argument == "--demo") {
       if (i + 1 >= arguments.size()) {
         result.error = "--demo needs a device: uhm, urt, umk or ubx";

@@ -21,6 +21,9 @@ struct CommandLine {
   bool headless = false;  // --headless: no window, status lines to standard output
   bool log = false;       // --log: logging starts with the program
   NetworkConfig network;  // --udp HOST:PORT (repeatable), --tcp PORT
+  // --deviation-card TABLE OUT.pdf: the card of a .LUT or exported CSV table file, then exit.
+  std::string deviationCardTable;
+  std::string deviationCardOutput;
   bool help = false;
   std::string error;  // set when the arguments cannot be used
 };

@@ -1,5 +1,6 @@
 // uhmnav: display and service terminal for subsea heading and attitude sensors.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <cstdio>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "app/app_client.h"
 #include "app/command_line.h"
 #include "app/demo_sensor.h"
+#include "app/deviation_card_command.h"
 #include "app/shutdown.h"
 #include "app/signal_shutdown.h"
 #include "core/app.h"
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> allArguments(argv + 1, argv + argc);
   const uhm::CommandLine early = uhm::parseCommandLine(allArguments, true);
   if (stopOnArguments(early, exitCode)) return exitCode;
+
+  if (!early.deviationCardTable.empty()) {
+    // A card needs fonts and a painter, not a screen: it is drawn off-screen wherever it runs.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication painting(argc, argv);
+    return uhm::writeDeviationCardCommand(early.deviationCardTable, early.deviationCardOutput);
+  }
 
   // Headless, the program needs no display and no window system: Qt's core only.
   QCoreApplication::setApplicationName("uHMNav");

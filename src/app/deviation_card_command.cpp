@@ -1,0 +1,75 @@
+#include "app/deviation_card_command.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "platform/files.h"
+#include "platform/qt_deviation_card.h"
+#include "platform/system_clock.h"
+#include "protocol/lut_codecs.h"
+
+namespace uhm {
+namespace {
+
+int fail(const std::string& reason) {
+  std::fprintf(stderr, "uhmnav: %s\n", reason.c_str());
+  return 1;
+}
+
+bool isCsv(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".csv";
+}
+
+}  // namespace
+
+int writeDeviationCardCommand(const std::string& tablePath, const std::string& outputPath) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(tablePath, error)) {
+    return fail(tablePath + ": no such table file");
+  }
+  LutTable table{};
+  if (isCsv(tablePath)) {
+    if (std::filesystem::file_size(tablePath, error) > kLargestLutCsvBytes) {
+      return fail(tablePath + ": too large for a table's CSV file");
+    }
+    const std::optional<std::string> text = readWholeFile(tablePath);
+    if (!text) return fail(tablePath + ": cannot be read");
+    const CsvImport import = parseLutCsv(*text);
+    if (import.result != CsvImportResult::Imported) {
+      return fail(tablePath + ": not a table's CSV file: " +
+                  (import.trace.empty() ? std::string("no lines") : import.trace.back()));
+    }
+    table.valid = 1;
+    table.entries = import.entries;
+    const std::string name = std::filesystem::path(tablePath).filename().string();
+    const std::size_t length = std::min(name.size(), table.description.size());
+    table.description.fill(' ');
+    std::copy_n(name.begin(), length, table.description.begin());
+  } else {
+    const std::optional<std::string> bytes = readWholeFile(tablePath);
+    if (!bytes) return fail(tablePath + ": cannot be read");
+    const LutFileLoad load = parseLutFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (load.result == LutFileResult::TooShort) {
+      return fail(tablePath + ": too short for a table record (748 bytes)");
+    }
+    if (load.result == LutFileResult::CrcError) {
+      return fail(tablePath + ": the table record fails its CRC");
+    }
+    table = load.table;
+  }
+  const SystemClock clock;
+  const DeviationCard card = deviationCard(table, -1, clock.now());
+  std::string reason;
+  if (!writeDeviationCardPdf(card, outputPath, reason)) return fail(reason);
+  return 0;
+}
+
+}  // namespace uhm

@@ -1,0 +1,15 @@
+// The deviation card drawn on one PDF page with Qt's own PDF writer: A4, or Letter where the
+// system's locale measures in inches.
+#pragma once
+
+#include <string>
+
+#include "protocol/deviation_card.h"
+
+namespace uhm {
+
+// False, with the reason, when the file cannot be written.
+[[nodiscard]] bool writeDeviationCardPdf(const DeviationCard& card, const std::string& path,
+                                         std::string& error);
+
+}  // namespace uhm

@@ -1,0 +1,33 @@
+#include "protocol/deviation_card.h"
+
+#include <cstdio>
+
+namespace uhm {
+
+DeviationCard deviationCard(const LutTable& table, std::int32_t uhmSerialNumber,
+                            const LocalDateTime& when, std::vector<std::string> warnings) {
+  DeviationCard card;
+  card.serial = uhmSerialNumber == -1 ? std::string("uHM serial number unknown")
+                                      : "uHM serial number " + std::to_string(uhmSerialNumber);
+  card.when = formatLogDate(when.date) + " " + formatTime(when.time);
+  const std::string description(table.description.begin(), table.description.end());
+  const auto first = description.find_first_not_of(' ');
+  const auto last = description.find_last_not_of(' ');
+  if (first != std::string::npos) card.description = description.substr(first, last - first + 1);
+  const DeviationModel model = fitDeviation(table);
+  card.coefficients = deviationText(model);
+  for (int heading = 0; heading < kLutEntries; ++heading) {
+    const auto k = static_cast<std::size_t>(heading);
+    card.table[k] = table.entries[k] / 10.0;
+    card.fitted[k] = deviationAt(model, heading);
+  }
+  for (int heading = 0; heading < kLutEntries; heading += kDeviationCardStep) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03d", heading);
+    card.rows.emplace_back(text, deviationCardValue(card.table[static_cast<std::size_t>(heading)]));
+  }
+  card.warnings = std::move(warnings);
+  return card;
+}
+
+}  // namespace uhm

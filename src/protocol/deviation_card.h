@@ -1,0 +1,35 @@
+// What a deviation card says of a correction table: the page the adjuster signs, as texts and
+// curves, ready for any renderer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/date_time.h"
+#include "protocol/deviation_model.h"
+#include "protocol/lut_table.h"
+
+namespace uhm {
+
+inline constexpr int kDeviationCardStep = 15;  // degrees of compass heading between rows
+
+struct DeviationCard {
+  std::string serial;        // "uHM serial number 1177", or "uHM serial number unknown"
+  std::string when;          // "16-Dec-26 14:05:09"
+  std::string description;   // the table's own, trimmed
+  std::string coefficients;  // the verdict line of the fit
+  // Every 15 deg of compass heading: "000", "1.5 E".
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::array<double, kLutEntries> table{};   // the table's deviation at each whole degree
+  std::array<double, kLutEntries> fitted{};  // the fitted curve there
+  std::vector<std::string> warnings;         // the verdict's, when the table was just built
+};
+
+// uhmSerialNumber -1: not known.
+DeviationCard deviationCard(const LutTable& table, std::int32_t uhmSerialNumber,
+                            const LocalDateTime& when, std::vector<std::string> warnings = {});
+
+}  // namespace uhm
