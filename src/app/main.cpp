@@ -17,6 +17,7 @@
 #include "core/form_names.h"
 #include "platform/headless_kit.h"
 #include "platform/paths.h"
+#include "platform/qt_deviation_card.h"
 #include "platform/qt_kit.h"
 #include "platform/qt_serial_ports.h"
 #include "platform/qt_telegram_network.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   uhm::QtTelegramNetwork network;
   app->network = &network;
   app->networkConfig = commandLine.network;
+  app->writeDeviationCard = uhm::writeDeviationCardPdf;
   uhm::DemoSensor demo;
   std::vector<std::string> simulatorArguments;
   if (!commandLine.demo.empty()) simulatorArguments = {"--device", commandLine.demo};

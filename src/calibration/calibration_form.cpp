@@ -232,6 +232,9 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int) {
     case TableFilesButton:
       static_cast<void>(openForm(app, kLutFileForm));
       return;
+    case DeviationCardButton:
+      saveDeviationCard(app);
+      return;
     case CalCloseButton:
       closeCalibration(app);
       return;

@@ -18,6 +18,7 @@ enum HeadingCalControl : int {
   LiveReferenceLabel = 8315,
   TableManagementButton = 8316,
   TableFilesButton = 8317,
+  DeviationCardButton = 8318,
 };
 
 enum MagCalControl : int {

@@ -42,6 +42,7 @@ constexpr std::array kHeadingCalFields = {
     calButton(8300, 17.5, "Start Calibration"),
     calButton(8301, 19.3125, "Build Look-up Table"),
     calButton(8316, 22.9375, "Look-up Table Management"),
+    calButton(8318, 24.75, "Deviation Card..."),
     calButton(8317, 26.5625, "Look-up Table File Utilities"),
     calButton(8307, 30.1875, "Close Window"),
     form::withFont(10, form::coloured(14, 8,

@@ -287,4 +287,47 @@ CsvImportResult importLutCsv(App& app) {
   return import.result;
 }
 
+void saveDeviationCard(App& app) {
+  const auto say = [&app](std::string_view title, const std::string& text) {
+    app.kit.messageBox(kHeadingCalForm, text, title, BoxButtons::Ok);
+  };
+  if (app.state.pcLut.valid != 1) {
+    say("No Data!", "There is no Look-up Table data in the PC Memory Buffer (purple)");
+    return;
+  }
+  if (app.writeDeviationCard == nullptr) {
+    say("Deviation Card", "This installation has no document writer for the card.");
+    return;
+  }
+  FileDialogSpec dialog;
+  dialog.title = "Save the Deviation Card of the PC Look-up Table (purple)";
+  dialog.filters = "PDF Files (*.pdf)|*.pdf|";
+  dialog.startFolder = app.paths.settingsFolder.string();
+  dialog.startName =
+      suggestedLutFileName(app.state.uhmSerialNumber, app.clock.now(), LutFileKind::DeviationCard);
+  dialog.defaultExtension = "pdf";
+  const std::string name =
+      withDefaultExtension(cleanAnswer(app.kit.saveFileDialog(kHeadingCalForm, dialog)), "pdf");
+  if (name.empty()) return;  // cancelled
+  // The table as it is after the dialog (the timers ran while it was open).
+  const NavState& s = app.state;
+  if (s.pcLut.valid != 1) return;
+  std::vector<std::string> warnings;
+  if (s.calibration.state == 2) {
+    const std::string verdict = judgeTable(s.pcLut, s.calibration).text;
+    for (std::size_t at = verdict.find("WARNING"); at != std::string::npos;
+         at = verdict.find("WARNING", at + 1)) {
+      warnings.push_back(verdict.substr(at, verdict.find(';', at) - at));
+    }
+  }
+  const DeviationCard card =
+      deviationCard(s.pcLut, s.uhmSerialNumber, app.clock.now(), std::move(warnings));
+  std::string error;
+  if (!app.writeDeviationCard(card, name, error)) {
+    say("Save Failed!", "The deviation card could not be written: " + error);
+    return;
+  }
+  addTimedStatusLine(app, " Deviation card written to " + name);
+}
+
 }  // namespace uhm

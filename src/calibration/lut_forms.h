@@ -19,4 +19,8 @@ CsvImportResult importLutCsv(App& app);
 // The import's result on the calibration form's status line, and the curves drawn again.
 void showCsvImportResult(App& app, CsvImportResult result);
 
+// "Deviation Card...": the PC table's card (with the verdict's warnings when the table was
+// built from the acquisition in hand) written where the user chooses, as a PDF.
+void saveDeviationCard(App& app);
+
 }  // namespace uhm

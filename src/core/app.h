@@ -15,6 +15,7 @@
 #include "platform/serial_ports.h"
 #include "platform/session_recorder.h"
 #include "platform/telegram_network.h"
+#include "protocol/deviation_card.h"
 #include "protocol/nav_settings.h"
 
 namespace uhm {
@@ -50,6 +51,9 @@ struct App {
   void (*exitProgram)(App&) = nullptr;
   // What a good frame touches besides the state: called by the receiver after each decoding.
   void (*afterGoodFrame)(App&, std::uint8_t type, const FrameEffects& effects) = nullptr;
+  // Writes a deviation card as a document (the platform's PDF writer); nullptr: none here.
+  bool (*writeDeviationCard)(const DeviationCard& card, const std::string& path,
+                             std::string& error) = nullptr;
 };
 
 }  // namespace uhm

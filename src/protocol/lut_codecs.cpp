@@ -114,11 +114,16 @@ LutFileLoad parseLutFile(std::span<const std::uint8_t> bytes) {
 
 std::string suggestedLutFileName(std::int32_t uhmSerialNumber, const LocalDateTime& when,
                                  LutFileKind kind) {
-  const bool save = kind == LutFileKind::NativeSave;
   std::string name = uhmSerialNumber == -1 ? std::string("uHM Unknown Serial Number")
                                            : "uHM Serial Number " + std::to_string(uhmSerialNumber);
-  name += save ? " Calibration Look-up Table saved on " : " Calibration Look-up Table exported on ";
-  name += formatLogDate(when.date) + " at " + formatTime(when.time) + (save ? ".LUT" : ".csv");
+  const char* what = kind == LutFileKind::NativeSave ? " Calibration Look-up Table saved on "
+                     : kind == LutFileKind::DeviationCard
+                         ? " Deviation Card of "
+                         : " Calibration Look-up Table exported on ";
+  const char* extension = kind == LutFileKind::NativeSave      ? ".LUT"
+                          : kind == LutFileKind::DeviationCard ? ".pdf"
+                                                               : ".csv";
+  name += what + formatLogDate(when.date) + " at " + formatTime(when.time) + extension;
   std::replace(name.begin(), name.end(), ':', '-');
   return name;
 }

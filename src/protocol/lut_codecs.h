@@ -50,9 +50,9 @@ struct LutFileLoad {
 // missing bytes would be zeros, and an all-zero record passes the CRC.
 LutFileLoad parseLutFile(std::span<const std::uint8_t> bytes);
 
-// The file name offered for an export (.csv) or a save (.LUT): the uHM's serial number (-1
-// when not known), date and time, with "-" for every ":".
-enum class LutFileKind { CsvExport, NativeSave };
+// The file name offered for an export (.csv), a save (.LUT) or a deviation card (.pdf): the
+// uHM's serial number (-1 when not known), date and time, with "-" for every ":".
+enum class LutFileKind { CsvExport, NativeSave, DeviationCard };
 std::string suggestedLutFileName(std::int32_t uhmSerialNumber, const LocalDateTime& when,
                                  LutFileKind kind);
 

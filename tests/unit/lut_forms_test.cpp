@@ -131,6 +131,55 @@ TEST_F(LutFormsTest, ExportNeedsATableAndEraseAsksFirst) {
   EXPECT_EQ(t.kit.boxes.back().title, "Are you sure?");
 }
 
+// "Deviation Card..." on the calibration form: the PC table's card goes to the document writer
+// under the chosen name (".pdf" added); nothing without a table or after a cancel, and a write
+// that fails is said to have failed.
+struct WrittenCard {
+  DeviationCard card;
+  std::string path;
+  bool fail = false;
+  int calls = 0;
+};
+WrittenCard cardWritten;
+
+TEST_F(LutFormsTest, TheDeviationCardOfThePcTableGoesToTheDocumentWriter) {
+  cardWritten = {};
+  t.app->writeDeviationCard = [](const DeviationCard& card, const std::string& path,
+                                 std::string& error) {
+    ++cardWritten.calls;
+    cardWritten.card = card;
+    cardWritten.path = path;
+    if (cardWritten.fail) error = "disk full";
+    return !cardWritten.fail;
+  };
+  t.state().pcLut = LutTable{};
+  t.kit.click(kHeadingCalForm, DeviationCardButton);
+  EXPECT_EQ(lastBoxTitle(), "No Data!");
+
+  t.state().pcLut = table;
+  t.state().uhmSerialNumber = 1177;
+  t.kit.click(kHeadingCalForm, DeviationCardButton);  // the dialog cancelled
+  EXPECT_EQ(cardWritten.calls, 0);
+  EXPECT_EQ(t.kit.dialogs.back().startName.substr(0, 40),
+            "uHM Serial Number 1177 Deviation Card of");
+
+  answer((t.home / "card").string());
+  t.kit.click(kHeadingCalForm, DeviationCardButton);
+  ASSERT_EQ(cardWritten.calls, 1);
+  EXPECT_EQ(cardWritten.path, (t.home / "card.pdf").string());
+  EXPECT_EQ(cardWritten.card.serial, "uHM serial number 1177");
+  ASSERT_EQ(cardWritten.card.rows.size(), 24u);
+  EXPECT_DOUBLE_EQ(cardWritten.card.table[7], -2.5);
+  EXPECT_NE(t.kit.lines(kMainForm, StatusList).back().find("Deviation card written to"),
+            std::string::npos);
+
+  cardWritten.fail = true;
+  answer((t.home / "card.pdf").string());
+  t.kit.click(kHeadingCalForm, DeviationCardButton);
+  EXPECT_EQ(lastBoxTitle(), "Save Failed!");
+  EXPECT_NE(t.kit.boxes.back().text.find("disk full"), std::string::npos);
+}
+
 // A name typed without an extension gets the one of its kind; a name with one keeps it.
 TEST_F(LutFormsTest, SavedNamesGetTheirDefaultExtension) {
   t.state().pcLut = table;
