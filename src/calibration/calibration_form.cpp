@@ -2,6 +2,7 @@
 // the live display of the tables and headings, and its closing.
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,17 @@ void refreshCalibrationForm(App& app) {
   } else {
     app.kit.setText(kForm, LiveUhmLabel, "????");
     app.kit.setColours(kForm, LiveUhmLabel, kLightRed, 0);
+  }
+  if (s.uhmGood) {
+    // Red beyond a sound calibration's turn: the frame age would show in the table.
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%+.1f", s.turnRate.degreesPerSecond);
+    app.kit.setText(kForm, TurnRateLabel, rate);
+    app.kit.setColours(kForm, TurnRateLabel,
+                       std::fabs(s.turnRate.degreesPerSecond) > kFastTurn ? kLightRed : 15, 0);
+  } else {
+    app.kit.setText(kForm, TurnRateLabel, "????");
+    app.kit.setColours(kForm, TurnRateLabel, kLightRed, 0);
   }
   if (s.referenceHeading.valid == 1) {
     app.kit.setText(kForm, LiveReferenceLabel, maskNumber(s.referenceHeading.heading, 3, 1));

@@ -19,6 +19,7 @@ enum HeadingCalControl : int {
   TableManagementButton = 8316,
   TableFilesButton = 8317,
   DeviationCardButton = 8318,
+  TurnRateLabel = 8319,
 };
 
 enum MagCalControl : int {

@@ -39,6 +39,7 @@ constexpr std::array kHeadingCalFields = {
     valueLabel(box(8313, 460, 242, 125, 14, "PC LUT Buffer", S::Above), 13, "Unknown"),
     valueLabel(box(8314, 87, 352, 39, 13, "uHM Heading", S::Left), 15, "???"),
     valueLabel(box(8315, 350, 352, 39, 13, "Reference", S::Left), 15, "???"),
+    valueLabel(box(8319, 236, 352, 39, 13, "Turn deg/s", S::Left), 15, "???"),
     calButton(8300, 17.5, "Start Calibration"),
     calButton(8301, 19.3125, "Build Look-up Table"),
     calButton(8316, 22.9375, "Look-up Table Management"),

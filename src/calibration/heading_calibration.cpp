@@ -139,6 +139,8 @@ void startAcquisition(App& app) {
   CalibrationAcquisition& a = s.calibration;
   a.binCount.fill(0);
   a.binNext.fill(0);
+  a.samplesTaken = 0;
+  a.fastSamples = 0;
   for (auto& slot : a.samples)
     slot.fill(0.0f);
   s.pcLut.entries.fill(0);
@@ -164,6 +166,8 @@ void takeCalibrationSample(App& app) {
   if (a.binCount[b] < kCalibrationSlots) ++a.binCount[b];
   a.samples[static_cast<std::size_t>(a.binNext[b])][b] = s.heading;
   a.binNext[b] = (a.binNext[b] + 1) % kCalibrationSlots;
+  ++a.samplesTaken;
+  if (std::fabs(s.turnRate.degreesPerSecond) > kFastTurn) ++a.fastSamples;
 
   drawBar(app, a.lastBin, a.lastBinCount, barColour(a, a.lastBinCount));
   drawBar(app, bin, a.binCount[b], 14);

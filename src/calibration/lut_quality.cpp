@@ -70,6 +70,12 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
   if (verdict.rmsResidual > kSuspiciousResidual) {
     verdict.text += "; WARNING: the table leaves more than 1 deg RMS on the acquired headings";
   }
+  // A fifth of the samples or more taken in fast turns: a stretch, not a passing swing.
+  if (acquisition.samplesTaken > 0 && acquisition.fastSamples * 5 >= acquisition.samplesTaken) {
+    verdict.text += "; WARNING: the vessel turned faster than 10 deg/s for " +
+                    std::to_string(100 * acquisition.fastSamples / acquisition.samplesTaken) +
+                    "% of the samples";
+  }
   if (verdict.longestThinRun > kSuspiciousThinRun) {
     verdict.text += "; WARNING: " + std::to_string(verdict.longestThinRun) +
                     " neighbouring bins hold only the minimum of samples";

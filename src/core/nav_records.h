@@ -13,6 +13,14 @@
 
 namespace uhm {
 
+// The heading's rate of turn, followed from frame to frame.
+struct TurnRate {
+  double degreesPerSecond = 0;
+  float lastHeading = 0;
+  std::int64_t lastMs = 0;
+  bool seeded = false;  // a heading to measure from
+};
+
 struct ReferenceHeading {
   float heading = 0.0f;
   std::int32_t valid = 0;

@@ -176,6 +176,10 @@ struct NavState {
   CalibrationAcquisition calibration{};
   ReferenceHeading referenceHeading{};
   bool calibrationPortActive = false;
+  // When the last good frame arrived (the clock's monotonic milliseconds), and how fast the
+  // heading turns, smoothed over about a second of frames: + clockwise, degrees a second.
+  std::int64_t frameArrivalMs = 0;
+  TurnRate turnRate{};
   bool uhmGood = false;
   MagCalProgress magCal{};
 

@@ -6,6 +6,7 @@
 #include "core/picture_set.h"
 #include "core/status_list.h"
 #include "link/alarm_rules.h"
+#include "link/turn_rate.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
@@ -466,6 +467,11 @@ std::span<std::uint8_t> whole(NavState& s) {
   return s.*Store;
 }
 
+// A frame that carries the heading: how fast it turns.
+void followHeading(NavState& s) {
+  followTurnRate(s.turnRate, s.heading, s.frameArrivalMs);
+}
+
 void countEeprom(NavState& s, std::int32_t* count) {
   if (count != nullptr) ++*count;
   s.eepromNewData = true;
@@ -473,9 +479,15 @@ void countEeprom(NavState& s, std::int32_t* count) {
 
 const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
     {kUhmStandardData, whole<&NavState::uhmStdFrame>,
-     [](App& app) { Decoding(app, app.state.uhmStdFrame).uhmPacket(false); }},
+     [](App& app) {
+       Decoding(app, app.state.uhmStdFrame).uhmPacket(false);
+       followHeading(app.state);
+     }},
     {kUhmExtendedData, whole<&NavState::uhmExtFrame>,
-     [](App& app) { Decoding(app, app.state.uhmExtFrame).uhmPacket(true); }},
+     [](App& app) {
+       Decoding(app, app.state.uhmExtFrame).uhmPacket(true);
+       followHeading(app.state);
+     }},
     {kLookUpTable, whole<&NavState::lutFrame>, nullptr},
     {kFrameC0, whole<&NavState::frameC0>, nullptr},
     {kShortSensorData,
@@ -484,7 +496,10 @@ const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
     {kFrameC4, whole<&NavState::frameC4>, nullptr},
     {kFrameC5, whole<&NavState::frameC5>, nullptr},
     {kSensorData, whole<&NavState::sensorFrame>,
-     [](App& app) { Decoding(app, app.state.sensorFrame).sensorPacket(); }},
+     [](App& app) {
+       Decoding(app, app.state.sensorFrame).sensorPacket();
+       followHeading(app.state);
+     }},
     {kFrameD0, whole<&NavState::frameD0>, nullptr},
     {kFrameD1, whole<&NavState::frameD1>, nullptr},
     {kEepromSystem, whole<&NavState::eepromSystemFrame>,

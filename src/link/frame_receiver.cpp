@@ -39,6 +39,7 @@ ReceiveResult checkFrame(App& app) {
   // Counted before it is decoded, so the data forms written by the decoding show the same
   // count as the main window's counter.
   ++s.goodPacketCount;
+  s.frameArrivalMs = app.clock.monotonicMilliseconds();
   const FrameEffects effects = decodeFrame(app, type);
   if (app.afterGoodFrame != nullptr) app.afterGoodFrame(app, type, effects);
   s.packetCountsPending = true;

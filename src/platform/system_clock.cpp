@@ -17,4 +17,10 @@ LocalDateTime SystemClock::now() const {
           {local.tm_hour, local.tm_min, local.tm_sec, millisecond}};
 }
 
+std::int64_t SystemClock::monotonicMilliseconds() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace uhm

@@ -8,6 +8,7 @@ namespace uhm {
 class SystemClock final : public Clock {
  public:
   LocalDateTime now() const override;
+  std::int64_t monotonicMilliseconds() const override;
 };
 
 }  // namespace uhm

@@ -34,6 +34,12 @@ struct CalibrationAcquisition {
   std::int32_t lastBin = 0;
   std::int32_t lastBinCount = 0;
   std::int32_t liveTick = 0;  // the calibration form's live display counts 1..7
+  std::int32_t samplesTaken = 0;
+  std::int32_t fastSamples = 0;  // taken while the vessel turned faster than kFastTurn
 };
+
+// Degrees a second beyond which a turn is too fast for a sound calibration: the link's frame
+// age becomes a sizeable error.
+inline constexpr double kFastTurn = 10.0;
 
 }  // namespace uhm

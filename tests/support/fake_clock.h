@@ -17,7 +17,10 @@ class FakeClock final : public Clock {
     return next;
   }
 
+  std::int64_t monotonicMilliseconds() const override { return monotonicMs; }
+
   LocalTime time{12, 34, 56, 789};
+  std::int64_t monotonicMs = 0;  // the tests move it on
   LocalDate day{2026, 12, 15};
   mutable std::deque<LocalDateTime> upcoming;
 };

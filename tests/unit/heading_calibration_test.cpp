@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <tuple>
 
 #include "app/shutdown.h"
 #include "app/startup.h"
@@ -310,6 +311,14 @@ TEST_F(HeadingCalibrationTest, LiveLabelsShowWhatIsKnown) {
   reference("$HEHDT,045.6,T\r\n");
   t.kit.tick(kDisplayTimer);
   EXPECT_EQ(t.kit.text(kHeadingCalForm, LiveReferenceLabel), "045.6");
+  // The turn rate, red beyond a sound calibration's 10 deg/s.
+  for (const auto& [rate, text, colour] :
+       {std::tuple{6.04, "+6.0", 15}, std::tuple{-12.5, "-12.5", 12}}) {
+    t.state().turnRate.degreesPerSecond = rate;
+    t.kit.tick(kDisplayTimer);
+    EXPECT_EQ(t.kit.text(kHeadingCalForm, TurnRateLabel), text);
+    EXPECT_EQ(t.kit.control(kHeadingCalForm, TurnRateLabel)->foreground, colour);
+  }
 }
 
 }  // namespace

@@ -91,5 +91,27 @@ TEST(LutQualityTest, BinsWithoutSamplesHaveNoResidual) {
   EXPECT_TRUE(residuals[43]);
 }
 
+// Samples taken in turns faster than 10 deg/s: a fifth of them or more is warned about (the
+// frame age is then a sizeable error), fewer is a passing swing.
+TEST(LutQualityTest, LongStretchesOfFastTurningAreWarnedAbout) {
+  const auto a = acquired(0.0f);
+  const LutTable table = built(*a);
+  const struct {
+    int taken, fast;
+    bool warned;
+  } cases[] = {{1800, 360, true}, {1800, 359, false}, {1800, 1800, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    a->samplesTaken = c.taken;
+    a->fastSamples = c.fast;
+    const std::string text = judgeTable(table, *a).text;
+    EXPECT_EQ(text.find("WARNING: the vessel turned faster than 10 deg/s") != std::string::npos,
+              c.warned)
+        << c.fast << "/" << c.taken << ": " << text;
+  }
+  a->samplesTaken = 1800;
+  a->fastSamples = 900;
+  EXPECT_NE(judgeTable(table, *a).text.find("for 50% of the samples"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace uhm
