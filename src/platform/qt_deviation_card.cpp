@@ -1,6 +1,7 @@
 #include "platform/qt_deviation_card.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QLocale>
 #include <QPageSize>
@@ -98,6 +99,13 @@ void drawCurves(QPainter& painter, const DeviationCard& card, QRectF area) {
                    "Compass heading (deg). Solid: the table; dashed: the fitted model.");
 }
 
+// A card cut short (a full disk) is no card: the file goes, unless it is a device or a pipe
+// the user named, which is left as it is.
+void removeIfFile(QFile& file) {
+  file.close();
+  if (QFileInfo(file.fileName()).isFile()) file.remove();
+}
+
 }  // namespace
 
 bool writeDeviationCardPdf(const DeviationCard& card, const std::string& path, std::string& error) {
@@ -116,6 +124,7 @@ bool writeDeviationCardPdf(const DeviationCard& card, const std::string& path, s
   QPainter painter;
   if (!painter.begin(&writer)) {
     error = "cannot draw the card into " + path;
+    removeIfFile(file);
     return false;
   }
   const double width = writer.width() / kDotsPerMm;
@@ -145,6 +154,7 @@ bool writeDeviationCardPdf(const DeviationCard& card, const std::string& path, s
   file.close();
   if (file.error() != QFileDevice::NoError) {
     error = "cannot write " + path + ": " + file.errorString().toStdString();
+    removeIfFile(file);
     return false;
   }
   return true;

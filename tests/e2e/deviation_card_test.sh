@@ -56,4 +56,11 @@ refused "$work/bad.csv" "not a table's CSV file"
 "$program" --deviation-card "$work/swing.csv" "$work/no/such/folder/card.pdf" >"$work/out" 2>"$work/err"
 [ $? -eq 1 ] || fail "an output that cannot be written should exit 1"
 grep -q "cannot write" "$work/err" || fail "no reason for the output: $(cat "$work/err")"
+# A full disk: the failure is said, and a device named as the output is left alone.
+if [ -c /dev/full ] && [ -w /dev/full ]; then
+  "$program" --deviation-card "$work/swing.csv" /dev/full >"$work/out" 2>"$work/err"
+  [ $? -eq 1 ] || fail "a full disk should exit 1"
+  grep -q "cannot write /dev/full" "$work/err" || fail "no reason for the full disk: $(cat "$work/err")"
+  [ -c /dev/full ] || fail "/dev/full was removed"
+fi
 echo "ok"
