@@ -1,5 +1,6 @@
 #include "calibration/heading_calibration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,10 +85,7 @@ void takeReferenceLine(App& app, std::string_view line) {
   const std::string_view rest = line.substr(kHdtStart.size());
   const std::optional<float> heading = headingField(rest.substr(0, rest.find_first_of(",*")));
   if (!heading) return;
-  ReferenceHeading& reference = app.state.referenceHeading;
-  reference.heading = *heading;
-  reference.valid = 1;
-  reference.age = 0;
+  noteReferenceHeading(app, *heading);
 }
 
 }  // namespace
@@ -99,6 +97,7 @@ void ageReferenceHeading(App& app) {
   if (reference.age == kReferenceLifetimeSeconds) {
     reference.valid = 0;
     reference.heading = 0.0f;
+    reference.stampedCount = 0;  // a later sentence does not bracket frames from before
   }
 }
 
@@ -141,6 +140,7 @@ void startAcquisition(App& app) {
   a.binNext.fill(0);
   a.samplesTaken = 0;
   a.fastSamples = 0;
+  s.pendingSamples.count = 0;
   for (auto& slot : a.samples)
     slot.fill(0.0f);
   s.pcLut.entries.fill(0);
@@ -156,15 +156,19 @@ bool stopAcquisition(App& app) {
   return missingBins(a) == 0;
 }
 
-void takeCalibrationSample(App& app) {
+namespace {
+
+constexpr std::int64_t kLongestWaitMs = 200;
+
+// One uHM heading filed under the reference heading's whole degree.
+void fileSample(App& app, float referenceHeading, float uhmHeading) {
   NavState& s = app.state;
   CalibrationAcquisition& a = s.calibration;
-  if (a.state != 1 || !s.uhmGood || s.referenceHeading.valid != 1) return;
-  int bin = static_cast<int>(std::nearbyint(s.referenceHeading.heading));
+  int bin = static_cast<int>(std::nearbyint(referenceHeading));
   if (bin < 0 || bin > kCalibrationBins - 1) bin = 0;
   const auto b = static_cast<std::size_t>(bin);
   if (a.binCount[b] < kCalibrationSlots) ++a.binCount[b];
-  a.samples[static_cast<std::size_t>(a.binNext[b])][b] = s.heading;
+  a.samples[static_cast<std::size_t>(a.binNext[b])][b] = uhmHeading;
   a.binNext[b] = (a.binNext[b] + 1) % kCalibrationSlots;
   ++a.samplesTaken;
   if (std::fabs(s.turnRate.degreesPerSecond) > kFastTurn) ++a.fastSamples;
@@ -178,10 +182,79 @@ void takeCalibrationSample(App& app) {
   char fog[8];
   std::snprintf(fog, sizeof fog, "%03d", bin);
   // The difference is not wrapped: bin 0 against 359.8 shows -359.8.
-  const double delta = static_cast<double>(bin) - static_cast<double>(s.heading);
+  const double delta = static_cast<double>(bin) - static_cast<double>(uhmHeading);
   app.kit.setText(kHeadingCalForm, CalStatusLabel,
-                  std::string("FOG=") + fog + "  uHM=" + maskNumber(s.heading, 3, 1) + "  Delta=" +
+                  std::string("FOG=") + fog + "  uHM=" + maskNumber(uhmHeading, 3, 1) + "  Delta=" +
                       maskNumber(delta, 1, 1) + " Bins Missing=" + std::to_string(missingBins(a)));
+}
+
+// Files the waiting samples the reference now brackets; keeps those still within their wait
+// for a later sentence, and lets the rest go.
+void fileWaitingSamples(App& app) {
+  NavState& s = app.state;
+  PendingSamples& pending = s.pendingSamples;
+  const ReferenceHeading& reference = s.referenceHeading;
+  const std::int64_t now = app.clock.monotonicMilliseconds();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pending.count; ++i) {
+    const StampedHeading sample = pending.samples[i];
+    const bool sentenceAfter =
+        reference.valid == 1 && reference.stampedCount > 0 && sample.ms <= reference.stamped[1].ms;
+    if (sentenceAfter) {
+      // Taken only when the sentence after it came within the wait, and one before it is kept.
+      const std::optional<float> at = referenceAt(reference, sample.ms);
+      if (at && reference.stamped[1].ms - sample.ms <= kLongestWaitMs && s.calibration.state == 1) {
+        fileSample(app, *at, sample.heading);
+      }
+      continue;
+    }
+    if (now - sample.ms <= kLongestWaitMs) pending.samples[kept++] = sample;
+  }
+  pending.count = kept;
+}
+
+}  // namespace
+
+std::optional<float> referenceAt(const ReferenceHeading& reference, std::int64_t ms) {
+  if (reference.valid != 1 || reference.stampedCount == 0) return std::nullopt;
+  const StampedHeading& later = reference.stamped[1];
+  if (ms > later.ms) return std::nullopt;  // wait for the sentence after it
+  if (ms == later.ms) return later.heading;
+  if (reference.stampedCount < 2) return std::nullopt;
+  const StampedHeading& earlier = reference.stamped[0];
+  if (ms < earlier.ms) return std::nullopt;
+  double turn = static_cast<double>(later.heading) - static_cast<double>(earlier.heading);
+  if (turn > 180.0) turn -= 360.0;
+  if (turn < -180.0) turn += 360.0;
+  const double fraction =
+      static_cast<double>(ms - earlier.ms) / static_cast<double>(later.ms - earlier.ms);
+  double heading = static_cast<double>(earlier.heading) + fraction * turn;
+  if (heading < 0.0) heading += 360.0;
+  if (heading >= 360.0) heading -= 360.0;
+  return static_cast<float>(heading);
+}
+
+void noteReferenceHeading(App& app, float heading) {
+  ReferenceHeading& reference = app.state.referenceHeading;
+  reference.heading = heading;
+  reference.valid = 1;
+  reference.age = 0;
+  reference.stamped[0] = reference.stamped[1];
+  reference.stamped[1] = {heading, app.clock.monotonicMilliseconds()};
+  reference.stampedCount = std::min(reference.stampedCount + 1, 2);
+  fileWaitingSamples(app);
+}
+
+void takeCalibrationSample(App& app) {
+  NavState& s = app.state;
+  if (s.calibration.state != 1 || !s.uhmGood) return;
+  PendingSamples& pending = s.pendingSamples;
+  if (pending.count == kPendingSamples) {  // the oldest gives way
+    std::copy(pending.samples.begin() + 1, pending.samples.end(), pending.samples.begin());
+    --pending.count;
+  }
+  pending.samples[pending.count++] = {s.heading, s.frameArrivalMs};
+  fileWaitingSamples(app);
 }
 
 }  // namespace uhm

@@ -1,6 +1,8 @@
 // The uHM heading calibration against a reference heading read from the output port.
 #pragma once
 
+#include <optional>
+
 #include "core/app.h"
 
 namespace uhm {
@@ -25,8 +27,17 @@ void startAcquisition(App& app);
 [[nodiscard]] bool stopAcquisition(App& app);
 int missingBins(const CalibrationAcquisition& acquisition);
 
-// Takes one sample into the heading bins after a good frame while acquiring.
+// After a good frame while acquiring: the uHM heading and its arrival wait for the reference
+// sentence after them, and are filed under the reference interpolated to the frame's arrival
+// (across 359/0) from the two sentences around it; a frame older than the sentences kept, or
+// still without a later sentence 200 ms after it arrived, is not taken.
 void takeCalibrationSample(App& app);
+// A reference sentence taken: stamped with its arrival, and the samples waiting for it filed.
+void noteReferenceHeading(App& app, float heading);
+// The reference at a moment, interpolated from the two sentences around it (at or after the
+// only one kept, exactly then); nothing for a moment after the last sentence or before the
+// older one.
+std::optional<float> referenceAt(const ReferenceHeading& reference, std::int64_t ms);
 // Reads reference-heading sentences from the calibration port.
 void readReferenceHeading(App& app);
 // Redraws the calibration form's live values.

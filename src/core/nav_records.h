@@ -21,11 +21,28 @@ struct TurnRate {
   bool seeded = false;  // a heading to measure from
 };
 
+// A heading and when it arrived (the clock's monotonic milliseconds).
+struct StampedHeading {
+  float heading = 0.0f;
+  std::int64_t ms = 0;
+};
+
 struct ReferenceHeading {
   float heading = 0.0f;
   std::int32_t valid = 0;
   std::int32_t age = 5;  // seconds since the last sentence, stops at 5
   std::string line;      // bytes of the sentence coming in
+  // The last two sentences taken, the older first: a uHM frame that arrived between them is
+  // filed under the reference interpolated to its own arrival.
+  std::array<StampedHeading, 2> stamped{};
+  std::int32_t stampedCount = 0;  // 0-2
+};
+
+// uHM headings of an acquisition waiting for the reference after them (at most 200 ms).
+inline constexpr std::size_t kPendingSamples = 16;
+struct PendingSamples {
+  std::array<StampedHeading, kPendingSamples> samples{};
+  std::size_t count = 0;  // the oldest first
 };
 
 // Live bias measurement as the device reports it on its data pages.

@@ -175,6 +175,7 @@ struct NavState {
   LutTable flashLut{};
   CalibrationAcquisition calibration{};
   ReferenceHeading referenceHeading{};
+  PendingSamples pendingSamples{};
   bool calibrationPortActive = false;
   // When the last good frame arrived (the clock's monotonic milliseconds), and how fast the
   // heading turns, smoothed over about a second of frames: + clockwise, degrees a second.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -46,9 +47,9 @@ class HeadingCalibrationTest : public ::testing::Test {
     t.kit.click(kMainForm, SetupButton);
     t.kit.click(kSetupForm, CalibrateUhmButton);
   }
+  // A reference sentence and a uHM frame arriving in the same receive tick.
   void sample(float referenceHeading, float uhmHeading) {
-    t.state().referenceHeading.valid = 1;
-    t.state().referenceHeading.heading = referenceHeading;
+    noteReferenceHeading(*t.app, referenceHeading);
     t.state().heading = uhmHeading;
     takeCalibrationSample(*t.app);
   }
@@ -135,6 +136,71 @@ TEST_F(HeadingCalibrationTest, SamplesGoToTheBinOfTheReferenceAndFullBinsRollOve
   t.state().referenceHeading.valid = 0;
   takeCalibrationSample(*t.app);
   EXPECT_EQ(acquisition().binCount[20], 50);
+}
+
+// The reference between two sentences, interpolated to a moment, across north too.
+TEST(ReferenceAtTest, InterpolatesBetweenTheTwoSentencesAroundAMoment) {
+  ReferenceHeading reference;
+  reference.valid = 1;
+  reference.stamped = {StampedHeading{358.0f, 1000}, StampedHeading{2.0f, 1100}};
+  reference.stampedCount = 2;
+  const struct {
+    std::int64_t ms;
+    std::optional<float> heading;
+  } cases[] = {{1000, 358.0f}, {1025, 359.0f}, {1050, 0.0f},       {1075, 1.0f},
+               {1100, 2.0f},   {1101, {}},     {999, std::nullopt}};
+  for (const auto& c : cases) {
+    const std::optional<float> at = referenceAt(reference, c.ms);
+    ASSERT_EQ(at.has_value(), c.heading.has_value()) << c.ms;
+    if (at) {
+      EXPECT_NEAR(*at, *c.heading, 1e-4) << c.ms;
+    }
+  }
+  reference.stamped = {StampedHeading{40.0f, 1100}, StampedHeading{30.0f, 1200}};  // backwards
+  EXPECT_NEAR(*referenceAt(reference, 1150), 35.0f, 1e-4);
+  reference.stampedCount = 1;  // only the later one
+  EXPECT_EQ(referenceAt(reference, 1200), 30.0f);
+  EXPECT_FALSE(referenceAt(reference, 1150));
+  reference.valid = 0;
+  EXPECT_FALSE(referenceAt(reference, 1200));
+}
+
+// A frame waits for the sentence after it and is filed under the reference of its own
+// arrival, not under the last sentence before it; a frame still without one 200 ms on is
+// not taken.
+TEST_F(HeadingCalibrationTest, AFrameIsFiledUnderTheReferenceOfItsOwnArrival) {
+  goodUhm();
+  startAcquisition(*t.app);
+  const auto frame = [&](std::int64_t ms, float uhm) {
+    t.clock.monotonicMs = ms;
+    t.state().frameArrivalMs = ms;
+    t.state().heading = uhm;
+    takeCalibrationSample(*t.app);
+  };
+  const auto sentence = [&](std::int64_t ms, float heading) {
+    t.clock.monotonicMs = ms;
+    noteReferenceHeading(*t.app, heading);
+  };
+  sentence(1000, 10.0f);
+  frame(1040, 10.9f);  // turning at 60 deg/s: the reference at 1040 is 12.4
+  EXPECT_EQ(acquisition().binCount[10], 0);
+  EXPECT_EQ(acquisition().binCount[12], 0);  // waiting for the next sentence
+  sentence(1100, 16.0f);
+  EXPECT_EQ(acquisition().binCount[12], 1);
+  EXPECT_EQ(acquisition().binCount[10], 0);  // not the sentence before it
+
+  frame(1150, 20.0f);
+  frame(1380, 21.0f);  // the first has waited too long by now
+  sentence(1390, 22.0f);
+  EXPECT_EQ(acquisition().samplesTaken, 2);  // 1150 dropped, 1380 taken
+  EXPECT_EQ(acquisition().binCount[22], 1);
+  EXPECT_EQ(acquisition().binCount[19], 0);
+  // Sentences that stop: the reference ages out, and a frame waits for nothing.
+  for (int second = 0; second < 5; ++second)
+    ageReferenceHeading(*t.app);
+  frame(1400, 23.0f);
+  sentence(1450, 24.0f);  // the first sentence after the silence brackets nothing before it
+  EXPECT_EQ(acquisition().samplesTaken, 2);
 }
 
 TEST_F(HeadingCalibrationTest, StopTellsWhetherEveryBinHasItsMinimum) {
