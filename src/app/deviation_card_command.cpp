@@ -11,6 +11,7 @@
 #include "platform/qt_deviation_card.h"
 #include "platform/system_clock.h"
 #include "protocol/lut_codecs.h"
+#include "protocol/lut_table.h"
 
 namespace uhm {
 namespace {
@@ -36,7 +37,8 @@ int writeDeviationCardCommand(const std::string& tablePath, const std::string& o
   }
   LutTable table{};
   if (isCsv(tablePath)) {
-    if (std::filesystem::file_size(tablePath, error) > kLargestLutCsvBytes) {
+    const std::uintmax_t size = std::filesystem::file_size(tablePath, error);
+    if (!error && size > kLargestLutCsvBytes) {
       return fail(tablePath + ": too large for a table's CSV file");
     }
     const std::optional<std::string> text = readWholeFile(tablePath);
@@ -46,12 +48,10 @@ int writeDeviationCardCommand(const std::string& tablePath, const std::string& o
       return fail(tablePath + ": not a table's CSV file: " +
                   (import.trace.empty() ? std::string("no lines") : import.trace.back()));
     }
+    // A CSV carries no description of its own: the card names the file.
+    clearLutTable(table, std::filesystem::path(tablePath).filename().string().c_str());
     table.valid = 1;
     table.entries = import.entries;
-    const std::string name = std::filesystem::path(tablePath).filename().string();
-    const std::size_t length = std::min(name.size(), table.description.size());
-    table.description.fill(' ');
-    std::copy_n(name.begin(), length, table.description.begin());
   } else {
     const std::optional<std::string> bytes = readWholeFile(tablePath);
     if (!bytes) return fail(tablePath + ": cannot be read");

@@ -1,6 +1,5 @@
 #include "core/nav_state.h"
 
-
 namespace uhm {
 
 void initialiseNavState(NavState& state) {

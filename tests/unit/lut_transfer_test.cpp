@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "protocol/lut_record.h"
 #include "device_model.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"
+#include "protocol/lut_record.h"
 #include "test_app.h"
 
 namespace uhm {
