@@ -231,7 +231,36 @@ Bytes DeviceModel::dataFrame(double now) {
   advance(now);
   const Motion m = motionAt(now, options_.turnSeconds, options_.turnReverseEvery);
   ++framesSent_;
-  return options_.device == DeviceKind::Uhm ? uhmFrame(m) : sensorFrame(m);
+  if (options_.device != DeviceKind::Uhm) return sensorFrame(m);
+  Bytes frame = uhmFrame(m);
+  noteHeadingError(now, m.heading);
+  return frame;
+}
+
+void DeviceModel::noteHeadingError(double now, double trueHeading) {
+  if (turnStartedAt_ < 0) {
+    turnStartedAt_ = now;
+    errorSquares_ = 0;
+    largestError_ = 0;
+    errorFrames_ = 0;
+  }
+  double error = std::fmod(reading_.magneticHeading - trueHeading, 360.0);
+  if (error > 180) error -= 360;
+  if (error <= -180) error += 360;
+  errorSquares_ += error * error;
+  if (std::fabs(error) > std::fabs(largestError_)) largestError_ = error;
+  ++errorFrames_;
+  if (now - turnStartedAt_ >= options_.turnSeconds) {
+    finishedTurn_ =
+        TurnError{std::sqrt(errorSquares_ / errorFrames_), largestError_, errorFrames_, ram_.valid};
+    turnStartedAt_ = -1;
+  }
+}
+
+std::optional<TurnError> DeviceModel::takeTurnError() {
+  std::optional<TurnError> turn = finishedTurn_;
+  finishedTurn_.reset();
+  return turn;
 }
 
 Bytes DeviceModel::uhmFrame(const Motion& m) {
@@ -527,6 +556,7 @@ void DeviceModel::command(const Bytes& frame, double now) {
       break;
     case Command::EraseRamLut:
       ram_ = Table{};
+      turnStartedAt_ = -1;
       break;
     case Command::StartMagCalibration:
       magCalRunning_ = true;
@@ -554,7 +584,9 @@ void DeviceModel::table(const Bytes& frame) {
   for (std::size_t k = 0; k < 360; ++k)
     received.entries[k] = i16le(frame, 4 + 2 * k);
   received.description.assign(frame.begin() + 725, frame.begin() + 746);
-  if (received.valid) ram_ = received;
+  if (!received.valid) return;
+  ram_ = received;
+  turnStartedAt_ = -1;  // a turn measures one table
 }
 
 Bytes DeviceModel::lookUpTableFrame(const Table& t, std::uint8_t kind) const {

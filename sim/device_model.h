@@ -47,6 +47,15 @@ struct Reading {
   std::uint8_t page = 0;
 };
 
+// How far the uHM heading sent was from the true heading over one full turn of the vessel:
+// what a calibration is for, measured where the truth is known.
+struct TurnError {
+  double rms = 0;      // degrees
+  double largest = 0;  // degrees, by magnitude, with its sign
+  int frames = 0;
+  bool ramTable = false;  // the RAM table corrected every frame of the turn
+};
+
 struct Table {
   bool valid = false;
   std::array<std::int16_t, 360> entries{};  // tenths of a degree
@@ -69,6 +78,9 @@ class DeviceModel {
   // The data frame for `now` and what it means (the frame and page counters advance).
   Bytes dataFrame(double now);
   const Reading& lastReading() const { return reading_; }
+  // The error over the turn just completed, once: a turn is counted from the first uHM frame
+  // after the start or after the RAM table changed.
+  std::optional<TurnError> takeTurnError();
 
   // --- device state, visible for tests ---
   bool slaved() const { return slaved_; }
@@ -86,6 +98,7 @@ class DeviceModel {
   void advance(double now);
   Bytes uhmFrame(const Motion& m);
   Bytes sensorFrame(const Motion& m);
+  void noteHeadingError(double now, double trueHeading);
   void fillPage(std::span<std::uint8_t> frame, std::uint8_t page) const;
   double correctedUhmHeading(double trueHeading, double* uncorrected) const;
   Bytes lookUpTableFrame(const Table& table, std::uint8_t kind) const;
@@ -151,6 +164,13 @@ class DeviceModel {
 
   Table ram_;
   Table flash_;
+
+  // The uHM heading's error since the turn began.
+  double turnStartedAt_ = -1;  // negative: begins with the next frame
+  double errorSquares_ = 0;
+  double largestError_ = 0;
+  int errorFrames_ = 0;
+  std::optional<TurnError> finishedTurn_;
 
   // uMK magnetic calibration.
   bool magCalRunning_ = false;

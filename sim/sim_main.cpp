@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,12 @@ int main(int argc, char** argv) {
     } else {
       for (std::vector<std::uint8_t>& frame : device.poll(now)) {
         sensorLine.push(faults.onLine(std::move(frame), now));
+      }
+      if (const std::optional<TurnError> turn = device.takeTurnError();
+          turn && options.reportError) {
+        std::printf("uhmsim: turn error %.3f deg RMS, largest %+.3f deg, %d frames, RAM table %s\n",
+                    turn->rms, turn->largest, turn->frames, turn->ramTable ? "on" : "off");
+        std::fflush(stdout);
       }
     }
     sensorLine.flush(writeSensor);

@@ -32,11 +32,14 @@ std::string simUsage() {
          "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
          "              [--drop-after SECONDS [--drop-for SECONDS [--drop-every SECONDS]]]\n"
          "              [--corrupt-every N] [--noise] [--seed N] [--turn-seconds N]\n"
-         "              [--turn-reverse-every N] [--reference-delay MS] [--watch-stdin]\n"
+         "              [--turn-reverse-every N] [--reference-delay MS] [--report-error]\n"
+         "              [--watch-stdin]\n"
          "       uhmsim --replay FILE [--speed 0.25-50|max] [--from SECONDS] [--loop]\n"
          "              [--start-after SECONDS]\n"
          "              [--port PATH [--baud N]] [--watch-stdin]\n"
-         "Without --port a pseudo-terminal is made and its path printed on the first line.\n";
+         "Without --port a pseudo-terminal is made and its path printed on the first line.\n"
+         "--report-error prints, after every turn, how far the uHM heading sent was from the\n"
+         "true heading.\n";
 }
 
 SimOptions parseSimOptions(std::span<const std::string> arguments) {
@@ -61,6 +64,8 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       o.noise = true;
     } else if (a == "--watch-stdin") {
       o.watchStdin = true;
+    } else if (a == "--report-error") {
+      o.reportError = true;
     } else if (a == "--device") {
       const std::string* v = value();
       if (v == nullptr) return o;

@@ -21,6 +21,7 @@ struct SimOptions {
   int corruptEvery = 0;     // damage one byte of every N-th frame (0: never)
   bool noise = false;       // random bytes between frames
   bool watchStdin = false;  // end when standard input closes (the parent has gone)
+  bool reportError = false;  // print the uHM heading's true error after every turn
   unsigned seed = 1;
   std::optional<ReplayOptions> replay;  // --replay FILE: play a recording instead of a device
   bool help = false;

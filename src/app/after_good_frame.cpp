@@ -33,7 +33,7 @@ void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects) {
   drawPanelLamps(app);
   updateSystemAlarm(app);
   if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
-  if (s.calibration.state == 1) takeCalibrationSample(app);
+  takeCalibrationSample(app);  // only while acquiring or verifying
 }
 
 }  // namespace uhm

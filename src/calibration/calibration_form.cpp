@@ -3,14 +3,17 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calibration/calibration_form_controls.h"
+#include "calibration/calibration_preferences_file.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_build.h"
 #include "calibration/lut_forms.h"
 #include "calibration/lut_quality.h"
+#include "calibration/verification_swing.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/panel_lamps.h"
@@ -27,7 +30,9 @@ constexpr std::string_view kForm = kHeadingCalForm;
 constexpr int kLightRed = 12;
 constexpr int kCurveMiddle = 125;  // canvas row of a zero correction
 constexpr double kPixelsPerTenth = 0.4;
-constexpr int kFittedCurveColour = 14;  // yellow
+constexpr int kFittedCurveColour = 14;   // yellow
+constexpr int kResidualColour = 15;      // white
+constexpr int kVerificationColour = 12;  // light red
 
 // The main window's output light, and what the setup form's live-output box says.
 void showOutputPort(App& app, bool open, std::string_view liveText) {
@@ -82,27 +87,37 @@ void plotFittedCurve(App& app) {
   app.kit.refreshCanvas(kForm, TablesCanvas);
 }
 
-// After a complete acquisition, the error the PC table leaves on the acquired headings, in
-// white: a flat line on the middle row says the table does its work.
-void plotResiduals(App& app) {
-  const NavState& s = app.state;
-  if (s.pcLut.valid != 1 || s.calibration.state != 2) return;
+// Errors per degree as broken lines: a degree without one breaks the line.
+void plotErrors(App& app, const std::array<std::optional<double>, kCalibrationBins>& errors,
+                int colour) {
   std::vector<CanvasPoint> run;
   const auto flush = [&] {
-    if (run.size() > 1) app.kit.drawPolyline(kForm, TablesCanvas, run, 15);
+    if (run.size() > 1) app.kit.drawPolyline(kForm, TablesCanvas, run, colour);
     run.clear();
   };
-  const auto residuals = residualErrors(s.pcLut, s.calibration);
-  for (std::size_t bin = 0; bin < residuals.size(); ++bin) {
-    if (!residuals[bin]) {
+  for (std::size_t bin = 0; bin < errors.size(); ++bin) {
+    if (!errors[bin]) {
       flush();
       continue;
     }
-    const auto offset = static_cast<int>(std::nearbyint(kPixelsPerTenth * 10.0 * *residuals[bin]));
+    const auto offset = static_cast<int>(std::nearbyint(kPixelsPerTenth * 10.0 * *errors[bin]));
     run.push_back({static_cast<int>(bin), kCurveMiddle - offset});
   }
   flush();
   app.kit.refreshCanvas(kForm, TablesCanvas);
+}
+
+// After a complete acquisition, the error the PC table leaves on the acquired headings, in
+// white: a flat line on the middle row says the table does its work. After a verification
+// swing, the error the uHM has left with its table, in light red.
+void plotResiduals(App& app) {
+  const NavState& s = app.state;
+  if (s.pcLut.valid == 1 && s.calibration.state == 2) {
+    plotErrors(app, residualErrors(s.pcLut, s.calibration), kResidualColour);
+  }
+  if (s.verification.state == 2) {
+    plotErrors(app, verificationErrors(s.verification), kVerificationColour);
+  }
 }
 
 void paintTablesBackground(App& app) {
@@ -135,19 +150,33 @@ void paintProgress(App& app) {
   app.kit.refreshCanvas(kForm, ProgressCanvas);
 }
 
+// Start and Verify each take the vessel's turns for themselves: while one runs the other
+// waits, and the latency the samples are filed with stays as it is.
+void showTurnButtons(App& app) {
+  const bool acquiring = app.state.calibration.state == 1;
+  const bool verifying = app.state.verification.state == 1;
+  app.kit.setText(kForm, VerifyButton, verifying ? "Stop Verifying" : "Verify Look-up Table");
+  app.kit.setEnabled(kForm, VerifyButton, !acquiring);
+  app.kit.setEnabled(kForm, StartStopButton, !verifying);
+  app.kit.setEnabled(kForm, ReferenceLatencyUpDown, !acquiring && !verifying);
+}
+
 void startOrStop(App& app) {
   CalibrationAcquisition& a = app.state.calibration;
+  if (app.state.verification.state == 1) return;  // one turn at a time
   if (a.state != 1) {
     startAcquisition(app);
     app.kit.setText(kForm, StartStopButton, "Stop Calibration");
     // No table can be built from bins that are filling again.
     app.kit.setEnabled(kForm, BuildTableButton, false);
     paintProgress(app);
+    showTurnButtons(app);
     return;
   }
   const bool complete = stopAcquisition(app);
   app.kit.setText(kForm, StartStopButton, "Start Calibration");
   app.kit.setEnabled(kForm, BuildTableButton, complete);
+  showTurnButtons(app);
   if (complete) {
     app.kit.messageBox(kForm,
                        "You have enough data to build a Look-Up Table.||Click 'Build Look-Up "
@@ -159,6 +188,21 @@ void startOrStop(App& app) {
                        "Re-start the calibration and ensure that all Bins are filled.",
                        "Insuffiicent Data!", BoxButtons::Ok);
   }
+}
+
+// Verify starts a swing, or stops one before its full turn.
+void verifyOrStop(App& app) {
+  if (app.state.verification.state == 1) {
+    cancelVerification(app);
+  } else if (app.state.calibration.state != 1) {
+    startVerification(app);
+  }
+  showTurnButtons(app);
+}
+
+void changeReferenceLatency(App& app, int milliseconds) {
+  app.calibrationPreferences.referenceLatencyMs = milliseconds;
+  static_cast<void>(saveCalibrationPreferences(app));
 }
 
 void closeCalibration(App& app) {
@@ -202,25 +246,37 @@ void openHeadingCalibration(App& app) {
 
 void designCalibrationForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
+  loadCalibrationPreferences(app);
+  app.kit.setUpDownPosition(kForm, ReferenceLatencyUpDown,
+                            app.calibrationPreferences.referenceLatencyMs);
   app.kit.setEnabled(kForm, BuildTableButton, false);
   if (app.state.calibration.state == 1) app.kit.setText(kForm, StartStopButton, "Stop Calibration");
+  showTurnButtons(app);
   paintProgress(app);
   plotAllTables(app);
 }
 
-void calibrationFormEvent(App& app, int controlId, EventKind event, int) {
+void calibrationFormEvent(App& app, int controlId, EventKind event, int value) {
   if (event == EventKind::Close) {
     closeCalibration(app);
     return;
   }
+  if (event == EventKind::Change && controlId == ReferenceLatencyUpDown) {
+    changeReferenceLatency(app, value);
+    return;
+  }
   if (event != EventKind::Click) return;
   switch (controlId) {
+    case VerifyButton:
+      verifyOrStop(app);
+      return;
     case StartStopButton:
       startOrStop(app);
       return;
     case BuildTableButton: {
       buildLookupTable(app);
-      const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration);
+      const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration,
+                                            app.calibrationPreferences.referenceLatencyMs);
       app.kit.trace(verdict.text);
       addTimedStatusLine(app, verdict.text);
       reportDeviation(app, app.state.pcLut);
@@ -259,15 +315,18 @@ void calibrationFormClosed(App& app) {
   NavState& s = app.state;
   // The uHM is never left in calibration mode by a form that is gone, however it went.
   if (s.calibration.state == 1) static_cast<void>(stopAcquisition(app));
+  cancelVerification(app);
   s.calibrationPortActive = false;
   stopOutput(app);
 }
 
 void refreshCalibrationForm(App& app) {
   NavState& s = app.state;
+
   std::int32_t& tick = s.calibration.liveTick;
   tick = tick >= 7 ? 1 : tick + 1;
   if (tick == 1) {
+    showTurnButtons(app);  // a swing ends by itself after its full turn
     paintTablesBackground(app);
     plotTable(app, s.pcLut, PcTableLabel, 13);
     plotFittedCurve(app);

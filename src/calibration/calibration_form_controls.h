@@ -20,6 +20,9 @@ enum HeadingCalControl : int {
   TableFilesButton = 8317,
   DeviationCardButton = 8318,
   TurnRateLabel = 8319,
+  VerifyButton = 8320,
+  ReferenceLatencyUpDown = 8321,
+  ReferenceLatencyCaption = 8322,
 };
 
 enum MagCalControl : int {

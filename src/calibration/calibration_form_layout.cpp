@@ -3,6 +3,7 @@
 #include <array>
 
 #include "calibration/calibration_form_controls.h"
+#include "protocol/calibration_preferences.h"
 
 namespace uhm {
 namespace {
@@ -42,9 +43,15 @@ constexpr std::array kHeadingCalFields = {
     valueLabel(box(8319, 236, 352, 39, 13, "Turn deg/s", S::Left), 15, "???"),
     calButton(8300, 17.5, "Start Calibration"),
     calButton(8301, 19.3125, "Build Look-up Table"),
+    calButton(8320, 21.125, "Verify Look-up Table"),
     calButton(8316, 22.9375, "Look-up Table Management"),
     calButton(8318, 24.75, "Deviation Card..."),
     calButton(8317, 26.5625, "Look-up Table File Utilities"),
+    form::coloured(
+        15, kDefaultColour,
+        form::label(8322, form::cells(55.375, 28.5, 12.5, 1.125), "Reference latency ms")),
+    form::upDown(8321, form::cells(68.125, 28.375, 7.125, 1.375), kLeastReferenceLatencyMs,
+                 kMostReferenceLatencyMs),
     calButton(8307, 30.1875, "Close Window"),
     form::withFont(10, form::coloured(14, 8,
                                       form::label(8310, form::cells(18.75, 33.25, 55.125, 0.8125),

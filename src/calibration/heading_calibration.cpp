@@ -8,8 +8,10 @@
 #include <string>
 
 #include "calibration/calibration_form_controls.h"
+#include "calibration/verification_swing.h"
 #include "core/form_names.h"
 #include "link/commands.h"
+#include "protocol/angles.h"
 #include "protocol/digit_mask.h"
 
 namespace uhm {
@@ -140,6 +142,7 @@ void startAcquisition(App& app) {
   a.binNext.fill(0);
   a.samplesTaken = 0;
   a.fastSamples = 0;
+  a.byDirection = {};
   s.pendingSamples.count = 0;
   for (auto& slot : a.samples)
     slot.fill(0.0f);
@@ -160,8 +163,21 @@ namespace {
 
 constexpr std::int64_t kLongestWaitMs = 200;
 
-// One uHM heading filed under the reference heading's whole degree.
-void fileSample(App& app, float referenceHeading, float uhmHeading) {
+constexpr double kLeastDirectedTurn = 1.0;  // degrees a second: slower is no direction
+
+// The rate the reference turned at between its two sentences kept; 0 with only one.
+double referenceTurnRate(const ReferenceHeading& reference) {
+  if (reference.stampedCount < 2) return 0.0;
+  const StampedHeading& earlier = reference.stamped[0];
+  const StampedHeading& later = reference.stamped[1];
+  if (later.ms <= earlier.ms) return 0.0;
+  return wrap180(static_cast<double>(later.heading) - static_cast<double>(earlier.heading)) *
+         1000.0 / static_cast<double>(later.ms - earlier.ms);
+}
+
+// One uHM heading filed under the reference heading's whole degree, and beside it, for the
+// reference's latency, how far it was from the reference in a turn of this direction.
+void fileSample(App& app, float referenceHeading, float uhmHeading, double referenceRate) {
   NavState& s = app.state;
   CalibrationAcquisition& a = s.calibration;
   int bin = static_cast<int>(std::nearbyint(referenceHeading));
@@ -172,6 +188,13 @@ void fileSample(App& app, float referenceHeading, float uhmHeading) {
   a.binNext[b] = (a.binNext[b] + 1) % kCalibrationSlots;
   ++a.samplesTaken;
   if (std::fabs(s.turnRate.degreesPerSecond) > kFastTurn) ++a.fastSamples;
+  if (std::fabs(referenceRate) >= kLeastDirectedTurn) {
+    TurnDirectionSums& sums = a.byDirection[referenceRate > 0 ? 0 : 1];
+    sums.difference[b] +=
+        wrap180(static_cast<double>(uhmHeading) - static_cast<double>(referenceHeading));
+    sums.rate[b] += referenceRate;
+    ++sums.count[b];
+  }
 
   drawBar(app, a.lastBin, a.lastBinCount, barColour(a, a.lastBinCount));
   drawBar(app, bin, a.binCount[b], 14);
@@ -195,6 +218,10 @@ void fileWaitingSamples(App& app) {
   PendingSamples& pending = s.pendingSamples;
   const ReferenceHeading& reference = s.referenceHeading;
   const std::int64_t now = app.clock.monotonicMilliseconds();
+  // A sentence told late arrives that much later still.
+  const std::int64_t wait =
+      kLongestWaitMs + std::max(0, app.calibrationPreferences.referenceLatencyMs);
+  const double rate = referenceTurnRate(reference);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < pending.count; ++i) {
     const StampedHeading sample = pending.samples[i];
@@ -203,12 +230,16 @@ void fileWaitingSamples(App& app) {
     if (sentenceAfter) {
       // Taken only when the sentence after it came within the wait, and one before it is kept.
       const std::optional<float> at = referenceAt(reference, sample.ms);
-      if (at && reference.stamped[1].ms - sample.ms <= kLongestWaitMs && s.calibration.state == 1) {
-        fileSample(app, *at, sample.heading);
+      if (at && reference.stamped[1].ms - sample.ms <= kLongestWaitMs) {
+        if (s.calibration.state == 1) {
+          fileSample(app, *at, sample.heading, rate);
+        } else if (s.verification.state == 1) {
+          fileVerificationSample(app, *at, sample.heading);
+        }
       }
       continue;
     }
-    if (now - sample.ms <= kLongestWaitMs) pending.samples[kept++] = sample;
+    if (now - sample.ms <= wait) pending.samples[kept++] = sample;
   }
   pending.count = kept;
 }
@@ -223,9 +254,8 @@ std::optional<float> referenceAt(const ReferenceHeading& reference, std::int64_t
   if (reference.stampedCount < 2) return std::nullopt;
   const StampedHeading& earlier = reference.stamped[0];
   if (ms < earlier.ms) return std::nullopt;
-  double turn = static_cast<double>(later.heading) - static_cast<double>(earlier.heading);
-  if (turn > 180.0) turn -= 360.0;
-  if (turn < -180.0) turn += 360.0;
+  const double turn =
+      wrap180(static_cast<double>(later.heading) - static_cast<double>(earlier.heading));
   const double fraction =
       static_cast<double>(ms - earlier.ms) / static_cast<double>(later.ms - earlier.ms);
   double heading = static_cast<double>(earlier.heading) + fraction * turn;
@@ -240,14 +270,16 @@ void noteReferenceHeading(App& app, float heading) {
   reference.valid = 1;
   reference.age = 0;
   reference.stamped[0] = reference.stamped[1];
-  reference.stamped[1] = {heading, app.clock.monotonicMilliseconds()};
+  // Stamped with the moment it tells: its arrival less the reference's latency.
+  reference.stamped[1] = {
+      heading, app.clock.monotonicMilliseconds() - app.calibrationPreferences.referenceLatencyMs};
   reference.stampedCount = std::min(reference.stampedCount + 1, 2);
   fileWaitingSamples(app);
 }
 
 void takeCalibrationSample(App& app) {
   NavState& s = app.state;
-  if (s.calibration.state != 1 || !s.uhmGood) return;
+  if ((s.calibration.state != 1 && s.verification.state != 1) || !s.uhmGood) return;
   PendingSamples& pending = s.pendingSamples;
   if (pending.count == kPendingSamples) {  // the oldest gives way
     std::copy(pending.samples.begin() + 1, pending.samples.end(), pending.samples.begin());

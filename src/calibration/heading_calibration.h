@@ -27,12 +27,14 @@ void startAcquisition(App& app);
 [[nodiscard]] bool stopAcquisition(App& app);
 int missingBins(const CalibrationAcquisition& acquisition);
 
-// After a good frame while acquiring: the uHM heading and its arrival wait for the reference
-// sentence after them, and are filed under the reference interpolated to the frame's arrival
-// (across 359/0) from the two sentences around it; a frame older than the sentences kept, or
-// still without a later sentence 200 ms after it arrived, is not taken.
+// After a good frame while acquiring or verifying: the uHM heading and its arrival wait for
+// the reference sentence after them, and are filed under the reference interpolated to the
+// frame's arrival (across 359/0) from the two sentences around it; a frame older than the
+// sentences kept, or still without a later sentence 200 ms after it arrived (and the
+// reference's latency besides), is not taken.
 void takeCalibrationSample(App& app);
-// A reference sentence taken: stamped with its arrival, and the samples waiting for it filed.
+// A reference sentence taken: stamped with the moment it tells (its arrival less the
+// reference's latency), and the samples waiting for it filed.
 void noteReferenceHeading(App& app, float heading);
 // The reference at a moment, interpolated from the two sentences around it (at or after the
 // only one kept, exactly then); nothing for a moment after the last sentence or before the

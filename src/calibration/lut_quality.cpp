@@ -3,19 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "calibration/reference_latency.h"
 #include "core/status_list.h"
+#include "protocol/angles.h"
 #include "protocol/deviation_model.h"
 
 namespace uhm {
 namespace {
-
-double wrap180(double degrees) {
-  while (degrees > 180.0)
-    degrees -= 360.0;
-  while (degrees <= -180.0)
-    degrees += 360.0;
-  return degrees;
-}
 
 // The bin's samples averaged on the circle around the bin itself.
 double averageAround(const CalibrationAcquisition& a, std::size_t bin) {
@@ -31,7 +25,8 @@ double averageAround(const CalibrationAcquisition& a, std::size_t bin) {
 
 }  // namespace
 
-LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition) {
+LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition,
+                      int latencySetMs) {
   LutVerdict verdict;
   double sumOfSquares = 0;
   for (const std::int16_t entry : table.entries) {
@@ -80,6 +75,7 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
     verdict.text += "; WARNING: " + std::to_string(verdict.longestThinRun) +
                     " neighbouring bins hold only the minimum of samples";
   }
+  verdict.text += referenceLatencyText(acquisition, latencySetMs);
   return verdict;
 }
 
@@ -95,6 +91,17 @@ std::array<std::optional<double>, kCalibrationBins> residualErrors(
     residuals[bin] = wrap180(static_cast<double>(bin) - corrected);
   }
   return residuals;
+}
+
+std::array<std::optional<double>, kCalibrationBins> acquisitionErrors(
+    const CalibrationAcquisition& acquisition) {
+  std::array<std::optional<double>, kCalibrationBins> errors{};
+  for (std::size_t bin = 0; bin < errors.size(); ++bin) {
+    if (acquisition.binCount[bin] > 0) {
+      errors[bin] = averageAround(acquisition, bin) - static_cast<double>(bin);
+    }
+  }
+  return errors;
 }
 
 void reportDeviation(App& app, const LutTable& table) {

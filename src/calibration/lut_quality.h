@@ -27,12 +27,20 @@ inline constexpr int kSuspiciousThinRun = 5;           // bins
 // that disagree with each other (a reference that jumped, a turn too fast for the link).
 inline constexpr double kSuspiciousResidual = 1.0;  // degrees RMS
 
-LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition);
+// `latencySetMs`: the reference latency the samples were taken with, for the latency the
+// acquisition itself shows when it turned both ways.
+LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition,
+                      int latencySetMs = 0);
 
 // Per reference bin, the heading error left when the table corrects the bin's average uHM
 // heading, in degrees (wrapped to -180..180); nothing for a bin without samples.
 std::array<std::optional<double>, kCalibrationBins> residualErrors(
     const LutTable& table, const CalibrationAcquisition& acquisition);
+
+// Per reference bin, the uHM's mean error in the acquisition (uHM minus reference, degrees),
+// before any table; nothing for a bin without samples.
+std::array<std::optional<double>, kCalibrationBins> acquisitionErrors(
+    const CalibrationAcquisition& acquisition);
 
 // The deviation model fitted to a table that holds one, in the trace and the status list: after
 // a build, a CSV import and a .LUT load.

@@ -15,6 +15,7 @@
 #include "platform/serial_ports.h"
 #include "platform/session_recorder.h"
 #include "platform/telegram_network.h"
+#include "protocol/calibration_preferences.h"
 #include "protocol/deviation_card.h"
 #include "protocol/nav_settings.h"
 
@@ -26,6 +27,8 @@ struct App {
 
   NavState state;
   NavSettings settings;
+  // The heading calibration's own preferences (its file is read when its form opens).
+  CalibrationPreferences calibrationPreferences;
   Kit& kit;
   SerialPorts& ports;
   Clock& clock;

@@ -38,8 +38,9 @@ struct ReferenceHeading {
   std::int32_t stampedCount = 0;  // 0-2
 };
 
-// uHM headings of an acquisition waiting for the reference after them (at most 200 ms).
-inline constexpr std::size_t kPendingSamples = 16;
+// uHM headings of an acquisition waiting for the reference after them (at most 200 ms, and
+// the reference's latency besides): more than a second of frames at the fastest rate.
+inline constexpr std::size_t kPendingSamples = 32;
 struct PendingSamples {
   std::array<StampedHeading, kPendingSamples> samples{};
   std::size_t count = 0;  // the oldest first

@@ -174,6 +174,7 @@ struct NavState {
   LutTable ramLut{};
   LutTable flashLut{};
   CalibrationAcquisition calibration{};
+  VerificationSwing verification{};
   ReferenceHeading referenceHeading{};
   PendingSamples pendingSamples{};
   bool calibrationPortActive = false;

@@ -24,6 +24,15 @@ void clearLutTable(LutTable& table, const char* description);
 inline constexpr int kCalibrationBins = 360;
 inline constexpr int kCalibrationSlots = 50;
 
+// Per bin, what the samples taken while turning one way hold: how far the uHM heading was
+// from the reference and how fast the reference turned. Turns both ways part a reference's
+// latency from the compass's own error.
+struct TurnDirectionSums {
+  std::array<double, kCalibrationBins> difference{};  // uHM minus reference, degrees
+  std::array<double, kCalibrationBins> rate{};        // degrees a second
+  std::array<std::int32_t, kCalibrationBins> count{};
+};
+
 struct CalibrationAcquisition {
   std::int32_t state = 0;  // 0 never started, 1 acquiring, 2 stopped
   std::int32_t minimumPerBin = 3;
@@ -36,6 +45,19 @@ struct CalibrationAcquisition {
   std::int32_t liveTick = 0;  // the calibration form's live display counts 1..7
   std::int32_t samplesTaken = 0;
   std::int32_t fastSamples = 0;  // taken while the vessel turned faster than kFastTurn
+  std::array<TurnDirectionSums, 2> byDirection{};  // clockwise, anticlockwise
+};
+
+// A verification swing: one more full turn once a table is in the uHM, its headings filed into
+// the same bins as an acquisition's but touching neither the acquisition nor any table.
+struct VerificationSwing {
+  std::int32_t state = 0;                           // 0 not running, 1 swinging, 2 a full turn done
+  std::array<double, kCalibrationBins> errorSum{};  // uHM minus reference, degrees
+  std::array<std::int32_t, kCalibrationBins> count{};
+  // Degrees the reference has passed through, whichever way it turned.
+  std::array<bool, kCalibrationBins> covered{};
+  std::int32_t coveredCount = 0;
+  std::int32_t lastBin = -1;  // of the sample before; -1: none yet
 };
 
 // Degrees a second beyond which a turn is too fast for a sound calibration: the link's frame

@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "protocol/key_value_lines.h"
+
 namespace uhm {
-namespace {
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && blank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
 
 void NetworkConfig::merge(const NetworkConfig& other) {
   for (const NetworkDestination& destination : other.udp) {
@@ -29,7 +19,7 @@ void NetworkConfig::merge(const NetworkConfig& other) {
 }
 
 std::optional<std::uint16_t> parsePort(std::string_view text) {
-  text = trim(text);
+  text = trimBlanks(text);
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535) {
@@ -39,7 +29,7 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 }
 
 std::optional<NetworkDestination> parseDestination(std::string_view text) {
-  text = trim(text);
+  text = trimBlanks(text);
   const std::size_t colon = text.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   const std::string_view host = text.substr(0, colon);
@@ -49,7 +39,7 @@ std::optional<NetworkDestination> parseDestination(std::string_view text) {
 }
 
 std::optional<TcpListen> parseTcpListen(std::string_view text) {
-  text = trim(text);
+  text = trimBlanks(text);
   if (text.find(':') == std::string_view::npos) {
     const auto port = parsePort(text);
     if (!port) return std::nullopt;
@@ -62,21 +52,7 @@ std::optional<TcpListen> parseTcpListen(std::string_view text) {
 
 NetworkFile parseNetworkFile(std::string_view text) {
   NetworkFile file;
-  int number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-      line = line.substr(0, hash);
-    }
-    line = trim(line);
-    if (line.empty()) continue;
-    const std::size_t equals = line.find('=');
-    const std::string_view key = trim(line.substr(0, equals));
-    const std::string_view value =
-        equals == std::string_view::npos ? std::string_view() : trim(line.substr(equals + 1));
+  forEachKeyValue(text, [&](std::string_view key, std::string_view value, int number) {
     const std::string where = "line " + std::to_string(number) + ": ";
     if (key == "udp") {
       if (const auto destination = parseDestination(value)) {
@@ -103,7 +79,7 @@ NetworkFile parseNetworkFile(std::string_view text) {
       file.errors.push_back(where +
                             "only udp = HOST:PORT, tcp = PORT and tcp-clients = N are understood");
     }
-  }
+  });
   return file;
 }
 

@@ -1,19 +1,19 @@
-// A whole heading calibration against the simulator program: its uHM on one pseudo-terminal,
+// Whole heading calibrations against the simulator program: its uHM on one pseudo-terminal,
 // its reference sentences on another, the program on real widgets and real serial ports. The
-// vessel turns, every bin fills, the table is built, sent to the uHM's RAM, read back equal,
-// copied to flash and erased again.
+// vessel turns a circle every 23 s with the uHM sending at 20 Hz; every bin fills, the table
+// is built, sent to the uHM's RAM and read back equal, a verification swing is run, and the
+// simulator, which knows the true heading, says how far the uHM is from it with the table.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <optional>
 #include <thread>
 
 #include "app/app_client.h"
@@ -21,6 +21,7 @@
 #include "calibration/calibration_form_controls.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_quality.h"
+#include "calibration/verification_swing.h"
 #include "core/app.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
@@ -37,28 +38,85 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(CalibrationRunTest, TheSimulatedUhmIsCalibratedAndItsTableKeptInFlash) {
+// What the simulator says of a turn: "uhmsim: turn error 0.150 deg RMS, largest +1.095 deg, ...,
+// RAM table on".
+struct TurnError {
+  double rms = 0;
+  double largest = 0;
+};
+
+std::optional<TurnError> tableTurnError(const std::string& line) {
+  TurnError error;
+  if (line.find("RAM table on") == std::string::npos ||
+      std::sscanf(line.c_str(), "uhmsim: turn error %lf deg RMS, largest %lf", &error.rms,
+                  &error.largest) != 2) {
+    return std::nullopt;
+  }
+  return error;
+}
+
+// The latency the verdict reads from turns both ways: "the reference appears 38 ms late".
+std::optional<int> latencyTold(const std::string& verdict) {
+  const std::size_t at = verdict.find("the reference appears ");
+  int milliseconds = 0;
+  char way[8] = {};
+  if (at == std::string::npos ||
+      std::sscanf(verdict.c_str() + at, "the reference appears %d ms %7s", &milliseconds, way) !=
+          2) {
+    return std::nullopt;
+  }
+  return std::string(way) == "early" ? -milliseconds : milliseconds;
+}
+
+struct RunSetup {
+  QStringList simulatorOptions;
+  int latencySetMs = 0;
+  bool keepInFlash = false;  // then copy the table to flash and erase both again
+};
+
+struct RunResult {
+  const char* timedOut = nullptr;
+  LutTable built;
+  LutTable ramCopy;
+  LutTable flashCopy;
+  LutVerdict verdict;
+  VerificationFigures verification;
+  std::optional<TurnError> withTable;
+  bool erased = false;
+};
+
+RunResult calibrate(const RunSetup& setup) {
   const fs::path bin(UHM_BIN_DIR);
   const fs::path home = fs::temp_directory_path() / ("uhmnav-cal-" + std::to_string(::getpid()));
   fs::create_directories(home / "Configs");
+  std::ofstream(home / "Configs" / "calibration.cfg")
+      << "reference-latency-ms = " << setup.latencySetMs << "\n";
 
-  // The reference reaches the program through a second terminal, as from a gyro compass.
+  // The reference reaches the program through a second terminal, as from a gyro compass,
+  // passed on the moment it comes.
   test::PseudoTerminal referenceOut;
   test::PseudoTerminal referenceIn;
   std::atomic<bool> relaying = true;
   std::thread relay([&] {
     while (relaying) {
-      const auto bytes = referenceOut.read(50);
+      const auto bytes = referenceOut.readSome(50);
       if (!bytes.empty()) referenceIn.write(bytes);
     }
   });
 
   QProcess simulator;
   simulator.start(QString::fromStdString((bin / "uhmsim").string()),
-                  {"--device", "uhm", "--rate", "20", "--turn-seconds", "24.7", "--reference",
-                   QString::fromStdString(referenceOut.devicePath()), "--watch-stdin"});
-  ASSERT_TRUE(simulator.waitForStarted(5000));
-  ASSERT_TRUE(simulator.waitForReadyRead(5000));
+                  QStringList{"--device", "uhm", "--rate", "20", "--turn-seconds", "23",
+                              "--reference", QString::fromStdString(referenceOut.devicePath()),
+                              "--report-error", "--watch-stdin"} +
+                      setup.simulatorOptions);
+  RunResult result;
+  if (!simulator.waitForStarted(5000) || !simulator.waitForReadyRead(5000)) {
+    result.timedOut = "the simulator";
+    relaying = false;
+    relay.join();
+    return result;
+  }
   const std::string sensorDevice = simulator.readLine().trimmed().toStdString();
   std::ofstream(home / "Configs" / "serialports.cfg")
       << "COM1=" << sensorDevice << "\nCOM3=" << referenceIn.devicePath() << "\n";
@@ -73,67 +131,104 @@ TEST(CalibrationRunTest, TheSimulatedUhmIsCalibratedAndItsTableKeptInFlash) {
     dispatchEvent(*app, form, control, EventKind::Click, 0);
   };
 
-  LutTable built;
-  LutTable ramCopy;
-  LutTable flashCopy;
-  LutVerdict verdict;
-  test::Script script(
-      {
-          {"the uHM heading flowing", [&] { return s.uhmGood; },
-           [&] {
-             click(kMainForm, SetupButton);
-             click(kSetupForm, CalibrateUhmButton);
-           }},
-          {"the calibration form", [&] { return kit.formExists(kHeadingCalForm); },
-           [&] { click(kHeadingCalForm, StartStopButton); }},
-          {"every bin filled", [&] { return missingBins(s.calibration) == 0; },
-           [&] {
-             click(kHeadingCalForm, StartStopButton);  // stop: "Data Acquisition Completed"
-             click(kHeadingCalForm, BuildTableButton);
-             built = s.pcLut;
-             verdict = judgeTable(s.pcLut, s.calibration);
-             click(kHeadingCalForm, TableManagementButton);
-             click(kLutManagementForm, PcToRamButton);
-             click(kLutManagementForm, ReadTablesButton);
-           }},
-          {"the RAM table read back", [&] { return s.ramLut.valid == 1; },
-           [&] {
-             ramCopy = s.ramLut;
-             click(kLutManagementForm, RamToFlashButton);
-             click(kLutManagementForm, ReadTablesButton);
-           }},
-          {"the flash table read back", [&] { return s.flashLut.valid == 1; },
-           [&] {
-             flashCopy = s.flashLut;
-             click(kLutManagementForm, EraseUhmTablesButton);
-           }},
-          {"the erase's second step", [&] { return !s.pendingCommand; },
-           [&] { click(kLutManagementForm, ReadTablesButton); }},
-          {"both tables read after the erase", [&] { return !s.pendingCommand; }, nullptr},
-          {"the answers to the last read", nullptr, nullptr},
-      },
-      360000);
+  std::vector<test::Script::Step> steps = {
+      {"the uHM heading flowing", [&] { return s.uhmGood; },
+       [&] {
+         click(kMainForm, SetupButton);
+         click(kSetupForm, CalibrateUhmButton);
+       }},
+      {"the calibration form", [&] { return kit.formExists(kHeadingCalForm); },
+       [&] { click(kHeadingCalForm, StartStopButton); }},
+      {"every bin filled", [&] { return missingBins(s.calibration) == 0; },
+       [&] {
+         click(kHeadingCalForm, StartStopButton);  // stop: "Data Acquisition Completed"
+         click(kHeadingCalForm, BuildTableButton);
+         result.built = s.pcLut;
+         result.verdict = judgeTable(s.pcLut, s.calibration, setup.latencySetMs);
+         click(kHeadingCalForm, TableManagementButton);
+         click(kLutManagementForm, PcToRamButton);
+         click(kLutManagementForm, ReadTablesButton);
+       }},
+      {"the RAM table read back", [&] { return s.ramLut.valid == 1; },
+       [&] {
+         result.ramCopy = s.ramLut;
+         click(kLutManagementForm, ManagementCloseButton);
+         click(kHeadingCalForm, VerifyButton);
+       }},
+      {"a full turn with the table in RAM, told by the simulator and verified",
+       [&] {
+         while (simulator.canReadLine() && !result.withTable) {
+           const std::string line = simulator.readLine().toStdString();
+           std::printf("%s", line.c_str());
+           result.withTable = tableTurnError(line);
+         }
+         return result.withTable && s.verification.state == 2;
+       },
+       [&] { result.verification = judgeVerification(s.verification, s.calibration); }},
+  };
+  if (setup.keepInFlash) {
+    steps.push_back({"the table management form", nullptr, [&] {
+                       click(kHeadingCalForm, TableManagementButton);
+                       click(kLutManagementForm, RamToFlashButton);
+                       click(kLutManagementForm, ReadTablesButton);
+                     }});
+    steps.push_back({"the flash table read back", [&] { return s.flashLut.valid == 1; },
+                     [&] {
+                       result.flashCopy = s.flashLut;
+                       click(kLutManagementForm, EraseUhmTablesButton);
+                     }});
+    steps.push_back({"the erase's second step", [&] { return !s.pendingCommand; },
+                     [&] { click(kLutManagementForm, ReadTablesButton); }});
+    steps.push_back(
+        {"both tables read after the erase", [&] { return !s.pendingCommand; }, nullptr});
+    steps.push_back({"the answers to the last read", nullptr,
+                     [&] { result.erased = s.flashLut.valid == 0 && s.ramLut.valid == 0; }});
+  }
+  test::Script script(std::move(steps), 360000);
   script.start([&] { shutdown(*app); });
   EXPECT_EQ(kit.run(client), 0);
-  const char* timedOut = script.failed();
+  result.timedOut = script.failed();
 
   relaying = false;
   relay.join();
   simulator.closeWriteChannel();  // --watch-stdin: the simulator ends with its parent's pipe
   simulator.waitForFinished(5000);
   fs::remove_all(home);
+  std::printf("%s\n%s\n", result.verdict.text.c_str(), result.verification.text.c_str());
+  return result;
+}
 
-  ASSERT_EQ(timedOut, nullptr) << "waited too long for " << timedOut;
-  EXPECT_EQ(built.valid, 1);
-  EXPECT_EQ(ramCopy.entries, built.entries);
-  EXPECT_EQ(ramCopy.description, built.description);
-  EXPECT_EQ(flashCopy.entries, built.entries);
-  // The simulated compass is a few degrees off; the table takes nearly all of it away.
-  EXPECT_GT(verdict.rmsCorrection, 1.0) << verdict.text;
-  EXPECT_LT(verdict.rmsResidual, 0.3) << verdict.text;
-  EXPECT_EQ(s.flashLut.valid, 0);  // erased, and the uHM says so when asked
-  EXPECT_EQ(s.ramLut.valid, 0);
-  std::printf("%s\n", verdict.text.c_str());
+// The table takes nearly all the compass's error away, the uHM keeps it in RAM and flash, and
+// the program's own swing agrees with the truth the simulator knows.
+TEST(CalibrationRunTest, TheSimulatedUhmIsCalibratedVerifiedAndItsTableKeptInFlash) {
+  const RunResult run = calibrate({{}, 0, true});
+  ASSERT_EQ(run.timedOut, nullptr) << "waited too long for " << run.timedOut;
+  EXPECT_EQ(run.built.valid, 1);
+  EXPECT_EQ(run.ramCopy.entries, run.built.entries);
+  EXPECT_EQ(run.ramCopy.description, run.built.description);
+  EXPECT_EQ(run.flashCopy.entries, run.built.entries);
+  EXPECT_TRUE(run.erased);  // and the uHM says so when asked
+  EXPECT_GT(run.verdict.rmsCorrection, 1.0) << run.verdict.text;
+  EXPECT_LT(run.verdict.rmsResidual, 0.3) << run.verdict.text;
+  ASSERT_TRUE(run.withTable);
+  EXPECT_LE(run.withTable->rms, 0.25);
+  ASSERT_TRUE(run.verification.beforeKnown) << run.verification.text;
+  EXPECT_LE(run.verification.rmsAfter, run.verification.rmsBefore / 3) << run.verification.text;
+}
+
+// A reference gyro telling its heading 40 ms late, the vessel turning back every two turns:
+// with the latency set the table is as good as with a prompt reference, and the verdict reads
+// the latency from the turns both ways.
+TEST(CalibrationRunTest, ALateReferenceWithItsLatencySetCalibratesAsWellAndIsTold) {
+  const RunResult run =
+      calibrate({{"--reference-delay", "40", "--turn-reverse-every", "2"}, 40, false});
+  ASSERT_EQ(run.timedOut, nullptr) << "waited too long for " << run.timedOut;
+  ASSERT_TRUE(run.withTable);
+  EXPECT_LE(run.withTable->rms, 0.25);
+  const std::optional<int> latency = latencyTold(run.verdict.text);
+  ASSERT_TRUE(latency) << run.verdict.text;
+  EXPECT_NEAR(*latency, 40, 10) << run.verdict.text;
+  EXPECT_LE(run.verification.rmsAfter, run.verification.rmsBefore / 3) << run.verification.text;
 }
 
 }  // namespace

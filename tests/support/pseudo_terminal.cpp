@@ -62,6 +62,15 @@ std::vector<std::uint8_t> PseudoTerminal::read(int timeoutMs) {
   return bytes;
 }
 
+std::vector<std::uint8_t> PseudoTerminal::readSome(int timeoutMs) {
+  pollfd fd{master_, POLLIN, 0};
+  if (master_ < 0 || ::poll(&fd, 1, timeoutMs) <= 0 || (fd.revents & POLLIN) == 0) return {};
+  std::array<std::uint8_t, 4096> chunk{};
+  const ssize_t n = ::read(master_, chunk.data(), chunk.size());
+  if (n <= 0) return {};
+  return {chunk.begin(), chunk.begin() + n};
+}
+
 bool PseudoTerminal::deviceSettings(struct termios& settings) const {
   return slaveKeeper_ >= 0 && ::tcgetattr(slaveKeeper_, &settings) == 0;
 }

@@ -25,6 +25,9 @@ class PseudoTerminal {
   // Reads what the device side wrote, waiting up to timeoutMs for the first byte and then
   // taking everything that follows within a short quiet time.
   std::vector<std::uint8_t> read(int timeoutMs);
+  // What one read of the master gives, waiting up to timeoutMs for it: for relaying bytes on
+  // without holding them back.
+  std::vector<std::uint8_t> readSome(int timeoutMs);
   // Closes the master: the device vanishes for whoever has it open.
   void hangUp();
   // The line settings the device side has now (what the program set on its port).

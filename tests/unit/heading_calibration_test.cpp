@@ -15,37 +15,20 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "calibration/calibration_form_controls.h"
+#include "calibration_fixture.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "setup/setup_form_controls.h"
-#include "test_app.h"
 
 namespace uhm {
 namespace {
 
-class HeadingCalibrationTest : public ::testing::Test {
+class HeadingCalibrationTest : public test::CalibrationFixture {
  protected:
-  void SetUp() override {
-    t.app->settings.outputAutoStart = kSettingOn;
-    t.storeSettings();
-    t.start();
-    t.openSensorLink();
-  }
   void reference(const std::string& text) {
     t.ports.feed(PortSlot::Output,
                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     readReferenceHeading(*t.app);
-  }
-  // The uHM flowing and on display, as a calibration needs it.
-  void goodUhm() {
-    t.state().linkState = LinkState::Flowing;
-    t.state().headingState = HeadingState::Magnetic;
-    updateUhmGood(*t.app);
-  }
-  void openCalibration() {
-    goodUhm();
-    t.kit.click(kMainForm, SetupButton);
-    t.kit.click(kSetupForm, CalibrateUhmButton);
   }
   // A reference sentence and a uHM frame arriving in the same receive tick.
   void sample(float referenceHeading, float uhmHeading) {
@@ -63,8 +46,6 @@ class HeadingCalibrationTest : public ::testing::Test {
     }
     return sent;
   }
-
-  test::TestApp t;
 };
 
 TEST_F(HeadingCalibrationTest, ReferenceSentencesAreReadByteByByte) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "device_model.h"
 #include "faults.h"
@@ -304,6 +305,50 @@ TEST_F(SimulatorTest, LookUpTablesTravelBothWays) {
   EXPECT_FALSE(device.ramTable().valid);
 }
 
+// The true error of the heading sent, turn by turn: the whole compass error without a table,
+// and what a table leaves once one is in RAM, measured from the table's arrival.
+TEST_F(SimulatorTest, EveryTurnReportsTheHeadingsTrueError) {
+  DeviceOptions options{DeviceKind::Uhm, 0, 1, 20};
+  options.turnSeconds = 10;
+  DeviceModel device(options);
+  const auto turn = [&](double from) {
+    std::optional<sim::TurnError> report;
+    for (double now = from; !report && now < from + 11; now += 0.05) {
+      device.dataFrame(now);
+      report = device.takeTurnError();
+    }
+    return report;
+  };
+  const std::optional<sim::TurnError> before = turn(0);
+  ASSERT_TRUE(before);
+  // 3 sin h + 1.5 cos 2h - 0.5 sin 3h around the circle.
+  EXPECT_NEAR(before->rms, std::sqrt((9.0 + 2.25 + 0.25) / 2), 0.02);
+  EXPECT_NEAR(before->largest, -5.0, 0.05);  // at 270
+  EXPECT_EQ(before->frames, 201);
+  EXPECT_FALSE(before->ramTable);
+  EXPECT_FALSE(device.takeTurnError());  // told once
+
+  device.dataFrame(10.1);  // half a turn without the table, never counted with it
+  Bytes table(kLookUpTableLength, 0);
+  table[0] = 0xEF;
+  table[1] = 0xFE;
+  table[2] = 0xA7;
+  for (std::size_t k = 0; k < 360; ++k) {
+    // The error at the raw heading k, near enough to that at the true heading.
+    const double raw = static_cast<double>(k);
+    putU16le(table, 4 + 2 * k,
+             static_cast<std::uint16_t>(-std::lround(sim::compassError(raw) * 10)));
+  }
+  table[724] = 1;
+  putU16le(table, 746, linkCrc16(0, table.data(), 746));
+  device.receive(table, 10.2);
+  const std::optional<sim::TurnError> after = turn(10.25);
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->ramTable);
+  EXPECT_LT(after->rms, 0.3);
+  EXPECT_GT(after->rms, 0.0);
+}
+
 TEST_F(SimulatorTest, MagneticCalibrationReportsProgressAndATable) {
   DeviceModel device({DeviceKind::Umk, 0, 1, 10});
   sendToDevice(device, 131, 0.0);
@@ -460,6 +505,7 @@ TEST(SimulatorOptionsTest, CommandLine) {
       parse({"--device", "uhm", "--turn-reverse-every", "2", "--reference-delay", "40"});
   EXPECT_EQ(calibration.error, "");
   EXPECT_EQ(calibration.device.turnReverseEvery, 2);
+  EXPECT_TRUE(parse({"--device", "uhm", "--report-error"}).reportError);
   EXPECT_DOUBLE_EQ(calibration.device.referenceDelaySeconds, 0.04);
   EXPECT_EQ(parse({"--device", "uhm", "--turn-reverse-every", "1.5"}).error,
             "--turn-reverse-every needs a whole number of turns, 1 to 1000");

@@ -1,0 +1,146 @@
+#include "calibration/verification_swing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "calibration/calibration_form_controls.h"
+#include "calibration/lut_quality.h"
+#include "core/form_names.h"
+#include "core/status_list.h"
+#include "protocol/angles.h"
+
+namespace uhm {
+namespace {
+
+// A step between two samples larger than this is a jump of the reference, not a turn: only
+// the degree it landed on counts as passed.
+constexpr int kLargestTurnStep = 30;
+
+int binOf(float heading) {
+  const int bin = static_cast<int>(std::nearbyint(heading));
+  return bin >= 0 && bin < kCalibrationBins ? bin : 0;
+}
+
+void cover(VerificationSwing& swing, int bin) {
+  auto& covered = swing.covered[static_cast<std::size_t>(bin)];
+  if (!covered) ++swing.coveredCount;
+  covered = true;
+}
+
+// The degrees passed from the last sample's to this one's, the shorter way round.
+void coverTurn(VerificationSwing& swing, int bin) {
+  if (swing.lastBin >= 0) {
+    int step = bin - swing.lastBin;
+    if (step > 180) step -= 360;
+    if (step < -180) step += 360;
+    if (std::abs(step) <= kLargestTurnStep) {
+      for (int k = 1; k < std::abs(step); ++k)
+        cover(swing, (swing.lastBin + (step > 0 ? k : -k) + kCalibrationBins) % kCalibrationBins);
+    }
+  }
+  cover(swing, bin);
+  swing.lastBin = bin;
+}
+
+struct Spread {
+  double rms = 0;
+  double largest = 0;
+  int bins = 0;
+};
+
+Spread spreadOf(const std::array<std::optional<double>, kCalibrationBins>& errors) {
+  Spread spread;
+  double squares = 0;
+  for (const auto& error : errors) {
+    if (!error) continue;
+    squares += *error * *error;
+    if (std::fabs(*error) > std::fabs(spread.largest)) spread.largest = *error;
+    ++spread.bins;
+  }
+  if (spread.bins > 0) spread.rms = std::sqrt(squares / spread.bins);
+  return spread;
+}
+
+void showProgress(App& app, float referenceHeading, float uhmHeading) {
+  const VerificationSwing& swing = app.state.verification;
+  char line[120];
+  std::snprintf(line, sizeof line, "Verifying: %d of 360 degrees passed  Error=%+.2f",
+                swing.coveredCount,
+                wrap180(static_cast<double>(uhmHeading) - static_cast<double>(referenceHeading)));
+  app.kit.setText(kHeadingCalForm, CalStatusLabel, line);
+}
+
+}  // namespace
+
+void startVerification(App& app) {
+  app.state.verification = VerificationSwing{};
+  app.state.verification.state = 1;
+  app.state.pendingSamples.count = 0;
+  app.kit.setText(kHeadingCalForm, CalStatusLabel,
+                  "Verifying: turn the vessel through a full circle");
+}
+
+void cancelVerification(App& app) {
+  if (app.state.verification.state != 1) return;
+  app.state.verification = VerificationSwing{};
+  addTimedStatusLine(app, " Verification swing stopped before a full turn");
+  app.kit.setText(kHeadingCalForm, CalStatusLabel, "Verification stopped");
+}
+
+void fileVerificationSample(App& app, float referenceHeading, float uhmHeading) {
+  NavState& s = app.state;
+  VerificationSwing& swing = s.verification;
+  if (swing.state != 1) return;
+  const int bin = binOf(referenceHeading);
+  const auto b = static_cast<std::size_t>(bin);
+  swing.errorSum[b] +=
+      wrap180(static_cast<double>(uhmHeading) - static_cast<double>(referenceHeading));
+  ++swing.count[b];
+  coverTurn(swing, bin);
+  showProgress(app, referenceHeading, uhmHeading);
+  if (swing.coveredCount < kCalibrationBins) return;
+
+  swing.state = 2;
+  const VerificationFigures figures = judgeVerification(swing, s.calibration);
+  app.kit.trace(figures.text);
+  addTimedStatusLine(app, figures.text);
+  scrollStatusListToEnd(app);
+  app.kit.setText(kHeadingCalForm, CalStatusLabel, "Verification swing complete");
+}
+
+std::array<std::optional<double>, kCalibrationBins> verificationErrors(
+    const VerificationSwing& swing) {
+  std::array<std::optional<double>, kCalibrationBins> errors{};
+  for (std::size_t bin = 0; bin < errors.size(); ++bin) {
+    if (swing.count[bin] > 0) errors[bin] = swing.errorSum[bin] / swing.count[bin];
+  }
+  return errors;
+}
+
+VerificationFigures judgeVerification(const VerificationSwing& swing,
+                                      const CalibrationAcquisition& acquisition) {
+  VerificationFigures figures;
+  const Spread after = spreadOf(verificationErrors(swing));
+  const Spread before = spreadOf(acquisitionErrors(acquisition));
+  figures.rmsAfter = after.rms;
+  figures.largestAfter = after.largest;
+  figures.beforeKnown = before.bins > 0;
+  figures.rmsBefore = before.rms;
+  figures.largestBefore = before.largest;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                " Verification swing: error left %.2f deg RMS, largest %+.2f deg, over %d degrees",
+                after.rms, after.largest, after.bins);
+  figures.text = line;
+  if (figures.beforeKnown) {
+    std::snprintf(line, sizeof line, "; before the table %.2f deg RMS, largest %+.2f deg",
+                  before.rms, before.largest);
+    figures.text += line;
+  } else {
+    figures.text += "; no acquisition to compare with";
+  }
+  return figures;
+}
+
+}  // namespace uhm

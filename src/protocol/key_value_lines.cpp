@@ -1,0 +1,36 @@
+#include "protocol/key_value_lines.h"
+
+namespace uhm {
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && blank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+void forEachKeyValue(
+    std::string_view text,
+    const std::function<void(std::string_view key, std::string_view value, int lineNumber)>& take) {
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+      line = line.substr(0, hash);
+    }
+    line = trimBlanks(line);
+    if (line.empty()) continue;
+    const std::size_t equals = line.find('=');
+    const std::string_view key = trimBlanks(line.substr(0, equals));
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : trimBlanks(line.substr(equals + 1));
+    take(key, value, number);
+  }
+}
+
+}  // namespace uhm
