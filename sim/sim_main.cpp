@@ -18,6 +18,7 @@
 #include "device_model.h"
 #include "faults.h"
 #include "line_queue.h"
+#include "platform/termios_speed.h"
 #include "sim_options.h"
 
 namespace {
@@ -29,30 +30,13 @@ void requestStop(int) {
   stopRequested = 1;
 }
 
-speed_t speedFor(int baud) {
-  switch (baud) {
-    case 4800:
-      return B4800;
-    case 9600:
-      return B9600;
-    case 38400:
-      return B38400;
-    case 57600:
-      return B57600;
-    case 115200:
-      return B115200;
-    default:
-      return B19200;
-  }
-}
-
 void makeRaw(int fd, int baud) {
   termios t{};
   if (::tcgetattr(fd, &t) != 0) return;
   ::cfmakeraw(&t);
   t.c_cflag |= CLOCAL | CREAD;
-  ::cfsetispeed(&t, speedFor(baud));
-  ::cfsetospeed(&t, speedFor(baud));
+  ::cfsetispeed(&t, uhm::termiosSpeed(baud));
+  ::cfsetospeed(&t, uhm::termiosSpeed(baud));
   ::tcsetattr(fd, TCSANOW, &t);
 }
 

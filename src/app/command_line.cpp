@@ -9,6 +9,7 @@ std::string usageText() {
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
          "              [--tcp [ADDRESS:]PORT] [--log] [--trace]\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
+         "       uhmnav [--home DIR] --find-sensor\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable)\n"
@@ -23,6 +24,9 @@ std::string usageText() {
          "  --log       start logging at once, to the log file of the settings\n"
          "  --deviation-card TABLE OUT.pdf  write the deviation card of a .LUT or exported\n"
          "              CSV table file, without a device, and exit\n"
+         "  --find-sensor  listen on every port of the port map and every serial device for\n"
+         "              the sensor's frames, at each rate and line format; print what each\n"
+         "              carries and exit (0: a sensor was found, 1: none)\n"
          "  --trace     write the debug trace to standard error\n";
 }
 
@@ -46,6 +50,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       result.headless = true;
     } else if (argument == "--log") {
       result.log = true;
+    } else if (argument == "--find-sensor") {
+      result.findSensor = true;
     } else if (argument == "--udp" || argument == "--tcp") {
       const bool udp = argument == "--udp";
       if (i + 1 >= arguments.size()) {

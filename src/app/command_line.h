@@ -24,6 +24,8 @@ struct CommandLine {
   // --deviation-card TABLE OUT.pdf: the card of a .LUT or exported CSV table file, then exit.
   std::string deviationCardTable;
   std::string deviationCardOutput;
+  // --find-sensor: listen on every port for the sensor's frames, say what each carries, exit.
+  bool findSensor = false;
   bool help = false;
   std::string error;  // set when the arguments cannot be used
 };

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/demo_sensor.h"
 #include "app/deviation_card_command.h"
+#include "app/find_sensor_command.h"
 #include "app/shutdown.h"
 #include "app/signal_shutdown.h"
 #include "core/app.h"
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
   // Headless, the program needs no display and no window system: Qt's core only.
   QCoreApplication::setApplicationName("uHMNav");
   const std::unique_ptr<QCoreApplication> qtApplication =
-      early.headless ? std::make_unique<QCoreApplication>(argc, argv)
-                     : std::make_unique<QApplication>(argc, argv);
+      early.headless || early.findSensor ? std::make_unique<QCoreApplication>(argc, argv)
+                                         : std::make_unique<QApplication>(argc, argv);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const uhm::CommandLine commandLine = uhm::parseCommandLine(arguments);
   if (stopOnArguments(commandLine, exitCode)) return exitCode;
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
   if (!folder.folder) {
     std::fprintf(stderr, "uhmnav: no folder to work in: %s\n", folder.error.c_str());
     return 1;
+  }
+  if (commandLine.findSensor) {
+    return uhm::findSensorCommand(uhm::Paths::under(*folder.folder, binaryFolder));
   }
 
   std::unique_ptr<uhm::Kit> kit;

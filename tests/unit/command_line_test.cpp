@@ -19,6 +19,8 @@ TEST(CommandLineTest, AcceptedForms) {
   EXPECT_TRUE(parse({"--trace"}).trace);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--headless"}).headless);
+  EXPECT_TRUE(parse({"--home", "/tmp/x", "--find-sensor"}).findSensor);
+  EXPECT_FALSE(parse({"--headless"}).findSensor);
   EXPECT_TRUE(parse({"--log"}).log);
   EXPECT_FALSE(parse({}).log);
   const CommandLine gateway =

@@ -1,0 +1,49 @@
+#include "app/find_sensor_command.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/sensor_search.h"
+#include "platform/files.h"
+#include "platform/port_names.h"
+#include "platform/posix_port_probe.h"
+#include "platform/qt_serial_devices.h"
+#include "platform/system_clock.h"
+
+namespace uhm {
+
+int findSensorCommand(const Paths& paths) {
+  const std::optional<std::string> portMapText = readWholeFile(paths.settingsFolder / kPortMapFile);
+  std::vector<std::string> systemDevices;
+  for (const SerialDeviceInfo& device : listSerialDevices())
+    systemDevices.push_back(device.stablePath.empty() ? device.path : device.stablePath);
+  const std::vector<SearchCandidate> candidates =
+      searchCandidates(parsePortMap(portMapText.value_or("")), systemDevices);
+  if (candidates.empty()) {
+    std::printf("No serial ports to try: the port map %s names none and the system lists none.\n",
+                (paths.settingsFolder / kPortMapFile).string().c_str());
+    return 1;
+  }
+
+  PosixPortProbe probe;
+  SystemClock clock;
+  SensorSearch search(probe, clock, candidates);
+  std::size_t printed = 0;
+  bool found = false;
+  const auto printNew = [&] {
+    for (; printed < search.findings().size(); ++printed) {
+      const SearchFinding& finding = search.findings()[printed];
+      found = found || finding.outcome == SearchOutcome::Found;
+      std::printf("%s\n", describeFinding(finding).c_str());
+      std::fflush(stdout);
+    }
+  };
+  while (search.step())
+    printNew();
+  printNew();
+  return found ? 0 : 1;
+}
+
+}  // namespace uhm

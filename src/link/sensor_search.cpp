@@ -1,0 +1,173 @@
+#include "link/sensor_search.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <system_error>
+
+namespace uhm {
+namespace {
+
+constexpr std::size_t kRateCount = std::size(kSearchRates);
+constexpr std::size_t kFormatCount = std::size(kSearchFormats);
+constexpr int kStepMs = 50;
+
+std::string sameDevice(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  return error ? path : resolved.string();
+}
+
+}  // namespace
+
+std::vector<SearchCandidate> searchCandidates(const std::map<int, std::string>& portMap,
+                                              const std::vector<std::string>& systemDevices) {
+  std::vector<SearchCandidate> candidates;
+  std::set<std::string> named;
+  for (const auto& [number, device] : portMap) {
+    if (named.insert(sameDevice(device)).second) {
+      candidates.push_back({"COM" + std::to_string(number), device});
+    }
+  }
+  for (const std::string& device : systemDevices) {
+    if (named.insert(sameDevice(device)).second) candidates.push_back({"", device});
+  }
+  return candidates;
+}
+
+std::string lineFormatText(const LineSettings& line) {
+  const char parity = line.parity == Parity::None ? 'N' : line.parity == Parity::Odd ? 'O' : 'E';
+  return std::string(1, parity) + "," + std::to_string(line.dataBits) + "," +
+         std::to_string(line.stopBits);
+}
+
+std::string describeFinding(const SearchFinding& finding) {
+  const SearchCandidate& c = finding.candidate;
+  std::string text = (c.portName.empty() ? "" : c.portName + " ") + c.device + ": ";
+  switch (finding.outcome) {
+    case SearchOutcome::Found:
+      return text + std::string(sensorDeviceName(finding.device)) + " at " +
+             std::to_string(finding.line.baud) + " baud, " + lineFormatText(finding.line);
+    case SearchOutcome::Busy:
+      return text + "busy (in use by another program), not tried";
+    case SearchOutcome::NoPermission:
+      return text + "no permission: add yourself to the dialout group";
+    case SearchOutcome::Missing:
+      return text + "not present";
+    case SearchOutcome::Silent:
+      return text + "nothing received";
+    case SearchOutcome::NoFrames:
+      return text + "bytes but no frames at any rate (noise, or another kind of device)";
+    case SearchOutcome::Failed:
+      break;
+  }
+  return text + "could not be opened: " + finding.detail;
+}
+
+SensorSearch::SensorSearch(PortProbe& probe, const Clock& clock,
+                           std::vector<SearchCandidate> candidates)
+    : probe_(probe), clock_(clock), candidates_(std::move(candidates)) {}
+
+SensorSearch::~SensorSearch() {
+  cancel();
+}
+
+LineSettings SensorSearch::attemptLine() const {
+  LineSettings line = kSearchFormats[attempt_ % kFormatCount];
+  line.baud = kSearchRates[attempt_ / kFormatCount];
+  return line;
+}
+
+std::string SensorSearch::listeningTo() const {
+  if (finished()) return {};
+  const SearchCandidate& c = candidates_[next_];
+  const LineSettings line = attemptLine();
+  return (c.portName.empty() ? "" : c.portName + " ") + c.device + " at " +
+         std::to_string(line.baud) + " baud, " + lineFormatText(line);
+}
+
+SearchFinding SensorSearch::found(const SearchCandidate& candidate, SearchOutcome outcome) const {
+  SearchFinding finding;
+  finding.candidate = candidate;
+  finding.outcome = outcome;
+  if (outcome == SearchOutcome::Found) {
+    finding.device = scanner_.device();
+    finding.line = attemptLine();
+  }
+  return finding;
+}
+
+void SensorSearch::finishCandidate(SearchFinding finding) {
+  probe_.close();
+  listening_ = false;
+  findings_.push_back(std::move(finding));
+  ++next_;
+  attempt_ = 0;
+  anyBytes_ = false;
+}
+
+// Opens the candidate at the attempt's line; a candidate that cannot be opened is done.
+bool SensorSearch::openAttempt() {
+  const SearchCandidate& candidate = candidates_[next_];
+  const ProbeOpen opened = probe_.open(candidate.device, attemptLine());
+  if (opened == ProbeOpen::Opened) {
+    listening_ = true;
+    attemptStartedMs_ = clock_.monotonicMilliseconds();
+    scanner_ = FrameScanner{};
+    return true;
+  }
+  SearchFinding finding;
+  finding.candidate = candidate;
+  finding.detail = probe_.error();
+  switch (opened) {
+    case ProbeOpen::Busy:
+      finding.outcome = SearchOutcome::Busy;
+      break;
+    case ProbeOpen::NoPermission:
+      finding.outcome = SearchOutcome::NoPermission;
+      break;
+    case ProbeOpen::Missing:
+      finding.outcome = SearchOutcome::Missing;
+      break;
+    default:
+      finding.outcome = SearchOutcome::Failed;
+      break;
+  }
+  finishCandidate(std::move(finding));
+  return false;
+}
+
+bool SensorSearch::step() {
+  if (finished()) return false;
+  if (!listening_ && !openAttempt()) return !finished();
+
+  const std::vector<std::uint8_t> bytes = probe_.read(kStepMs);
+  scanner_.feed(bytes);
+  anyBytes_ = anyBytes_ || !bytes.empty();
+  const SearchCandidate& candidate = candidates_[next_];
+  if (scanner_.goodFrames() >= kFramesToFind) {
+    finishCandidate(found(candidate, SearchOutcome::Found));
+    return !finished();
+  }
+  const std::int64_t allowedMs = scanner_.goodFrames() > 0 ? 2 * kListenMs : kListenMs;
+  const bool timeUp = clock_.monotonicMilliseconds() - attemptStartedMs_ >= allowedMs;
+  if (!timeUp && !scanner_.hopeless()) return true;
+
+  probe_.close();
+  listening_ = false;
+  // A line that stayed silent at the first rate is silent at every rate.
+  if (!anyBytes_) {
+    finishCandidate(found(candidate, SearchOutcome::Silent));
+  } else if (++attempt_ >= kRateCount * kFormatCount) {
+    finishCandidate(found(candidate, SearchOutcome::NoFrames));
+  }
+  return !finished();
+}
+
+void SensorSearch::cancel() {
+  probe_.close();
+  listening_ = false;
+}
+
+}  // namespace uhm

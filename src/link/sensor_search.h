@@ -1,0 +1,98 @@
+// Finding the sensor: every candidate port is listened to at each sensor rate, and in each
+// line format, until two frames pass their CRC. Nothing is written to any port, a port another
+// program holds is not touched, and every port tried is left closed. The search goes a step at
+// a time, so a window can keep drawing while it runs and a command line can simply loop.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/port_probe.h"
+#include "protocol/frame_scan.h"
+
+namespace uhm {
+
+struct SearchCandidate {
+  std::string portName;  // "COM1" for a port of the port map; empty for a device it lacks
+  std::string device;    // the path opened
+};
+
+enum class SearchOutcome {
+  Found,
+  Busy,
+  NoPermission,
+  Missing,
+  Silent,    // nothing arrived at all
+  NoFrames,  // bytes arrived, but no frame passed at any rate or line format
+  Failed,
+};
+
+struct SearchFinding {
+  SearchCandidate candidate;
+  SearchOutcome outcome = SearchOutcome::Silent;
+  SensorDevice device = SensorDevice::Unknown;  // when found
+  LineSettings line;                            // when found
+  std::string detail;                           // the system's words when it failed
+};
+
+// The rates tried, most likely first, and the line formats at each.
+inline constexpr int kSearchRates[] = {19200, 9600, 38400, 4800};
+inline constexpr LineSettings kSearchFormats[] = {
+    {19200, 8, Parity::None, 1}, {19200, 8, Parity::Odd, 2}, {19200, 7, Parity::Even, 1}};
+// How long one rate and format is listened to at most; twice that once a frame has passed
+// (a device sending once a second).
+inline constexpr std::int64_t kListenMs = 1500;
+inline constexpr int kFramesToFind = 2;
+
+// What to try: every port of the port map (its lines, in number order), then every device the
+// system lists that none of them already names (a by-id link and the device it leads to are
+// one device). `systemDevices` gives the path to open for each, its stable one where it has
+// one.
+std::vector<SearchCandidate> searchCandidates(const std::map<int, std::string>& portMap,
+                                              const std::vector<std::string>& systemDevices);
+
+// "N,8,1", "O,8,2", "E,7,1".
+std::string lineFormatText(const LineSettings& line);
+// One line for a report: "COM1 /dev/ttyUSB0: uHM at 19200 baud, N,8,1", "COM4 /dev/ttyS3:
+// not present", "COM2 /dev/ttyUSB1: no permission: add yourself to the dialout group".
+std::string describeFinding(const SearchFinding& finding);
+
+class SensorSearch {
+ public:
+  SensorSearch(PortProbe& probe, const Clock& clock, std::vector<SearchCandidate> candidates);
+  ~SensorSearch();
+  SensorSearch(const SensorSearch&) = delete;
+  SensorSearch& operator=(const SensorSearch&) = delete;
+
+  // Listens for up to about 50 ms; false once every candidate has its finding.
+  bool step();
+  // Stops where it is: the port being listened to is closed.
+  void cancel();
+  bool finished() const { return next_ >= candidates_.size(); }
+  const std::vector<SearchFinding>& findings() const { return findings_; }
+  // What is being listened to now: "COM2 /dev/ttyUSB1 at 9600 baud, N,8,1".
+  std::string listeningTo() const;
+
+ private:
+  LineSettings attemptLine() const;
+  bool openAttempt();
+  // What listening to the candidate came to (the device and line of the attempt when found).
+  SearchFinding found(const SearchCandidate& candidate, SearchOutcome outcome) const;
+  void finishCandidate(SearchFinding finding);
+
+  PortProbe& probe_;
+  const Clock& clock_;
+  std::vector<SearchCandidate> candidates_;
+  std::vector<SearchFinding> findings_;
+  std::size_t next_ = 0;     // the candidate being tried
+  std::size_t attempt_ = 0;  // rate × format
+  bool listening_ = false;
+  std::int64_t attemptStartedMs_ = 0;
+  bool anyBytes_ = false;  // on this candidate, at any attempt
+  FrameScanner scanner_;
+};
+
+}  // namespace uhm

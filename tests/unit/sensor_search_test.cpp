@@ -1,0 +1,174 @@
+// The sensor search over scripted ports: a device sends frames only at its own rate and line
+// format and line noise at every other, as a real line does; busy, forbidden and missing
+// ports are not listened to; every port is left closed.
+#include "link/sensor_search.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fake_clock.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
+#include "protocol/link_crc.h"
+
+namespace uhm {
+namespace {
+
+struct ScriptedPort {
+  ProbeOpen opens = ProbeOpen::Opened;
+  bool talks = true;  // sends anything at all
+  int baud = 19200;
+  LineSettings format{19200, 8, Parity::None, 1};
+};
+
+class ScriptedProbe final : public PortProbe {
+ public:
+  explicit ScriptedProbe(test::FakeClock& clock) : clock_(clock) {}
+
+  ProbeOpen open(const std::string& device, const LineSettings& line) override {
+    const ScriptedPort& port = ports[device];
+    attempts.push_back(device + " " + std::to_string(line.baud) + " " + lineFormatText(line));
+    if (port.opens != ProbeOpen::Opened) return port.opens;
+    device_ = device;
+    line_ = line;
+    return ProbeOpen::Opened;
+  }
+  std::vector<std::uint8_t> read(int waitMs) override {
+    clock_.monotonicMs += waitMs;
+    if (device_.empty()) return {};
+    const ScriptedPort& port = ports[device_];
+    if (!port.talks) return {};
+    const bool right = line_.baud == port.baud && line_.dataBits == port.format.dataBits &&
+                       line_.parity == port.format.parity && line_.stopBits == port.format.stopBits;
+    if (right) {
+      // One uHM frame every 50 ms.
+      std::vector<std::uint8_t> frame(kUhmStandardLength, 0x22);
+      frame[0] = kSync1;
+      frame[1] = kSync2;
+      frame[2] = kUhmStandardData;
+      putU16le(frame, frame.size() - 2, linkCrc16(0, frame.data(), frame.size() - 2));
+      return frame;
+    }
+    // The same frames read at the wrong rate or format: bytes that never make one.
+    std::vector<std::uint8_t> garbage(40);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+      garbage[i] = static_cast<std::uint8_t>(0x80 | (i * 37 + noise_++));
+    return garbage;
+  }
+  void close() override { device_.clear(); }
+  std::string error() const override { return "scripted failure"; }
+  bool isOpen() const { return !device_.empty(); }
+
+  std::map<std::string, ScriptedPort> ports;
+  std::vector<std::string> attempts;
+
+ private:
+  test::FakeClock& clock_;
+  std::string device_;
+  LineSettings line_;
+  unsigned noise_ = 0;
+};
+
+std::vector<SearchFinding> runSearch(ScriptedProbe& probe, test::FakeClock& clock,
+                                     const std::vector<SearchCandidate>& candidates) {
+  SensorSearch search(probe, clock, candidates);
+  int steps = 0;
+  while (search.step() && ++steps < 100000) {
+  }
+  EXPECT_FALSE(probe.isOpen());
+  return search.findings();
+}
+
+TEST(SensorSearchTest, EachPortIsToldAsItIs) {
+  test::FakeClock clock;
+  ScriptedProbe probe(clock);
+  probe.ports["/dev/ttyUSB0"] = {ProbeOpen::Opened, true, 9600, {9600, 8, Parity::Odd, 2}};
+  probe.ports["/dev/ttyS0"] = {ProbeOpen::Opened, false};
+  probe.ports["/dev/ttyS1"] = {ProbeOpen::Opened, true, 1, {}};  // noise at every rate
+  probe.ports["/dev/ttyUSB1"] = {ProbeOpen::Busy};
+  probe.ports["/dev/ttyUSB2"] = {ProbeOpen::NoPermission};
+  probe.ports["/dev/ttyS9"] = {ProbeOpen::Missing};
+  probe.ports["/dev/ttyACM0"] = {ProbeOpen::Opened, true, 19200, {19200, 8, Parity::None, 1}};
+  const std::vector<SearchFinding> findings = runSearch(probe, clock,
+                                                        {{"COM1", "/dev/ttyUSB0"},
+                                                         {"COM2", "/dev/ttyS0"},
+                                                         {"COM3", "/dev/ttyS1"},
+                                                         {"COM4", "/dev/ttyUSB1"},
+                                                         {"COM5", "/dev/ttyUSB2"},
+                                                         {"COM6", "/dev/ttyS9"},
+                                                         {"", "/dev/ttyACM0"}});
+  std::vector<std::string> told;
+  for (const SearchFinding& finding : findings)
+    told.push_back(describeFinding(finding));
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "COM1 /dev/ttyUSB0: uHM at 9600 baud, O,8,2",
+                      "COM2 /dev/ttyS0: nothing received",
+                      "COM3 /dev/ttyS1: bytes but no frames at any rate (noise, or another kind "
+                      "of device)",
+                      "COM4 /dev/ttyUSB1: busy (in use by another program), not tried",
+                      "COM5 /dev/ttyUSB2: no permission: add yourself to the dialout group",
+                      "COM6 /dev/ttyS9: not present",
+                      "/dev/ttyACM0: uHM at 19200 baud, N,8,1",
+                  }));
+  EXPECT_EQ(findings[0].line.baud, 9600);
+  EXPECT_EQ(findings[0].line.parity, Parity::Odd);
+
+  // The rates in order, each in every format, until the frames pass; a silent line is heard
+  // once; a port that will not open is tried once.
+  const auto triedOn = [&](const std::string& device) {
+    std::vector<std::string> tried;
+    for (const std::string& attempt : probe.attempts) {
+      if (attempt.rfind(device + " ", 0) == 0) tried.push_back(attempt.substr(device.size() + 1));
+    }
+    return tried;
+  };
+  EXPECT_EQ(triedOn("/dev/ttyUSB0"),
+            (std::vector<std::string>{"19200 N,8,1", "19200 O,8,2", "19200 E,7,1", "9600 N,8,1",
+                                      "9600 O,8,2"}));
+  EXPECT_EQ(triedOn("/dev/ttyS0").size(), 1u);
+  EXPECT_EQ(triedOn("/dev/ttyS1").size(), 12u);
+  EXPECT_EQ(triedOn("/dev/ttyS1").back(), "4800 E,7,1");
+  EXPECT_EQ(triedOn("/dev/ttyUSB1").size(), 1u);
+}
+
+// Noise shows a wrong rate long before the listening time is up: twelve tries of a noisy line
+// take far less than twelve full listens.
+TEST(SensorSearchTest, NoiseEndsEachTryEarly) {
+  test::FakeClock clock;
+  ScriptedProbe probe(clock);
+  probe.ports["/dev/ttyS1"] = {ProbeOpen::Opened, true, 1, {}};
+  static_cast<void>(runSearch(probe, clock, {{"COM3", "/dev/ttyS1"}}));
+  EXPECT_LT(clock.monotonicMs, 12 * kListenMs / 3);
+  EXPECT_GT(clock.monotonicMs, 0);
+}
+
+TEST(SensorSearchTest, APortIsTriedOnceWhateverNamesIt) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("uhm-search-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "ttyUSB0") << "";
+  std::ofstream(folder / "ttyUSB1") << "";
+  fs::create_symlink(folder / "ttyUSB0", folder / "usb-FTDI_FT232R-if00-port0");
+  const std::string byId = (folder / "usb-FTDI_FT232R-if00-port0").string();
+  const std::string usb0 = (folder / "ttyUSB0").string();
+  const std::string usb1 = (folder / "ttyUSB1").string();
+
+  const std::vector<SearchCandidate> candidates =
+      searchCandidates({{4, usb1}, {1, byId}, {2, byId}}, {usb0, usb1, "/dev/ttyACM0"});
+  fs::remove_all(folder);
+  ASSERT_EQ(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0].portName, "COM1");
+  EXPECT_EQ(candidates[0].device, byId);
+  EXPECT_EQ(candidates[1].portName, "COM4");
+  EXPECT_EQ(candidates[2].portName, "");
+  EXPECT_EQ(candidates[2].device, "/dev/ttyACM0");
+}
+
+}  // namespace
+}  // namespace uhm
