@@ -53,7 +53,14 @@ bool openAndSettle(App& app, PortSlot slot, int port, const LineSettings& line) 
   if (simulated) {
     app.kit.trace(comName(port) + " is the simulated sensor at " + *device + " for this run");
   }
-  if (!device || !app.ports.open(slot, *device, line)) return false;
+  if (!device) return false;
+  if (!app.ports.open(slot, *device, line)) {
+    if (lacksPortPermission(*device)) {
+      addTimedStatusLine(app, " " + comName(port) + " " + *device +
+                                  ": no permission: add yourself to the dialout group");
+    }
+    return false;
+  }
   app.ports.waitAndDrain(slot, kOpenSettleMs);
   return true;
 }

@@ -1,5 +1,8 @@
 #include "platform/port_names.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -74,6 +77,10 @@ bool ensurePortMapFile(const std::filesystem::path& settingsFolder) {
          "# COM2=/dev/ttyUSB1\n"
          "# COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0\n";
   return static_cast<bool>(out);
+}
+
+bool lacksPortPermission(const std::string& device) {
+  return ::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
 }
 
 }  // namespace uhm

@@ -23,6 +23,10 @@ std::map<int, std::string> parsePortMap(std::string_view text);
 // The device of a port number, or nothing for a number outside 1-10.
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port);
 
+// True when the device exists but this user may not open it for reading and writing: on
+// Linux, a user who is not in the dialout group.
+bool lacksPortPermission(const std::string& device);
+
 // Writes the port map with commented examples when the file is missing. Returns false when it
 // could not be written.
 [[nodiscard]] bool ensurePortMapFile(const std::filesystem::path& settingsFolder);

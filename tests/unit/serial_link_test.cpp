@@ -120,6 +120,26 @@ TEST_F(SerialLinkTest, SensorPortThatCannotBeOpenedIsReportedOnce) {
   EXPECT_EQ(t.ports.sensor().opens, 0);
 }
 
+// A device the user may not open is said to be so, with what to do about it. (The superuser
+// may open anything, so only an ordinary user can see it.)
+TEST_F(SerialLinkTest, APortWithoutPermissionSaysWhatToDo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser is never refused a device";
+  fs::create_directories(home / "Configs");
+  const fs::path device = home / "ttyUSB0";
+  std::ofstream(device) << "";
+  fs::permissions(device, fs::perms::none);
+  std::ofstream(home / "Configs" / "serialports.cfg") << "COM1=" << device.string() << "\n";
+  t.app->settings.sensorPort = 1;
+  t.storeSettings();
+  t.ports.sensor().failNextOpen = true;  // as the driver refuses it
+  t.start();
+  EXPECT_EQ(linesAfterVersion(),
+            (std::vector<std::string>{"12:34:56 COM1 " + device.string() +
+                                          ": no permission: add yourself to the dialout group",
+                                      "12:34:56 COM1 open Failed!"}));
+  EXPECT_FALSE(lacksPortPermission((home / "no-such-device").string()));
+}
+
 TEST_F(SerialLinkTest, OutputAutoStart) {
   t.app->settings.outputAutoStart = 1;
   t.app->settings.outputPort = 3;
