@@ -8,6 +8,10 @@
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace uhm {
 namespace {
@@ -26,29 +30,69 @@ std::map<int, std::string> readPortMap(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+
+// The port and device of a "COMn=device" line; nothing for a comment, a blank line or a line
+// that is not one.
+std::optional<std::pair<int, std::string>> portLine(std::string line) {
+  line = trim(line);
+  if (line.empty() || line.front() == '#') return std::nullopt;
+  const auto equals = line.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  const std::string key = trim(line.substr(0, equals));
+  const std::string device = trim(line.substr(equals + 1));
+  if (key.size() < 4 || device.empty()) return std::nullopt;
+  if ((key[0] != 'C' && key[0] != 'c') || (key[1] != 'O' && key[1] != 'o') ||
+      (key[2] != 'M' && key[2] != 'm')) {
+    return std::nullopt;
+  }
+  const std::string number = key.substr(3);
+  if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 2) {
+    return std::nullopt;
+  }
+  return std::pair{std::stoi(number), device};
+}
+
+}  // namespace
+
 std::map<int, std::string> parsePortMap(std::string_view text) {
   std::map<int, std::string> map;
   std::istringstream in{std::string(text)};
   std::string line;
   while (std::getline(in, line)) {
-    line = trim(line);
-    if (line.empty() || line.front() == '#') continue;
-    const auto equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string key = trim(line.substr(0, equals));
-    const std::string device = trim(line.substr(equals + 1));
-    if (key.size() < 4 || device.empty()) continue;
-    if ((key[0] != 'C' && key[0] != 'c') || (key[1] != 'O' && key[1] != 'o') ||
-        (key[2] != 'M' && key[2] != 'm')) {
-      continue;
-    }
-    const std::string number = key.substr(3);
-    if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 2) {
-      continue;
-    }
-    map[std::stoi(number)] = device;
+    if (const auto mapped = portLine(line)) map[mapped->first] = mapped->second;
   }
   return map;
+}
+
+std::string withPortMapped(std::string_view text, int port, const std::string& device) {
+  std::vector<std::string> lines;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  std::optional<std::size_t> last;
+  while (std::getline(in, line)) {
+    const auto mapped = portLine(line);
+    if (mapped && mapped->first == port) last = lines.size();
+    lines.push_back(line);
+  }
+  const std::string mapping = "COM" + std::to_string(port) + "=" + device;
+  if (last) {
+    lines[*last] = mapping;
+  } else {
+    lines.push_back(mapping);
+  }
+  std::string result;
+  for (const std::string& kept : lines)
+    result += kept + "\n";
+  return result;
+}
+
+bool mapPortToDevice(const std::filesystem::path& settingsFolder, int port,
+                     const std::string& device) {
+  if (port < kFirstPort || port > kLastPort || !ensurePortMapFile(settingsFolder)) return false;
+  const std::filesystem::path file = settingsFolder / kPortMapFile;
+  const std::optional<std::string> text = readWholeFile(file);
+  return text && replaceFile(file, withPortMapped(*text, port, device));
 }
 
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port) {

@@ -20,6 +20,14 @@ inline constexpr const char* kPortMapFile = "serialports.cfg";
 // are skipped, a later line for a port wins.
 std::map<int, std::string> parsePortMap(std::string_view text);
 
+// The port map's text with the port's line (its last, the one that counts) now naming the
+// device, or such a line added at the end; comments and every other line are kept as they are.
+std::string withPortMapped(std::string_view text, int port, const std::string& device);
+// The port map file rewritten so the port opens the device (made first when missing, then
+// replaced whole); false when it could not be written or the number is outside 1-10.
+[[nodiscard]] bool mapPortToDevice(const std::filesystem::path& settingsFolder, int port,
+                                   const std::string& device);
+
 // The device of a port number, or nothing for a number outside 1-10.
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port);
 

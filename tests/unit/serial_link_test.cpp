@@ -492,6 +492,24 @@ TEST(PortNamesTest, MapFileNamesTheDevices) {
   EXPECT_EQ(portDevice(folder, 4), "/dev/ttyS3");
   ASSERT_TRUE(ensurePortMapFile(folder));  // an existing file is kept
   EXPECT_EQ(portDevice(folder, 1), "/dev/ttyUSB0");
+
+  // A device assigned to a port: its line is rewritten, everything else stays.
+  ASSERT_TRUE(mapPortToDevice(folder, 10, "/dev/serial/by-id/usb-FTDI-if00-port0"));
+  ASSERT_TRUE(mapPortToDevice(folder, 2, "/dev/ttyACM0"));
+  EXPECT_EQ(test::fileContents(folder / "serialports.cfg"),
+            "# my ports\n"
+            "\n"
+            "COM1 = /dev/ttyUSB0\r\n"
+            "COM10=/dev/serial/by-id/usb-FTDI-if00-port0\n"
+            "COM3\n"
+            "COMX=/dev/nothing\n"
+            "COM4=\n"
+            "COM2=/dev/ttyACM0\n");
+  EXPECT_EQ(portDevice(folder, 2), "/dev/ttyACM0");
+  EXPECT_FALSE(mapPortToDevice(folder, 11, "/dev/ttyACM0"));
+  // Of two lines for a port the later counts, and is the one rewritten.
+  EXPECT_EQ(withPortMapped("COM1=/dev/a\n# note\nCOM1=/dev/b\n", 1, "/dev/c"),
+            "COM1=/dev/a\n# note\nCOM1=/dev/c\n");
   fs::remove_all(folder);
 }
 
