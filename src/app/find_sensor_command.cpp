@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/sensor_search.h"
+#include "core/sensor_search.h"
 #include "platform/files.h"
 #include "platform/port_names.h"
 #include "platform/posix_port_probe.h"
@@ -18,7 +18,7 @@ int findSensorCommand(const Paths& paths) {
   const std::optional<std::string> portMapText = readWholeFile(paths.settingsFolder / kPortMapFile);
   std::vector<std::string> systemDevices;
   for (const SerialDeviceInfo& device : listSerialDevices())
-    systemDevices.push_back(device.stablePath.empty() ? device.path : device.stablePath);
+    systemDevices.push_back(device.mappedPath());
   const std::vector<SearchCandidate> candidates =
       searchCandidates(parsePortMap(portMapText.value_or("")), systemDevices);
   if (candidates.empty()) {

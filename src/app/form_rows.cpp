@@ -13,6 +13,7 @@
 #include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
 #include "maintenance/maintenance_forms.h"
+#include "setup/ports_form.h"
 #include "setup/setup_form.h"
 
 namespace uhm {
@@ -32,7 +33,7 @@ constexpr int cellsHigh(double rows) {
 }
 
 // clang-format off
-constexpr std::array<FormEntry, 19> kForms = {{
+constexpr std::array<FormEntry, 20> kForms = {{
     // name              caption                                    parent           background      width                 height                 controls                       open                    design                    event                    refresh                 closed
     {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,     kMainWindowHeight,     mainWindowControls,            nullptr,                runStartupWork,           mainWindowEvent,         nullptr,                nullptr},
     {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),        cellsHigh(38),         setupFormControls,             openSetupForm,          designSetupForm,          setupFormEvent,          refreshSetupForm,       setupFormClosed},
@@ -53,13 +54,14 @@ constexpr std::array<FormEntry, 19> kForms = {{
     {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields,  openHeadingCalibration, designCalibrationForm,    calibrationFormEvent,    refreshCalibrationForm, calibrationFormClosed},
     {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutManagementControls,         nullptr,                nullptr,                  lutManagementEvent,      nullptr,                nullptr},
     {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutFileControls,               nullptr,                nullptr,                  lutFileEvent,            nullptr,                nullptr},
+    {kPortsForm,         "Serial Ports",                            kSetupForm,      "",             cellsWide(90),        cellsHigh(31),         portsFormControls,             nullptr,                designPortsForm,          portsFormEvent,          refreshPortsForm,       portsFormClosed},
 }};
 // clang-format on
 
 // The order in which the display tick refreshes the open forms.
-constexpr std::array<std::string_view, 8> kRefreshOrder = {
-    kOffsetsForm,     kSetupForm,    kLatitudeForm, kBiasForm,
-    kSlavingRateForm, kBiasDataForm, kEepromForm,   kHeadingCalForm,
+constexpr std::array<std::string_view, 9> kRefreshOrder = {
+    kOffsetsForm,  kSetupForm,  kLatitudeForm,   kBiasForm,  kSlavingRateForm,
+    kBiasDataForm, kEepromForm, kHeadingCalForm, kPortsForm,
 };
 
 }  // namespace

@@ -18,8 +18,10 @@
 #include "core/form_names.h"
 #include "platform/headless_kit.h"
 #include "platform/paths.h"
+#include "platform/posix_port_probe.h"
 #include "platform/qt_deviation_card.h"
 #include "platform/qt_kit.h"
+#include "platform/qt_serial_devices.h"
 #include "platform/qt_serial_ports.h"
 #include "platform/qt_telegram_network.h"
 #include "platform/system_clock.h"
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
   }
   uhm::QtSerialPorts ports;
   uhm::SystemClock clock;
+  uhm::PosixPortProbe portProbe;  // outlives the app and any search it runs
   auto app = std::make_unique<uhm::App>(*kit, ports, clock,
                                         uhm::Paths::under(*folder.folder, binaryFolder));
 
@@ -97,6 +100,8 @@ int main(int argc, char** argv) {
   app->network = &network;
   app->networkConfig = commandLine.network;
   app->writeDeviationCard = uhm::writeDeviationCardPdf;
+  app->listSerialDevices = uhm::listSerialDevices;
+  app->portProbe = &portProbe;
   uhm::DemoSensor demo;
   std::vector<std::string> simulatorArguments;
   if (!commandLine.demo.empty()) simulatorArguments = {"--device", commandLine.demo};

@@ -8,10 +8,13 @@
 #include "core/frame_effects.h"
 #include "core/nav_state.h"
 #include "core/picture_set.h"
+#include "core/sensor_search.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
 #include "platform/log_file.h"
 #include "platform/paths.h"
+#include "platform/port_probe.h"
+#include "platform/serial_devices.h"
 #include "platform/serial_ports.h"
 #include "platform/session_recorder.h"
 #include "platform/telegram_network.h"
@@ -54,6 +57,12 @@ struct App {
   void (*exitProgram)(App&) = nullptr;
   // What a good frame touches besides the state: called by the receiver after each decoding.
   void (*afterGoodFrame)(App&, std::uint8_t type, const FrameEffects& effects) = nullptr;
+  // The serial devices the system has, and a probe to listen on one without taking it: for
+  // finding the sensor (nullptr: none here).
+  ListSerialDevices listSerialDevices = nullptr;
+  PortProbe* portProbe = nullptr;
+  // The search the Serial Ports form runs while it is open; none when it is not searching.
+  std::unique_ptr<SensorSearch> sensorSearch;
   // Writes a deviation card as a document (the platform's PDF writer); nullptr: none here.
   bool (*writeDeviationCard)(const DeviationCard& card, const std::string& path,
                              std::string& error) = nullptr;

@@ -178,6 +178,10 @@ struct NavState {
   ReferenceHeading referenceHeading{};
   PendingSamples pendingSamples{};
   bool calibrationPortActive = false;
+
+  // --- the sensor search of the Serial Ports form ---
+  bool sensorPortLentToSearch = false;  // the sensor port closed while the search runs
+  std::size_t searchFindingsShown = 0;
   // When the last good frame arrived (the clock's monotonic milliseconds), and how fast the
   // heading turns, smoothed over about a second of frames: + clockwise, degrees a second.
   std::int64_t frameArrivalMs = 0;

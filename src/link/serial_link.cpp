@@ -88,6 +88,13 @@ int sensorBaudRate(int index) {
                                       : kDefaultBaud;
 }
 
+int sensorRateIndex(int baud) {
+  for (std::size_t i = 0; i < kSensorRates.size(); ++i) {
+    if (kSensorRates[i] == baud) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 bool isSensorRate(int index) {
   return inTable(kSensorRates, index);
 }

@@ -13,6 +13,8 @@ namespace uhm {
 // Bits per second of a rate index; an index outside the table is 19200.
 int sensorBaudRate(int index);
 bool isSensorRate(int index);
+// The rate index of bits per second; -1 for a rate the sensor link does not use.
+int sensorRateIndex(int baud);
 bool isOutputRate(int index);
 // The short names of the rates in the status lines ("19k2"); empty outside the tables.
 std::string_view sensorRateName(int index);

@@ -388,6 +388,7 @@ const std::array kEvents = {
     EventEntry{DisableOutputButton, kClick, [](App& app, int) { disableOutput(app); }},
     // the form's own buttons
     EventEntry{SoftwareInfoButton, kClick, [](App& app, int) { softwareInfo(app); }},
+    EventEntry{SerialPortsButton, kClick, [](App& app, int) { showForm(app, kPortsForm); }},
     EventEntry{SaveChangesButton, kClick,
                [](App& app, int) {
                  if (app.state.setupChangesPending) saveSettings(app);

@@ -143,6 +143,7 @@ enum SetupControl : int {
   OutputActiveLamp = 5123,
   // the form
   SoftwareInfoButton = 5124,
+  SerialPortsButton = 5202,
   SaveChangesButton = 5125,
   CloseWindowButton = 5126,
   DisplayFrame = 5127,

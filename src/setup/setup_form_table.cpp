@@ -195,6 +195,7 @@ constexpr std::array kControls = {
 
     // the form's own buttons
     button(SoftwareInfoButton, cells(76, 28.75, 10.5, 2), "Software Info."),
+    button(SerialPortsButton, cells(76, 30.875, 10.5, 1.5), "Serial Ports..."),
     button(SaveChangesButton, cells(76, 32.5, 10.5, 2), "Save Changes"),
     button(CloseWindowButton, cells(76, 35, 10.5, 2), "Close Window"),
 };

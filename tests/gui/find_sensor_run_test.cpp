@@ -76,12 +76,16 @@ TEST(FindSensorRunTest, TheSensorIsFoundAndEveryOtherPortToldAsItIs) {
       << "\nCOM3=" << held.devicePath() << "\nCOM4=" << sensor << "\nCOM5=/dev/uhm-no-such-port\n";
   const FindSensorRun found = findSensor(home);
 
-  noising = false;
-  noise.join();
   simulator.closeWriteChannel();
   simulator.waitForFinished(5000);
-  // The search stopped the sensor: the next one finds nothing on the same ports.
+  // Without the sensor the search finds none. (The simulator's terminal is not named again:
+  // another program may have been given its number by now.)
+  std::ofstream(home / "Configs" / "serialports.cfg")
+      << "COM1=" << silent.devicePath() << "\nCOM2=" << noisy.devicePath()
+      << "\nCOM3=" << held.devicePath() << "\n";
   const FindSensorRun none = findSensor(home);
+  noising = false;
+  noise.join();
 
   char waiting[16] = {};
   const ssize_t kept = ::read(holder, waiting, sizeof waiting);
@@ -100,7 +104,9 @@ TEST(FindSensorRunTest, TheSensorIsFoundAndEveryOtherPortToldAsItIs) {
     EXPECT_NE(found.output.find(line), std::string::npos) << line << "in\n" << found.output;
   }
   EXPECT_EQ(none.exitCode, 1) << none.output;
-  EXPECT_NE(none.output.find("COM4 " + sensor + ": not present"), std::string::npos) << none.output;
+  EXPECT_NE(none.output.find("COM2 " + noisy.devicePath() + ": bytes but no frames"),
+            std::string::npos)
+      << none.output;
   // What was waiting for the holder is still there, and its port still its own.
   EXPECT_EQ(std::string(waiting, static_cast<std::size_t>(std::max<ssize_t>(kept, 0))), "mine\n");
 }

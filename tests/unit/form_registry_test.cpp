@@ -11,19 +11,20 @@
 namespace uhm {
 namespace {
 
-TEST(FormRegistryTest, HoldsNineteenFormsWithTheirCaptions) {
+TEST(FormRegistryTest, HoldsTwentyFormsWithTheirCaptions) {
   test::TestApp t;
   const App& app = *t.app;
   const auto forms = app.forms.rows;
-  EXPECT_EQ(forms.size(), 19u);
+  EXPECT_EQ(forms.size(), 20u);
   std::set<std::string_view> names;
   for (const FormEntry& form : forms)
     names.insert(form.name);
-  EXPECT_EQ(names.size(), 19u);
+  EXPECT_EQ(names.size(), 20u);
   EXPECT_EQ(findForm(app, "SECRETSETUP")->caption, "Brenlow Systems uRT / uMK Factory Setup");
   EXPECT_EQ(findForm(app, "UMKCAL")->background, "%uMKCal01");
   EXPECT_EQ(findForm(app, "UBXMODES")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm(app, "LUTFILEUTILS")->parent, "UHMCAL");
+  EXPECT_EQ(findForm(app, "SERIALPORTS")->parent, "NAVSETUP");
   EXPECT_EQ(findForm(app, "NAVSETUP")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm(app, "UHMNAVMAIN")->parent, "");
 }

@@ -1,4 +1,4 @@
-#include "link/sensor_search.h"
+#include "core/sensor_search.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kRateCount = std::size(kSearchRates);
 constexpr std::size_t kFormatCount = std::size(kSearchFormats);
-constexpr int kStepMs = 50;
 
 std::string sameDevice(const std::string& path) {
   std::error_code error;
@@ -138,11 +137,11 @@ bool SensorSearch::openAttempt() {
   return false;
 }
 
-bool SensorSearch::step() {
+bool SensorSearch::step(int waitMs) {
   if (finished()) return false;
   if (!listening_ && !openAttempt()) return !finished();
 
-  const std::vector<std::uint8_t> bytes = probe_.read(kStepMs);
+  const std::vector<std::uint8_t> bytes = probe_.read(waitMs);
   scanner_.feed(bytes);
   anyBytes_ = anyBytes_ || !bytes.empty();
   const SearchCandidate& candidate = candidates_[next_];

@@ -46,6 +46,7 @@ inline constexpr LineSettings kSearchFormats[] = {
 // (a device sending once a second).
 inline constexpr std::int64_t kListenMs = 1500;
 inline constexpr int kFramesToFind = 2;
+inline constexpr int kSearchStepMs = 50;
 
 // What to try: every port of the port map (its lines, in number order), then every device the
 // system lists that none of them already names (a by-id link and the device it leads to are
@@ -67,8 +68,9 @@ class SensorSearch {
   SensorSearch(const SensorSearch&) = delete;
   SensorSearch& operator=(const SensorSearch&) = delete;
 
-  // Listens for up to about 50 ms; false once every candidate has its finding.
-  bool step();
+  // Listens for up to `waitMs` (0: takes what has come); false once every candidate has its
+  // finding. The listening times run on the clock, however often this is called.
+  bool step(int waitMs = kSearchStepMs);
   // Stops where it is: the port being listened to is closed.
   void cancel();
   bool finished() const { return next_ >= candidates_.size(); }

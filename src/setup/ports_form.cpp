@@ -1,0 +1,147 @@
+#include "setup/ports_form.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/form_events.h"
+#include "core/form_names.h"
+#include "core/form_registry.h"
+#include "core/status_list.h"
+#include "platform/port_names.h"
+#include "setup/ports_form_controls.h"
+#include "setup/sensor_search_work.h"
+
+namespace uhm {
+namespace {
+
+using namespace form;
+
+constexpr std::string_view kForm = kPortsForm;
+constexpr std::string_view kPortItems = "COM1|COM2|COM3|COM4|COM5|COM6|COM7|COM8|COM9|COM10";
+
+// clang-format off
+constexpr std::array kControls = {
+    label(PortsDevicesTitle, cells(2, 0.75, 60, 1), "Serial devices on this computer (select one to assign it):"),
+    listBox(PortsDeviceList, cells(2, 2, 86, 5)),
+    label(PortsAssignCaption, cells(2, 7.75, 14, 1.25), "Open the device as"),
+    dropDown(PortsAssignChoice, cells(16, 7.5, 9, 5.25), kPortItems),
+    button(PortsAssignButton, cells(26.5, 7.5, 12, 1.5), "Assign"),
+    label(PortsMapTitle, cells(2, 9.5, 60, 1), "The port map: the device each COM port opens"),
+    listBox(PortsMapList, cells(2, 10.75, 86, 9.25)),
+    button(PortsFindButton, cells(2, 20.75, 14, 1.5), "Find Sensor"),
+    label(PortsSearchLabel, cells(17.5, 21, 70, 1.25), "Not searching"),
+    listBox(PortsFindingsList, cells(2, 22.75, 86, 5.5)),
+    button(PortsUseFoundButton, cells(2, 28.75, 18, 1.5), "Use Found Sensor"),
+    button(PortsCloseButton, cells(76, 28.75, 12, 1.5), "Close Window"),
+};
+// clang-format on
+
+std::string deviceLine(const SerialDeviceInfo& device) {
+  std::string line = device.path;
+  if (!device.stablePath.empty()) line += "  " + device.stablePath;
+  for (const std::string* about : {&device.maker, &device.product}) {
+    if (!about->empty()) line += "  " + *about;
+  }
+  if (!device.serialNumber.empty()) line += "  serial " + device.serialNumber;
+  return line;
+}
+
+std::vector<SerialDeviceInfo> systemDevices(const App& app) {
+  return app.listSerialDevices == nullptr ? std::vector<SerialDeviceInfo>{}
+                                          : app.listSerialDevices();
+}
+
+void clearList(App& app, int list) {
+  app.kit.dropOldestListLines(kForm, list, app.kit.listLineCount(kForm, list));
+}
+
+void showDevices(App& app) {
+  clearList(app, PortsDeviceList);
+  const std::vector<SerialDeviceInfo> devices = systemDevices(app);
+  for (const SerialDeviceInfo& device : devices)
+    app.kit.addListLine(kForm, PortsDeviceList, deviceLine(device));
+  if (devices.empty()) app.kit.addListLine(kForm, PortsDeviceList, "(the system lists none)");
+}
+
+// Each COM number with the device it opens and whether that device is there now.
+void showPortMap(App& app) {
+  clearList(app, PortsMapList);
+  for (int port = kFirstPort; port <= kLastPort; ++port) {
+    const std::string device = portDevice(app.paths.settingsFolder, port).value_or("");
+    std::error_code error;
+    const bool present = std::filesystem::exists(device, error);
+    std::string line = "COM" + std::to_string(port) + "  " + device;
+    if (!present) line += "  (not present)";
+    if (port == app.settings.sensorPort) line += "  - sensor port";
+    if (port == app.settings.outputPort) line += "  - output port";
+    app.kit.addListLine(kForm, PortsMapList, line);
+  }
+}
+
+void assignSelectedDevice(App& app) {
+  const std::vector<SerialDeviceInfo> devices = systemDevices(app);
+  const int chosen = app.kit.selection(kForm, PortsDeviceList);
+  if (chosen < 0 || chosen >= static_cast<int>(devices.size())) {
+    app.kit.setText(kForm, PortsSearchLabel, "Select a device in the list first");
+    return;
+  }
+  const int port = app.kit.selection(kForm, PortsAssignChoice) + 1;
+  const std::string& device = devices[static_cast<std::size_t>(chosen)].mappedPath();
+  const std::string com = " COM" + std::to_string(port);
+  if (!mapPortToDevice(app.paths.settingsFolder, port, device)) {
+    addTimedStatusLine(app, com + " could not be assigned: the port map could not be written");
+    return;
+  }
+  addTimedStatusLine(app, com + " now opens " + device);
+  showPortMap(app);
+}
+
+const std::array kEvents = {
+    EventEntry{PortsAssignButton, EventKind::Click,
+               [](App& app, int) { assignSelectedDevice(app); }},
+    EventEntry{PortsFindButton, EventKind::Click,
+               [](App& app, int) {
+                 if (sensorSearchRunning(app)) {
+                   stopSensorSearch(app);
+                 } else {
+                   startSensorSearch(app);
+                 }
+               }},
+    EventEntry{PortsUseFoundButton, EventKind::Click,
+               [](App& app, int) {
+                 useFoundSensor(app);
+                 showPortMap(app);
+               }},
+    EventEntry{PortsCloseButton, EventKind::Click, [](App& app, int) { closeForm(app, kForm); }},
+    EventEntry{0, EventKind::Close, [](App& app, int) { closeForm(app, kForm); }},
+};
+
+}  // namespace
+
+std::span<const ControlSpec> portsFormControls() {
+  return kControls;
+}
+
+void designPortsForm(App& app) {
+  addFormControls(app, *findForm(app, kForm));
+  app.kit.setSelection(kForm, PortsAssignChoice, app.settings.sensorPort - 1);
+  app.kit.setEnabled(kForm, PortsUseFoundButton, false);
+  showDevices(app);
+  showPortMap(app);
+}
+
+void portsFormEvent(App& app, int controlId, EventKind event, int value) {
+  answerEvent(kEvents, app, controlId, event, value);
+}
+
+void refreshPortsForm(App& app) {
+  stepSensorSearch(app);
+}
+
+void portsFormClosed(App& app) {
+  stopSensorSearch(app);
+}
+
+}  // namespace uhm

@@ -1,0 +1,73 @@
+// A port probe over scripted devices: a device sends a uHM frame a read at its own rate and
+// line format, bytes that never make a frame at any other, or nothing; a device may refuse to
+// open as busy, forbidden or missing. Each read moves the fake clock on by its wait.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/sensor_search.h"
+#include "fake_clock.h"
+#include "protocol/byte_order.h"
+#include "protocol/frame_types.h"
+#include "protocol/link_crc.h"
+
+namespace uhm::test {
+
+struct ScriptedPort {
+  ProbeOpen opens = ProbeOpen::Opened;
+  bool talks = true;  // sends anything at all
+  int baud = 19200;
+  LineSettings format{19200, 8, Parity::None, 1};
+};
+
+class ScriptedProbe final : public PortProbe {
+ public:
+  explicit ScriptedProbe(FakeClock& clock) : clock_(clock) {}
+
+  ProbeOpen open(const std::string& device, const LineSettings& line) override {
+    const ScriptedPort& port = ports[device];
+    attempts.push_back(device + " " + std::to_string(line.baud) + " " + lineFormatText(line));
+    if (port.opens != ProbeOpen::Opened) return port.opens;
+    device_ = device;
+    line_ = line;
+    return ProbeOpen::Opened;
+  }
+  std::vector<std::uint8_t> read(int waitMs) override {
+    clock_.monotonicMs += waitMs;
+    if (device_.empty()) return {};
+    const ScriptedPort& port = ports[device_];
+    if (!port.talks) return {};
+    const bool right = line_.baud == port.baud && line_.dataBits == port.format.dataBits &&
+                       line_.parity == port.format.parity && line_.stopBits == port.format.stopBits;
+    if (right) {
+      // One uHM frame every 50 ms.
+      std::vector<std::uint8_t> frame(kUhmStandardLength, 0x22);
+      frame[0] = kSync1;
+      frame[1] = kSync2;
+      frame[2] = kUhmStandardData;
+      putU16le(frame, frame.size() - 2, linkCrc16(0, frame.data(), frame.size() - 2));
+      return frame;
+    }
+    // The same frames read at the wrong rate or format: bytes that never make one.
+    std::vector<std::uint8_t> garbage(40);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+      garbage[i] = static_cast<std::uint8_t>(0x80 | (i * 37 + noise_++));
+    return garbage;
+  }
+  void close() override { device_.clear(); }
+  std::string error() const override { return "scripted failure"; }
+  bool isOpen() const { return !device_.empty(); }
+
+  std::map<std::string, ScriptedPort> ports;
+  std::vector<std::string> attempts;
+
+ private:
+  FakeClock& clock_;
+  std::string device_;
+  LineSettings line_;
+  unsigned noise_ = 0;
+};
+
+}  // namespace uhm::test

@@ -1,0 +1,174 @@
+// The Serial Ports form over fakes: the devices the system lists and the port map, a device
+// assigned to a COM number, and the sensor search with its result applied; the sensor port is
+// let go while the search runs and taken again however it ends.
+#include "setup/ports_form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/form_names.h"
+#include "display/main_window_controls.h"
+#include "file_contents.h"
+#include "link/serial_link.h"
+#include "scripted_probe.h"
+#include "setup/ports_form_controls.h"
+#include "setup/settings_file.h"
+#include "setup/setup_form_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+constexpr const char* kStableUsb0 = "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0";
+
+std::vector<SerialDeviceInfo> twoDevices() {
+  return {{"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0", "FTDI",
+           "FT232R USB UART", "A1B2"},
+          {"/dev/ttyACM0", "", "", "", ""}};
+}
+
+class PortsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.app->listSerialDevices = twoDevices;
+    t.app->portProbe = &probe;
+    std::filesystem::create_directories(t.home / "Configs");
+    std::ofstream(portMap()) << "# the bench\nCOM1=/dev/fake-silent\nCOM2=/dev/fake-sensor\n";
+    probe.ports["/dev/fake-silent"] = {ProbeOpen::Opened, false};
+    probe.ports["/dev/fake-sensor"] = {ProbeOpen::Opened, true, 9600, {9600, 8, Parity::None, 1}};
+    probe.ports[kStableUsb0] = {ProbeOpen::Opened, false};
+    probe.ports["/dev/ttyACM0"] = {ProbeOpen::Opened, false};
+    t.app->settings.sensorPort = 1;
+    t.storeSettings();
+    t.start();
+    t.openSensorLink();
+    t.kit.click(kMainForm, SetupButton);
+    t.kit.click(kSetupForm, SerialPortsButton);
+    ASSERT_TRUE(t.kit.formExists(kPortsForm));
+  }
+  // The search ends with the form, and never outlives the probe it listens through.
+  void TearDown() override { t.app->sensorSearch.reset(); }
+  std::filesystem::path portMap() const { return t.home / "Configs" / "serialports.cfg"; }
+  std::vector<std::string> lines(int list) { return t.kit.lines(kPortsForm, list); }
+  bool statusSays(const std::string& text) {
+    const auto all = t.kit.lines(kMainForm, StatusList);
+    return std::any_of(all.begin(), all.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  }
+  // Display ticks until the search has run its course.
+  void searchToTheEnd() {
+    for (int tick = 0; tick < 2000 && t.app->sensorSearch && !t.app->sensorSearch->finished();
+         ++tick) {
+      t.clock.monotonicMs += 46;
+      refreshPortsForm(*t.app);
+    }
+  }
+
+  test::TestApp t;
+  test::ScriptedProbe probe{t.clock};
+};
+
+TEST_F(PortsFormTest, ListsTheDevicesAndWhatEachPortOpens) {
+  EXPECT_EQ(lines(PortsDeviceList),
+            (std::vector<std::string>{"/dev/ttyUSB0  /dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-"
+                                      "port0  FTDI  FT232R USB UART  serial A1B2",
+                                      "/dev/ttyACM0"}));
+  const std::vector<std::string> map = lines(PortsMapList);
+  ASSERT_EQ(map.size(), 10u);
+  EXPECT_EQ(map[0], "COM1  /dev/fake-silent  (not present)  - sensor port");
+  EXPECT_EQ(map[3], "COM4  /dev/ttyS3  (not present)");
+}
+
+TEST_F(PortsFormTest, ADeviceIsAssignedByItsStablePathAndTheRestOfTheMapKept) {
+  t.kit.setSelection(kPortsForm, PortsDeviceList, 0);
+  t.kit.change(kPortsForm, PortsAssignChoice, 2);  // COM3
+  t.kit.click(kPortsForm, PortsAssignButton);
+  EXPECT_EQ(test::fileContents(portMap()),
+            "# the bench\nCOM1=/dev/fake-silent\nCOM2=/dev/fake-sensor\n"
+            "COM3=/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0\n");
+  EXPECT_TRUE(statusSays(" COM3 now opens /dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0"));
+  EXPECT_EQ(
+      lines(PortsMapList)[2],
+      "COM3  /dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0  (not present)  - output port");
+}
+
+TEST_F(PortsFormTest, TheSearchBorrowsTheSensorPortAndItsFindIsAppliedInOneClick) {
+  const int opensBefore = t.ports.sensor().opens;
+  t.kit.click(kPortsForm, PortsFindButton);
+  EXPECT_EQ(t.state().linkState, LinkState::Closed);
+  EXPECT_FALSE(t.ports.sensor().open);
+  EXPECT_TRUE(statusSays(" COM1 closed for the sensor search"));
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsFindButton), "Stop Search");
+  EXPECT_FALSE(t.kit.control(kPortsForm, PortsUseFoundButton)->enabled);
+
+  searchToTheEnd();
+  EXPECT_EQ(lines(PortsFindingsList),
+            (std::vector<std::string>{"COM1 /dev/fake-silent: nothing received",
+                                      "COM2 /dev/fake-sensor: uHM at 9600 baud, N,8,1",
+                                      std::string(kStableUsb0) + ": nothing received",
+                                      "/dev/ttyACM0: nothing received"}));
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel),
+            "Found: COM2 /dev/fake-sensor: uHM at 9600 baud, N,8,1");
+  // The port is the program's again, as it was.
+  EXPECT_TRUE(t.ports.sensor().open);
+  EXPECT_EQ(t.ports.sensor().opens, opensBefore + 1);
+  EXPECT_EQ(t.ports.sensor().device, "/dev/fake-silent");
+
+  ASSERT_TRUE(t.kit.control(kPortsForm, PortsUseFoundButton)->enabled);
+  t.kit.click(kPortsForm, PortsUseFoundButton);
+  EXPECT_EQ(t.app->settings.sensorPort, 2);
+  EXPECT_EQ(t.app->settings.sensorBaud, 1);  // 9600
+  EXPECT_EQ(t.ports.sensor().device, "/dev/fake-sensor");
+  EXPECT_EQ(t.ports.sensor().line.baud, 9600);
+  EXPECT_TRUE(statusSays(" Sensor port COM2 at 9600 baud, opened OK."));
+  EXPECT_EQ(t.kit.selection(kSetupForm, SensorPortChoice), 1);
+  EXPECT_EQ(t.kit.selection(kSetupForm, SensorBaudChoice), 1);
+  // Kept: the settings file, read again, opens the sensor where it was found.
+  t.app->settings = NavSettings{};
+  loadSettingsAtStartup(*t.app);
+  EXPECT_EQ(t.app->settings.sensorPort, 2);
+  EXPECT_EQ(t.app->settings.sensorBaud, 1);
+}
+
+TEST_F(PortsFormTest, ClosingTheFormHalfWayGivesThePortBack) {
+  t.kit.click(kPortsForm, PortsFindButton);
+  t.clock.monotonicMs += 46;
+  refreshPortsForm(*t.app);
+  t.kit.click(kPortsForm, PortsCloseButton);
+  EXPECT_FALSE(t.kit.formExists(kPortsForm));
+  EXPECT_FALSE(t.app->sensorSearch);
+  EXPECT_FALSE(probe.isOpen());
+  EXPECT_TRUE(t.ports.sensor().open);
+  EXPECT_EQ(t.state().linkState, LinkState::Waiting);
+  EXPECT_TRUE(statusSays(" Sensor search stopped"));
+}
+
+// A port that was not open is not taken for the search, nor opened after it; a second search
+// starts afresh.
+TEST_F(PortsFormTest, APortThatWasNotOpenStaysShutAndASecondSearchStartsAfresh) {
+  t.kit.click(kPortsForm, PortsCloseButton);
+  closeSensorPort(*t.app);
+  t.state().linkState = LinkState::OpenFailed;
+  t.kit.click(kSetupForm, SerialPortsButton);
+  const int opens = t.ports.sensor().opens;
+  t.kit.click(kPortsForm, PortsFindButton);
+  searchToTheEnd();
+  EXPECT_EQ(t.ports.sensor().opens, opens);
+  EXPECT_FALSE(statusSays("closed for the sensor search"));
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsFindButton), "Find Sensor");
+  t.kit.click(kPortsForm, PortsFindButton);
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsFindButton), "Stop Search");
+  EXPECT_TRUE(lines(PortsFindingsList).empty());
+  t.kit.click(kPortsForm, PortsFindButton);
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsFindButton), "Find Sensor");
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel), "Search stopped");
+}
+
+}  // namespace
+}  // namespace uhm
