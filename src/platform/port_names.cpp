@@ -123,6 +123,17 @@ bool ensurePortMapFile(const std::filesystem::path& settingsFolder) {
   return static_cast<bool>(out);
 }
 
+std::string portChoiceItems(const std::filesystem::path& settingsFolder) {
+  std::string items;
+  for (int port = kFirstPort; port <= kLastPort; ++port) {
+    const std::string device = portDevice(settingsFolder, port).value_or("");
+    std::error_code error;
+    items += (port == kFirstPort ? "" : "|") + ("COM" + std::to_string(port)) + " \u2014 " +
+             device + (std::filesystem::exists(device, error) ? "" : " (not present)");
+  }
+  return items;
+}
+
 bool lacksPortPermission(const std::string& device) {
   return ::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
 }

@@ -31,6 +31,10 @@ std::string withPortMapped(std::string_view text, int port, const std::string& d
 // The device of a port number, or nothing for a number outside 1-10.
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port);
 
+// The port lists' items, "|" between them: each COM number with the device it opens, and
+// "(not present)" when that device is not there now ("COM1 — /dev/ttyUSB0").
+std::string portChoiceItems(const std::filesystem::path& settingsFolder);
+
 // True when the device exists but this user may not open it for reading and writing: on
 // Linux, a user who is not in the dialout group.
 bool lacksPortPermission(const std::string& device);

@@ -1,6 +1,7 @@
 #include "platform/qt_kit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBitmap>
 #include <QButtonGroup>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QResource>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -601,6 +603,10 @@ void QtKit::setItems(std::string_view formName, int controlId, std::string_view 
     list->clear();
     list->addItems(kitItems(items));
     list->setCurrentIndex(-1);
+    // The list that drops down shows whole items, however narrow the box on the form.
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) +
+                                  2 * list->view()->frameWidth() +
+                                  list->view()->verticalScrollBar()->sizeHint().width());
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/port_names.h"
 #include "setup/ports_form_controls.h"
 #include "setup/sensor_search_work.h"
+#include "setup/setup_form.h"
 
 namespace uhm {
 namespace {
@@ -96,6 +97,7 @@ void assignSelectedDevice(App& app) {
   }
   addTimedStatusLine(app, com + " now opens " + device);
   showPortMap(app);
+  showPortChoices(app);
 }
 
 const std::array kEvents = {
@@ -113,6 +115,7 @@ const std::array kEvents = {
                [](App& app, int) {
                  useFoundSensor(app);
                  showPortMap(app);
+                 showPortChoices(app);
                }},
     EventEntry{PortsCloseButton, EventKind::Click, [](App& app, int) { closeForm(app, kForm); }},
     EventEntry{0, EventKind::Close, [](App& app, int) { closeForm(app, kForm); }},

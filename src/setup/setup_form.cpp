@@ -14,6 +14,7 @@
 #include "link/commands.h"
 #include "link/serial_link.h"
 #include "output/third_party_output.h"
+#include "platform/port_names.h"
 #include "protocol/digit_mask.h"
 #include "protocol/settings_record.h"
 #include "protocol/telegrams.h"
@@ -127,10 +128,23 @@ constexpr std::array kChoices = {
 
 // --- opening ----------------------------------------------------------------------------
 
+}  // namespace
+
+void showPortChoices(App& app) {
+  if (!app.kit.formExists(kForm)) return;
+  const std::string items = portChoiceItems(app.paths.settingsFolder);
+  for (const int list : {SensorPortChoice, OutputPortChoice})
+    app.kit.setItems(kForm, list, items);
+  app.kit.setSelection(kForm, SensorPortChoice, app.settings.sensorPort - 1);
+  app.kit.setSelection(kForm, OutputPortChoice, app.settings.outputPort - 1);
+}
+
+namespace {
+
 void showSettings(App& app) {
   Kit& kit = app.kit;
   const NavSettings& n = app.settings;
-  kit.setSelection(kForm, SensorPortChoice, n.sensorPort - 1);
+  showPortChoices(app);
   kit.setSelection(kForm, SensorBaudChoice, n.sensorBaud);
   kit.setChecked(kForm, UseUhmHeadingBox, isOn(n.useUhmHeading));
   kit.setChecked(kForm, UseNsgHeadingBox, isOn(n.useNsgHeading));
@@ -144,7 +158,6 @@ void showSettings(App& app) {
   kit.setSelection(kForm, LogRateChoice, n.logRate);
   kit.setText(kForm, LogFileNameLabel, logNameShown(n));
 
-  kit.setSelection(kForm, OutputPortChoice, n.outputPort - 1);
   kit.setSelection(kForm, OutputBaudChoice, n.outputBaud);
   if (n.outputLineFormat >= 0 && n.outputLineFormat < 3) {
     kit.setChecked(kForm, kLineFormatOptions[static_cast<std::size_t>(n.outputLineFormat)], true);

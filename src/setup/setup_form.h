@@ -35,6 +35,8 @@ void noteSettingsSaved(App& app, bool written);
 // "Cancel Changes" with enabled "Save Changes" while changes are pending, else "Close
 // Window" with "Save Changes" disabled.
 void refreshSetupButtons(App& app);
+// The port lists name each port's device as the port map says now, the ports in use chosen.
+void showPortChoices(App& app);
 void refreshOffsetLabels(App& app);
 void refreshAlarmLabels(App& app);
 

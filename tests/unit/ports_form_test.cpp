@@ -15,6 +15,7 @@
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "link/serial_link.h"
+#include "platform/port_names.h"
 #include "scripted_probe.h"
 #include "setup/ports_form_controls.h"
 #include "setup/settings_file.h"
@@ -23,6 +24,8 @@
 
 namespace uhm {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kStableUsb0 = "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0";
 
@@ -83,6 +86,33 @@ TEST_F(PortsFormTest, ListsTheDevicesAndWhatEachPortOpens) {
   ASSERT_EQ(map.size(), 10u);
   EXPECT_EQ(map[0], "COM1  /dev/fake-silent  (not present)  - sensor port");
   EXPECT_EQ(map[3], "COM4  /dev/ttyS3  (not present)");
+}
+
+// The System Setup form's port lists name each port's device, and follow the port map when
+// the Serial Ports form changes it.
+TEST_F(PortsFormTest, TheSetupPortListsNameTheDevices) {
+  const fs::path present = t.home / "ttyUSB7";
+  std::ofstream(present) << "";
+  ASSERT_TRUE(mapPortToDevice(t.home / "Configs", 4, present.string()));
+  t.kit.click(kPortsForm, PortsCloseButton);
+  t.kit.click(kSetupForm, CloseWindowButton);
+  t.kit.click(kMainForm, SetupButton);
+  const std::vector<std::string>& items = t.kit.control(kSetupForm, SensorPortChoice)->items;
+  ASSERT_EQ(items.size(), 10u);
+  EXPECT_EQ(items[0], "COM1 \u2014 /dev/fake-silent (not present)");
+  EXPECT_EQ(items[3], "COM4 \u2014 " + present.string());
+  EXPECT_EQ(items[9], "COM10 \u2014 /dev/ttyS9 (not present)");
+  EXPECT_EQ(t.kit.control(kSetupForm, OutputPortChoice)->items, items);
+  EXPECT_EQ(t.kit.selection(kSetupForm, SensorPortChoice), 0);
+  EXPECT_EQ(t.kit.selection(kSetupForm, OutputPortChoice), 2);
+
+  t.kit.click(kSetupForm, SerialPortsButton);
+  t.kit.setSelection(kPortsForm, PortsDeviceList, 1);
+  t.kit.change(kPortsForm, PortsAssignChoice, 4);  // COM5
+  t.kit.click(kPortsForm, PortsAssignButton);
+  EXPECT_EQ(t.kit.control(kSetupForm, SensorPortChoice)->items[4],
+            "COM5 \u2014 /dev/ttyACM0 (not present)");
+  EXPECT_EQ(t.kit.selection(kSetupForm, SensorPortChoice), 0);
 }
 
 TEST_F(PortsFormTest, ADeviceIsAssignedByItsStablePathAndTheRestOfTheMapKept) {
