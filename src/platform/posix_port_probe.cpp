@@ -8,7 +8,10 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fstream>
+#include <utility>
 
 #include "platform/termios_speed.h"
 
@@ -35,6 +38,29 @@ bool setLine(int descriptor, const LineSettings& line) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> PosixPortProbe::systemLockFolders() {
+  std::error_code error;
+  return {"/var/lock", "/run/lock", std::filesystem::temp_directory_path(error)};
+}
+
+PosixPortProbe::PosixPortProbe(std::vector<std::filesystem::path> lockFolders)
+    : lockFolders_(std::move(lockFolders)) {}
+
+bool PosixPortProbe::lockedByAnotherProgram(const std::string& device) const {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(device, error);
+  const std::string name = (error ? std::filesystem::path(device) : resolved).filename().string();
+  for (const std::filesystem::path& folder : lockFolders_) {
+    if (folder.empty()) continue;
+    std::ifstream lock(folder / ("LCK.." + name));
+    long pid = 0;
+    if (!(lock >> pid) || pid <= 0) continue;
+    // A lock of a process that is gone is stale; one whose process lives is held.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) return true;
+  }
+  return false;
+}
+
 PosixPortProbe::~PosixPortProbe() {
   close();
 }
@@ -42,6 +68,10 @@ PosixPortProbe::~PosixPortProbe() {
 ProbeOpen PosixPortProbe::open(const std::string& device, const LineSettings& line) {
   close();
   error_.clear();
+  if (lockedByAnotherProgram(device)) {
+    error_ = "locked by another program";
+    return ProbeOpen::Busy;
+  }
   const int descriptor = ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     const int reason = errno;
