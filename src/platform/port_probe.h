@@ -26,6 +26,10 @@ class PortProbe {
   // What arrives within `waitMs` (less when bytes come sooner); empty on a closed probe.
   virtual std::vector<std::uint8_t> read(int waitMs) = 0;
   virtual void close() = 0;
+  // What an open would meet, told without opening the device (so without touching it): Busy
+  // when another program has it locked, NoPermission, Missing, or Opened for free as far as
+  // can be told.
+  virtual ProbeOpen availability(const std::string& device) const = 0;
   // Why the last open failed, in the system's words.
   virtual std::string error() const = 0;
 };

@@ -61,6 +61,13 @@ bool PosixPortProbe::lockedByAnotherProgram(const std::string& device) const {
   return false;
 }
 
+ProbeOpen PosixPortProbe::availability(const std::string& device) const {
+  if (::access(device.c_str(), F_OK) != 0) return ProbeOpen::Missing;
+  if (lockedByAnotherProgram(device)) return ProbeOpen::Busy;
+  if (::access(device.c_str(), R_OK) != 0) return ProbeOpen::NoPermission;
+  return ProbeOpen::Opened;
+}
+
 PosixPortProbe::~PosixPortProbe() {
   close();
 }

@@ -23,6 +23,7 @@ class PosixPortProbe final : public PortProbe {
   ProbeOpen open(const std::string& device, const LineSettings& line) override;
   std::vector<std::uint8_t> read(int waitMs) override;
   void close() override;
+  ProbeOpen availability(const std::string& device) const override;
   std::string error() const override { return error_; }
 
  private:

@@ -39,14 +39,29 @@ constexpr std::array kControls = {
 };
 // clang-format on
 
-std::string deviceLine(const SerialDeviceInfo& device) {
+// Whether another program holds the device, told without opening it.
+std::string_view availabilityText(const App& app, const std::string& device) {
+  if (app.portProbe == nullptr) return {};
+  switch (app.portProbe->availability(device)) {
+    case ProbeOpen::Busy:
+      return "  busy";
+    case ProbeOpen::NoPermission:
+      return "  no permission: add yourself to the dialout group";
+    case ProbeOpen::Missing:
+      return "  gone";
+    default:
+      return "  free";
+  }
+}
+
+std::string deviceLine(const App& app, const SerialDeviceInfo& device) {
   std::string line = device.path;
   if (!device.stablePath.empty()) line += "  " + device.stablePath;
   for (const std::string* about : {&device.maker, &device.product}) {
     if (!about->empty()) line += "  " + *about;
   }
   if (!device.serialNumber.empty()) line += "  serial " + device.serialNumber;
-  return line;
+  return line + std::string(availabilityText(app, device.path));
 }
 
 std::vector<SerialDeviceInfo> systemDevices(const App& app) {
@@ -62,7 +77,7 @@ void showDevices(App& app) {
   clearList(app, PortsDeviceList);
   const std::vector<SerialDeviceInfo> devices = systemDevices(app);
   for (const SerialDeviceInfo& device : devices)
-    app.kit.addListLine(kForm, PortsDeviceList, deviceLine(device));
+    app.kit.addListLine(kForm, PortsDeviceList, deviceLine(app, device));
   if (devices.empty()) app.kit.addListLine(kForm, PortsDeviceList, "(the system lists none)");
 }
 

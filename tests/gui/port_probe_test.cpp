@@ -34,6 +34,7 @@ TEST(PortProbeTest, ReadsAFreeLineAndLeavesAHeldOneAlone) {
   std::ofstream(lockFile) << "      " << ::getpid() << "\n";
   EXPECT_EQ(probe.open(line.devicePath(), LineSettings{}), ProbeOpen::Busy);
   EXPECT_EQ(probe.error(), "locked by another program");
+  EXPECT_EQ(probe.availability(line.devicePath()), ProbeOpen::Busy);
   std::ofstream(lockFile) << "2147483646\n";
   EXPECT_EQ(probe.open(line.devicePath(), LineSettings{}), ProbeOpen::Opened);
   probe.close();
@@ -46,7 +47,9 @@ TEST(PortProbeTest, ReadsAFreeLineAndLeavesAHeldOneAlone) {
   EXPECT_EQ(probe.open(line.devicePath(), LineSettings{}), ProbeOpen::Busy);
   ::close(holder);
 
+  EXPECT_EQ(probe.availability(line.devicePath()), ProbeOpen::Opened);
   EXPECT_EQ(probe.open((locks / "ttyNONE").string(), LineSettings{}), ProbeOpen::Missing);
+  EXPECT_EQ(probe.availability((locks / "ttyNONE").string()), ProbeOpen::Missing);
   fs::remove_all(locks);
 }
 

@@ -57,6 +57,10 @@ class ScriptedProbe final : public PortProbe {
     return garbage;
   }
   void close() override { device_.clear(); }
+  ProbeOpen availability(const std::string& device) const override {
+    const auto port = ports.find(device);
+    return port == ports.end() ? ProbeOpen::Opened : port->second.opens;
+  }
   std::string error() const override { return "scripted failure"; }
   bool isOpen() const { return !device_.empty(); }
 

@@ -46,6 +46,7 @@ class PortsFormTest : public ::testing::Test {
     probe.ports["/dev/fake-sensor"] = {ProbeOpen::Opened, true, 9600, {9600, 8, Parity::None, 1}};
     probe.ports[kStableUsb0] = {ProbeOpen::Opened, false};
     probe.ports["/dev/ttyACM0"] = {ProbeOpen::Opened, false};
+    probe.ports["/dev/ttyUSB0"] = {ProbeOpen::Busy};  // held by another program
     t.app->settings.sensorPort = 1;
     t.storeSettings();
     t.start();
@@ -80,8 +81,8 @@ class PortsFormTest : public ::testing::Test {
 TEST_F(PortsFormTest, ListsTheDevicesAndWhatEachPortOpens) {
   EXPECT_EQ(lines(PortsDeviceList),
             (std::vector<std::string>{"/dev/ttyUSB0  /dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-"
-                                      "port0  FTDI  FT232R USB UART  serial A1B2",
-                                      "/dev/ttyACM0"}));
+                                      "port0  FTDI  FT232R USB UART  serial A1B2  busy",
+                                      "/dev/ttyACM0  free"}));
   const std::vector<std::string> map = lines(PortsMapList);
   ASSERT_EQ(map.size(), 10u);
   EXPECT_EQ(map[0], "COM1  /dev/fake-silent  (not present)  - sensor port");
