@@ -96,8 +96,10 @@ ProbeOpen PosixPortProbe::open(const std::string& device, const LineSettings& li
     error_ = "in use by another program";
     return ProbeOpen::Busy;
   }
-  if (!::isatty(descriptor) || !setLine(descriptor, line)) {
+  // Ours alone while we listen: nobody else opens it meanwhile.
+  if (!::isatty(descriptor) || ::ioctl(descriptor, TIOCEXCL) != 0 || !setLine(descriptor, line)) {
     error_ = std::strerror(errno);
+    ::ioctl(descriptor, TIOCNXCL);
     ::close(descriptor);
     return ProbeOpen::Failed;
   }
@@ -122,7 +124,11 @@ std::vector<std::uint8_t> PosixPortProbe::read(int waitMs) {
 }
 
 void PosixPortProbe::close() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ < 0) return;
+  // The exclusive mode belongs to the device, not to our descriptor: it would outlast the
+  // close while anyone else has the device open, and shut them out.
+  ::ioctl(descriptor_, TIOCNXCL);
+  ::close(descriptor_);
   descriptor_ = -1;
 }
 

@@ -27,7 +27,20 @@ TEST(PortProbeTest, ReadsAFreeLineAndLeavesAHeldOneAlone) {
   ASSERT_EQ(probe.open(line.devicePath(), LineSettings{}), ProbeOpen::Opened);
   line.write({0xEF, 0xFE, 0xA0});
   EXPECT_EQ(probe.read(1000), (std::vector<std::uint8_t>{0xEF, 0xFE, 0xA0}));
+  // Held exclusively while it listens, and given up with the close.
+  int exclusive = 0;
+  const int other = ::open(line.devicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (other >= 0) {  // the superuser is let in: the mode is still there to see
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    ::close(other);
+  }
   probe.close();
+  const int after = ::open(line.devicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(after, 0);
+  ASSERT_EQ(::ioctl(after, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(after);
   EXPECT_TRUE(probe.read(10).empty());
 
   // A lock of a live process (this one): held. A stale lock: free.
