@@ -1,12 +1,10 @@
 #include "app/find_sensor_command.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/sensor_search.h"
-#include "platform/files.h"
 #include "platform/port_names.h"
 #include "platform/posix_port_probe.h"
 #include "platform/qt_serial_devices.h"
@@ -15,12 +13,8 @@
 namespace uhm {
 
 int findSensorCommand(const Paths& paths) {
-  const std::optional<std::string> portMapText = readWholeFile(paths.settingsFolder / kPortMapFile);
-  std::vector<std::string> systemDevices;
-  for (const SerialDeviceInfo& device : listSerialDevices())
-    systemDevices.push_back(device.mappedPath());
   const std::vector<SearchCandidate> candidates =
-      searchCandidates(parsePortMap(portMapText.value_or("")), systemDevices);
+      searchCandidates(paths.settingsFolder, listSerialDevices());
   if (candidates.empty()) {
     std::printf("No serial ports to try: the port map %s names none and the system lists none.\n",
                 (paths.settingsFolder / kPortMapFile).string().c_str());

@@ -180,8 +180,7 @@ double referenceTurnRate(const ReferenceHeading& reference) {
 void fileSample(App& app, float referenceHeading, float uhmHeading, double referenceRate) {
   NavState& s = app.state;
   CalibrationAcquisition& a = s.calibration;
-  int bin = static_cast<int>(std::nearbyint(referenceHeading));
-  if (bin < 0 || bin > kCalibrationBins - 1) bin = 0;
+  const int bin = calibrationBin(referenceHeading);
   const auto b = static_cast<std::size_t>(bin);
   if (a.binCount[b] < kCalibrationSlots) ++a.binCount[b];
   a.samples[static_cast<std::size_t>(a.binNext[b])][b] = uhmHeading;

@@ -1,5 +1,6 @@
 #include "calibration/verification_swing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +18,12 @@ namespace {
 // the degree it landed on counts as passed.
 constexpr int kLargestTurnStep = 30;
 
-int binOf(float heading) {
-  const int bin = static_cast<int>(std::nearbyint(heading));
-  return bin >= 0 && bin < kCalibrationBins ? bin : 0;
+void cover(VerificationSwing& swing, int bin) {
+  swing.covered[static_cast<std::size_t>(bin)] = true;
 }
 
-void cover(VerificationSwing& swing, int bin) {
-  auto& covered = swing.covered[static_cast<std::size_t>(bin)];
-  if (!covered) ++swing.coveredCount;
-  covered = true;
+int degreesPassed(const VerificationSwing& swing) {
+  return static_cast<int>(std::count(swing.covered.begin(), swing.covered.end(), true));
 }
 
 // The degrees passed from the last sample's to this one's, the shorter way round.
@@ -66,7 +64,7 @@ void showProgress(App& app, float referenceHeading, float uhmHeading) {
   const VerificationSwing& swing = app.state.verification;
   char line[120];
   std::snprintf(line, sizeof line, "Verifying: %d of 360 degrees passed  Error=%+.2f",
-                swing.coveredCount,
+                degreesPassed(swing),
                 wrap180(static_cast<double>(uhmHeading) - static_cast<double>(referenceHeading)));
   app.kit.setText(kHeadingCalForm, CalStatusLabel, line);
 }
@@ -92,14 +90,14 @@ void fileVerificationSample(App& app, float referenceHeading, float uhmHeading) 
   NavState& s = app.state;
   VerificationSwing& swing = s.verification;
   if (swing.state != 1) return;
-  const int bin = binOf(referenceHeading);
+  const int bin = calibrationBin(referenceHeading);
   const auto b = static_cast<std::size_t>(bin);
   swing.errorSum[b] +=
       wrap180(static_cast<double>(uhmHeading) - static_cast<double>(referenceHeading));
   ++swing.count[b];
   coverTurn(swing, bin);
   showProgress(app, referenceHeading, uhmHeading);
-  if (swing.coveredCount < kCalibrationBins) return;
+  if (degreesPassed(swing) < kCalibrationBins) return;
 
   swing.state = 2;
   const VerificationFigures figures = judgeVerification(swing, s.calibration);

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/nav_codes.h"
 #include "core/nav_records.h"
 #include "platform/kit.h"
+#include "platform/serial_devices.h"
 #include "protocol/command_numbers.h"
 #include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
@@ -180,8 +182,9 @@ struct NavState {
   bool calibrationPortActive = false;
 
   // --- the sensor search of the Serial Ports form ---
-  bool sensorPortLentToSearch = false;  // the sensor port closed while the search runs
+  bool sensorPortLentToSearch = false;  // the sensor port was open and closed for the search
   std::size_t searchFindingsShown = 0;
+  std::vector<SerialDeviceInfo> portsFormDevices;  // the devices the form lists, in its order
   // When the last good frame arrived (the clock's monotonic milliseconds), and how fast the
   // heading turns, smoothed over about a second of frames: + clockwise, degrees a second.
   std::int64_t frameArrivalMs = 0;

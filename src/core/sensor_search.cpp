@@ -1,10 +1,13 @@
 #include "core/sensor_search.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <system_error>
+
+#include "platform/files.h"
+#include "platform/port_names.h"
 
 namespace uhm {
 namespace {
@@ -33,6 +36,15 @@ std::vector<SearchCandidate> searchCandidates(const std::map<int, std::string>& 
     if (named.insert(sameDevice(device)).second) candidates.push_back({"", device});
   }
   return candidates;
+}
+
+std::vector<SearchCandidate> searchCandidates(const std::filesystem::path& settingsFolder,
+                                              const std::vector<SerialDeviceInfo>& systemDevices) {
+  const std::optional<std::string> portMap = readWholeFile(settingsFolder / kPortMapFile);
+  std::vector<std::string> devices;
+  for (const SerialDeviceInfo& device : systemDevices)
+    devices.push_back(device.mappedPath());
+  return searchCandidates(parsePortMap(portMap.value_or("")), devices);
 }
 
 std::string lineFormatText(const LineSettings& line) {

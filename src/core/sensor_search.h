@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/port_probe.h"
+#include "platform/serial_devices.h"
 #include "protocol/frame_scan.h"
 
 namespace uhm {
@@ -54,6 +56,10 @@ inline constexpr int kSearchStepMs = 50;
 // one.
 std::vector<SearchCandidate> searchCandidates(const std::map<int, std::string>& portMap,
                                               const std::vector<std::string>& systemDevices);
+// The same from the port map file in the settings folder and the devices the system lists,
+// each by the path to keep (its stable one where it has one).
+std::vector<SearchCandidate> searchCandidates(const std::filesystem::path& settingsFolder,
+                                              const std::vector<SerialDeviceInfo>& systemDevices);
 
 // "N,8,1", "O,8,2", "E,7,1".
 std::string lineFormatText(const LineSettings& line);

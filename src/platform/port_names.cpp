@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -22,15 +21,6 @@ std::string trim(const std::string& text) {
   const auto last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
 }
-
-std::map<int, std::string> readPortMap(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  return parsePortMap(std::string(std::istreambuf_iterator<char>(in), {}));
-}
-
-}  // namespace
-
-namespace {
 
 // The port and device of a "COMn=device" line; nothing for a comment, a blank line or a line
 // that is not one.
@@ -51,6 +41,21 @@ std::optional<std::pair<int, std::string>> portLine(std::string line) {
     return std::nullopt;
   }
   return std::pair{std::stoi(number), device};
+}
+
+std::map<int, std::string> readPortMap(const std::filesystem::path& settingsFolder) {
+  return parsePortMap(readWholeFile(settingsFolder / kPortMapFile).value_or(""));
+}
+
+// The device a port in 1-10 opens: its line of the map, or the system's default.
+std::string deviceOfPort(const std::map<int, std::string>& map, int port) {
+#ifdef _WIN32
+  (void)map;
+  return port >= 10 ? "\\\\.\\COM" + std::to_string(port) : "COM" + std::to_string(port);
+#else
+  const auto found = map.find(port);
+  return found != map.end() ? found->second : "/dev/ttyS" + std::to_string(port - 1);
+#endif
 }
 
 }  // namespace
@@ -97,15 +102,19 @@ bool mapPortToDevice(const std::filesystem::path& settingsFolder, int port,
 
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port) {
   if (port < kFirstPort || port > kLastPort) return std::nullopt;
-#ifdef _WIN32
-  (void)settingsFolder;
-  return port >= 10 ? "\\\\.\\COM" + std::to_string(port) : "COM" + std::to_string(port);
-#else
-  const std::map<int, std::string> map = readPortMap(settingsFolder / kPortMapFile);
-  const auto found = map.find(port);
-  if (found != map.end()) return found->second;
-  return "/dev/ttyS" + std::to_string(port - 1);
-#endif
+  return deviceOfPort(readPortMap(settingsFolder), port);
+}
+
+std::vector<PortMapping> portMappings(const std::filesystem::path& settingsFolder) {
+  const std::map<int, std::string> map = readPortMap(settingsFolder);
+  std::vector<PortMapping> mappings;
+  for (int port = kFirstPort; port <= kLastPort; ++port) {
+    PortMapping mapping{port, deviceOfPort(map, port), false};
+    std::error_code error;
+    mapping.present = std::filesystem::exists(mapping.device, error);
+    mappings.push_back(std::move(mapping));
+  }
+  return mappings;
 }
 
 bool ensurePortMapFile(const std::filesystem::path& settingsFolder) {
@@ -125,11 +134,9 @@ bool ensurePortMapFile(const std::filesystem::path& settingsFolder) {
 
 std::string portChoiceItems(const std::filesystem::path& settingsFolder) {
   std::string items;
-  for (int port = kFirstPort; port <= kLastPort; ++port) {
-    const std::string device = portDevice(settingsFolder, port).value_or("");
-    std::error_code error;
-    items += (port == kFirstPort ? "" : "|") + ("COM" + std::to_string(port)) + " \u2014 " +
-             device + (std::filesystem::exists(device, error) ? "" : " (not present)");
+  for (const PortMapping& mapping : portMappings(settingsFolder)) {
+    items += (mapping.port == kFirstPort ? "" : "|") + ("COM" + std::to_string(mapping.port)) +
+             " \u2014 " + mapping.device + (mapping.present ? "" : " (not present)");
   }
   return items;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace uhm {
 
@@ -30,6 +31,15 @@ std::string withPortMapped(std::string_view text, int port, const std::string& d
 
 // The device of a port number, or nothing for a number outside 1-10.
 std::optional<std::string> portDevice(const std::filesystem::path& settingsFolder, int port);
+
+// Each of COM1 to COM10 with the device it opens and whether that device is there now; the
+// port map read once.
+struct PortMapping {
+  int port = 0;
+  std::string device;
+  bool present = false;
+};
+std::vector<PortMapping> portMappings(const std::filesystem::path& settingsFolder);
 
 // The port lists' items, "|" between them: each COM number with the device it opens, and
 // "(not present)" when that device is not there now ("COM1 — /dev/ttyUSB0").

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace uhm {
@@ -23,6 +24,12 @@ void clearLutTable(LutTable& table, const char* description);
 
 inline constexpr int kCalibrationBins = 360;
 inline constexpr int kCalibrationSlots = 50;
+
+// The bin of a reference heading: its nearest whole degree, 359.5 and above being 0.
+inline int calibrationBin(float referenceHeading) {
+  const auto bin = static_cast<int>(std::nearbyint(referenceHeading));
+  return bin >= 0 && bin < kCalibrationBins ? bin : 0;
+}
 
 // Per bin, what the samples taken while turning one way hold: how far the uHM heading was
 // from the reference and how fast the reference turned. Turns both ways part a reference's
@@ -56,7 +63,6 @@ struct VerificationSwing {
   std::array<std::int32_t, kCalibrationBins> count{};
   // Degrees the reference has passed through, whichever way it turned.
   std::array<bool, kCalibrationBins> covered{};
-  std::int32_t coveredCount = 0;
   std::int32_t lastBin = -1;  // of the sample before; -1: none yet
 };
 

@@ -1,7 +1,6 @@
 #include "setup/ports_form.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,18 +63,16 @@ std::string deviceLine(const App& app, const SerialDeviceInfo& device) {
   return line + std::string(availabilityText(app, device.path));
 }
 
-std::vector<SerialDeviceInfo> systemDevices(const App& app) {
-  return app.listSerialDevices == nullptr ? std::vector<SerialDeviceInfo>{}
-                                          : app.listSerialDevices();
-}
-
 void clearList(App& app, int list) {
   app.kit.dropOldestListLines(kForm, list, app.kit.listLineCount(kForm, list));
 }
 
+// The devices as the system lists them now, kept as shown: a selection is a line of this list,
+// whatever was plugged in or out since.
 void showDevices(App& app) {
   clearList(app, PortsDeviceList);
-  const std::vector<SerialDeviceInfo> devices = systemDevices(app);
+  std::vector<SerialDeviceInfo>& devices = app.state.portsFormDevices;
+  devices = systemSerialDevices(app);
   for (const SerialDeviceInfo& device : devices)
     app.kit.addListLine(kForm, PortsDeviceList, deviceLine(app, device));
   if (devices.empty()) app.kit.addListLine(kForm, PortsDeviceList, "(the system lists none)");
@@ -84,20 +81,17 @@ void showDevices(App& app) {
 // Each COM number with the device it opens and whether that device is there now.
 void showPortMap(App& app) {
   clearList(app, PortsMapList);
-  for (int port = kFirstPort; port <= kLastPort; ++port) {
-    const std::string device = portDevice(app.paths.settingsFolder, port).value_or("");
-    std::error_code error;
-    const bool present = std::filesystem::exists(device, error);
-    std::string line = "COM" + std::to_string(port) + "  " + device;
-    if (!present) line += "  (not present)";
-    if (port == app.settings.sensorPort) line += "  - sensor port";
-    if (port == app.settings.outputPort) line += "  - output port";
+  for (const PortMapping& mapping : portMappings(app.paths.settingsFolder)) {
+    std::string line = "COM" + std::to_string(mapping.port) + "  " + mapping.device;
+    if (!mapping.present) line += "  (not present)";
+    if (mapping.port == app.settings.sensorPort) line += "  - sensor port";
+    if (mapping.port == app.settings.outputPort) line += "  - output port";
     app.kit.addListLine(kForm, PortsMapList, line);
   }
 }
 
 void assignSelectedDevice(App& app) {
-  const std::vector<SerialDeviceInfo> devices = systemDevices(app);
+  const std::vector<SerialDeviceInfo>& devices = app.state.portsFormDevices;
   const int chosen = app.kit.selection(kForm, PortsDeviceList);
   if (chosen < 0 || chosen >= static_cast<int>(devices.size())) {
     app.kit.setText(kForm, PortsSearchLabel, "Select a device in the list first");

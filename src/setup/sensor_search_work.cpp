@@ -1,13 +1,11 @@
 #include "setup/sensor_search_work.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/form_names.h"
 #include "core/status_list.h"
 #include "link/serial_link.h"
-#include "platform/files.h"
 #include "platform/port_names.h"
 #include "setup/ports_form_controls.h"
 #include "setup/settings_file.h"
@@ -17,16 +15,6 @@ namespace uhm {
 namespace {
 
 constexpr std::string_view kForm = kPortsForm;
-
-std::vector<SearchCandidate> candidatesOf(const App& app) {
-  const std::optional<std::string> portMap = readWholeFile(app.paths.settingsFolder / kPortMapFile);
-  std::vector<std::string> devices;
-  if (app.listSerialDevices != nullptr) {
-    for (const SerialDeviceInfo& device : app.listSerialDevices())
-      devices.push_back(device.mappedPath());
-  }
-  return searchCandidates(parsePortMap(portMap.value_or("")), devices);
-}
 
 // The sensor port, closed for the search, is opened again as the settings say.
 void retakeSensorPort(App& app) {
@@ -68,10 +56,16 @@ void showSearch(App& app) {
 
 }  // namespace
 
+std::vector<SerialDeviceInfo> systemSerialDevices(const App& app) {
+  return app.listSerialDevices == nullptr ? std::vector<SerialDeviceInfo>{}
+                                          : app.listSerialDevices();
+}
+
 void startSensorSearch(App& app) {
   NavState& s = app.state;
   if (app.portProbe == nullptr || sensorSearchRunning(app)) return;
-  const std::vector<SearchCandidate> candidates = candidatesOf(app);
+  const std::vector<SearchCandidate> candidates =
+      searchCandidates(app.paths.settingsFolder, systemSerialDevices(app));
   app.kit.dropOldestListLines(kForm, PortsFindingsList,
                               app.kit.listLineCount(kForm, PortsFindingsList));
   s.searchFindingsShown = 0;

@@ -3,9 +3,14 @@
 // is applied with one click, as a port change on System Setup is (applied, saved, said).
 #pragma once
 
+#include <vector>
+
 #include "core/app.h"
 
 namespace uhm {
+
+// The serial devices the system lists now; none where the platform lists none.
+std::vector<SerialDeviceInfo> systemSerialDevices(const App& app);
 
 // A new search; the findings of one before are cleared.
 void startSensorSearch(App& app);
