@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/timer_hook.h"
 #include "core/form_registry.h"
+#include "output/telemetry_output.h"
 
 namespace uhm {
 
@@ -13,6 +14,7 @@ AppClient::AppClient(App& app) : app_(app) {
   app.forms = programForms();
   app.exitProgram = shutdown;
   app.afterGoodFrame = afterGoodFrame;
+  app.statusEvent = publishStatusEvent;
 }
 
 void AppClient::start() {

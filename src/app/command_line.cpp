@@ -7,7 +7,8 @@ namespace uhm {
 std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
-         "              [--tcp [ADDRESS:]PORT] [--log] [--trace]\n"
+         "              [--tcp [ADDRESS:]PORT] [--mqtt HOST[:PORT] [--mqtt-name NAME]]\n"
+         "              [--log] [--trace]\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "       uhmnav [--home DIR] --find-sensor\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
@@ -21,6 +22,9 @@ std::string usageText() {
          "  --headless  run without a window or display: status lines to standard output\n"
          "  --udp HOST:PORT  send the telegrams there too (again for more destinations)\n"
          "  --tcp [ADDRESS:]PORT  serve the telegrams to TCP clients on PORT (at ADDRESS only)\n"
+         "  --mqtt HOST[:PORT]  publish the state and events to this MQTT broker (the rest\n"
+         "              of the connection, a password included, in Configs/mqtt.cfg)\n"
+         "  --mqtt-name NAME  this installation in the topics uhmnav/NAME/... (the host name)\n"
          "  --log       start logging at once, to the log file of the settings\n"
          "  --deviation-card TABLE OUT.pdf  write the deviation card of a .LUT or exported\n"
          "              CSV table file, without a device, and exit\n"
@@ -74,6 +78,28 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
         }
         result.network.tcpPort = listen->port;
         result.network.tcpAddress = listen->address;
+      }
+    } else if (argument == "--mqtt" || argument == "--mqtt-name") {
+      const bool broker = argument == "--mqtt";
+      const char* needs = broker ? "--mqtt needs a broker: HOST or HOST:PORT"
+                                 : "--mqtt-name needs 1 to 64 letters, digits, '-', '_' or '.'";
+      if (i + 1 >= arguments.size()) {
+        result.error = needs;
+        return result;
+      }
+      const std::string& value = arguments[++i];
+      if (broker) {
+        result.telemetry.broker = parseBrokerAddress(value);
+        if (!result.telemetry.broker) {
+          result.error = std::string(needs) + ", not '" + value + "'";
+          return result;
+        }
+      } else {
+        if (!isInstallationName(value)) {
+          result.error = std::string(needs) + ", not '" + value + "'";
+          return result;
+        }
+        result.telemetry.name = value;
       }
     } else if (argument == "--deviation-card") {
       if (i + 2 >= arguments.size()) {

@@ -8,19 +8,21 @@
 #include <string>
 
 #include "protocol/network_config.h"
+#include "protocol/telemetry_config.h"
 
 namespace uhm {
 
 struct CommandLine {
   std::optional<std::filesystem::path> home;  // --home DIR
   bool trace = false;                         // --trace: debug trace to standard error
-  std::string demo;       // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
-  std::string record;     // --record FILE: the sensor port's bytes recorded there
-  std::string replay;     // --replay FILE: a recording played as the sensor
-  std::string speed;      // --speed X (0.25-50) or max: how fast the recording plays
-  bool headless = false;  // --headless: no window, status lines to standard output
-  bool log = false;       // --log: logging starts with the program
-  NetworkConfig network;  // --udp HOST:PORT (repeatable), --tcp PORT
+  std::string demo;              // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
+  std::string record;            // --record FILE: the sensor port's bytes recorded there
+  std::string replay;            // --replay FILE: a recording played as the sensor
+  std::string speed;             // --speed X (0.25-50) or max: how fast the recording plays
+  bool headless = false;         // --headless: no window, status lines to standard output
+  bool log = false;              // --log: logging starts with the program
+  NetworkConfig network;         // --udp HOST:PORT (repeatable), --tcp PORT
+  TelemetryOverrides telemetry;  // --mqtt HOST[:PORT], --mqtt-name NAME
   // --deviation-card TABLE OUT.pdf: the card of a .LUT or exported CSV table file, then exit.
   std::string deviationCardTable;
   std::string deviationCardOutput;

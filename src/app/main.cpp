@@ -17,6 +17,7 @@
 #include "core/app.h"
 #include "core/form_names.h"
 #include "platform/headless_kit.h"
+#include "platform/mosquitto_telemetry.h"
 #include "platform/paths.h"
 #include "platform/posix_port_probe.h"
 #include "platform/qt_deviation_card.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
   }
   uhm::QtSerialPorts ports;
   uhm::SystemClock clock;
-  uhm::PosixPortProbe portProbe;  // outlives the app and any search it runs
+  uhm::PosixPortProbe portProbe;      // outlives the app and any search it runs
+  uhm::MosquittoTelemetry telemetry;  // outlives the app, which stops it at its end
   auto app = std::make_unique<uhm::App>(*kit, ports, clock,
                                         uhm::Paths::under(*folder.folder, binaryFolder));
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
   uhm::QtTelegramNetwork network;
   app->network = &network;
   app->networkConfig = commandLine.network;
+  app->telemetry = &telemetry;
+  app->telemetryOverrides = commandLine.telemetry;
   app->writeDeviationCard = uhm::writeDeviationCardPdf;
   app->listSerialDevices = uhm::listSerialDevices;
   app->portProbe = &portProbe;

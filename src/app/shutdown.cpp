@@ -9,6 +9,7 @@
 #include "link/recording.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
+#include "output/telemetry_output.h"
 #include "setup/data_logger.h"
 
 namespace uhm {
@@ -32,6 +33,8 @@ void shutdown(App& app) {
   stopRecording(app);
   stopNetworkOutput(app);
   if (s.linkState > LinkState::Closed) closeSensorPort(app);
+  // After everything that may still have news: the goodbye is the broker's last message.
+  stopTelemetry(app);
 
   for (const int timer : {kSlowTimer, kIdleTimer, kDisplayTimer, kReceiveTimer}) {
     kit.stopTimer(timer);

@@ -11,6 +11,7 @@
 #include "link/recording.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
+#include "output/telemetry_output.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
 #include "setup/settings_file.h"
@@ -71,6 +72,7 @@ void runStartupWork(App& app) {
   drawInitialInstruments(app);
   loadSettingsAtStartup(app);
   loadNetworkConfig(app);
+  loadTelemetryConfig(app);
   placeUnitPictures(app);
   s.logTickDivider = tickDivider(app.settings.logRate, s.logTickDivider);
   s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);
@@ -78,6 +80,7 @@ void runStartupWork(App& app) {
   startRecording(app);
   if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);
   if (app.logAtStartup) startLogging(app);
+  static_cast<void>(startTelemetry(app));
   scrollStatusListToEnd(app);
 }
 

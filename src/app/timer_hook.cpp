@@ -13,6 +13,7 @@
 #include "link/recording.h"
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
+#include "output/telemetry_output.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
 
@@ -101,6 +102,7 @@ void displayTick(App& app) {
 
   logTick(app);
   outputTick(app);
+  telemetryTick(app);
 
   s.displayRefreshPending = false;
   if (s.commsWatchdog > kWatchdogLimit) {

@@ -278,7 +278,7 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int value) {
       const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration,
                                             app.calibrationPreferences.referenceLatencyMs);
       app.kit.trace(verdict.text);
-      addTimedStatusLine(app, verdict.text);
+      addTimedStatusEvent(app, StatusEvent::CalibrationVerdict, verdict.text);
       reportDeviation(app, app.state.pcLut);
       plotAllTables(app);
       return;

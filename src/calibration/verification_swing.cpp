@@ -102,7 +102,7 @@ void fileVerificationSample(App& app, float referenceHeading, float uhmHeading) 
   swing.state = 2;
   const VerificationFigures figures = judgeVerification(swing, s.calibration);
   app.kit.trace(figures.text);
-  addTimedStatusLine(app, figures.text);
+  addTimedStatusEvent(app, StatusEvent::CalibrationVerdict, figures.text);
   scrollStatusListToEnd(app);
   app.kit.setText(kHeadingCalForm, CalStatusLabel, "Verification swing complete");
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "core/form_entry.h"
 #include "core/frame_effects.h"
 #include "core/nav_state.h"
 #include "core/picture_set.h"
 #include "core/sensor_search.h"
+#include "core/status_event.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
 #include "platform/log_file.h"
@@ -18,9 +20,11 @@
 #include "platform/serial_ports.h"
 #include "platform/session_recorder.h"
 #include "platform/telegram_network.h"
+#include "platform/telemetry_publisher.h"
 #include "protocol/calibration_preferences.h"
 #include "protocol/deviation_card.h"
 #include "protocol/nav_settings.h"
+#include "protocol/telemetry_config.h"
 
 namespace uhm {
 
@@ -51,12 +55,21 @@ struct App {
   // The telegrams' network side (none: serial output only) and where it sends them.
   TelegramNetwork* network = nullptr;
   NetworkConfig networkConfig;
+  // The fleet telemetry (none: not published here), its configuration, the events it has
+  // numbered and when the next state is due (the clock's monotonic milliseconds).
+  TelemetryPublisher* telemetry = nullptr;
+  TelemetryConfig telemetryConfig;
+  TelemetryOverrides telemetryOverrides;  // the command line's, over Configs/mqtt.cfg
+  std::uint64_t telemetryEventsMade = 0;
+  std::int64_t telemetryNextStateMs = 0;
   // Installed by the program's start (its kit client): the forms it can show, and its orderly
   // end, which the main window's "Exit" asks for.
   FormRegistry forms;
   void (*exitProgram)(App&) = nullptr;
   // What a good frame touches besides the state: called by the receiver after each decoding.
   void (*afterGoodFrame)(App&, std::uint8_t type, const FrameEffects& effects) = nullptr;
+  // Hears of each status line that is news beyond this screen (the telemetry's events).
+  void (*statusEvent)(App&, StatusEvent event, std::string_view text) = nullptr;
   // The serial devices the system has, and a probe to listen on one without taking it: for
   // finding the sensor (nullptr: none here).
   ListSerialDevices listSerialDevices = nullptr;

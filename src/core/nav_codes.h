@@ -34,6 +34,13 @@ constexpr bool isUbx(DataSource source) {
 }
 
 // Which heading the panel shows.
+// The values a sensor gives besides its heading (bits of NavState::givenValues).
+enum GivenValue : std::uint8_t {
+  GivenAttitude = 1,  // pitch and roll
+  GivenHeave = 2,
+  GivenTemperature = 4,
+};
+
 enum class HeadingState : std::int32_t {
   None = 0,
   Magnetic = 1,

@@ -112,6 +112,9 @@ struct NavState {
   std::int32_t urtSerialNumber = 0;
   std::int32_t ubxSerialNumber = 0;
   HeadingState headingState = HeadingState::None;
+  // What the sensor has given (GivenValue bits) since its port opened or its frames last
+  // stopped; the fields above keep their last values, which are then not news.
+  std::uint8_t givenValues = 0;
 
   // The status byte and raw magnetic heading are read from sensorFrame, never copied.
   std::uint8_t headingSensorStatus() const { return sensorFrame[sensor_frame::kStatus]; }

@@ -19,6 +19,11 @@ void addTimedStatusLine(App& app, std::string_view text) {
   addStatusLine(app, line);
 }
 
+void addTimedStatusEvent(App& app, StatusEvent event, std::string_view text) {
+  addTimedStatusLine(app, text);
+  if (app.statusEvent != nullptr) app.statusEvent(app, event, text);
+}
+
 void scrollStatusListToEnd(App& app) {
   app.kit.scrollListToEnd(kMainForm, kStatusListControl);
 }

@@ -20,6 +20,8 @@ inline constexpr int kStatusListLimit = 2000;
 void addStatusLine(App& app, std::string_view text);
 // The local time as hh:mm:ss directly followed by the text, which starts with a space.
 void addTimedStatusLine(App& app, std::string_view text);
+// A timed line that is news beyond this screen (the program's statusEvent hook hears of it).
+void addTimedStatusEvent(App& app, StatusEvent event, std::string_view text);
 void scrollStatusListToEnd(App& app);
 std::string timeText(const Clock& clock);
 

@@ -13,7 +13,7 @@ void evaluate(App& app, AlarmState& state, bool condition, const char* message) 
   }
   if (state != AlarmState::None) return;
   state = AlarmState::New;
-  addTimedStatusLine(app, message);
+  addTimedStatusEvent(app, StatusEvent::Alarm, message);
 }
 
 bool beyond(float value, std::int32_t limit) {
@@ -47,7 +47,7 @@ void acceptAlarms(App& app) {
        {&s.alarmUhmWater, &s.alarmSecondWater, &s.alarmPitch, &s.alarmRoll, &s.alarmTemperature}) {
     if (*alarm == AlarmState::New) *alarm = AlarmState::Accepted;
   }
-  addTimedStatusLine(app, " All alarms accepted");
+  addTimedStatusEvent(app, StatusEvent::AlarmsAccepted, " All alarms accepted");
 }
 
 }  // namespace uhm

@@ -64,6 +64,7 @@ class Decoding {
     s_.pitch = pitchValue(pitch);
     s_.roll = rollValue(roll);
     s_.heave = heaveValue(heave);
+    s_.givenValues |= GivenAttitude | GivenHeave;
   }
   void sensorAttitude() { attitude(kPitch, kRoll, kHeave); }
   void sensorAccelerations() {
@@ -109,6 +110,7 @@ void Decoding::uhmPacket(bool extended) {
   s_.nsgHeading = -1.0f;
   attitude(uhm_frame::kPitch, uhm_frame::kRoll, uhm_frame::kHeave);
   s_.temperature = static_cast<float>(i16le(frame_, uhm_frame::kTemperature) / 10.0);
+  s_.givenValues |= GivenTemperature;
   s_.uhmWaterAlarm = bit(frame_[uhm_frame::kFlags], 1) ? 1 : 0;
   if (extended && frame_[uhm_frame::kRecordPage] == 0)
     s_.uhmSerialNumber = u16le(frame_, uhm_frame::kSerial);
@@ -273,6 +275,7 @@ bool Decoding::takeNsgHeading() {
       wrapOnce(app_.settings.headingOffset + u16le(frame_, kNsgHeading) / 100.0));
   s_.pitch = pitchValue(kPitch);
   s_.roll = rollValue(kRoll);
+  s_.givenValues |= GivenAttitude;
   s_.nsgHeading = s_.heading;
   return true;
 }
@@ -331,6 +334,7 @@ void Decoding::ubxNsgWithUhmBackup() {
       lamp(Lamp::Uhm, LampColour::Green);
       s_.uhmHeading = headingAt(kMagneticHeading);
       s_.heave = heaveValue(kHeave);
+      s_.givenValues |= GivenHeave;
       sensorAccelerations();
       s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
     } else {
@@ -384,6 +388,7 @@ void Decoding::dataPage() {
       s_.userBias = word(kPageWord2);
       s_.slavingRate = word(kPageWord3);
       s_.temperature = static_cast<float>(word(kPageWord4) / 10.0);
+      s_.givenValues |= GivenTemperature;
       break;
     case 2:
       s_.urtNsgHeadingOffset = word(kPageWord1);
@@ -443,7 +448,7 @@ FrameEffects commonTail(App& app) {
   FrameEffects effects;
   if (s.dataFlowing == 0) {
     const std::string_view line = recoveryLine(s.dataSource);
-    if (!line.empty()) addTimedStatusLine(app, line);
+    if (!line.empty()) addTimedStatusEvent(app, StatusEvent::LinkRecovered, line);
     scrollStatusListToEnd(app);
     effects.recovered = true;
   }

@@ -179,6 +179,7 @@ void openSensorPortAtStartup(App& app) {
     return;
   }
   app.state.linkState = LinkState::Waiting;
+  app.state.givenValues = 0;
   addTimedStatusLine(app, port + " opened OK.");
   const int baud = app.settings.sensorBaud;
   if (inTable(kSensorRates, baud)) {

@@ -52,11 +52,12 @@ void onLinkLoss(App& app) {
   s.frameD1[15] = 0;
   s.displayRefreshPending = true;
   s.magneticHeadingValid = false;
+  s.givenValues = 0;
 
   if (s.linkState == LinkState::Lost) {
     addTimedStatusLine(app, " Trying to reacquire comms...");
   } else if (s.linkState == LinkState::Flowing) {
-    addTimedStatusLine(app, " Comms from remote lost!");
+    addTimedStatusEvent(app, StatusEvent::LinkLost, " Comms from remote lost!");
     s.linkState = LinkState::Lost;
   }
   if (s.linkState == LinkState::Lost) reopenVanishedSensorPort(app);

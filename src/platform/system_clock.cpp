@@ -23,4 +23,10 @@ std::int64_t SystemClock::monotonicMilliseconds() const {
       .count();
 }
 
+std::int64_t SystemClock::utcMilliseconds() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace uhm

@@ -9,6 +9,7 @@ class SystemClock final : public Clock {
  public:
   LocalDateTime now() const override;
   std::int64_t monotonicMilliseconds() const override;
+  std::int64_t utcMilliseconds() const override;
 };
 
 }  // namespace uhm

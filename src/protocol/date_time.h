@@ -35,6 +35,10 @@ std::string formatLogDate(const std::string& monthFirstDate);
 // A date as dd-Mon-yy.
 std::string formatLogDate(const LocalDate& date);
 
+// "2026-12-15T12:34:56.789Z": ISO 8601 in UTC with milliseconds, from milliseconds since
+// 1970-01-01 00:00 UTC (none before it).
+std::string formatUtcTimestamp(std::int64_t millisecondsSinceEpoch);
+
 // Milliseconds since local midnight, exactly.
 std::int64_t millisecondsSinceMidnight(const LocalTime& time);
 

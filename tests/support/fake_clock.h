@@ -18,9 +18,11 @@ class FakeClock final : public Clock {
   }
 
   std::int64_t monotonicMilliseconds() const override { return monotonicMs; }
+  std::int64_t utcMilliseconds() const override { return utcMs; }
 
   LocalTime time{12, 34, 56, 789};
-  std::int64_t monotonicMs = 0;  // the tests move it on
+  std::int64_t monotonicMs = 0;            // the tests move it on
+  std::int64_t utcMs = 1'797'338'096'789;  // 2026-12-15T12:34:56.789Z
   LocalDate day{2026, 12, 15};
   mutable std::deque<LocalDateTime> upcoming;
 };

@@ -1,0 +1,245 @@
+#include "output/telemetry_output.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/status_list.h"
+#include "link/alarm_rules.h"
+#include "platform/files.h"
+#include "platform/host_name.h"
+
+namespace uhm {
+namespace {
+
+constexpr const char* kTelemetryFileName = "mqtt.cfg";
+
+void say(App& app, const std::string& text) {
+  addTimedStatusLine(app, " MQTT: " + text);
+}
+
+std::string_view sourceName(DataSource source) {
+  switch (source) {
+    case DataSource::Uhm:
+      return "uHM";
+    case DataSource::Urt:
+      return "uRT";
+    case DataSource::Umk:
+      return "uMK";
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard:
+      return "uBX";
+    case DataSource::None:
+      break;
+  }
+  return {};
+}
+
+std::string_view linkName(LinkState link) {
+  switch (link) {
+    case LinkState::Waiting:
+      return "waiting";
+    case LinkState::Flowing:
+      return "flowing";
+    case LinkState::Lost:
+      return "lost";
+    case LinkState::NeverOpened:
+    case LinkState::OpenFailed:
+    case LinkState::Closed:
+      break;
+  }
+  return "closed";
+}
+
+std::string_view headingStateName(HeadingState state) {
+  switch (state) {
+    case HeadingState::Magnetic:
+      return "magnetic";
+    case HeadingState::Relative:
+      return "relative";
+    case HeadingState::FreeGyro:
+      return "freeGyro";
+    case HeadingState::SlavedGyro:
+      return "slavedGyro";
+    case HeadingState::Nsg:
+      return "nsg";
+    case HeadingState::None:
+      break;
+  }
+  return {};
+}
+
+std::string_view eventKindName(StatusEvent event) {
+  switch (event) {
+    case StatusEvent::Alarm:
+      return "alarm";
+    case StatusEvent::AlarmsAccepted:
+      return "alarmsAccepted";
+    case StatusEvent::LinkLost:
+      return "linkLost";
+    case StatusEvent::LinkRecovered:
+      return "linkRecovered";
+    case StatusEvent::CalibrationVerdict:
+      break;
+  }
+  return "calibration";
+}
+
+std::vector<std::string_view> activeAlarms(const NavState& s) {
+  const bool secondIsUmk =
+      std::string_view(secondWaterMessage(s)).find("uMK") != std::string_view::npos;
+  const struct {
+    AlarmState state;
+    std::string_view name;
+  } alarms[] = {
+      {s.alarmUhmWater, "uhmWater"},
+      {s.alarmSecondWater, secondIsUmk ? "umkWater" : "urtWater"},
+      {s.alarmPitch, "pitchLimit"},
+      {s.alarmRoll, "rollLimit"},
+      {s.alarmTemperature, "uhmTemperature"},
+  };
+  std::vector<std::string_view> names;
+  for (const auto& alarm : alarms) {
+    if (alarm.state != AlarmState::None) names.push_back(alarm.name);
+  }
+  return names;
+}
+
+// The first line of the password file, without its line end. Nothing, with the reason, when
+// it cannot be read.
+std::optional<std::string> readPassword(const std::string& path, std::string& error) {
+  const std::optional<std::string> text = readWholeFile(path);
+  if (!text) {
+    error = "the password file " + path + " cannot be read";
+    return std::nullopt;
+  }
+  std::string password = text->substr(0, text->find_first_of("\r\n"));
+  return password;
+}
+
+bool readableByOthers(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::perms permissions = std::filesystem::status(path, error).permissions();
+  if (error) return false;
+  using std::filesystem::perms;
+  return (permissions & (perms::group_read | perms::others_read)) != perms::none;
+}
+
+std::string brokerText(const TelemetryConfig& config) {
+  const bool bracketed = config.host.find(':') != std::string::npos;
+  return (bracketed ? "[" + config.host + "]" : config.host) + ":" +
+         std::to_string(config.brokerPort());
+}
+
+}  // namespace
+
+void loadTelemetryConfig(App& app) {
+  const std::filesystem::path path = app.paths.settingsFolder / kTelemetryFileName;
+  const std::optional<std::string> text = readWholeFile(path);
+  if (!text) {
+    // A file to edit, not a setting: a failure to write it only means no example.
+    std::error_code error;
+    std::filesystem::create_directories(app.paths.settingsFolder, error);
+    if (!error) (void)replaceFile(path, telemetryFileTemplate());
+  } else {
+    const TelemetryFile file = parseTelemetryFile(*text);
+    for (const std::string& problem : file.errors)
+      addTimedStatusLine(app, std::string(" ") + kTelemetryFileName + " " + problem);
+    app.telemetryConfig = file.config;
+  }
+  applyOverrides(app.telemetryConfig, app.telemetryOverrides);
+}
+
+bool startTelemetry(App& app) {
+  const TelemetryConfig& config = app.telemetryConfig;
+  if (app.telemetry == nullptr || !config.enabled()) return false;
+  if (app.telemetry->running()) return true;
+
+  TelemetrySession session;
+  session.host = config.host;
+  session.port = config.brokerPort();
+  const std::string name =
+      config.name.empty() ? installationNameFromHost(localHostName()) : config.name;
+  session.clientId = "uhmnav-" + name;
+  session.user = config.user;
+  session.tls = config.tls;
+  session.caFile = config.caFile;
+  session.keepAliveSeconds = config.keepAliveSeconds;
+  session.topics = telemetryTopics(name);
+  if (!config.passwordFile.empty()) {
+    std::string error;
+    const std::optional<std::string> password = readPassword(config.passwordFile, error);
+    if (!password) {
+      say(app, error + "; not started");
+      return false;
+    }
+    session.password = *password;
+    if (readableByOthers(config.passwordFile)) {
+      say(app, "the password file " + config.passwordFile + " can be read by others: chmod 600 it");
+    }
+  }
+
+  std::string error;
+  if (!app.telemetry->start(session, error)) {
+    say(app, error + "; not started");
+    return false;
+  }
+  app.telemetryNextStateMs = app.clock.monotonicMilliseconds();
+  const int rate = config.statesPerSecond;
+  say(app, "publishing to " + brokerText(config) + (config.tls ? " with TLS" : "") +
+               (config.user.empty() ? "" : " as user " + config.user) + " under uhmnav/" + name +
+               "/, " + std::to_string(rate) + (rate == 1 ? " state" : " states") + " a second");
+  return true;
+}
+
+void stopTelemetry(App& app) {
+  if (app.telemetry == nullptr || !app.telemetry->running()) return;
+  app.telemetry->stop();
+  for (const std::string& news : app.telemetry->takeNews())
+    say(app, news);
+}
+
+void telemetryTick(App& app) {
+  if (app.telemetry == nullptr || !app.telemetry->running()) return;
+  for (const std::string& news : app.telemetry->takeNews())
+    say(app, news);
+  const std::int64_t now = app.clock.monotonicMilliseconds();
+  if (now < app.telemetryNextStateMs) return;
+  const std::int64_t period = 1000 / app.telemetryConfig.statesPerSecond;
+  // The rate on average, a tick early or late at a time; after a pause, no burst to catch up.
+  app.telemetryNextStateMs += period;
+  if (now - app.telemetryNextStateMs > period) app.telemetryNextStateMs = now + period;
+  app.telemetry->publishState(stateMessage(telemetryStateOf(app)));
+}
+
+void publishStatusEvent(App& app, StatusEvent event, std::string_view text) {
+  if (app.telemetry == nullptr || !app.telemetry->running()) return;
+  if (text.starts_with(' ')) text.remove_prefix(1);
+  TelemetryEvent message;
+  message.utcMilliseconds = app.clock.utcMilliseconds();
+  message.sequence = ++app.telemetryEventsMade;
+  message.kind = eventKindName(event);
+  message.text = text;
+  app.telemetry->publishEvent(eventMessage(message));
+}
+
+TelemetryState telemetryStateOf(const App& app) {
+  const NavState& s = app.state;
+  TelemetryState state;
+  state.utcMilliseconds = app.clock.utcMilliseconds();
+  state.source = sourceName(s.dataSource);
+  state.link = linkName(s.linkState);
+  state.alarms = activeAlarms(s);
+  // Stale values are not news: while frames do not flow there is nothing to tell.
+  if (s.linkState != LinkState::Flowing) return state;
+  state.headingState = headingStateName(s.headingState);
+  if (s.headingState != HeadingState::None) state.heading = s.heading;
+  if ((s.givenValues & GivenAttitude) != 0) {
+    state.pitch = s.pitch;
+    state.roll = s.roll;
+  }
+  if ((s.givenValues & GivenHeave) != 0) state.heave = s.heave;
+  if ((s.givenValues & GivenTemperature) != 0) state.temperature = s.temperature;
+  return state;
+}
+
+}  // namespace uhm

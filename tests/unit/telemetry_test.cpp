@@ -1,0 +1,336 @@
+// The fleet telemetry as the program drives it: what a state tells, when states go, which
+// status lines become events, the configuration and the password; and the outbox the
+// publisher's worker keeps.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "core/form_names.h"
+#include "core/schedule.h"
+#include "display/main_window_controls.h"
+#include "fake_telemetry.h"
+#include "frames.h"
+#include "link/alarm_rules.h"
+#include "link/frame_receiver.h"
+#include "link/supervision.h"
+#include "output/telemetry_output.h"
+#include "platform/host_name.h"
+#include "platform/telemetry_outbox.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+using test::SensorPacket;
+
+class TelemetryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.app->telemetry = &publisher;
+    t.app->telemetryOverrides.broker = BrokerAddress{"127.0.0.1", 1883};
+    t.app->telemetryOverrides.name = "rov-2";
+  }
+  void startWithLink() {
+    t.start();
+    t.openSensorLink();
+    ASSERT_TRUE(publisher.running());
+  }
+  void receive(const std::vector<std::uint8_t>& frame) {
+    t.ports.feedSensor(frame);
+    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+  }
+  void writeConfig(const std::string& text) {
+    std::filesystem::create_directories(t.app->paths.settingsFolder);
+    std::ofstream(t.app->paths.settingsFolder / "mqtt.cfg") << text;
+  }
+  std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
+  bool statusListHas(const std::string& text) {
+    for (const std::string& line : statusLines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // One display tick, the clock moved on as it would be.
+  void displayTicks(int count) {
+    for (int i = 0; i < count; ++i) {
+      t.clock.monotonicMs += 46;
+      t.ticks(kDisplayTimer, 1);
+    }
+  }
+  test::FakeTelemetry publisher;
+  test::TestApp t;
+};
+
+TEST_F(TelemetryTest, AStateTellsOnlyWhatTheSensorGivesWhileItsFramesFlow) {
+  startWithLink();
+  TelemetryState state = telemetryStateOf(*t.app);
+  EXPECT_EQ(state.link, "waiting");
+  EXPECT_EQ(state.source, "");
+  EXPECT_FALSE(state.heading || state.pitch || state.roll || state.heave || state.temperature);
+
+  // A uRT slaved gyro: heading and attitude, but its temperature only on its page 1.
+  SensorPacket packet;
+  packet.gyro = 12345;
+  packet.status = 0x9F;
+  packet.pitch = 55;
+  packet.roll = -30;
+  packet.heave = -250;
+  receive(packet.frame());
+  displayTicks(1);  // the refresh decides the heading state
+  state = telemetryStateOf(*t.app);
+  EXPECT_EQ(state.link, "flowing");
+  EXPECT_EQ(state.source, "uRT");
+  EXPECT_EQ(state.headingState, "slavedGyro");
+  ASSERT_TRUE(state.heading && state.pitch && state.roll && state.heave);
+  EXPECT_NEAR(*state.heading, 123.45, 1e-3);
+  EXPECT_NEAR(*state.pitch, 5.5, 1e-6);
+  EXPECT_NEAR(*state.roll, -3.0, 1e-6);
+  EXPECT_NEAR(*state.heave, -2.5, 1e-6);
+  EXPECT_FALSE(state.temperature);
+  packet.page = 1;
+  packet.words = {0, 0, 0, 215};
+  receive(packet.frame());
+  state = telemetryStateOf(*t.app);
+  ASSERT_TRUE(state.temperature);
+  EXPECT_NEAR(*state.temperature, 21.5, 1e-6);
+
+  // The frames stop: the link is lost and the last values are not news.
+  displayTicks(kWatchdogLimit + 1);
+  state = telemetryStateOf(*t.app);
+  EXPECT_EQ(state.link, "lost");
+  EXPECT_EQ(state.source, "uRT");
+  EXPECT_FALSE(state.heading || state.pitch || state.roll || state.heave || state.temperature);
+  // Back again: what the new frames give, and nothing older.
+  packet.page = 4;
+  receive(packet.frame());
+  state = telemetryStateOf(*t.app);
+  EXPECT_EQ(state.link, "flowing");
+  EXPECT_TRUE(state.pitch);
+  EXPECT_FALSE(state.temperature);
+}
+
+TEST_F(TelemetryTest, AlarmsAreNamedWhileTheyStand) {
+  startWithLink();
+  NavState& s = t.state();
+  s.pitch = 60.0f;
+  s.uhmWaterAlarm = 1;
+  checkAlarms(*t.app);
+  EXPECT_EQ(telemetryStateOf(*t.app).alarms,
+            (std::vector<std::string_view>{"uhmWater", "pitchLimit"}));
+  acceptAlarms(*t.app);  // accepted, the alarm still stands
+  EXPECT_EQ(telemetryStateOf(*t.app).alarms.size(), 2u);
+  s.pitch = 0.0f;
+  s.uhmWaterAlarm = 0;
+  checkAlarms(*t.app);
+  EXPECT_TRUE(telemetryStateOf(*t.app).alarms.empty());
+}
+
+TEST_F(TelemetryTest, StatesGoAtTheChosenRateWithoutABurstAfterAPause) {
+  const struct {
+    int rate;
+    int ticks;  // 46 ms each
+    std::size_t least, most;
+  } cases[] = {
+      {1, 109, 5, 6},      // 5 s
+      {20, 109, 99, 101},  // 5 s
+      {5, 22, 5, 6},       // 1 s
+  };
+  for (const auto& c : cases) {
+    test::FakeTelemetry fresh;
+    test::TestApp run;
+    run.app->telemetry = &fresh;
+    run.app->telemetryOverrides.broker = BrokerAddress{"127.0.0.1", 0};
+    std::filesystem::create_directories(run.app->paths.settingsFolder);
+    std::ofstream(run.app->paths.settingsFolder / "mqtt.cfg") << "rate-hz = " << c.rate << "\n";
+    run.start();
+    for (int i = 0; i < c.ticks; ++i) {
+      run.clock.monotonicMs += 46;
+      run.ticks(kDisplayTimer, 1);
+    }
+    EXPECT_GE(fresh.states.size(), c.least) << c.rate << " Hz";
+    EXPECT_LE(fresh.states.size(), c.most) << c.rate << " Hz";
+    // The program was held up for ten seconds: one state when it goes on, not two hundred.
+    const std::size_t before = fresh.states.size();
+    run.clock.monotonicMs += 10'000;
+    run.ticks(kDisplayTimer, 1);
+    run.ticks(kDisplayTimer, 1);
+    EXPECT_EQ(fresh.states.size(), before + 1) << c.rate << " Hz";
+  }
+}
+
+TEST_F(TelemetryTest, StatusLinesThatAreNewsBecomeNumberedEventsAndNoOthers) {
+  startWithLink();
+  NavState& s = t.state();
+  s.pitch = 60.0f;
+  checkAlarms(*t.app);
+  acceptAlarms(*t.app);
+  SensorPacket packet;
+  packet.status = 0x9F;
+  receive(packet.frame());
+  displayTicks(kWatchdogLimit + 1);  // " Comms from remote lost!"
+  displayTicks(kWatchdogLimit + 1);  // " Trying to reacquire comms...": not news
+  receive(packet.frame());           // " uRT comms recovered"
+  ASSERT_EQ(publisher.events.size(), 4u) << ::testing::PrintToString(publisher.events);
+  const char* expected[] = {
+      R"("sequence":1,"kind":"alarm","text":"Pitch Limit Alarm!"})",
+      R"("sequence":2,"kind":"alarmsAccepted","text":"All alarms accepted"})",
+      R"("sequence":3,"kind":"linkLost","text":"Comms from remote lost!"})",
+      R"("sequence":4,"kind":"linkRecovered","text":"uRT comms recovered"})",
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NE(publisher.events[i].find(expected[i]), std::string::npos) << publisher.events[i];
+    EXPECT_EQ(publisher.events[i].rfind(R"({"time":"2026-12-15T12:34:56.789Z",)", 0), 0u);
+  }
+}
+
+TEST_F(TelemetryTest, TheFileIsWrittenWhenMissingAndItsMistakesNamed) {
+  t.app->telemetryOverrides = {};
+  t.start();
+  const auto file = t.app->paths.settingsFolder / "mqtt.cfg";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(publisher.running());  // the example names no broker
+  EXPECT_EQ(publisher.starts, 0);
+
+  test::TestApp second;
+  second.app->telemetry = &publisher;
+  std::filesystem::create_directories(second.app->paths.settingsFolder);
+  std::ofstream(second.app->paths.settingsFolder / "mqtt.cfg")
+      << "broker = 10.1.1.1\nrate-hz = 50\nname = rov 2\n";
+  second.start();
+  ASSERT_TRUE(publisher.running());
+  EXPECT_EQ(publisher.session.host, "10.1.1.1");
+  EXPECT_EQ(publisher.session.port, 1883);
+  const std::string name = installationNameFromHost(localHostName());
+  EXPECT_EQ(publisher.session.topics.state, "uhmnav/" + name + "/state");
+  const auto lines = second.kit.lines(kMainForm, StatusList);
+  const auto has = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(has(" mqtt.cfg line 2: rate-hz needs states a second from 1 to 20"));
+  EXPECT_TRUE(has(" mqtt.cfg line 3: name needs"));
+  EXPECT_TRUE(
+      has(" MQTT: publishing to 10.1.1.1:1883 under uhmnav/" + name + "/, 1 state a second"));
+}
+
+TEST_F(TelemetryTest, ThePasswordComesFromItsFileAndIsNeverShown) {
+  const auto passwordFile = t.home / "mqtt.password";
+  std::ofstream(passwordFile) << "s3cret-Pass\r\nsecond line\n";
+  ::chmod(passwordFile.c_str(), 0644);
+  writeConfig("broker = 10.1.1.1\nuser = uhmnav\npassword-file = " + passwordFile.string() + "\n");
+  t.start();
+  ASSERT_TRUE(publisher.running());
+  EXPECT_EQ(publisher.session.user, "uhmnav");
+  EXPECT_EQ(publisher.session.password, "s3cret-Pass");
+  EXPECT_TRUE(statusListHas(" MQTT: the password file " + passwordFile.string() +
+                            " can be read by others: chmod 600 it"));
+  EXPECT_TRUE(statusListHas(" as user uhmnav under uhmnav/rov-2/"));
+  for (const std::string& line : statusLines())
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+  for (const std::string& line : t.kit.traces)
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+
+  // A file that cannot be read: nothing starts, and the status list says why.
+  test::FakeTelemetry second;
+  test::TestApp without;
+  without.app->telemetry = &second;
+  std::filesystem::create_directories(without.app->paths.settingsFolder);
+  std::ofstream(without.app->paths.settingsFolder / "mqtt.cfg")
+      << "broker = 10.1.1.1\nuser = uhmnav\npassword-file = /nonexistent/mqtt.password\n";
+  without.start();
+  EXPECT_FALSE(second.running());
+  const auto lines = without.kit.lines(kMainForm, StatusList);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find(
+               " MQTT: the password file /nonexistent/mqtt.password cannot be read; not "
+               "started") != std::string::npos;
+  }));
+}
+
+TEST_F(TelemetryTest, TheConnectionsNewsReachesTheStatusListAndTheGoodbyeEndsIt) {
+  startWithLink();
+  publisher.news = {"connected to 127.0.0.1:1883"};
+  displayTicks(1);
+  EXPECT_TRUE(statusListHas(" MQTT: connected to 127.0.0.1:1883"));
+  t.app->exitProgram(*t.app);
+  EXPECT_FALSE(publisher.running());
+}
+
+TEST(TelemetryOutboxTest, EventsWaitInOrderWithinTheirBoundAndGoAgainAfterALostConnection) {
+  TelemetryOutbox outbox(5);
+  for (int i = 1; i <= 7; ++i)
+    outbox.putEvent("e" + std::to_string(i));
+  EXPECT_EQ(outbox.takeDropped(), 2u);
+  EXPECT_EQ(outbox.takeDropped(), 0u);
+  auto sending = outbox.eventsToSend();
+  ASSERT_EQ(sending.size(), 5u);
+  EXPECT_EQ(sending.front().message, "e3");
+  for (std::size_t i = 0; i < sending.size(); ++i)
+    outbox.sent(sending[i].key, static_cast<int>(i) + 100);
+  EXPECT_TRUE(outbox.eventsToSend().empty());  // all on their way
+  outbox.acknowledged(100);
+  outbox.acknowledged(101);
+  outbox.acknowledged(999);  // an id nobody has: nothing happens
+  EXPECT_EQ(outbox.eventsWaiting(), 3u);
+  // The link drops with e5 to e7 unacknowledged: they go again, in order, first.
+  outbox.connectionEnded();
+  outbox.putEvent("e8");
+  sending = outbox.eventsToSend();
+  ASSERT_EQ(sending.size(), 4u);
+  EXPECT_EQ(sending[0].message, "e5");
+  EXPECT_EQ(sending[3].message, "e8");
+  // An event dropped between being taken and being sent is let go.
+  for (int i = 9; i <= 13; ++i)
+    outbox.putEvent("e" + std::to_string(i));
+  outbox.sent(sending[0].key, 1);
+  EXPECT_EQ(outbox.eventsToSend().front().message, "e9");
+}
+
+TEST(TelemetryOutboxTest, AtMostAWindowIsOnItsWayAndOnlyTheNewestStateCounts) {
+  TelemetryOutbox outbox;
+  for (std::size_t i = 0; i < kTelemetryEventsInFlight + 5; ++i)
+    outbox.putEvent("e" + std::to_string(i));
+  auto sending = outbox.eventsToSend();
+  ASSERT_EQ(sending.size(), kTelemetryEventsInFlight);
+  for (std::size_t i = 0; i < sending.size(); ++i)
+    outbox.sent(sending[i].key, static_cast<int>(i) + 1);
+  outbox.acknowledged(1);
+  sending = outbox.eventsToSend();
+  ASSERT_EQ(sending.size(), 1u);
+  EXPECT_EQ(sending[0].message, "e" + std::to_string(kTelemetryEventsInFlight));
+
+  EXPECT_FALSE(outbox.takeState());
+  outbox.putState("s1");
+  outbox.putState("s2");
+  EXPECT_EQ(outbox.takeState(), "s2");
+  EXPECT_FALSE(outbox.takeState());
+}
+
+TEST(TelemetryOutboxTest, ReconnectingWaitsDoubleToAMinuteAndStartAgainAfterAConnection) {
+  ReconnectBackoff backoff;
+  std::vector<int> delays;
+  for (int i = 0; i < 9; ++i)
+    delays.push_back(backoff.nextDelaySeconds());
+  EXPECT_EQ(delays, (std::vector<int>{1, 2, 4, 8, 16, 32, 60, 60, 60}));
+  backoff.reset();
+  EXPECT_EQ(backoff.nextDelaySeconds(), 1);
+}
+
+TEST(TelemetryOutboxTest, AFailureIsToldOnceUntilSomethingElseHappens) {
+  ConnectionNews news;
+  news.failed("refused");
+  news.failed("refused");
+  news.failed("refused");
+  news.failed("unreachable");
+  news.failed("unreachable");
+  EXPECT_EQ(news.take(), (std::vector<std::string>{"refused", "unreachable"}));
+  news.connected("connected");
+  news.failed("unreachable");
+  news.failed("unreachable");
+  EXPECT_EQ(news.take(), (std::vector<std::string>{"connected", "unreachable"}));
+  EXPECT_TRUE(news.take().empty());
+}
+
+}  // namespace
+}  // namespace uhm
