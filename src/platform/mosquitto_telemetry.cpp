@@ -23,7 +23,35 @@ constexpr int kLongestWaitMs = 1000;
 
 std::string reasonFor(int result, int savedErrno) {
   if (result == MOSQ_ERR_ERRNO) return std::strerror(savedErrno);
+  // This library's version has no text of its own for it.
+  if (result == MOSQ_ERR_KEEPALIVE) return "no answer within the keep-alive";
   return mosquitto_strerror(result);
+}
+
+struct ConnectionEnd {
+  int result;
+  int savedErrno;
+  int refusal;  // the broker's answer to the connection; 0: none or accepted
+  bool wasConnected;
+  bool pastDeadline;
+};
+
+// The status-list text of a connection's end, the same for every retry that ends alike.
+std::string describeEnd(const std::string& broker, int keepAlive, const ConnectionEnd& end) {
+  if (end.refusal != 0) {
+    return broker + " refused the connection (" + mosquitto_connack_string(end.refusal) +
+           "); trying again";
+  }
+  if (end.wasConnected) {
+    return "connection to " + broker + " lost (" + reasonFor(end.result, end.savedErrno) +
+           "); reconnecting";
+  }
+  // The client library gives up on a silent broker at the keep-alive, as the deadline does.
+  if (end.pastDeadline || end.result == MOSQ_ERR_KEEPALIVE) {
+    return broker + " did not answer within " + std::to_string(keepAlive) + " s; trying again";
+  }
+  return broker + " cannot be reached (" + reasonFor(end.result, end.savedErrno) +
+         "); trying again";
 }
 
 void closeDescriptor(int& descriptor) {
@@ -182,7 +210,7 @@ MosquittoTelemetry::Ending MosquittoTelemetry::connectOnce() {
   int savedErrno = errno;
   const auto deadline = Clock::now() + std::chrono::seconds(keepAlive);
   bool wasConnected = false;
-  std::string ended;
+  bool pastDeadline = false;
   while (result == MOSQ_ERR_SUCCESS) {
     if (stopping()) {
       if (connected_) sayGoodbye(client);
@@ -207,8 +235,7 @@ MosquittoTelemetry::Ending MosquittoTelemetry::connectOnce() {
       news_.connected("connected to " + brokerText_);
     }
     if (!connected_ && Clock::now() > deadline) {
-      ended =
-          brokerText_ + " did not answer within " + std::to_string(keepAlive) + " s; trying again";
+      pastDeadline = true;
       break;
     }
     if (connected_ && !publishWaiting(client)) {
@@ -216,18 +243,8 @@ MosquittoTelemetry::Ending MosquittoTelemetry::connectOnce() {
       savedErrno = errno;
     }
   }
-  if (ended.empty()) {
-    if (refusal_ != 0) {
-      ended = brokerText_ + " refused the connection (" + mosquitto_connack_string(refusal_) +
-              "); trying again";
-    } else if (wasConnected) {
-      ended = "connection to " + brokerText_ + " lost (" + reasonFor(result, savedErrno) +
-              "); reconnecting";
-    } else {
-      ended =
-          brokerText_ + " cannot be reached (" + reasonFor(result, savedErrno) + "); trying again";
-    }
-  }
+  const std::string ended = describeEnd(brokerText_, keepAlive,
+                                        {result, savedErrno, refusal_, wasConnected, pastDeadline});
   mosquitto_destroy(client);
   const std::lock_guard lock(mutex_);
   outbox_.connectionEnded();

@@ -1,0 +1,400 @@
+// The fleet telemetry against a real broker (Debian's mosquitto on a free local port): what a
+// dashboard subscribed to the installation's topics receives from the program as a gateway,
+// when the program is killed, when the broker goes away and comes back, when the broker
+// wants a password, and when it takes the connection and never answers.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QUdpSocket>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <regex>
+#include <thread>
+
+#include "app/app_client.h"
+#include "core/app.h"
+#include "core/form_names.h"
+#include "mosquitto_broker.h"
+#include "mqtt_subscriber.h"
+#include "platform/mosquitto_telemetry.h"
+#include "platform/qt_kit.h"
+#include "platform/qt_serial_ports.h"
+#include "platform/system_clock.h"
+#include "pseudo_terminal.h"
+#include "settings_file_writer.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+fs::path freshHome(const std::string& name) {
+  const fs::path home = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "Configs");
+  return home;
+}
+
+void writeTelemetryFile(const fs::path& home, const std::string& text) {
+  std::ofstream(home / "Configs" / "mqtt.cfg") << text;
+}
+
+std::optional<double> numberIn(const std::string& json, const std::string& key) {
+  const std::regex field("\"" + key + "\":(-?[0-9.]+)");
+  std::smatch match;
+  if (!std::regex_search(json, match, field)) return std::nullopt;
+  return std::stod(match[1].str());
+}
+
+std::size_t countOf(const std::vector<test::MqttMessage>& messages, const std::string& payload,
+                    bool retained) {
+  return static_cast<std::size_t>(std::count_if(
+      messages.begin(), messages.end(),
+      [&](const test::MqttMessage& m) { return m.payload == payload && m.retained == retained; }));
+}
+
+// A program started from its binary, as a gateway: no window, status lines on standard output.
+struct Gateway {
+  Gateway(const fs::path& home, const QStringList& extra) {
+    QStringList arguments = {"--headless", "--home", QString::fromStdString(home.string())};
+    arguments << extra;
+    process.start(QString::fromStdString((fs::path(UHM_BIN_DIR) / "uhmnav").string()), arguments);
+  }
+  ~Gateway() {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  std::string output() {
+    out += process.readAllStandardOutput().toStdString();
+    return out;
+  }
+  QProcess process;
+  std::string out;
+};
+
+TEST(TelemetryBrokerTest, AGatewayPublishesTheDecodedStateAndGoesOfflineWhenKilled) {
+  test::MosquittoBroker broker;
+  std::string error;
+  ASSERT_TRUE(broker.start(error)) << error;
+  const fs::path home = freshHome("uhmnav-mqtt-state");
+  writeTelemetryFile(home, "rate-hz = 5\nkeepalive-s = 5\n");
+  test::MqttSubscriber office({broker.port(), "uhmnav/ship-1/#", "office-state", "", ""});
+
+  Gateway gateway(home, {"--demo", "urt", "--mqtt", QString("127.0.0.1:%1").arg(broker.port()),
+                         "--mqtt-name", "ship-1"});
+  ASSERT_TRUE(gateway.process.waitForStarted(5000));
+  // Ten states of a flowing link, two seconds' worth at 5 a second.
+  const auto flowing = [](const std::vector<test::MqttMessage>& messages) {
+    std::size_t count = 0;
+    for (const auto& m : onTopic(messages, "uhmnav/ship-1/state"))
+      count += m.payload.find("\"link\":\"flowing\"") != std::string::npos;
+    return count >= 10;
+  };
+  const bool published = office.waitFor(flowing, 20s);
+  gateway.process.waitForReadyRead(10);
+  ASSERT_TRUE(published) << gateway.output() << broker.log();
+
+  const auto messages = office.messages();
+  EXPECT_GE(countOf(onTopic(messages, "uhmnav/ship-1/status"), "online", false), 1u);
+  std::vector<double> headings;
+  for (const auto& m : onTopic(messages, "uhmnav/ship-1/state")) {
+    if (m.payload.find("\"link\":\"flowing\"") == std::string::npos) continue;
+    EXPECT_NE(m.payload.find("\"source\":\"uRT\""), std::string::npos) << m.payload;
+    EXPECT_NE(m.payload.find("\"headingState\":\"slavedGyro\""), std::string::npos) << m.payload;
+    EXPECT_TRUE(numberIn(m.payload, "pitch") && numberIn(m.payload, "heave")) << m.payload;
+    const std::optional<double> heading = numberIn(m.payload, "heading");
+    ASSERT_TRUE(heading) << m.payload;
+    headings.push_back(*heading);
+  }
+  // A uRT tells its temperature on one of its data pages: there by the end.
+  const auto states = onTopic(messages, "uhmnav/ship-1/state");
+  EXPECT_TRUE(numberIn(states.back().payload, "temperature")) << states.back().payload;
+  // The simulated vessel turns six degrees a second: 1.2 degrees between states.
+  ASSERT_GE(headings.size(), 10u);
+  for (std::size_t i = 1; i < headings.size(); ++i) {
+    double step = headings[i] - headings[i - 1];
+    if (step < -180.0) step += 360.0;
+    EXPECT_GT(step, 0.3) << i;
+    EXPECT_LT(step, 3.0) << i;
+  }
+
+  // Killed: no goodbye, so the broker tells the last will, well within 1.5 keep-alives.
+  const SteadyTime killed = std::chrono::steady_clock::now();
+  ::kill(static_cast<pid_t>(gateway.process.processId()), SIGKILL);
+  gateway.process.waitForFinished(5000);
+  const auto offline = [](const std::vector<test::MqttMessage>& all) {
+    return countOf(onTopic(all, "uhmnav/ship-1/status"), "offline", false) > 0;
+  };
+  ASSERT_TRUE(office.waitFor(offline, 8s));
+  for (const auto& m : onTopic(office.messages(), "uhmnav/ship-1/status")) {
+    if (m.payload == "offline") {
+      EXPECT_LT(m.arrival - killed, 7500ms);
+    }
+  }
+  // A dashboard that starts later is told at once: the status is kept by the broker.
+  test::MqttSubscriber later({broker.port(), "uhmnav/ship-1/status", "office-later", "", ""});
+  EXPECT_TRUE(later.waitFor(
+      [](const std::vector<test::MqttMessage>& all) {
+        return countOf(all, "offline", true) == 1 && all.size() == 1;
+      },
+      5s));
+  fs::remove_all(home);
+}
+
+TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEventsFollowInOrder) {
+  test::MosquittoBroker broker;
+  std::string error;
+  ASSERT_TRUE(broker.start(error)) << error;
+  const fs::path home = freshHome("uhmnav-mqtt-away");
+
+  QProcess simulator;
+  simulator.start(QString::fromStdString((fs::path(UHM_BIN_DIR) / "uhmsim").string()),
+                  {"--device", "urt", "--rate", "20", "--watch-stdin"});
+  ASSERT_TRUE(simulator.waitForStarted(5000));
+  ASSERT_TRUE(simulator.waitForReadyRead(5000));
+  const std::string sensorDevice = simulator.readLine().trimmed().toStdString();
+  test::PseudoTerminal output;
+  ASSERT_TRUE(output.ok());
+  std::ofstream(home / "Configs" / "serialports.cfg")
+      << "COM1=" << sensorDevice << "\nCOM3=" << output.devicePath() << "\n";
+  // The simulated vessel pitches 4 degrees and rolls 6: low limits make an alarm every few
+  // seconds, events to keep while the broker is away.
+  NavSettings settings = test::telegramsEveryTick();
+  settings.pitchAlarmLimit = 2;
+  settings.rollAlarmLimit = 3;
+  test::writeSettingsFile(home, settings);
+  writeTelemetryFile(home, "broker = 127.0.0.1:" + std::to_string(broker.port()) +
+                               "\nname = ship-away\nrate-hz = 20\nkeepalive-s = 5\n");
+  test::MqttSubscriber office({broker.port(), "uhmnav/ship-away/#", "office-away", "", ""});
+
+  QtKit kit;
+  QtSerialPorts ports;
+  SystemClock clock;
+  MosquittoTelemetry telemetry;
+  auto app = std::make_unique<App>(kit, ports, clock, Paths::under(home, home));
+  app->telemetry = &telemetry;
+  AppClient client(*app);
+
+  // What an operator would see stall: the telegrams on the output port and the panel's
+  // heading readout, each with the moment it changed.
+  std::vector<SteadyTime> telegrams;
+  std::vector<SteadyTime> panelChanges;
+  std::int32_t headingShown = -1;
+  SteadyTime stopped{};
+  SteadyTime restarted{};
+  std::uint64_t eventsBeforeStop = 0;
+  std::uint64_t eventsInGap = 0;
+  std::uint64_t eventsMade = 0;
+  bool restartFailed = false;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    const SteadyTime now = std::chrono::steady_clock::now();
+    const auto bytes = output.readSome(0);
+    const std::string text(bytes.begin(), bytes.end());
+    for (std::size_t at = text.find("$HEHDT"); at != std::string::npos;
+         at = text.find("$HEHDT", at + 1)) {
+      telegrams.push_back(now);
+    }
+    if (app->state.readouts.headingShownTenths != headingShown) {
+      headingShown = app->state.readouts.headingShownTenths;
+      panelChanges.push_back(now);
+    }
+    if (stopped == SteadyTime{} && elapsed.elapsed() > 4000) {
+      eventsBeforeStop = app->telemetryEventsMade;
+      broker.stop();
+      stopped = std::chrono::steady_clock::now();
+    } else if (restarted == SteadyTime{} && stopped != SteadyTime{} && now - stopped > 10s) {
+      eventsInGap = app->telemetryEventsMade - eventsBeforeStop;
+      std::string restartError;
+      restartFailed = !broker.start(restartError);
+      restarted = std::chrono::steady_clock::now();
+    }
+  });
+  sampler.start(10);
+  // Done when, after the restart, states come again and every event made has arrived.
+  QTimer checker;
+  QObject::connect(&checker, &QTimer::timeout, [&] {
+    const SteadyTime now = std::chrono::steady_clock::now();
+    const auto messages = office.messages();
+    const auto states = onTopic(messages, "uhmnav/ship-away/state");
+    const bool statesAgain = restarted != SteadyTime{} && now - restarted > 2s &&
+                             std::any_of(states.begin(), states.end(),
+                                         [&](const auto& m) { return m.arrival > restarted; });
+    const bool allEvents =
+        onTopic(messages, "uhmnav/ship-away/event").size() >= app->telemetryEventsMade;
+    if ((statesAgain && allEvents) || elapsed.elapsed() > 45'000) {
+      eventsMade = app->telemetryEventsMade;
+      sampler.stop();
+      checker.stop();
+      for (QPushButton* button : kit.formWidget(kMainForm)->findChildren<QPushButton*>()) {
+        if (button->text() == "Exit") button->click();
+      }
+    }
+  });
+  checker.start(250);
+  const int exitCode = kit.run(client);
+  EXPECT_EQ(exitCode, 0);
+  simulator.closeWriteChannel();
+  simulator.waitForFinished(5000);
+  ASSERT_FALSE(restartFailed) << broker.log();
+  ASSERT_NE(restarted, SteadyTime{});
+
+  // Neither the telegrams nor the panel held up: about 21 a second throughout, and never a
+  // pause of more than half a second, with the broker there, gone and back.
+  const auto within = [](const std::vector<SteadyTime>& times, SteadyTime from, SteadyTime to) {
+    return std::count_if(times.begin(), times.end(),
+                         [&](SteadyTime t) { return t >= from && t < to; });
+  };
+  EXPECT_GE(within(telegrams, stopped, restarted), 150) << "telegrams while the broker was away";
+  EXPECT_GE(within(panelChanges, stopped, restarted), 150) << "panel updates";
+  // From a second before the broker went (the start-up, with its port opening, is not this
+  // test's business).
+  const auto longestPause = [&](const std::vector<SteadyTime>& times) {
+    std::chrono::steady_clock::duration longest{};
+    for (std::size_t i = 1; i < times.size(); ++i)
+      if (times[i - 1] > stopped - 1s) longest = std::max(longest, times[i] - times[i - 1]);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+  };
+  EXPECT_LT(longestPause(telegrams), 500);
+  EXPECT_LT(longestPause(panelChanges), 500);
+
+  // Every event made reached the office once the broker was back, in the order made.
+  const auto messages = office.messages();
+  EXPECT_GE(eventsInGap, 2u);
+  std::vector<std::uint64_t> sequences;
+  for (const auto& m : onTopic(messages, "uhmnav/ship-away/event")) {
+    const std::optional<double> sequence = numberIn(m.payload, "sequence");
+    ASSERT_TRUE(sequence) << m.payload;
+    const auto n = static_cast<std::uint64_t>(*sequence);
+    // QoS 1 may bring one twice across a reconnection: the sequence shows it.
+    if (std::find(sequences.begin(), sequences.end(), n) != sequences.end()) continue;
+    sequences.push_back(n);
+    if (n > eventsBeforeStop && n <= eventsBeforeStop + eventsInGap) {
+      EXPECT_GT(m.arrival, restarted) << m.payload;
+      EXPECT_NE(m.payload.find("Limit Alarm!"), std::string::npos) << m.payload;
+    }
+  }
+  std::vector<std::uint64_t> expected(eventsMade);
+  std::iota(expected.begin(), expected.end(), 1u);
+  EXPECT_EQ(sequences, expected);
+  // The program told the broker it was back, and was online again.
+  EXPECT_GE(countOf(onTopic(messages, "uhmnav/ship-away/status"), "online", false), 2u);
+  fs::remove_all(home);
+}
+
+TEST(TelemetryBrokerTest, TheRightPasswordConnectsAndAWrongOneIsToldOnce) {
+  test::MosquittoBroker broker({"ship", "Tr1ple-Secret"});
+  std::string error;
+  ASSERT_TRUE(broker.start(error)) << error;
+  test::MqttSubscriber office(
+      {broker.port(), "uhmnav/+/status", "office-password", "ship", "Tr1ple-Secret"});
+  std::vector<std::unique_ptr<Gateway>> gateways;
+  std::vector<fs::path> homes;
+  for (const auto& [name, password] :
+       {std::pair{"right", "Tr1ple-Secret"}, std::pair{"wrong", "Tr1ple-SecreT"}}) {
+    const fs::path home = freshHome(std::string("uhmnav-mqtt-") + name);
+    std::ofstream(home / "password") << password << "\n";
+    fs::permissions(home / "password", fs::perms::owner_read | fs::perms::owner_write);
+    writeTelemetryFile(home, "broker = 127.0.0.1:" + std::to_string(broker.port()) +
+                                 "\nuser = ship\npassword-file = " + (home / "password").string() +
+                                 "\nname = " + name + "\n");
+    gateways.push_back(std::make_unique<Gateway>(home, QStringList{"--demo", "urt", "--trace"}));
+    homes.push_back(home);
+  }
+  EXPECT_TRUE(office.waitFor(
+      [](const auto& all) { return countOf(onTopic(all, "uhmnav/right/status"), "online", false); },
+      15s));
+  // The wrong one tries at 1, 3 and 7 seconds: four refusals, one line.
+  std::this_thread::sleep_for(8s);
+  for (auto& gateway : gateways) {
+    gateway->process.terminate();
+    gateway->process.waitForFinished(10000);
+  }
+  const std::string right = gateways[0]->output();
+  const std::string wrong = gateways[1]->output();
+  const std::string wrongTrace = gateways[1]->process.readAllStandardError().toStdString();
+  EXPECT_NE(right.find(" MQTT: connected to 127.0.0.1:"), std::string::npos) << right;
+  const std::string refused = " refused the connection (";
+  std::size_t refusals = 0;
+  for (std::size_t at = wrong.find(refused); at != std::string::npos;
+       at = wrong.find(refused, at + 1)) {
+    ++refusals;
+  }
+  EXPECT_EQ(refusals, 1u) << wrong;
+  EXPECT_EQ(wrong.find(" MQTT: connected"), std::string::npos) << wrong;
+  EXPECT_EQ(countOf(onTopic(office.messages(), "uhmnav/wrong/status"), "online", false), 0u);
+  for (const std::string* text : {&right, &wrong, &wrongTrace}) {
+    EXPECT_EQ(text->find("Tr1ple"), std::string::npos) << *text;
+  }
+  for (const fs::path& home : homes)
+    fs::remove_all(home);
+}
+
+TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {
+  // A port that completes the connection (the system does that for a listening socket) and
+  // then says nothing: a broker hung, or a link that carries the handshake and no more.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 16), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int port = ntohs(address.sin_port);
+
+  const fs::path home = freshHome("uhmnav-mqtt-silent");
+  test::writeSettingsFile(home, test::telegramsEveryTick());
+  writeTelemetryFile(home, "keepalive-s = 5\n");
+  QUdpSocket udp;
+  ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
+  Gateway gateway(home, {"--demo", "urt", "--mqtt", QString("127.0.0.1:%1").arg(port), "--udp",
+                         QString("127.0.0.1:%1").arg(udp.localPort())});
+  ASSERT_TRUE(gateway.process.waitForStarted(5000));
+  std::vector<SteadyTime> telegrams;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < 8000) {
+    udp.waitForReadyRead(20);
+    while (udp.hasPendingDatagrams()) {
+      udp.receiveDatagram();
+      telegrams.push_back(std::chrono::steady_clock::now());
+    }
+    gateway.process.waitForReadyRead(0);
+  }
+  gateway.process.terminate();
+  EXPECT_TRUE(gateway.process.waitForFinished(10000));
+  ::close(silent);
+  const std::string out = gateway.output();
+  fs::remove_all(home);
+
+  const std::string silence = " did not answer within 5 s; trying again";
+  EXPECT_NE(out.find(silence), std::string::npos) << out;
+  EXPECT_EQ(out.find(silence), out.rfind(silence)) << out;
+  // Telegrams from the first data on, at the display tick, never held up by the broker.
+  ASSERT_GE(telegrams.size(), 100u);
+  std::chrono::steady_clock::duration longest{};
+  for (std::size_t i = 1; i < telegrams.size(); ++i)
+    longest = std::max(longest, telegrams[i] - telegrams[i - 1]);
+  EXPECT_LT(longest, 500ms);
+}
+
+}  // namespace
+}  // namespace uhm

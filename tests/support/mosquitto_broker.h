@@ -1,0 +1,41 @@
+// A real MQTT broker for the tests: Debian's mosquitto, started on a free local port with a
+// configuration of its own in a temporary folder, stopped and started again on the same port.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace uhm::test {
+
+class MosquittoBroker {
+ public:
+  struct Options {
+    std::string user;  // with a password: only this user may connect
+    std::string password;
+  };
+  MosquittoBroker() : MosquittoBroker(Options{}) {}
+  explicit MosquittoBroker(const Options& options);
+  ~MosquittoBroker();
+  MosquittoBroker(const MosquittoBroker&) = delete;
+  MosquittoBroker& operator=(const MosquittoBroker&) = delete;
+
+  // Starts the broker and waits until it takes connections; false with the reason otherwise.
+  // Sessions and retained messages are kept across a stop and a start.
+  bool start(std::string& error);
+  // Ends it as a service manager would (SIGTERM) and waits for it.
+  void stop();
+  bool running() const { return pid_ > 0; }
+  std::uint16_t port() const { return port_; }
+  // What the broker wrote about itself, for a failing test's message.
+  std::string log() const;
+
+ private:
+  std::filesystem::path folder_;
+  std::uint16_t port_ = 0;
+  pid_t pid_ = -1;
+};
+
+}  // namespace uhm::test
