@@ -23,10 +23,12 @@ for wanted in ./usr/lib/uhmnav/uhmnav ./usr/lib/uhmnav/uhmsim ./usr/lib/uhmnav/g
     exit 1
   fi
 done
-dpkg-deb -f "$package" Depends | grep -q libqt6 || {
-  echo "build-package: the package names no Qt library it depends on" >&2
-  exit 1
-}
+for library in libqt6 libmosquitto; do
+  dpkg-deb -f "$package" Depends | grep -q "$library" || {
+    echo "build-package: the package does not name $library among what it depends on" >&2
+    exit 1
+  }
+done
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
