@@ -21,8 +21,16 @@ constexpr auto kGoodbyeGrace = std::chrono::milliseconds(500);
 // and the connection's deadline are checked then.
 constexpr int kLongestWaitMs = 1000;
 
-std::string reasonFor(int result, int savedErrno) {
+// "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" says
+// "certificate verify failed" to an operator.
+std::string lastPartOf(const std::string& libraryError) {
+  const std::size_t colon = libraryError.rfind(':');
+  return colon == std::string::npos ? libraryError : libraryError.substr(colon + 1);
+}
+
+std::string reasonFor(int result, int savedErrno, const std::string& libraryError = {}) {
   if (result == MOSQ_ERR_ERRNO) return std::strerror(savedErrno);
+  if (result == MOSQ_ERR_TLS && !libraryError.empty()) return "TLS: " + lastPartOf(libraryError);
   // This library's version has no text of its own for it.
   if (result == MOSQ_ERR_KEEPALIVE) return "no answer within the keep-alive";
   return mosquitto_strerror(result);
@@ -34,6 +42,7 @@ struct ConnectionEnd {
   int refusal;  // the broker's answer to the connection; 0: none or accepted
   bool wasConnected;
   bool pastDeadline;
+  std::string libraryError;
 };
 
 // The status-list text of a connection's end, the same for every retry that ends alike.
@@ -43,14 +52,14 @@ std::string describeEnd(const std::string& broker, int keepAlive, const Connecti
            "); trying again";
   }
   if (end.wasConnected) {
-    return "connection to " + broker + " lost (" + reasonFor(end.result, end.savedErrno) +
-           "); reconnecting";
+    return "connection to " + broker + " lost (" +
+           reasonFor(end.result, end.savedErrno, end.libraryError) + "); reconnecting";
   }
   // The client library gives up on a silent broker at the keep-alive, as the deadline does.
   if (end.pastDeadline || end.result == MOSQ_ERR_KEEPALIVE) {
     return broker + " did not answer within " + std::to_string(keepAlive) + " s; trying again";
   }
-  return broker + " cannot be reached (" + reasonFor(end.result, end.savedErrno) +
+  return broker + " cannot be reached (" + reasonFor(end.result, end.savedErrno, end.libraryError) +
          "); trying again";
 }
 
@@ -170,6 +179,7 @@ mosquitto* MosquittoTelemetry::newClient() {
   if (client == nullptr) return nullptr;
   mosquitto_connect_callback_set(client, &MosquittoTelemetry::onConnect);
   mosquitto_publish_callback_set(client, &MosquittoTelemetry::onPublish);
+  mosquitto_log_callback_set(client, &MosquittoTelemetry::onLog);
   mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
   const char offline[] = "offline";
   bool ready = mosquitto_will_set(client, session_.topics.status.c_str(), sizeof offline - 1,
@@ -199,6 +209,7 @@ MosquittoTelemetry::Ending MosquittoTelemetry::connectOnce() {
   drainWake();
   connected_ = false;
   refusal_ = 0;
+  libraryError_.clear();
   mosquitto* client = newClient();
   if (client == nullptr) {
     const std::lock_guard lock(mutex_);
@@ -243,8 +254,9 @@ MosquittoTelemetry::Ending MosquittoTelemetry::connectOnce() {
       savedErrno = errno;
     }
   }
-  const std::string ended = describeEnd(brokerText_, keepAlive,
-                                        {result, savedErrno, refusal_, wasConnected, pastDeadline});
+  const std::string ended =
+      describeEnd(brokerText_, keepAlive,
+                  {result, savedErrno, refusal_, wasConnected, pastDeadline, libraryError_});
   mosquitto_destroy(client);
   const std::lock_guard lock(mutex_);
   outbox_.connectionEnded();
@@ -304,6 +316,12 @@ void MosquittoTelemetry::onConnect(mosquitto*, void* self, int reason) {
     publisher->connected_ = true;
   } else {
     publisher->refusal_ = reason;
+  }
+}
+
+void MosquittoTelemetry::onLog(mosquitto*, void* self, int level, const char* text) {
+  if (level == MOSQ_LOG_ERR && text != nullptr) {
+    static_cast<MosquittoTelemetry*>(self)->libraryError_ = text;
   }
 }
 

@@ -46,6 +46,7 @@ class MosquittoTelemetry final : public TelemetryPublisher {
 
   static void onConnect(mosquitto* client, void* self, int reason);
   static void onPublish(mosquitto* client, void* self, int messageId);
+  static void onLog(mosquitto* client, void* self, int level, const char* text);
 
   TelemetrySession session_;
   std::string brokerText_;
@@ -58,6 +59,7 @@ class MosquittoTelemetry final : public TelemetryPublisher {
   // Written by the worker only, in the client library's callbacks.
   bool connected_ = false;
   int refusal_ = 0;
+  std::string libraryError_;  // the client library's last error message (the TLS's reason)
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
 };

@@ -347,6 +347,56 @@ TEST(TelemetryBrokerTest, TheRightPasswordConnectsAndAWrongOneIsToldOnce) {
     fs::remove_all(home);
 }
 
+// Encrypted: the fleet's own authority vouches for the broker. A program told to trust another
+// authority will not talk to it, and says so once.
+TEST(TelemetryBrokerTest, TlsConnectsWhenTheBrokersCertificateIsVouchedForAndOnlyThen) {
+  test::MosquittoBroker::Options tls;
+  tls.tls = true;
+  test::MosquittoBroker broker(tls);
+  std::string error;
+  ASSERT_TRUE(broker.start(error)) << error;
+  const fs::path stranger = freshHome("uhmnav-mqtt-stranger-ca");
+  ASSERT_TRUE(test::makeTestCertificates(stranger, error)) << error;
+
+  std::vector<std::unique_ptr<Gateway>> gateways;
+  std::vector<fs::path> homes;
+  for (const auto& [name, authority] :
+       {std::pair{"trusting", broker.caFile()}, std::pair{"doubting", stranger / "ca.pem"}}) {
+    const fs::path home = freshHome(std::string("uhmnav-mqtt-") + name);
+    writeTelemetryFile(home, "broker = 127.0.0.1:" + std::to_string(broker.port()) +
+                                 "\ntls = on\nca-file = " + authority.string() + "\n");
+    gateways.push_back(std::make_unique<Gateway>(home, QStringList{"--demo", "urt"}));
+    homes.push_back(home);
+  }
+  // The doubting one tries at once, after 1 s and after 3 s: three refusals, one line.
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < 5000) {
+    gateways[0]->process.waitForReadyRead(50);
+    gateways[0]->output();
+    gateways[1]->output();
+  }
+  for (auto& gateway : gateways) {
+    gateway->process.terminate();
+    gateway->process.waitForFinished(10000);
+  }
+  const std::string trusting = gateways[0]->output();
+  const std::string doubting = gateways[1]->output();
+  EXPECT_NE(trusting.find(" MQTT: publishing to 127.0.0.1:" + std::to_string(broker.port()) +
+                          " with TLS under uhmnav/"),
+            std::string::npos)
+      << trusting;
+  EXPECT_NE(trusting.find(" MQTT: connected to 127.0.0.1:"), std::string::npos)
+      << trusting << broker.log();
+  EXPECT_EQ(doubting.find(" MQTT: connected"), std::string::npos) << doubting;
+  const std::string unreachable = " cannot be reached (TLS: certificate verify failed)";
+  EXPECT_NE(doubting.find(unreachable), std::string::npos) << doubting;
+  EXPECT_EQ(doubting.find(unreachable), doubting.rfind(unreachable)) << doubting;
+  for (const fs::path& home : homes)
+    fs::remove_all(home);
+  fs::remove_all(stranger);
+}
+
 TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {
   // A port that completes the connection (the system does that for a listening socket) and
   // then says nothing: a broker hung, or a link that carries the handshake and no more.

@@ -65,7 +65,41 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::pa
   return pid;
 }
 
+bool run(const std::vector<std::string>& arguments, const std::filesystem::path& output) {
+  const pid_t pid = spawn(arguments, output);
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
+
+bool makeTestCertificates(const std::filesystem::path& folder, std::string& error) {
+  const std::string f = folder.string() + "/";
+  const std::filesystem::path output = folder / "openssl.log";
+  std::ofstream(folder / "server.ext") << "subjectAltName=IP:127.0.0.1\n";
+  // Elliptic-curve keys: made in a millisecond, where RSA takes a good part of a second.
+  const std::vector<std::vector<std::string>> steps = {
+      {UHM_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+       "-nodes", "-keyout", f + "ca.key", "-out", f + "ca.pem", "-days", "2", "-subj",
+       "/CN=uhmnav test authority"},
+      {UHM_OPENSSL, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+       "-keyout", f + "server.key", "-out", f + "server.csr", "-subj", "/CN=127.0.0.1"},
+      {UHM_OPENSSL, "x509", "-req", "-in", f + "server.csr", "-CA", f + "ca.pem", "-CAkey",
+       f + "ca.key", "-CAcreateserial", "-out", f + "server.pem", "-days", "2", "-extfile",
+       f + "server.ext"},
+  };
+  for (const auto& step : steps) {
+    if (!run(step, output)) {
+      std::ifstream file(output);
+      std::stringstream text;
+      text << file.rdbuf();
+      error = "openssl could not make the test certificates:\n" + text.str();
+      return false;
+    }
+  }
+  return true;
+}
 
 MosquittoBroker::MosquittoBroker(const Options& options) : port_(freeLocalPort()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "uhm-broker-XXXXXX").string();
@@ -77,6 +111,13 @@ MosquittoBroker::MosquittoBroker(const Options& options) : port_(freeLocalPort()
          << "persistence_location " << folder_.string() << "/\n";
   // Run by root, the broker would become the user "mosquitto", who may not read this folder.
   if (::geteuid() == 0) config << "user root\n";
+  if (options.tls) {
+    std::string error;
+    if (!makeTestCertificates(folder_, error)) throw std::runtime_error(error);
+    config << "cafile " << (folder_ / "ca.pem").string() << "\n"
+           << "certfile " << (folder_ / "server.pem").string() << "\n"
+           << "keyfile " << (folder_ / "server.key").string() << "\n";
+  }
   if (options.user.empty()) {
     config << "allow_anonymous true\n";
   } else {

@@ -15,6 +15,7 @@ class MosquittoBroker {
   struct Options {
     std::string user;  // with a password: only this user may connect
     std::string password;
+    bool tls = false;  // TLS only, with a certificate for 127.0.0.1 signed by caFile()
   };
   MosquittoBroker() : MosquittoBroker(Options{}) {}
   explicit MosquittoBroker(const Options& options);
@@ -31,11 +32,17 @@ class MosquittoBroker {
   std::uint16_t port() const { return port_; }
   // What the broker wrote about itself, for a failing test's message.
   std::string log() const;
+  // The authority that signed the broker's certificate, with TLS.
+  std::filesystem::path caFile() const { return folder_ / "ca.pem"; }
 
  private:
   std::filesystem::path folder_;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
 };
+
+// A certificate authority of its own in `folder` (ca.pem, ca.key) and a certificate for the
+// address 127.0.0.1 signed by it (server.pem, server.key), made with the openssl tool.
+bool makeTestCertificates(const std::filesystem::path& folder, std::string& error);
 
 }  // namespace uhm::test
