@@ -3,7 +3,7 @@
 # already there. Runs as root, or through sudo when it is available.
 set -eu
 
-packages="build-essential cmake ninja-build pkg-config libmosquitto-dev mosquitto openssl
+packages="build-essential cmake ninja-build pkg-config libmosquitto-dev mosquitto openssl locales
   qt6-base-dev qt6-serialport-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   fontconfig fonts-liberation fonts-dejavu-core"

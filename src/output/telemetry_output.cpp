@@ -165,7 +165,10 @@ bool startTelemetry(App& app) {
   session.caFile = config.caFile;
   session.keepAliveSeconds = config.keepAliveSeconds;
   session.topics = telemetryTopics(name);
-  if (!config.passwordFile.empty()) {
+  if (!config.passwordFile.empty() && config.user.empty()) {
+    say(app, "a password goes with a user: add user = NAME to " + std::string(kTelemetryFileName) +
+                 "; connecting without either");
+  } else if (!config.passwordFile.empty()) {
     std::string error;
     const std::optional<std::string> password = readPassword(config.passwordFile, error);
     if (!password) {

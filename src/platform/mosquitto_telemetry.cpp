@@ -1,40 +1,47 @@
 #include "platform/mosquitto_telemetry.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <mosquitto.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "platform/telemetry_outbox.h"
 
 namespace uhm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
-// How long the goodbye may hold up the program's end: the broker on a good link has it in a
-// millisecond; on a bad one the last will says the same a moment later.
-constexpr auto kGoodbyeGrace = std::chrono::milliseconds(500);
+// How long the end may hold up the program: the events still waiting and the goodbye reach
+// a broker on a good link in a millisecond; on a bad one the last will says the same a moment
+// later.
+constexpr milliseconds kEventsGrace(500);
+constexpr milliseconds kGoodbyeGrace(250);
+constexpr milliseconds kStopWait(1000);
 // The worker looks at the connection at least this often: the client library's keep-alive
 // and the connection's deadline are checked then.
 constexpr int kLongestWaitMs = 1000;
-
-// "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" says
-// "certificate verify failed" to an operator.
-std::string lastPartOf(const std::string& libraryError) {
-  const std::size_t colon = libraryError.rfind(':');
-  return colon == std::string::npos ? libraryError : libraryError.substr(colon + 1);
-}
-
-std::string reasonFor(int result, int savedErrno, const std::string& libraryError = {}) {
-  if (result == MOSQ_ERR_ERRNO) return std::strerror(savedErrno);
-  if (result == MOSQ_ERR_TLS && !libraryError.empty()) return "TLS: " + lastPartOf(libraryError);
-  // This library's version has no text of its own for it.
-  if (result == MOSQ_ERR_KEEPALIVE) return "no answer within the keep-alive";
-  return mosquitto_strerror(result);
-}
+// A broker that has not answered a connection by then will not: try again, whatever the
+// keep-alive (which may be long for a satellite link).
+constexpr seconds kLongestAnswerWait(30);
+// A connection that lasted this long held: the next wait starts again from a second. One that
+// dropped sooner (a broker that takes the connection and then refuses what it is sent) goes on
+// doubling the wait.
+constexpr seconds kHeldConnection(30);
+// States are not handed to a connection with more than this waiting in its socket: on a slow
+// link only the newest goes, not minutes of old ones queued in the system's buffer.
+constexpr int kStateBacklogBytes = 4096;
 
 struct ConnectionEnd {
   int result;
@@ -45,8 +52,23 @@ struct ConnectionEnd {
   std::string libraryError;
 };
 
+// "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" says
+// "certificate verify failed" to an operator.
+std::string lastPartOf(const std::string& libraryError) {
+  const std::size_t colon = libraryError.rfind(':');
+  return colon == std::string::npos ? libraryError : libraryError.substr(colon + 1);
+}
+
+std::string reasonFor(int result, int savedErrno, const std::string& libraryError) {
+  if (result == MOSQ_ERR_ERRNO) return std::strerror(savedErrno);
+  if (result == MOSQ_ERR_TLS && !libraryError.empty()) return "TLS: " + lastPartOf(libraryError);
+  // This library's version has no text of its own for it.
+  if (result == MOSQ_ERR_KEEPALIVE) return "no answer within the keep-alive";
+  return mosquitto_strerror(result);
+}
+
 // The status-list text of a connection's end, the same for every retry that ends alike.
-std::string describeEnd(const std::string& broker, int keepAlive, const ConnectionEnd& end) {
+std::string describeEnd(const std::string& broker, int answerSeconds, const ConnectionEnd& end) {
   if (end.refusal != 0) {
     return broker + " refused the connection (" + mosquitto_connack_string(end.refusal) +
            "); trying again";
@@ -57,26 +79,265 @@ std::string describeEnd(const std::string& broker, int keepAlive, const Connecti
   }
   // The client library gives up on a silent broker at the keep-alive, as the deadline does.
   if (end.pastDeadline || end.result == MOSQ_ERR_KEEPALIVE) {
-    return broker + " did not answer within " + std::to_string(keepAlive) + " s; trying again";
+    return broker + " did not answer within " + std::to_string(answerSeconds) + " s; trying again";
   }
   return broker + " cannot be reached (" + reasonFor(end.result, end.savedErrno, end.libraryError) +
          "); trying again";
 }
 
-void closeDescriptor(int& descriptor) {
-  if (descriptor >= 0) ::close(descriptor);
-  descriptor = -1;
+// Bytes written to the socket that the system has not sent yet.
+int unsentBytes(int socket) {
+  int bytes = 0;
+  if (socket < 0 || ::ioctl(socket, SIOCOUTQNSD, &bytes) != 0) return 0;
+  return bytes;
+}
+
+void initialiseLibraryOnce() {
+  // Never cleaned up: a worker left to finish a name lookup may still use it at the end.
+  static std::once_flag once;
+  std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
 }  // namespace
 
+// Shared by the program's thread and the worker. The outbox, the news and the flags are
+// guarded by the mutex; the connection's own fields belong to the worker alone.
+struct MosquittoTelemetry::Worker {
+  enum class Ending { Stopped, Failed, Lost };
+
+  ~Worker() {
+    for (const int descriptor : {wakeRead, wakeWrite})
+      if (descriptor >= 0) ::close(descriptor);
+  }
+
+  void run();
+  Ending connectOnce();
+  mosquitto* newClient();
+  bool publishWaiting(mosquitto* client);
+  void sayGoodbye(mosquitto* client);
+  bool stopRequested() {
+    const std::lock_guard lock(mutex);
+    return stopping;
+  }
+  void wake() const {
+    // A full pipe already wakes the worker: the byte that did not fit is not missed.
+    const char byte = 1;
+    static_cast<void>(::write(wakeWrite, &byte, 1));
+  }
+  void drainWake() const {
+    char bytes[256];
+    while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
+  }
+  int answerSeconds() const {
+    return static_cast<int>(
+        std::min<std::int64_t>(session.keepAliveSeconds, kLongestAnswerWait.count()));
+  }
+
+  static void onConnect(mosquitto*, void* self, int reason) {
+    auto* worker = static_cast<Worker*>(self);
+    if (reason == 0) {
+      worker->connected = true;
+    } else {
+      worker->refusal = reason;
+    }
+  }
+  static void onPublish(mosquitto*, void* self, int messageId) {
+    auto* worker = static_cast<Worker*>(self);
+    const std::lock_guard lock(worker->mutex);
+    worker->outbox.acknowledged(messageId);
+  }
+  static void onLog(mosquitto*, void* self, int level, const char* text) {
+    if (level == MOSQ_LOG_ERR && text != nullptr) static_cast<Worker*>(self)->libraryError = text;
+  }
+
+  TelemetrySession session;  // set before the thread starts, then read only
+  std::string brokerText;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+
+  std::mutex mutex;
+  std::condition_variable changed;  // a stop asked for, or the worker done
+  bool stopping = false;
+  bool done = false;
+  TelemetryOutbox outbox;
+  ConnectionNews news;
+
+  // The worker's alone, set in the client library's callbacks on its thread.
+  bool connected = false;
+  int refusal = 0;
+  std::string libraryError;
+};
+
+void MosquittoTelemetry::Worker::run() {
+  ReconnectBackoff backoff;
+  for (;;) {
+    const Ending ending = connectOnce();
+    if (ending == Ending::Stopped) return;
+    if (ending == Ending::Lost) backoff.reset();
+    std::unique_lock lock(mutex);
+    const seconds delay(backoff.nextDelaySeconds());
+    if (changed.wait_for(lock, delay, [this] { return stopping; })) return;
+  }
+}
+
+mosquitto* MosquittoTelemetry::Worker::newClient() {
+  // One id for the installation: a program started again after a power cut takes over the
+  // session its last run left, rather than the old session's will telling "offline" after it.
+  mosquitto* client = mosquitto_new(session.clientId.c_str(), true, this);
+  if (client == nullptr) return nullptr;
+  mosquitto_connect_callback_set(client, &Worker::onConnect);
+  mosquitto_publish_callback_set(client, &Worker::onPublish);
+  mosquitto_log_callback_set(client, &Worker::onLog);
+  mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
+  const char offline[] = "offline";
+  bool ready = mosquitto_will_set(client, session.topics.status.c_str(), sizeof offline - 1,
+                                  offline, 1, true) == MOSQ_ERR_SUCCESS;
+  if (ready && !session.user.empty()) {
+    ready = mosquitto_username_pw_set(
+                client, session.user.c_str(),
+                session.password.empty() ? nullptr : session.password.c_str()) == MOSQ_ERR_SUCCESS;
+  }
+  if (ready && session.tls) {
+    // Without a CA file of its own, the system's authorities vouch for the broker.
+    const char* caFile = session.caFile.empty() ? nullptr : session.caFile.c_str();
+    const char* caPath = caFile == nullptr ? "/etc/ssl/certs" : nullptr;
+    ready =
+        mosquitto_tls_set(client, caFile, caPath, nullptr, nullptr, nullptr) == MOSQ_ERR_SUCCESS &&
+        mosquitto_tls_opts_set(client, 1, nullptr, nullptr) == MOSQ_ERR_SUCCESS;
+  }
+  if (!ready) {
+    mosquitto_destroy(client);
+    return nullptr;
+  }
+  return client;
+}
+
+MosquittoTelemetry::Worker::Ending MosquittoTelemetry::Worker::connectOnce() {
+  drainWake();
+  connected = false;
+  refusal = 0;
+  libraryError.clear();
+  mosquitto* client = newClient();
+  if (client == nullptr) {
+    const std::lock_guard lock(mutex);
+    news.failed("the connection to " + brokerText + " could not be set up; trying again");
+    return Ending::Failed;
+  }
+  int result =
+      mosquitto_connect_async(client, session.host.c_str(), session.port, session.keepAliveSeconds);
+  int savedErrno = errno;
+  const auto deadline = Clock::now() + seconds(answerSeconds());
+  Clock::time_point connectedAt{};
+  bool pastDeadline = false;
+  while (result == MOSQ_ERR_SUCCESS) {
+    if (stopRequested()) {
+      if (connected) sayGoodbye(client);
+      mosquitto_destroy(client);
+      return Ending::Stopped;
+    }
+    pollfd waits[2] = {
+        {mosquitto_socket(client),
+         static_cast<short>(POLLIN | (mosquitto_want_write(client) ? POLLOUT : 0)), 0},
+        {wakeRead, POLLIN, 0}};
+    static_cast<void>(::poll(waits, 2, kLongestWaitMs));
+    if (waits[1].revents != 0) drainWake();
+    result = mosquitto_loop(client, 0, 1);
+    savedErrno = errno;
+    if (result != MOSQ_ERR_SUCCESS) break;
+    if (connected && connectedAt == Clock::time_point{}) {
+      connectedAt = Clock::now();
+      const char online[] = "online";
+      mosquitto_publish(client, nullptr, session.topics.status.c_str(), sizeof online - 1, online,
+                        1, true);
+      const std::lock_guard lock(mutex);
+      news.connected("connected to " + brokerText);
+    }
+    if (!connected && Clock::now() > deadline) {
+      pastDeadline = true;
+      break;
+    }
+    if (connected && !publishWaiting(client)) {
+      result = MOSQ_ERR_CONN_LOST;
+      savedErrno = errno;
+    }
+  }
+  const bool wasConnected = connectedAt != Clock::time_point{};
+  const std::string ended =
+      describeEnd(brokerText, answerSeconds(),
+                  {result, savedErrno, refusal, wasConnected, pastDeadline, libraryError});
+  mosquitto_destroy(client);
+  const std::lock_guard lock(mutex);
+  outbox.connectionEnded();
+  news.failed(ended);
+  const bool held = wasConnected && Clock::now() - connectedAt >= kHeldConnection;
+  return held ? Ending::Lost : Ending::Failed;
+}
+
+bool MosquittoTelemetry::Worker::publishWaiting(mosquitto* client) {
+  std::optional<std::string> state;
+  std::vector<TelemetryOutbox::Outgoing> events;
+  const bool socketFree =
+      !mosquitto_want_write(client) && unsentBytes(mosquitto_socket(client)) < kStateBacklogBytes;
+  {
+    const std::lock_guard lock(mutex);
+    events = outbox.eventsToSend();
+    // A state that cannot go now is replaced by the next one, not queued behind.
+    if (socketFree) state = outbox.takeState();
+    if (const std::uint64_t dropped = outbox.takeDropped(); dropped > 0) {
+      news.note(std::to_string(dropped) +
+                " events dropped while the broker could not take them (the oldest first)");
+    }
+  }
+  for (const TelemetryOutbox::Outgoing& event : events) {
+    int messageId = 0;
+    const int result =
+        mosquitto_publish(client, &messageId, session.topics.event.c_str(),
+                          static_cast<int>(event.message.size()), event.message.data(), 1, false);
+    if (result != MOSQ_ERR_SUCCESS) return false;
+    const std::lock_guard lock(mutex);
+    outbox.sent(event.key, messageId);
+  }
+  if (state) {
+    const int result = mosquitto_publish(client, nullptr, session.topics.state.c_str(),
+                                         static_cast<int>(state->size()), state->data(), 0, false);
+    if (result != MOSQ_ERR_SUCCESS) return false;
+  }
+  return true;
+}
+
+void MosquittoTelemetry::Worker::sayGoodbye(mosquitto* client) {
+  // The events the program made last (an alarm just before it ended) go first, and are waited
+  // for a moment; then "offline".
+  const auto eventsDeadline = Clock::now() + kEventsGrace;
+  while (Clock::now() < eventsDeadline && publishWaiting(client)) {
+    {
+      const std::lock_guard lock(mutex);
+      if (outbox.eventsWaiting() == 0 && !mosquitto_want_write(client)) break;
+    }
+    pollfd wait = {mosquitto_socket(client),
+                   static_cast<short>(POLLIN | (mosquitto_want_write(client) ? POLLOUT : 0)), 0};
+    static_cast<void>(::poll(&wait, 1, 20));
+    if (mosquitto_loop(client, 0, 1) != MOSQ_ERR_SUCCESS) return;
+  }
+  const char offline[] = "offline";
+  mosquitto_publish(client, nullptr, session.topics.status.c_str(), sizeof offline - 1, offline, 1,
+                    true);
+  mosquitto_disconnect(client);
+  const auto deadline = Clock::now() + kGoodbyeGrace;
+  while (mosquitto_socket(client) >= 0 && mosquitto_want_write(client) && Clock::now() < deadline) {
+    pollfd wait = {mosquitto_socket(client), POLLOUT, 0};
+    static_cast<void>(::poll(&wait, 1, 20));
+    if (mosquitto_loop(client, 0, 1) != MOSQ_ERR_SUCCESS) break;
+  }
+}
+
 MosquittoTelemetry::MosquittoTelemetry() {
-  mosquitto_lib_init();
+  initialiseLibraryOnce();
 }
 
 MosquittoTelemetry::~MosquittoTelemetry() {
   stop();
-  mosquitto_lib_cleanup();
 }
 
 bool MosquittoTelemetry::start(const TelemetrySession& session, std::string& error) {
@@ -90,245 +351,65 @@ bool MosquittoTelemetry::start(const TelemetrySession& session, std::string& err
     error = std::string("no pipe to wake the publisher (") + std::strerror(errno) + ")";
     return false;
   }
-  wakeRead_ = pipeEnds[0];
-  wakeWrite_ = pipeEnds[1];
-  session_ = session;
+  auto worker = std::make_shared<Worker>();
+  worker->wakeRead = pipeEnds[0];
+  worker->wakeWrite = pipeEnds[1];
+  worker->session = session;
   const bool bracketed = session.host.find(':') != std::string::npos;
-  brokerText_ =
+  worker->brokerText =
       (bracketed ? "[" + session.host + "]" : session.host) + ":" + std::to_string(session.port);
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = false;
-    outbox_ = TelemetryOutbox();
-    news_ = ConnectionNews();
-  }
-  worker_ = std::thread([this] { work(); });
+  thread_ = std::thread([worker] {
+    worker->run();
+    const std::lock_guard lock(worker->mutex);
+    worker->done = true;
+    worker->changed.notify_all();
+  });
+  worker_ = std::move(worker);
+  lastNews_.clear();
   return true;
 }
 
 void MosquittoTelemetry::stop() {
   if (!running()) return;
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
+  std::unique_lock lock(worker_->mutex);
+  worker_->stopping = true;
+  worker_->changed.notify_all();
+  worker_->wake();
+  // A name lookup cannot be interrupted: one still hanging on a dead link is left to end by
+  // itself rather than hold up the program's end.
+  const bool done = worker_->changed.wait_for(lock, kStopWait, [this] { return worker_->done; });
+  lastNews_ = worker_->news.take();
+  lock.unlock();
+  if (done) {
+    thread_.join();
+  } else {
+    thread_.detach();
   }
-  stopRequested_.notify_all();
-  wake();
-  worker_.join();
-  closeDescriptor(wakeRead_);
-  closeDescriptor(wakeWrite_);
-  // The password goes with the session.
-  session_ = TelemetrySession();
+  worker_.reset();
 }
 
 void MosquittoTelemetry::publishState(std::string message) {
   if (!running()) return;
   {
-    const std::lock_guard lock(mutex_);
-    outbox_.putState(std::move(message));
+    const std::lock_guard lock(worker_->mutex);
+    worker_->outbox.putState(std::move(message));
   }
-  wake();
+  worker_->wake();
 }
 
 void MosquittoTelemetry::publishEvent(std::string message) {
   if (!running()) return;
   {
-    const std::lock_guard lock(mutex_);
-    outbox_.putEvent(std::move(message));
+    const std::lock_guard lock(worker_->mutex);
+    worker_->outbox.putEvent(std::move(message));
   }
-  wake();
+  worker_->wake();
 }
 
 std::vector<std::string> MosquittoTelemetry::takeNews() {
-  const std::lock_guard lock(mutex_);
-  return news_.take();
-}
-
-bool MosquittoTelemetry::stopping() {
-  const std::lock_guard lock(mutex_);
-  return stopping_;
-}
-
-void MosquittoTelemetry::wake() {
-  // A full pipe already wakes the worker: the byte that did not fit is not missed.
-  const char byte = 1;
-  static_cast<void>(::write(wakeWrite_, &byte, 1));
-}
-
-void MosquittoTelemetry::drainWake() {
-  char bytes[256];
-  while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
-  }
-}
-
-void MosquittoTelemetry::work() {
-  ReconnectBackoff backoff;
-  for (;;) {
-    const Ending ending = connectOnce();
-    if (ending == Ending::Stopped) return;
-    if (ending == Ending::Lost) backoff.reset();
-    std::unique_lock lock(mutex_);
-    const auto delay = std::chrono::seconds(backoff.nextDelaySeconds());
-    if (stopRequested_.wait_for(lock, delay, [this] { return stopping_; })) return;
-  }
-}
-
-mosquitto* MosquittoTelemetry::newClient() {
-  const std::string id = session_.clientId + "-" + std::to_string(::getpid());
-  mosquitto* client = mosquitto_new(id.c_str(), true, this);
-  if (client == nullptr) return nullptr;
-  mosquitto_connect_callback_set(client, &MosquittoTelemetry::onConnect);
-  mosquitto_publish_callback_set(client, &MosquittoTelemetry::onPublish);
-  mosquitto_log_callback_set(client, &MosquittoTelemetry::onLog);
-  mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
-  const char offline[] = "offline";
-  bool ready = mosquitto_will_set(client, session_.topics.status.c_str(), sizeof offline - 1,
-                                  offline, 1, true) == MOSQ_ERR_SUCCESS;
-  if (ready && !session_.user.empty()) {
-    ready =
-        mosquitto_username_pw_set(
-            client, session_.user.c_str(),
-            session_.password.empty() ? nullptr : session_.password.c_str()) == MOSQ_ERR_SUCCESS;
-  }
-  if (ready && session_.tls) {
-    // Without a CA file of its own, the system's authorities vouch for the broker.
-    const char* caFile = session_.caFile.empty() ? nullptr : session_.caFile.c_str();
-    const char* caPath = caFile == nullptr ? "/etc/ssl/certs" : nullptr;
-    ready =
-        mosquitto_tls_set(client, caFile, caPath, nullptr, nullptr, nullptr) == MOSQ_ERR_SUCCESS &&
-        mosquitto_tls_opts_set(client, 1, nullptr, nullptr) == MOSQ_ERR_SUCCESS;
-  }
-  if (!ready) {
-    mosquitto_destroy(client);
-    return nullptr;
-  }
-  return client;
-}
-
-MosquittoTelemetry::Ending MosquittoTelemetry::connectOnce() {
-  drainWake();
-  connected_ = false;
-  refusal_ = 0;
-  libraryError_.clear();
-  mosquitto* client = newClient();
-  if (client == nullptr) {
-    const std::lock_guard lock(mutex_);
-    news_.failed("the connection to " + brokerText_ + " could not be set up; trying again");
-    return Ending::Failed;
-  }
-  const int keepAlive = session_.keepAliveSeconds;
-  int result = mosquitto_connect_async(client, session_.host.c_str(), session_.port, keepAlive);
-  int savedErrno = errno;
-  const auto deadline = Clock::now() + std::chrono::seconds(keepAlive);
-  bool wasConnected = false;
-  bool pastDeadline = false;
-  while (result == MOSQ_ERR_SUCCESS) {
-    if (stopping()) {
-      if (connected_) sayGoodbye(client);
-      mosquitto_destroy(client);
-      return Ending::Stopped;
-    }
-    pollfd waits[2] = {
-        {mosquitto_socket(client),
-         static_cast<short>(POLLIN | (mosquitto_want_write(client) ? POLLOUT : 0)), 0},
-        {wakeRead_, POLLIN, 0}};
-    static_cast<void>(::poll(waits, 2, kLongestWaitMs));
-    if (waits[1].revents != 0) drainWake();
-    result = mosquitto_loop(client, 0, 1);
-    savedErrno = errno;
-    if (result != MOSQ_ERR_SUCCESS) break;
-    if (connected_ && !wasConnected) {
-      wasConnected = true;
-      const char online[] = "online";
-      mosquitto_publish(client, nullptr, session_.topics.status.c_str(), sizeof online - 1, online,
-                        1, true);
-      const std::lock_guard lock(mutex_);
-      news_.connected("connected to " + brokerText_);
-    }
-    if (!connected_ && Clock::now() > deadline) {
-      pastDeadline = true;
-      break;
-    }
-    if (connected_ && !publishWaiting(client)) {
-      result = MOSQ_ERR_CONN_LOST;
-      savedErrno = errno;
-    }
-  }
-  const std::string ended =
-      describeEnd(brokerText_, keepAlive,
-                  {result, savedErrno, refusal_, wasConnected, pastDeadline, libraryError_});
-  mosquitto_destroy(client);
-  const std::lock_guard lock(mutex_);
-  outbox_.connectionEnded();
-  news_.failed(ended);
-  return wasConnected ? Ending::Lost : Ending::Failed;
-}
-
-bool MosquittoTelemetry::publishWaiting(mosquitto* client) {
-  std::optional<std::string> state;
-  std::vector<TelemetryOutbox::Outgoing> events;
-  std::uint64_t dropped = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    events = outbox_.eventsToSend();
-    dropped = outbox_.takeDropped();
-    // A state still on its way is replaced, not queued behind: only the newest counts.
-    if (!mosquitto_want_write(client)) state = outbox_.takeState();
-    if (dropped > 0) {
-      news_.note(std::to_string(dropped) +
-                 " events dropped while the broker could not take them (the oldest first)");
-    }
-  }
-  const std::string& eventTopic = session_.topics.event;
-  for (const TelemetryOutbox::Outgoing& event : events) {
-    int messageId = 0;
-    const int result =
-        mosquitto_publish(client, &messageId, eventTopic.c_str(),
-                          static_cast<int>(event.message.size()), event.message.data(), 1, false);
-    if (result != MOSQ_ERR_SUCCESS) return false;
-    const std::lock_guard lock(mutex_);
-    outbox_.sent(event.key, messageId);
-  }
-  if (state) {
-    const int result = mosquitto_publish(client, nullptr, session_.topics.state.c_str(),
-                                         static_cast<int>(state->size()), state->data(), 0, false);
-    if (result != MOSQ_ERR_SUCCESS) return false;
-  }
-  return true;
-}
-
-void MosquittoTelemetry::sayGoodbye(mosquitto* client) {
-  const char offline[] = "offline";
-  mosquitto_publish(client, nullptr, session_.topics.status.c_str(), sizeof offline - 1, offline, 1,
-                    true);
-  mosquitto_disconnect(client);
-  const auto deadline = Clock::now() + kGoodbyeGrace;
-  while (mosquitto_socket(client) >= 0 && mosquitto_want_write(client) && Clock::now() < deadline) {
-    pollfd wait = {mosquitto_socket(client), POLLOUT, 0};
-    static_cast<void>(::poll(&wait, 1, 50));
-    if (mosquitto_loop(client, 0, 1) != MOSQ_ERR_SUCCESS) break;
-  }
-}
-
-void MosquittoTelemetry::onConnect(mosquitto*, void* self, int reason) {
-  auto* publisher = static_cast<MosquittoTelemetry*>(self);
-  if (reason == 0) {
-    publisher->connected_ = true;
-  } else {
-    publisher->refusal_ = reason;
-  }
-}
-
-void MosquittoTelemetry::onLog(mosquitto*, void* self, int level, const char* text) {
-  if (level == MOSQ_LOG_ERR && text != nullptr) {
-    static_cast<MosquittoTelemetry*>(self)->libraryError_ = text;
-  }
-}
-
-void MosquittoTelemetry::onPublish(mosquitto*, void* self, int messageId) {
-  auto* publisher = static_cast<MosquittoTelemetry*>(self);
-  const std::lock_guard lock(publisher->mutex_);
-  publisher->outbox_.acknowledged(messageId);
+  if (!running()) return std::exchange(lastNews_, {});
+  const std::lock_guard lock(worker_->mutex);
+  return worker_->news.take();
 }
 
 }  // namespace uhm

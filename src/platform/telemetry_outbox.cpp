@@ -21,15 +21,9 @@ void TelemetryOutbox::putEvent(std::string message) {
 
 std::vector<TelemetryOutbox::Outgoing> TelemetryOutbox::eventsToSend() {
   std::vector<Outgoing> outgoing;
-  std::size_t inFlight = 0;
   for (const Entry& entry : events_) {
-    if (entry.messageId) {
-      ++inFlight;
-    } else if (inFlight + outgoing.size() < kTelemetryEventsInFlight) {
-      outgoing.push_back({entry.key, entry.message});
-    } else {
-      break;
-    }
+    if (inFlight_.size() + outgoing.size() >= kTelemetryEventsInFlight) break;
+    if (!entry.messageId) outgoing.push_back({entry.key, entry.message});
   }
   return outgoing;
 }
@@ -38,9 +32,11 @@ void TelemetryOutbox::sent(std::uint64_t key, int messageId) {
   const auto entry =
       std::find_if(events_.begin(), events_.end(), [&](const Entry& e) { return e.key == key; });
   if (entry != events_.end()) entry->messageId = messageId;
+  inFlight_.insert(messageId);
 }
 
 void TelemetryOutbox::acknowledged(int messageId) {
+  inFlight_.erase(messageId);
   const auto entry = std::find_if(events_.begin(), events_.end(),
                                   [&](const Entry& e) { return e.messageId == messageId; });
   if (entry != events_.end()) events_.erase(entry);
@@ -49,6 +45,7 @@ void TelemetryOutbox::acknowledged(int messageId) {
 void TelemetryOutbox::connectionEnded() {
   for (Entry& entry : events_)
     entry.messageId.reset();
+  inFlight_.clear();
 }
 
 std::uint64_t TelemetryOutbox::takeDropped() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class TelemetryOutbox {
   std::size_t capacity_;
   std::optional<std::string> state_;
   std::deque<Entry> events_;
+  // The message ids on their way, dropped from the queue or not: the window counts them all.
+  std::set<int> inFlight_;
   std::uint64_t nextKey_ = 1;
   std::uint64_t dropped_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "protocol/telemetry_config.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "protocol/key_value_lines.h"
@@ -10,8 +9,10 @@
 namespace uhm {
 namespace {
 
+// ASCII only, whatever the locale: a topic level every broker and dashboard takes.
 bool isNameCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.';
 }
 
 std::optional<int> wholeNumber(std::string_view text, int least, int most) {
@@ -32,8 +33,8 @@ std::optional<bool> onOrOff(std::string_view text) {
 // A host name or address as the client library takes it: no blanks, no control characters.
 bool isHost(std::string_view host) {
   return !host.empty() && std::none_of(host.begin(), host.end(), [](char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0 ||
-           std::iscntrl(static_cast<unsigned char>(c)) != 0;
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7F;
   });
 }
 

@@ -1,5 +1,6 @@
 #include "protocol/telemetry_messages.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -42,9 +43,15 @@ void appendNumber(std::string& out, const std::optional<double>& value, int deci
     out += "null";
     return;
   }
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, *value);
-  std::string_view number = text;
+  // Whatever the program's locale: a reader of JSON takes a point, never a decimal comma.
+  char text[400];  // a double's every digit in fixed notation
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, *value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) {
+    out += "null";
+    return;
+  }
+  std::string_view number(text, static_cast<std::size_t>(end - text));
   // "-0.0" is a value of zero to every reader; written as one.
   if (number.starts_with('-') && number.find_first_not_of("-0.") == std::string_view::npos) {
     number.remove_prefix(1);

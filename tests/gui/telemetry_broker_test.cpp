@@ -3,6 +3,7 @@
 // when the program is killed, when the broker goes away and comes back, when the broker
 // wants a password, and when it takes the connection and never answers.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <numeric>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "app/app_client.h"
@@ -57,6 +59,15 @@ std::optional<double> numberIn(const std::string& json, const std::string& key) 
   std::smatch match;
   if (!std::regex_search(json, match, field)) return std::nullopt;
   return std::stod(match[1].str());
+}
+
+// The seconds of the day of a message's "time" (UTC).
+std::optional<double> secondsOfDayIn(const std::string& json) {
+  const std::regex field(R"("time":"\d{4}-\d\d-\d\dT(\d\d):(\d\d):(\d\d\.\d{3})Z")");
+  std::smatch match;
+  if (!std::regex_search(json, match, field)) return std::nullopt;
+  return std::stod(match[1].str()) * 3600.0 + std::stod(match[2].str()) * 60.0 +
+         std::stod(match[3].str());
 }
 
 std::size_t countOf(const std::vector<test::MqttMessage>& messages, const std::string& payload,
@@ -111,41 +122,71 @@ TEST(TelemetryBrokerTest, AGatewayPublishesTheDecodedStateAndGoesOfflineWhenKill
 
   const auto messages = office.messages();
   EXPECT_GE(countOf(onTopic(messages, "uhmnav/ship-1/status"), "online", false), 1u);
-  std::vector<double> headings;
+  std::vector<std::pair<double, double>> headings;  // (seconds of the day, degrees)
   for (const auto& m : onTopic(messages, "uhmnav/ship-1/state")) {
     if (m.payload.find("\"link\":\"flowing\"") == std::string::npos) continue;
     EXPECT_NE(m.payload.find("\"source\":\"uRT\""), std::string::npos) << m.payload;
     EXPECT_NE(m.payload.find("\"headingState\":\"slavedGyro\""), std::string::npos) << m.payload;
     EXPECT_TRUE(numberIn(m.payload, "pitch") && numberIn(m.payload, "heave")) << m.payload;
     const std::optional<double> heading = numberIn(m.payload, "heading");
-    ASSERT_TRUE(heading) << m.payload;
-    headings.push_back(*heading);
+    const std::optional<double> when = secondsOfDayIn(m.payload);
+    ASSERT_TRUE(heading && when) << m.payload;
+    headings.emplace_back(*when, *heading);
   }
   // A uRT tells its temperature on one of its data pages: there by the end.
   const auto states = onTopic(messages, "uhmnav/ship-1/state");
   EXPECT_TRUE(numberIn(states.back().payload, "temperature")) << states.back().payload;
-  // The simulated vessel turns six degrees a second: 1.2 degrees between states.
+  // The simulated vessel turns six degrees a second, and the states say so by their own times.
   ASSERT_GE(headings.size(), 10u);
+  double turned = 0.0;
   for (std::size_t i = 1; i < headings.size(); ++i) {
-    double step = headings[i] - headings[i - 1];
+    double step = headings[i].second - headings[i - 1].second;
     if (step < -180.0) step += 360.0;
-    EXPECT_GT(step, 0.3) << i;
-    EXPECT_LT(step, 3.0) << i;
+    EXPECT_GE(step, 0.0) << i;
+    turned += step;
   }
+  const double rate = turned / (headings.back().first - headings.front().first);
+  EXPECT_NEAR(rate, 6.0, 1.5);
 
-  // Killed: no goodbye, so the broker tells the last will, well within 1.5 keep-alives.
-  const SteadyTime killed = std::chrono::steady_clock::now();
+  // Killed: the system closes its connection, and the broker tells its last will at once.
   ::kill(static_cast<pid_t>(gateway.process.processId()), SIGKILL);
   gateway.process.waitForFinished(5000);
-  const auto offline = [](const std::vector<test::MqttMessage>& all) {
-    return countOf(onTopic(all, "uhmnav/ship-1/status"), "offline", false) > 0;
+  const auto offlineCount = [&] {
+    return countOf(onTopic(office.messages(), "uhmnav/ship-1/status"), "offline", false);
   };
-  ASSERT_TRUE(office.waitFor(offline, 8s));
-  for (const auto& m : onTopic(office.messages(), "uhmnav/ship-1/status")) {
-    if (m.payload == "offline") {
-      EXPECT_LT(m.arrival - killed, 7500ms);
-    }
-  }
+  ASSERT_TRUE(office.waitFor(
+      [](const auto& all) {
+        return countOf(onTopic(all, "uhmnav/ship-1/status"), "offline", false) == 1;
+      },
+      3s));
+
+  // Started again under the same name, it is online again; then its link is cut without a
+  // word (the program stopped: nothing more comes, nothing is closed), and the broker tells
+  // the will after 1.5 keep-alives, 7.5 s.
+  Gateway again(home, {"--demo", "urt", "--mqtt", QString("127.0.0.1:%1").arg(broker.port()),
+                       "--mqtt-name", "ship-1"});
+  ASSERT_TRUE(again.process.waitForStarted(5000));
+  ASSERT_TRUE(office.waitFor(
+      [](const auto& all) {
+        return countOf(onTopic(all, "uhmnav/ship-1/status"), "online", false) == 2;
+      },
+      20s));
+  const SteadyTime cut = std::chrono::steady_clock::now();
+  ::kill(static_cast<pid_t>(again.process.processId()), SIGSTOP);
+  ASSERT_TRUE(office.waitFor(
+      [](const auto& all) {
+        return countOf(onTopic(all, "uhmnav/ship-1/status"), "offline", false) == 2;
+      },
+      12s))
+      << broker.log();
+  const auto statuses = onTopic(office.messages(), "uhmnav/ship-1/status");
+  const SteadyTime told = statuses.back().arrival;
+  EXPECT_EQ(statuses.back().payload, "offline");
+  EXPECT_GT(told - cut, 4s);
+  EXPECT_LT(told - cut, 9s);
+  ::kill(static_cast<pid_t>(again.process.processId()), SIGKILL);
+  again.process.waitForFinished(5000);
+  EXPECT_EQ(offlineCount(), 2u);
   // A dashboard that starts later is told at once: the status is kept by the broker.
   test::MqttSubscriber later({broker.port(), "uhmnav/ship-1/status", "office-later", "", ""});
   EXPECT_TRUE(later.waitFor(
@@ -201,6 +242,7 @@ TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEvents
   std::uint64_t eventsInGap = 0;
   std::uint64_t eventsMade = 0;
   bool restartFailed = false;
+  std::thread keeper;
   QElapsedTimer elapsed;
   elapsed.start();
   QTimer sampler;
@@ -216,15 +258,20 @@ TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEvents
       headingShown = app->state.readouts.headingShownTenths;
       panelChanges.push_back(now);
     }
+    // The broker is stopped and started on a thread of the test's own: its wait for the
+    // broker is not the program's.
     if (stopped == SteadyTime{} && elapsed.elapsed() > 4000) {
       eventsBeforeStop = app->telemetryEventsMade;
-      broker.stop();
-      stopped = std::chrono::steady_clock::now();
+      stopped = now;
+      keeper = std::thread([&] { broker.stop(); });
     } else if (restarted == SteadyTime{} && stopped != SteadyTime{} && now - stopped > 10s) {
+      keeper.join();
       eventsInGap = app->telemetryEventsMade - eventsBeforeStop;
-      std::string restartError;
-      restartFailed = !broker.start(restartError);
-      restarted = std::chrono::steady_clock::now();
+      restarted = now;
+      keeper = std::thread([&] {
+        std::string restartError;
+        restartFailed = !broker.start(restartError);
+      });
     }
   });
   sampler.start(10);
@@ -237,8 +284,11 @@ TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEvents
     const bool statesAgain = restarted != SteadyTime{} && now - restarted > 2s &&
                              std::any_of(states.begin(), states.end(),
                                          [&](const auto& m) { return m.arrival > restarted; });
-    const bool allEvents =
-        onTopic(messages, "uhmnav/ship-away/event").size() >= app->telemetryEventsMade;
+    std::set<std::uint64_t> distinct;
+    for (const auto& m : onTopic(messages, "uhmnav/ship-away/event"))
+      if (const auto sequence = numberIn(m.payload, "sequence"))
+        distinct.insert(static_cast<std::uint64_t>(*sequence));
+    const bool allEvents = distinct.size() >= app->telemetryEventsMade;
     if ((statesAgain && allEvents) || elapsed.elapsed() > 45'000) {
       eventsMade = app->telemetryEventsMade;
       sampler.stop();
@@ -250,6 +300,7 @@ TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEvents
   });
   checker.start(250);
   const int exitCode = kit.run(client);
+  if (keeper.joinable()) keeper.join();
   EXPECT_EQ(exitCode, 0);
   simulator.closeWriteChannel();
   simulator.waitForFinished(5000);
@@ -347,6 +398,38 @@ TEST(TelemetryBrokerTest, TheRightPasswordConnectsAndAWrongOneIsToldOnce) {
     fs::remove_all(home);
 }
 
+// An alarm raised just before the program ends still reaches the office, before the goodbye.
+TEST(TelemetryBrokerTest, EventsHandedOverJustBeforeTheEndGoOutBeforeTheGoodbye) {
+  test::MosquittoBroker broker;
+  std::string error;
+  ASSERT_TRUE(broker.start(error)) << error;
+  test::MqttSubscriber office({broker.port(), "uhmnav/last-words/#", "office-last", "", ""});
+  MosquittoTelemetry publisher;
+  TelemetrySession session;
+  session.host = "127.0.0.1";
+  session.port = broker.port();
+  session.clientId = "uhmnav-last-words";
+  session.topics = telemetryTopics("last-words");
+  ASSERT_TRUE(publisher.start(session, error)) << error;
+  ASSERT_TRUE(
+      office.waitFor([](const auto& all) { return countOf(all, "online", false) == 1; }, 10s));
+  for (int i = 1; i <= 5; ++i)
+    publisher.publishEvent("event " + std::to_string(i));
+  publisher.stop();  // at once, before the worker has looked at them
+  ASSERT_TRUE(
+      office.waitFor([](const auto& all) { return countOf(all, "offline", false) == 1; }, 5s));
+  std::vector<std::string> heard;
+  for (const auto& m : office.messages())
+    if (m.payload != "online") heard.push_back(m.payload);
+  EXPECT_EQ(heard, (std::vector<std::string>{"event 1", "event 2", "event 3", "event 4", "event 5",
+                                             "offline"}));
+  // The last news of the run is still there to be told after the end.
+  const std::vector<std::string> news = publisher.takeNews();
+  EXPECT_NE(std::find(news.begin(), news.end(),
+                      "connected to 127.0.0.1:" + std::to_string(broker.port())),
+            news.end());
+}
+
 // Encrypted: the fleet's own authority vouches for the broker. A program told to trust another
 // authority will not talk to it, and says so once.
 TEST(TelemetryBrokerTest, TlsConnectsWhenTheBrokersCertificateIsVouchedForAndOnlyThen) {
@@ -421,7 +504,8 @@ TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {
   std::vector<SteadyTime> telegrams;
   QElapsedTimer elapsed;
   elapsed.start();
-  while (elapsed.elapsed() < 8000) {
+  // Given up after 5 s, tried again a second later, given up again: long enough for two.
+  while (elapsed.elapsed() < 13'000) {
     udp.waitForReadyRead(20);
     while (udp.hasPendingDatagrams()) {
       udp.receiveDatagram();
@@ -431,6 +515,11 @@ TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {
   }
   gateway.process.terminate();
   EXPECT_TRUE(gateway.process.waitForFinished(10000));
+  // The connections it made, waiting unanswered in the listening socket's queue.
+  ::fcntl(silent, F_SETFL, O_NONBLOCK);
+  int attempts = 0;
+  for (int taken; (taken = ::accept(silent, nullptr, nullptr)) >= 0; ++attempts)
+    ::close(taken);
   ::close(silent);
   const std::string out = gateway.output();
   fs::remove_all(home);
@@ -438,6 +527,7 @@ TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {
   const std::string silence = " did not answer within 5 s; trying again";
   EXPECT_NE(out.find(silence), std::string::npos) << out;
   EXPECT_EQ(out.find(silence), out.rfind(silence)) << out;
+  EXPECT_GE(attempts, 2);
   // Telegrams from the first data on, at the display tick, never held up by the broker.
   ASSERT_GE(telegrams.size(), 100u);
   std::chrono::steady_clock::duration longest{};

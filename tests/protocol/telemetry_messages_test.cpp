@@ -1,7 +1,12 @@
 #include "protocol/telemetry_messages.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "protocol/date_time.h"
@@ -47,6 +52,34 @@ TEST(TelemetryMessagesTest, AStateGivesNullForWhatTheSensorDoesNotGive) {
             R"({"time":"1970-01-01T00:00:00.000Z","heading":null,"pitch":null,"roll":null,)"
             R"("heave":null,"temperature":null,"source":null,"link":"waiting",)"
             R"("headingState":null,"alarms":[]})");
+}
+
+// The program runs in its user's locale (Qt takes it from the environment), where a German or
+// Norwegian bridge PC writes decimal commas. A message never does.
+TEST(TelemetryMessagesTest, NumbersKeepTheirPointInADecimalCommaLocale) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("uhm-locale-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string make =
+      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef (Debian's locales package) is needed";
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  TelemetryState state;
+  state.heading = 123.45;
+  state.heave = -0.5;
+  state.link = "flowing";
+  const std::string message = stateMessage(state);
+  std::setlocale(LC_NUMERIC, "C");
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(folder);
+
+  ASSERT_TRUE(german);
+  EXPECT_STREQ(probe, "1,5");  // the locale took
+  EXPECT_NE(message.find(R"("heading":123.45,)"), std::string::npos) << message;
+  EXPECT_NE(message.find(R"("heave":-0.50,)"), std::string::npos) << message;
 }
 
 TEST(TelemetryMessagesTest, AnEventCarriesItsSequenceKindAndText) {

@@ -33,6 +33,7 @@ class MqttSubscriber {
     std::string user;
     std::string password;
   };
+  // Returns once the broker has confirmed the subscription (or after 10 s without it).
   explicit MqttSubscriber(const Options& options);
   ~MqttSubscriber();
   MqttSubscriber(const MqttSubscriber&) = delete;
@@ -46,12 +47,15 @@ class MqttSubscriber {
  private:
   static void onConnect(mosquitto* client, void* self, int reason);
   static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
+  static void onSubscribe(mosquitto* client, void* self, int messageId, int count,
+                          const int* grantedQos);
 
   Options options_;
   mosquitto* client_ = nullptr;
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<MqttMessage> messages_;
+  bool subscribed_ = false;
 };
 
 // The messages on one topic.

@@ -300,6 +300,21 @@ TEST(TelemetryOutboxTest, AtMostAWindowIsOnItsWayAndOnlyTheNewestStateCounts) {
   ASSERT_EQ(sending.size(), 1u);
   EXPECT_EQ(sending[0].message, "e" + std::to_string(kTelemetryEventsInFlight));
 
+  // Events on their way that the queue then drops still take their place in the window until
+  // the broker answers for them.
+  TelemetryOutbox small(kTelemetryEventsInFlight + 2);
+  for (std::size_t i = 0; i < kTelemetryEventsInFlight; ++i)
+    small.putEvent("x");
+  int id = 1;
+  for (const auto& event : small.eventsToSend())
+    small.sent(event.key, id++);
+  for (int i = 0; i < 10; ++i)
+    small.putEvent("y");
+  EXPECT_EQ(small.takeDropped(), 8u);
+  EXPECT_TRUE(small.eventsToSend().empty());
+  small.acknowledged(1);
+  EXPECT_EQ(small.eventsToSend().size(), 1u);
+
   EXPECT_FALSE(outbox.takeState());
   outbox.putState("s1");
   outbox.putState("s2");
