@@ -1,0 +1,32 @@
+// The colours of a display palette: every colour the program shows goes through here once,
+// where a picture is decoded or a widget is given its colours, never per tick.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kit.h"
+#include "protocol/display_preferences.h"
+
+namespace uhm {
+
+// The brightest a night colour gets: a quarter of full brightness.
+inline constexpr std::uint32_t kNightRedCeiling = 64;
+
+// 0xRRGGBB as the palette shows it. Dusk halves each channel; night turns the colour's
+// brightness into a shade of red up to the ceiling, with no green or blue at all. The shaped
+// windows' key colour stays itself: it marks what lies outside a window, and is never seen.
+constexpr std::uint32_t mapColour(DisplayPalette palette, std::uint32_t rgb) {
+  if (palette == DisplayPalette::Day || (rgb & 0xFFFFFFu) == kShapeKeyColour) return rgb;
+  const std::uint32_t red = (rgb >> 16) & 0xFFu;
+  const std::uint32_t green = (rgb >> 8) & 0xFFu;
+  const std::uint32_t blue = rgb & 0xFFu;
+  const std::uint32_t alpha = rgb & 0xFF000000u;
+  if (palette == DisplayPalette::Dusk) {
+    return alpha | ((red / 2) << 16) | ((green / 2) << 8) | (blue / 2);
+  }
+  // Brightness as the eye weighs the channels (ITU-R BT.601), scaled to the ceiling.
+  const std::uint32_t brightness = (299 * red + 587 * green + 114 * blue + 500) / 1000;
+  return alpha | (((brightness * kNightRedCeiling + 127) / 255) << 16);
+}
+
+}  // namespace uhm
