@@ -8,7 +8,7 @@ std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
          "              [--tcp [ADDRESS:]PORT] [--mqtt HOST[:PORT] [--mqtt-name NAME]]\n"
-         "              [--log] [--trace]\n"
+         "              [--palette day|dusk|night] [--log] [--trace]\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "       uhmnav [--home DIR] --find-sensor\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
@@ -25,6 +25,8 @@ std::string usageText() {
          "  --mqtt HOST[:PORT]  publish the state and events to this MQTT broker (the rest\n"
          "              of the connection, a password included, in Configs/mqtt.cfg)\n"
          "  --mqtt-name NAME  this installation in the topics uhmnav/NAME/... (the host name)\n"
+         "  --palette P  show the display in day, dusk or night colours for this run (F9 on\n"
+         "              the main window steps through them and keeps the choice)\n"
          "  --log       start logging at once, to the log file of the settings\n"
          "  --deviation-card TABLE OUT.pdf  write the deviation card of a .LUT or exported\n"
          "              CSV table file, without a device, and exit\n"
@@ -101,6 +103,15 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
         }
         result.telemetry.name = value;
       }
+    } else if (argument == "--palette") {
+      const std::optional<DisplayPalette> palette =
+          i + 1 < arguments.size() ? parseDisplayPalette(arguments[i + 1]) : std::nullopt;
+      if (!palette) {
+        result.error = "--palette needs day, dusk or night";
+        return result;
+      }
+      result.palette = palette;
+      ++i;
     } else if (argument == "--deviation-card") {
       if (i + 2 >= arguments.size()) {
         result.error = "--deviation-card needs TABLE OUT.pdf";

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "protocol/display_preferences.h"
 #include "protocol/network_config.h"
 #include "protocol/telemetry_config.h"
 
@@ -23,6 +24,7 @@ struct CommandLine {
   bool log = false;              // --log: logging starts with the program
   NetworkConfig network;         // --udp HOST:PORT (repeatable), --tcp PORT
   TelemetryOverrides telemetry;  // --mqtt HOST[:PORT], --mqtt-name NAME
+  std::optional<DisplayPalette> palette;  // --palette day|dusk|night
   // --deviation-card TABLE OUT.pdf: the card of a .LUT or exported CSV table file, then exit.
   std::string deviationCardTable;
   std::string deviationCardOutput;

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   app->networkConfig = commandLine.network;
   app->telemetry = &telemetry;
   app->telemetryOverrides = commandLine.telemetry;
+  app->paletteOverride = commandLine.palette;
   app->writeDeviationCard = uhm::writeDeviationCardPdf;
   app->listSerialDevices = uhm::listSerialDevices;
   app->portProbe = &portProbe;

@@ -6,6 +6,7 @@
 #include "core/form_registry.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
+#include "display/display_palette_choice.h"
 #include "display/instruments.h"
 #include "display/main_window.h"
 #include "link/recording.h"
@@ -69,6 +70,7 @@ void runStartupWork(App& app) {
   initialiseNavState(s);
   loadPictureSet(app);
   createMainWindowControls(app);
+  loadDisplayPalette(app);
   drawInitialInstruments(app);
   loadSettingsAtStartup(app);
   loadNetworkConfig(app);

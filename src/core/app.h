@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/form_entry.h"
@@ -48,6 +49,8 @@ struct App {
   LogFile logFile;
   // --record FILE: the sensor port's bytes go there for this run; empty for none.
   std::string recordPath;
+  // --palette: the display palette for this run, over Configs/display.cfg.
+  std::optional<DisplayPalette> paletteOverride;
   // --log: logging starts with the program, as if Start Logging had been pressed (a gateway
   // without a window has no button to press).
   bool logAtStartup = false;

@@ -195,6 +195,11 @@ struct NavState {
   bool uhmGood = false;
   MagCalProgress magCal{};
 
+  // --- how the display looks ---
+  DisplayPalette displayPalette = DisplayPalette::Day;
+  // The palette the calibration form's progress canvas was painted in.
+  DisplayPalette calibrationProgressPalette = DisplayPalette::Day;
+
   // --- the main window's lamps and status rows ---
   PanelState panel{};
 

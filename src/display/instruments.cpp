@@ -48,7 +48,7 @@ void drawTurnsReadout(App& app, Redraw redraw) {
   InstrumentState& inst = app.state.instruments;
   // Tenths of a turn, truncated towards zero (C++ integer division truncates).
   const std::int32_t tenths = inst.turnDegrees * 10 / 360;
-  if (tenths == inst.turnsShownTenths) return;
+  if (tenths == inst.turnsShownTenths && redraw != Redraw::Forced) return;
   drawSmallReadout(app, TurnsReadout, kTurnsColour, SignStyle::Explicit, Fill::Blanks,
                    static_cast<float>(tenths / 10.0), redraw);
   inst.turnsShownTenths = tenths;

@@ -6,6 +6,7 @@
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/picture_set.h"
+#include "display/display_palette_choice.h"
 #include "display/instruments.h"
 #include "display/main_window_controls.h"
 #include "link/commands.h"
@@ -17,6 +18,7 @@ void createMainWindowControls(App& app) {
   for (const ControlSpec& control : mainWindowControls())
     kit.addControl(kMainForm, control);
   kit.setText(kMainForm, VersionLabel, app.state.versionText);
+  kit.addFunctionKey(kMainForm, kPaletteFunctionKey, PaletteButton);
 
   const std::filesystem::path logo = app.paths.programFolder / "clientlogo.bmp";
   std::error_code error;
@@ -171,6 +173,9 @@ void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
         return;
       case TurnSlavingButton:
         toggleSlaving(app);
+        return;
+      case PaletteButton:
+        stepDisplayPalette(app);
         return;
       default:
         break;

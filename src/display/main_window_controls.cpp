@@ -87,6 +87,7 @@ constexpr std::array kControls = {
     label(PacketCounterLabel,  617,   7, 135,  16, "no data received", kFont4, 16, 8),
     button(CcwButton,          228,  53,  32,  22, "CCW", true),
     button(CwButton,           261,  53,  32,  22, "CW", true),
+    button(PaletteButton,      152,  13,  38,  18, "Day"),
 };
 // clang-format on
 

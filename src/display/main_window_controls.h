@@ -58,6 +58,7 @@ enum MainControl : int {
   TemperatureUnitPicture = 1364,
   HeaveScalePicture = 1370,
   TurnSlavingButton = 1375,
+  PaletteButton = 1380,
 };
 
 // Places of the controls placed later (their pictures depend on settings or files).

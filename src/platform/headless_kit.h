@@ -27,6 +27,7 @@ class HeadlessKit final : public Kit {
   void openPictureLibrary(const std::string&) override {}
   PictureHandle loadPicture(std::string_view name) override;
   void freePicture(PictureHandle) override {}
+  void setDisplayPalette(DisplayPalette) override {}
   void defineFont(int, std::string_view, int, FontStyle) override {}
 
   bool createForm(const FormSpec& form) override;
@@ -56,6 +57,7 @@ class HeadlessKit final : public Kit {
   void clearReportList(std::string_view, int) override {}
   int reportRowCount(std::string_view, int) const override { return 0; }
   void addAccelerator(std::string_view, int, int) override {}
+  void addFunctionKey(std::string_view, int, int) override {}
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   void dropOldestListLines(std::string_view formName, int controlId, int count) override;
   int listLineCount(std::string_view formName, int controlId) const override;

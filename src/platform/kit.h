@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/control_table.h"
+#include "protocol/display_preferences.h"
 
 namespace uhm {
 
@@ -122,6 +123,10 @@ class Kit {
   // "%NAME" (any case) from the library, otherwise a picture file path.
   virtual PictureHandle loadPicture(std::string_view name) = 0;
   virtual void freePicture(PictureHandle picture) = 0;
+  // Shows everything in this palette's colours from now on: every picture and control on
+  // every form, message boxes and dialogs included. What canvases hold was drawn in the old
+  // one: the program draws them again.
+  virtual void setDisplayPalette(DisplayPalette palette) = 0;
 
   // --- fonts ---
   virtual void defineFont(int number, std::string_view face, int points, FontStyle style) = 0;
@@ -173,6 +178,8 @@ class Kit {
   // Ctrl + function key `functionKey` (1-12) on the form reports a Click of `controlId`, as
   // if that control had been clicked (the control need not exist).
   virtual void addAccelerator(std::string_view formName, int functionKey, int controlId) = 0;
+  // The same for the function key alone, without Ctrl.
+  virtual void addFunctionKey(std::string_view formName, int functionKey, int controlId) = 0;
 
   // List box: lines are appended at the end, and only the oldest are ever dropped; scrolling
   // shows the last one.

@@ -114,7 +114,7 @@ PngRgb32Decoder::PngRgb32Decoder() : inflater_(libdeflate_alloc_decompressor()) 
 
 PngRgb32Decoder::~PngRgb32Decoder() = default;
 
-QImage PngRgb32Decoder::decode(std::span<const unsigned char> file) {
+QImage PngRgb32Decoder::decode(std::span<const unsigned char> file, DisplayPalette displayPalette) {
   const struct GiveBackLarge {
     std::vector<unsigned char>& compressed;
     std::vector<unsigned char>& pixels;
@@ -149,7 +149,8 @@ QImage PngRgb32Decoder::decode(std::span<const unsigned char> file) {
       if (header.bytesPerPixel == 1) {
         if (length != 3 * kPaletteEntries) return {};
         for (std::size_t i = 0; i < kPaletteEntries; ++i)
-          palette[i] = qRgb(data[3 * i], data[3 * i + 1], data[3 * i + 2]);
+          palette[i] = 0xFF000000u | mapColour(displayPalette,
+                                               qRgb(data[3 * i], data[3 * i + 1], data[3 * i + 2]));
         havePalette = true;
       }
     } else if (name == "IDAT") {
@@ -189,6 +190,10 @@ QImage PngRgb32Decoder::decode(std::span<const unsigned char> file) {
     } else {
       for (int x = 0; x < header.width; ++x, in += 3)
         out[x] = qRgb(in[0], in[1], in[2]);
+      if (displayPalette != DisplayPalette::Day) {
+        for (int x = 0; x < header.width; ++x)
+          out[x] = mapColour(displayPalette, out[x]);
+      }
     }
     previous = row + 1;
   }

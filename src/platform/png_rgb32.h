@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/display_palette.h"
+
 struct libdeflate_decompressor;
 
 namespace uhm {
@@ -29,8 +31,10 @@ class PngRgb32Decoder {
   PngRgb32Decoder(const PngRgb32Decoder&) = delete;
   PngRgb32Decoder& operator=(const PngRgb32Decoder&) = delete;
 
-  // The picture as QImage::Format_RGB32, or a null QImage (see above).
-  QImage decode(std::span<const unsigned char> file);
+  // The picture as QImage::Format_RGB32 in the display palette's colours, or a null QImage
+  // (see above). A palette picture's colours are mapped once, in its palette.
+  QImage decode(std::span<const unsigned char> file,
+                DisplayPalette displayPalette = DisplayPalette::Day);
 
  private:
   struct Deleter {

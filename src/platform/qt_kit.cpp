@@ -38,6 +38,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/display_palette.h"
 #include "platform/file_dialog_filters.h"
 #include "platform/palette.h"
 #include "platform/qt_controls.h"
@@ -47,8 +48,26 @@
 namespace uhm {
 namespace {
 
-QColor paletteColour(int colour) {
-  return QColor::fromRgb(static_cast<QRgb>(paletteRgb(colour)));
+QColor paletteColour(DisplayPalette palette, int colour) {
+  return QColor::fromRgb(static_cast<QRgb>(mapColour(palette, paletteRgb(colour))));
+}
+
+// The application's palette (message boxes, dialogs, the style's own parts) in a display
+// palette's colours, from the style's own day palette.
+QPalette mappedPalette(const QPalette& day, DisplayPalette palette) {
+  QPalette mapped = day;
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      if (r == QPalette::NoRole) continue;
+      const QColor colour = day.color(g, r);
+      mapped.setColor(g, r,
+                      QColor::fromRgba(mapColour(palette, colour.rgba() & 0xFFFFFFu) |
+                                       (colour.rgba() & 0xFF000000u)));
+    }
+  }
+  return mapped;
 }
 
 bool framed(const QWidget& window) {
@@ -163,6 +182,10 @@ struct QtKit::Control {
   ControlSpec row;  // as created; its texts point into the program's constant tables
   QWidget* widget;
   PictureHandle shown = kNoPicture;  // a picture control's picture, set again only on change
+  std::string shownName;             // and its name: the program may free the handle while it shows
+  // The colours the program gave it, to give again in another display palette.
+  int foreground = kDefaultColour;
+  int background = kDefaultColour;
 };
 
 struct QtKit::Form {
@@ -174,6 +197,8 @@ struct QtKit::Form {
   bool enabled = true;  // as the program set it; a disabled parent window does not change it
   int shownLayer = 1;   // controls of layer 0 and of this layer are shown
   std::map<int, QButtonGroup*> optionGroups;  // owned by the window
+  std::string background;                     // the picture it is shaped to; empty for a plain form
+  bool plainBody = true;  // a form without a background picture: the light grey body
 };
 
 struct QtKit::State {
@@ -187,6 +212,9 @@ struct QtKit::State {
   std::string libraryPath;
   std::string mainForm;  // the first form created; unloading it ends the message loop
   std::vector<QPointer<FormWindow>> retired;  // unloaded windows awaiting their deferred delete
+  DisplayPalette palette = DisplayPalette::Day;
+  std::optional<QPalette> dayApplicationPalette;  // the style's, before any other palette
+  QString dayStyle;                               // the style the program started with
 };
 
 QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
@@ -269,6 +297,58 @@ QFont QtKit::font(int number) const {
 
 // ---------------------------------------------------------------- forms
 
+void QtKit::paintFormBody(Form& form, bool shape) {
+  FormWindow* window = form.window.data();
+  // A shaped form takes the outline of its background: key-colour pixels fall outside it. The
+  // key colour is the same in every display palette, and so is the outline.
+  const PictureHandle backgroundHandle =
+      form.background.empty() ? kNoPicture : loadPicture(form.background);
+  if (const QImage* background = picture(backgroundHandle)) {
+    window->setBackground(*background, true);
+    if (shape) {
+      window->setWindowFlag(Qt::FramelessWindowHint);
+      const QPixmap pixmap = QPixmap::fromImage(*background);
+      window->setMask(
+          pixmap.createMaskFromColor(QColor::fromRgb(kShapeKeyColour), Qt::MaskInColor));
+    }
+  } else {
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, paletteColour(d_->palette, form.plainBody ? 7 : 18));
+    // Greyed-out captions in dark grey: the style's own grey vanishes on the light grey body.
+    for (const auto role : {QPalette::WindowText, QPalette::Text}) {
+      palette.setColor(QPalette::Disabled, role, paletteColour(d_->palette, 8));
+    }
+    window->setPalette(palette);
+  }
+  freePicture(backgroundHandle);
+}
+
+void QtKit::setDisplayPalette(DisplayPalette palette) {
+  if (palette == d_->palette) return;
+  if (!d_->dayApplicationPalette) d_->dayApplicationPalette = QApplication::palette();
+  d_->palette = palette;
+  d_->pictures.setPalette(palette);  // every handle's picture read again in the new colours
+  // The day style lights its buttons with white of its own; the classic one draws them in the
+  // palette's colours alone, which the night palette keeps red.
+  if (d_->dayStyle.isEmpty()) d_->dayStyle = QApplication::style()->name();
+  QApplication::setStyle(palette == DisplayPalette::Day ? d_->dayStyle : QString("Windows"));
+  QApplication::setPalette(mappedPalette(*d_->dayApplicationPalette, palette));
+  for (auto& [name, form] : d_->forms) {
+    if (form->window.isNull()) continue;
+    paintFormBody(*form, false);
+    for (auto& [id, control] : form->controls) {
+      applyColours(control);
+      auto* label = qobject_cast<QLabel*>(control.widget);
+      if (control.shownName.empty() || label == nullptr) continue;
+      const PictureHandle again = loadPicture(control.shownName);
+      if (const QPixmap* pixmap = d_->pictures.pixmap(again)) label->setPixmap(*pixmap);
+      freePicture(again);
+    }
+    form->window->update();
+  }
+}
+
 QtKit::Form* QtKit::findForm(std::string_view formName) const {
   const auto found = d_->forms.find(formName);
   return found == d_->forms.end() ? nullptr : found->second.get();
@@ -298,26 +378,9 @@ bool QtKit::createForm(const FormSpec& wanted) {
   window->setFixedSize(wanted.width, wanted.height);
   window->setFont(font(4));
 
-  // A shaped form takes the outline of its background: key-colour pixels fall outside it.
-  const PictureHandle backgroundHandle =
-      wanted.background.empty() ? kNoPicture : loadPicture(wanted.background);
-  if (const QImage* background = picture(backgroundHandle)) {
-    window->setWindowFlag(Qt::FramelessWindowHint);
-    window->setBackground(*background, true);
-    const QPixmap pixmap = QPixmap::fromImage(*background);
-    window->setMask(pixmap.createMaskFromColor(QColor::fromRgb(kShapeKeyColour), Qt::MaskInColor));
-  } else {
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window,
-                     wanted.background.empty() ? paletteColour(7) : paletteColour(18));
-    // Greyed-out captions in dark grey: the style's own grey vanishes on the light grey body.
-    for (const auto role : {QPalette::WindowText, QPalette::Text}) {
-      palette.setColor(QPalette::Disabled, role, paletteColour(8));
-    }
-    window->setPalette(palette);
-  }
-  freePicture(backgroundHandle);
+  form->background = wanted.background;
+  form->plainBody = wanted.background.empty();
+  paintFormBody(*form, true);
 
   if (d_->mainForm.empty()) d_->mainForm = name;
   d_->forms.emplace(name, std::move(form));
@@ -447,7 +510,8 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   // time a label's text changes.
   widget->setFixedSize(wanted.width, height);
   widget->move(wanted.left, wanted.top);
-  form->controls[wanted.id] = Control{wanted, widget};
+  Control added{wanted, widget, kNoPicture, {}, kDefaultColour, kDefaultColour};
+  form->controls[wanted.id] = std::move(added);
   if (wanted.foreground != kDefaultColour || wanted.background != kDefaultColour) {
     setColours(formName, wanted.id, wanted.foreground, wanted.background);
   }
@@ -516,16 +580,25 @@ std::string QtKit::text(std::string_view formName, int controlId) const {
 void QtKit::setColours(std::string_view formName, int controlId, int foreground, int background) {
   Control* control = findControl(formName, controlId);
   if (control == nullptr) return;
-  QWidget* widget = control->widget;
+  if (foreground != kDefaultColour) control->foreground = foreground;
+  if (background != kDefaultColour) control->background = background;
+  applyColours(*control);
+}
+
+void QtKit::applyColours(Control& control) {
+  if (control.foreground == kDefaultColour && control.background == kDefaultColour) return;
+  QWidget* widget = control.widget;
   QPalette palette = widget->palette();
-  if (foreground != kDefaultColour) {
-    palette.setColor(QPalette::WindowText, paletteColour(foreground));
-    palette.setColor(QPalette::Text, paletteColour(foreground));
-    palette.setColor(QPalette::ButtonText, paletteColour(foreground));
+  if (control.foreground != kDefaultColour) {
+    const QColor foreground = paletteColour(d_->palette, control.foreground);
+    palette.setColor(QPalette::WindowText, foreground);
+    palette.setColor(QPalette::Text, foreground);
+    palette.setColor(QPalette::ButtonText, foreground);
   }
-  if (background != kDefaultColour) {
-    palette.setColor(QPalette::Window, paletteColour(background));
-    palette.setColor(QPalette::Base, paletteColour(background));
+  if (control.background != kDefaultColour) {
+    const QColor background = paletteColour(d_->palette, control.background);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
     widget->setAutoFillBackground(true);
   }
   widget->setPalette(palette);
@@ -541,6 +614,7 @@ void QtKit::setPicture(std::string_view formName, int controlId, PictureHandle h
   auto* label = qobject_cast<QLabel*>(control->widget);
   if (label == nullptr || control->shown == handle) return;
   control->shown = handle;
+  control->shownName = d_->pictures.nameOf(handle);
   const QPixmap* pixmap = d_->pictures.pixmap(handle);
   label->setPixmap(pixmap != nullptr ? *pixmap : QPixmap());
 }
@@ -653,10 +727,19 @@ int QtKit::reportRowCount(std::string_view formName, int controlId) const {
 }
 
 void QtKit::addAccelerator(std::string_view formName, int functionKey, int controlId) {
+  addShortcut(formName, functionKey, true, controlId);
+}
+
+void QtKit::addFunctionKey(std::string_view formName, int functionKey, int controlId) {
+  addShortcut(formName, functionKey, false, controlId);
+}
+
+void QtKit::addShortcut(std::string_view formName, int functionKey, bool withControl,
+                        int controlId) {
   Form* form = findForm(formName);
   if (form == nullptr || functionKey < 1 || functionKey > 12) return;
-  const QKeySequence keys(
-      QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(Qt::Key_F1 + functionKey - 1)));
+  const QKeySequence keys(QKeyCombination(withControl ? Qt::ControlModifier : Qt::NoModifier,
+                                          static_cast<Qt::Key>(Qt::Key_F1 + functionKey - 1)));
   auto* shortcut = new QShortcut(keys, form->window);
   const std::string name = form->name;
   QObject::connect(shortcut, &QShortcut::activated, form->window, [this, name, controlId] {
@@ -717,7 +800,7 @@ void QtKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, in
   Control* control = findControl(formName, canvasId);
   if (control == nullptr || control->row.kind != ControlKind::Canvas) return;
   QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
-  painter.setPen(QPen(paletteColour(colour), 1));
+  painter.setPen(QPen(paletteColour(d_->palette, colour), 1));
   painter.drawLine(x1, y1, x2, y2);
 }
 
@@ -730,14 +813,14 @@ void QtKit::drawPolyline(std::string_view formName, int canvasId,
   for (const CanvasPoint& point : points)
     polygon.append(QPoint(point.x, point.y));
   QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
-  painter.setPen(QPen(paletteColour(colour), 1));
+  painter.setPen(QPen(paletteColour(d_->palette, colour), 1));
   painter.drawPolyline(polygon);
 }
 
 void QtKit::clearCanvas(std::string_view formName, int canvasId, int colour) {
   Control* control = findControl(formName, canvasId);
   if (control == nullptr || control->row.kind != ControlKind::Canvas) return;
-  static_cast<CanvasWidget*>(control->widget)->image().fill(paletteColour(colour));
+  static_cast<CanvasWidget*>(control->widget)->image().fill(paletteColour(d_->palette, colour));
 }
 
 void QtKit::refreshCanvas(std::string_view formName, int canvasId) {

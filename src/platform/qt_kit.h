@@ -29,6 +29,7 @@ class QtKit final : public Kit {
   void openPictureLibrary(const std::string& path) override;
   PictureHandle loadPicture(std::string_view name) override;
   void freePicture(PictureHandle picture) override;
+  void setDisplayPalette(DisplayPalette palette) override;
 
   void defineFont(int number, std::string_view face, int points, FontStyle style) override;
 
@@ -61,6 +62,7 @@ class QtKit final : public Kit {
   void clearReportList(std::string_view formName, int controlId) override;
   int reportRowCount(std::string_view formName, int controlId) const override;
   void addAccelerator(std::string_view formName, int functionKey, int controlId) override;
+  void addFunctionKey(std::string_view formName, int functionKey, int controlId) override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   void dropOldestListLines(std::string_view formName, int controlId, int count) override;
@@ -98,6 +100,11 @@ class QtKit final : public Kit {
   struct Control;
 
   Form* findForm(std::string_view formName) const;
+  // Its background picture (shaping the window when asked) or its plain body colour, in the
+  // display palette.
+  void paintFormBody(Form& form, bool shape);
+  void applyColours(Control& control);
+  void addShortcut(std::string_view formName, int functionKey, bool withControl, int controlId);
   // Gives the child forms of a form (and theirs) the enabled state the program set for them.
   void restoreChildForms(const std::string& parentName);
   void showLayer(std::string_view formName, int layer);

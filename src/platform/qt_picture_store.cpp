@@ -21,7 +21,22 @@ std::string QtPictureStore::familyOf(const std::string& name) {
 
 QImage QtPictureStore::decode(const QString& path) {
   QImage image(path);
-  if (!image.isNull()) ++decodes_;
+  if (image.isNull()) return image;
+  ++decodes_;
+  if (palette_ == DisplayPalette::Day) return image;
+  if (image.format() == QImage::Format_Indexed8) {
+    QList<QRgb> colours = image.colorTable();
+    for (QRgb& colour : colours)
+      colour = mapColour(palette_, colour);
+    image.setColorTable(colours);
+    return image;
+  }
+  image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      row[x] = mapColour(palette_, row[x]);
+  }
   return image;
 }
 
@@ -29,7 +44,8 @@ QImage QtPictureStore::decodeFromLibrary(const QString& path) {
   // The library is packed uncompressed, so its pictures are read where they are mapped.
   const QResource resource(path);
   if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
-    QImage image = png_.decode({resource.data(), static_cast<std::size_t>(resource.size())});
+    QImage image =
+        png_.decode({resource.data(), static_cast<std::size_t>(resource.size())}, palette_);
     if (!image.isNull()) {
       ++decodes_;
       return image;
@@ -65,7 +81,24 @@ void QtPictureStore::keep(const std::string& name, const QImage& image) {
 }
 
 PictureHandle QtPictureStore::load(std::string_view name) {
-  if (name.empty()) return kNoPicture;
+  QImage image = read(name);
+  if (image.isNull()) return kNoPicture;
+  const PictureHandle handle = next_++;
+  handles_[handle] = {std::string(name), std::move(image), {}, {}};
+  return handle;
+}
+
+void QtPictureStore::setPalette(DisplayPalette palette) {
+  if (palette == palette_) return;
+  palette_ = palette;
+  while (!recent_.empty())
+    forget(std::prev(recent_.end()));
+  for (auto& [handle, picture] : handles_)
+    picture = {picture.name, read(picture.name), {}, {}};
+}
+
+QImage QtPictureStore::read(std::string_view name) {
+  if (name.empty()) return {};
   QImage image;
   if (name.front() == '%') {
     const std::string key = upperCaseName(name.substr(1));
@@ -79,14 +112,16 @@ PictureHandle QtPictureStore::load(std::string_view name) {
   } else {
     image = decode(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   }
-  if (image.isNull()) return kNoPicture;
-  const PictureHandle handle = next_++;
-  handles_[handle].image = std::move(image);
-  return handle;
+  return image;
 }
 
 void QtPictureStore::free(PictureHandle handle) {
   handles_.erase(handle);
+}
+
+std::string QtPictureStore::nameOf(PictureHandle handle) const {
+  const auto found = handles_.find(handle);
+  return found == handles_.end() ? std::string() : found->second.name;
 }
 
 const QImage* QtPictureStore::image(PictureHandle handle) const {

@@ -36,10 +36,17 @@ class QtPictureStore {
   PictureHandle load(std::string_view name);
   void free(PictureHandle handle);
   const QImage* image(PictureHandle handle) const;
+  // The name the picture was loaded by; empty for no such handle.
+  std::string nameOf(PictureHandle handle) const;
   // The picture in the canvases' own format, converted once per handle.
   const QImage* drawable(PictureHandle handle);
   // The picture as a pixmap for a label, converted once per handle.
   const QPixmap* pixmap(PictureHandle handle);
+
+  // Pictures from now on come in this palette's colours, and every picture held by a handle is
+  // read again in them (the handles stay valid). The kept pictures are let go.
+  void setPalette(DisplayPalette palette);
+  DisplayPalette palette() const { return palette_; }
 
   std::size_t cachedBytes() const { return bytes_; }
   std::size_t cachedCount() const { return recent_.size(); }
@@ -50,6 +57,7 @@ class QtPictureStore {
 
  private:
   struct Picture {
+    std::string name;  // as loaded, to read it again in another palette
     QImage image;
     QImage drawable;
     std::optional<QPixmap> pixmap;
@@ -61,12 +69,14 @@ class QtPictureStore {
   };
   using Recent = std::list<Kept>;
 
+  QImage read(std::string_view name);
   QImage decode(const QString& path);
   QImage decodeFromLibrary(const QString& path);
   void keep(const std::string& name, const QImage& image);
   void forget(Recent::iterator entry);
 
   PngRgb32Decoder png_;
+  DisplayPalette palette_ = DisplayPalette::Day;
   std::map<PictureHandle, Picture> handles_;
   Recent recent_;  // newest first
   std::unordered_map<std::string, Recent::iterator> byName_;

@@ -400,6 +400,17 @@ void FakeKit::change(std::string_view formName, int controlId, int value) {
   event(formName, controlId, EventKind::Change, value);
 }
 
+void FakeKit::addFunctionKey(std::string_view formName, int functionKey, int controlId) {
+  if (FakeForm* f = form(formName)) f->functionKeys[functionKey] = controlId;
+}
+
+void FakeKit::pressFunctionKey(std::string_view formName, int functionKey) {
+  FakeForm* f = form(formName);
+  if (f == nullptr) return;
+  const auto found = f->functionKeys.find(functionKey);
+  if (found != f->functionKeys.end()) event(formName, found->second, EventKind::Click, 0);
+}
+
 void FakeKit::pressAccelerator(std::string_view formName, int functionKey) {
   const FakeForm* f = form(formName);
   if (f == nullptr) return;

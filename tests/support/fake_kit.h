@@ -42,7 +42,8 @@ struct FakeForm {
   std::string iconName;
   std::map<int, FakeControl> controls;
   std::vector<int> creationOrder;
-  std::map<int, int> accelerators;      // function key -> control id
+  std::map<int, int> accelerators;      // function key -> control id (with Ctrl)
+  std::map<int, int> functionKeys;      // function key -> control id (alone)
   std::optional<CanvasPoint> placedAt;  // where placeForm put it; none: centred
 };
 
@@ -90,6 +91,7 @@ class FakeKit final : public Kit {
   void openPictureLibrary(const std::string& path) override { libraryPath = path; }
   PictureHandle loadPicture(std::string_view name) override;
   void freePicture(PictureHandle picture) override;
+  void setDisplayPalette(DisplayPalette palette) override { displayPalette = palette; }
 
   void defineFont(int number, std::string_view face, int points, FontStyle style) override;
 
@@ -121,6 +123,7 @@ class FakeKit final : public Kit {
   void clearReportList(std::string_view formName, int controlId) override;
   int reportRowCount(std::string_view formName, int controlId) const override;
   void addAccelerator(std::string_view formName, int functionKey, int controlId) override;
+  void addFunctionKey(std::string_view formName, int functionKey, int controlId) override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   void dropOldestListLines(std::string_view formName, int controlId, int count) override;
@@ -157,6 +160,7 @@ class FakeKit final : public Kit {
   void change(std::string_view formName, int controlId, int value);
   // The user presses Ctrl + the function key on the form.
   void pressAccelerator(std::string_view formName, int functionKey);
+  void pressFunctionKey(std::string_view formName, int functionKey);
   // Delivers one tick of a main-window timer through the client; returns the hook's result.
   int tick(int timerId);
 
@@ -173,6 +177,7 @@ class FakeKit final : public Kit {
   std::vector<FontDefinitionRecord> fonts;
   std::map<int, int> timers;  // running timers: id -> period in ms
   std::vector<std::string> traces;
+  DisplayPalette displayPalette = DisplayPalette::Day;
   std::vector<CanvasDraw> draws;
   std::vector<std::pair<std::string, int>> refreshes;
   std::vector<ShownBox> boxes;

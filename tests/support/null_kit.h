@@ -15,6 +15,7 @@ class NullKit final : public Kit {
   void openPictureLibrary(const std::string&) override {}
   PictureHandle loadPicture(std::string_view) override { return kNoPicture; }
   void freePicture(PictureHandle) override {}
+  void setDisplayPalette(DisplayPalette) override {}
   void defineFont(int, std::string_view, int, FontStyle) override {}
   bool createForm(const FormSpec&) override { return true; }
   void unloadForm(std::string_view) override {}
@@ -42,6 +43,7 @@ class NullKit final : public Kit {
   void clearReportList(std::string_view, int) override {}
   int reportRowCount(std::string_view, int) const override { return 0; }
   void addAccelerator(std::string_view, int, int) override {}
+  void addFunctionKey(std::string_view, int, int) override {}
   void addListLine(std::string_view, int, std::string_view) override {}
   void dropOldestListLines(std::string_view, int, int) override {}
   int listLineCount(std::string_view, int) const override { return 0; }

@@ -74,9 +74,10 @@ TEST(FormRegistryTest, EveryTableFitsItsForm) {
       EXPECT_LE(row.top + row.height, form.height) << row.id;
     }
   }
-  // The main window's 41 controls; the uRT form repeats the uHM part 200 above the uHM form's
-  // numbers, the uMK form the gyro part 196 (boxes) and 185 (lamps) above the uRT form's.
-  EXPECT_EQ(findForm(app, kMainForm)->controls().size(), 41u);
+  // The main window's 41 controls and its palette button; the uRT form repeats the uHM part 200
+  // above the uHM form's numbers, the uMK form the gyro part 196 (boxes) and 185 (lamps) above the
+  // uRT form's.
+  EXPECT_EQ(findForm(app, kMainForm)->controls().size(), 42u);
   // Each sensor form has its Close button and version label besides.
   EXPECT_EQ(findForm(app, kUrtDataForm)->controls().size(), 25u + 3u + 41u + 3u + 2u);
   EXPECT_EQ(findForm(app, kUmkDataForm)->controls().size(), 15u + 41u + 2u);
