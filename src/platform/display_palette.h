@@ -29,4 +29,14 @@ constexpr std::uint32_t mapColour(DisplayPalette palette, std::uint32_t rgb) {
   return alpha | (((brightness * kNightRedCeiling + 127) / 255) << 16);
 }
 
+// A widget's colour (a form's body, a caption, a list, a button, a message box) as the palette
+// shows it. At night these turn over: the light grey bodies go dark and their black texts
+// become the brightest red, so that forms are red on black as the panel is, rather than a dim
+// red body with black text on it. Dusk and day are as for pictures.
+constexpr std::uint32_t mapWidgetColour(DisplayPalette palette, std::uint32_t rgb) {
+  if (palette != DisplayPalette::Night) return mapColour(palette, rgb);
+  const std::uint32_t inverse = (rgb & 0xFF000000u) | (~rgb & 0xFFFFFFu);
+  return mapColour(palette, inverse);
+}
+
 }  // namespace uhm

@@ -48,8 +48,14 @@
 namespace uhm {
 namespace {
 
+// A colour drawn on a canvas, with and among the pictures.
 QColor paletteColour(DisplayPalette palette, int colour) {
   return QColor::fromRgb(static_cast<QRgb>(mapColour(palette, paletteRgb(colour))));
+}
+
+// A colour of a widget.
+QColor widgetColour(DisplayPalette palette, int colour) {
+  return QColor::fromRgb(static_cast<QRgb>(mapWidgetColour(palette, paletteRgb(colour))));
 }
 
 // The application's palette (message boxes, dialogs, the style's own parts) in a display
@@ -63,7 +69,7 @@ QPalette mappedPalette(const QPalette& day, DisplayPalette palette) {
       if (r == QPalette::NoRole) continue;
       const QColor colour = day.color(g, r);
       mapped.setColor(g, r,
-                      QColor::fromRgba(mapColour(palette, colour.rgba() & 0xFFFFFFu) |
+                      QColor::fromRgba(mapWidgetColour(palette, colour.rgba() & 0xFFFFFFu) |
                                        (colour.rgba() & 0xFF000000u)));
     }
   }
@@ -314,10 +320,10 @@ void QtKit::paintFormBody(Form& form, bool shape) {
   } else {
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, paletteColour(d_->palette, form.plainBody ? 7 : 18));
+    palette.setColor(QPalette::Window, widgetColour(d_->palette, form.plainBody ? 7 : 18));
     // Greyed-out captions in dark grey: the style's own grey vanishes on the light grey body.
     for (const auto role : {QPalette::WindowText, QPalette::Text}) {
-      palette.setColor(QPalette::Disabled, role, paletteColour(d_->palette, 8));
+      palette.setColor(QPalette::Disabled, role, widgetColour(d_->palette, 8));
     }
     window->setPalette(palette);
   }
@@ -589,14 +595,29 @@ void QtKit::applyColours(Control& control) {
   if (control.foreground == kDefaultColour && control.background == kDefaultColour) return;
   QWidget* widget = control.widget;
   QPalette palette = widget->palette();
+  // At night a control is red on black: dark text on a light ground turns over, as the plain
+  // forms do; light text on a dark ground (the panel's readouts and labels) is red as it is.
+  const auto brightness = [](int colour) {
+    const QRgb rgb = paletteRgb(colour);
+    return 299 * qRed(rgb) + 587 * qGreen(rgb) + 114 * qBlue(rgb);
+  };
+  constexpr int kMiddle = 1000 * 128;
+  const bool turnOver = control.background != kDefaultColour
+                            ? control.foreground == kDefaultColour
+                                  ? brightness(control.background) > kMiddle
+                                  : brightness(control.background) > brightness(control.foreground)
+                            : brightness(control.foreground) < kMiddle;
+  const auto colourOf = [&](int colour) {
+    return turnOver ? widgetColour(d_->palette, colour) : paletteColour(d_->palette, colour);
+  };
   if (control.foreground != kDefaultColour) {
-    const QColor foreground = paletteColour(d_->palette, control.foreground);
+    const QColor foreground = colourOf(control.foreground);
     palette.setColor(QPalette::WindowText, foreground);
     palette.setColor(QPalette::Text, foreground);
     palette.setColor(QPalette::ButtonText, foreground);
   }
   if (control.background != kDefaultColour) {
-    const QColor background = paletteColour(d_->palette, control.background);
+    const QColor background = colourOf(control.background);
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Base, background);
     widget->setAutoFillBackground(true);
