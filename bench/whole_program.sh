@@ -8,6 +8,7 @@
 #   bench/whole_program.sh [BIN_DIR] [SECONDS] [DEVICES...]
 #
 # BIN_DIR defaults to build-bench/bin (a Release build), SECONDS to 60 after a 5 s warm-up.
+# UHM_BENCH_ARGS adds options to every run (UHM_BENCH_ARGS="--palette night").
 set -eu
 bin=${1:-build-bench/bin}
 seconds=${2:-60}
@@ -24,7 +25,7 @@ for device in "$@"; do
   home="$work/$device"
   mkdir -p "$home"
   UHM_WORK_TIMING="$home/timing" QT_QPA_PLATFORM=offscreen \
-    "$bin/uhmnav" --home "$home" --demo "$device" >"$home/out" 2>&1 &
+    "$bin/uhmnav" --home "$home" --demo "$device" ${UHM_BENCH_ARGS:-} >"$home/out" 2>&1 &
   pid=$!
   sleep 5
   start=$(cpu_ticks $pid)
