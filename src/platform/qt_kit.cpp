@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QResource>
 #include <QScreen>
@@ -28,6 +29,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -52,6 +54,26 @@ namespace {
 QColor paletteColour(DisplayPalette palette, int colour) {
   return QColor::fromRgb(static_cast<QRgb>(mapColour(palette, paletteRgb(colour))));
 }
+
+// The classic style, which draws in the palette's colours alone, but for its focus frame: that
+// it dots in the opposite of the ground, white on a night form's black. Here it is dotted in
+// the text's colour.
+class PaletteOnlyStyle final : public QProxyStyle {
+ public:
+  PaletteOnlyStyle() : QProxyStyle(QStyleFactory::create("Windows")) {}
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_FrameFocusRect) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    painter->save();
+    painter->setPen(QPen(option->palette.color(QPalette::WindowText), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+};
 
 // A colour of a widget.
 QColor widgetColour(DisplayPalette palette, int colour) {
@@ -239,6 +261,11 @@ QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
 }
 
 QtKit::~QtKit() {
+  // The application outlives the kit: it gets back the look it had.
+  if (d_->dayApplicationPalette) {
+    QApplication::setStyle(d_->dayStyle);
+    QApplication::setPalette(*d_->dayApplicationPalette);
+  }
   for (auto& [id, timer] : d_->timers)
     delete timer;
   // Top-level windows only: each takes its child forms' windows along.
@@ -338,7 +365,11 @@ void QtKit::setDisplayPalette(DisplayPalette palette) {
   // The day style lights its buttons with white of its own; the classic one draws them in the
   // palette's colours alone, which the night palette keeps red.
   if (d_->dayStyle.isEmpty()) d_->dayStyle = QApplication::style()->name();
-  QApplication::setStyle(palette == DisplayPalette::Day ? d_->dayStyle : QString("Windows"));
+  if (palette == DisplayPalette::Day) {
+    QApplication::setStyle(d_->dayStyle);
+  } else {
+    QApplication::setStyle(new PaletteOnlyStyle);  // the application owns it
+  }
   QApplication::setPalette(mappedPalette(*d_->dayApplicationPalette, palette));
   for (auto& [name, form] : d_->forms) {
     if (form->window.isNull()) continue;
@@ -862,6 +893,16 @@ BoxAnswer QtKit::messageBox(std::string_view formName, std::string_view text,
       buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
       form != nullptr ? form->window.data() : nullptr);
   if (buttons == BoxButtons::Close) box.button(QMessageBox::Ok)->setText(" Close ");
+  if (d_->palette != DisplayPalette::Day) {
+    // The style's own icon is drawn in its own colours: shown in the palette's.
+    QImage icon = box.iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(icon.scanLine(y));
+      for (int x = 0; x < icon.width(); ++x)
+        row[x] = mapColour(d_->palette, row[x]);
+    }
+    box.setIconPixmap(QPixmap::fromImage(icon));
+  }
   const int answer = box.exec();
   if (buttons != BoxButtons::YesNo) return BoxAnswer::Ok;
   return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QResource>
 #include <QTimer>
@@ -102,9 +104,26 @@ TEST_F(DisplayPaletteTest, AHeldPictureFollowsThePaletteUnderTheSameHandle) {
   EXPECT_EQ(store.image(dial)->pixel(179, 20), before);
 }
 
+// A warning at night: its text, its button and the style's own warning sign are red on black.
+TEST_F(DisplayPaletteTest, AMessageBoxAtNightIsRedOnBlackIconAndAll) {
+  QtKit kit;
+  ASSERT_TRUE(kit.createForm({"F", "F", "", 200, 100, ""}));
+  kit.setDisplayPalette(DisplayPalette::Night);
+  std::string shown = "not shown";
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shown = firstDaylight(box->grab().toImage());
+    box->button(QMessageBox::Ok)->click();
+  });
+  static_cast<void>(
+      kit.messageBox("F", "{!}The port could not be opened!", "Warning", BoxButtons::Ok));
+  EXPECT_EQ(shown, "");
+}
+
 // The whole program on real widgets: started in the day palette, its palette button pressed
-// twice. The panel on screen, widgets, texts and pictures together, is then a night panel, and
-// the choice is kept for the next run.
+// twice. The panel on screen, widgets, texts and pictures together, is then a night panel, as is
+// the System Setup form opened after it, and the choice is kept for the next run.
 TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("uhmnav-night-" + std::to_string(::getpid()));
@@ -122,6 +141,7 @@ TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
 
   std::string dayPanel;
   std::string nightPanel;
+  std::string nightSetup = "not shown";
   std::vector<std::string> captions;
   const auto paletteButton = [&]() -> QPushButton* {
     for (QPushButton* button : kit.formWidget(kMainForm)->findChildren<QPushButton*>()) {
@@ -141,11 +161,25 @@ TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
     button->click();
     captions.push_back(button->text().toStdString());
   });
-  // A display tick or two later the canvases are drawn again in the night colours.
+  // A display tick or two later the canvases are drawn again in the night colours; then the
+  // System Setup form, every kind of control on it, opens in them.
   QTimer::singleShot(1500, [&] {
     QWidget* main = kit.formWidget(kMainForm);
     nightPanel = firstDaylight(main->grab().toImage());
     for (QPushButton* button : main->findChildren<QPushButton*>()) {
+      if (button->text() == "Setup") button->click();
+    }
+  });
+  QTimer::singleShot(2000, [&] {
+    QWidget* setup = kit.formWidget(kSetupForm);
+    ASSERT_NE(setup, nullptr);
+    nightSetup = firstDaylight(setup->grab().toImage());
+    for (QPushButton* button : setup->findChildren<QPushButton*>()) {
+      if (button->text() == "Close Window") button->click();
+    }
+  });
+  QTimer::singleShot(2300, [&] {
+    for (QPushButton* button : kit.formWidget(kMainForm)->findChildren<QPushButton*>()) {
       if (button->text() == "Exit") button->click();
     }
   });
@@ -160,6 +194,7 @@ TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
   EXPECT_NE(dayPanel, "");  // the day panel is anything but red on black
   EXPECT_EQ(captions, (std::vector<std::string>{"Day", "Dusk", "Night"}));
   EXPECT_EQ(nightPanel, "");
+  EXPECT_EQ(nightSetup, "");
   ASSERT_TRUE(kept);
   EXPECT_NE(kept->find("\npalette = night\n"), std::string::npos) << *kept;
 }
