@@ -8,7 +8,7 @@
 namespace uhm::pictures {
 
 QImage drawLamp(const QColor& lit, bool lightSurround) {
-  QImage image(11, 11, QImage::Format_RGB32);
+  QImage image = newPicture(11, 11);
   image.fill(lightSurround ? kFormBody : kPanel);
   QPainter p(&image);
   prepare(p);
@@ -25,7 +25,7 @@ QImage drawLamp(const QColor& lit, bool lightSurround) {
 // A 69×35 push-button face with a two-line caption.
 QImage drawButtonFace(const QString& top, const QString& bottom, const QColor& face,
                       const QColor& text) {
-  QImage image(69, 35, QImage::Format_RGB32);
+  QImage image = newPicture(69, 35);
   image.fill(kPanel);
   QPainter p(&image);
   prepare(p);
@@ -49,7 +49,7 @@ QImage drawButtonFace(const QString& top, const QString& bottom, const QColor& f
 }
 
 QImage drawUnitLabel(int width, int height, const QString& text, const QString& exponent) {
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image = newPicture(width, height);
   image.fill(kPanel);
   QPainter p(&image);
   prepare(p);
@@ -72,7 +72,7 @@ QImage drawUnitLabel(int width, int height, const QString& text, const QString& 
 }
 
 QImage drawIcon() {
-  QImage image(48, 48, QImage::Format_RGB32);
+  QImage image = newPicture(48, 48);
   image.fill(kPanel);
   QPainter p(&image);
   prepare(p);

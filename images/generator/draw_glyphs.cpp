@@ -90,7 +90,7 @@ QColor glyphColour(char letter) {
 }
 
 QImage drawGlyph(bool big, char colour, char glyph, int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image = newPicture(width, height);
   image.fill(Qt::black);
   QPainter p(&image);
   prepare(p);

@@ -29,7 +29,7 @@ void roundBezel(QPainter& p, QPointF centre, double outer, double inner) {
 }  // namespace
 
 QImage drawHeadingDial(int heading) {
-  QImage image(358, 358, QImage::Format_RGB32);
+  QImage image = newPicture(358, 358);
   image.fill(kPanel);
   QPainter p(&image);
   prepare(p);
@@ -84,7 +84,7 @@ QImage drawHeadingDial(int heading) {
 
 // A full-size warning flag: diagonal stripes and a boxed letter.
 QImage drawWarningFlag(QChar letter, const QColor& stripe) {
-  QImage image(60, 75, QImage::Format_RGB32);
+  QImage image = newPicture(60, 75);
   image.fill(Qt::white);
   QPainter p(&image);
   prepare(p);
@@ -109,7 +109,7 @@ QImage drawWarningFlag(QChar letter, const QColor& stripe) {
 // Pitch tape: three pixels a degree; `halfDegrees` nose up positive.
 QImage drawPitchTape(int halfDegrees) {
   constexpr double kPixelsPerDegree = 3.0;
-  QImage image(200, 200, QImage::Format_RGB32);
+  QImage image = newPicture(200, 200);
   image.fill(kPanel);
   QPainter p(&image);
   prepare(p);
@@ -165,7 +165,7 @@ QImage drawPitchTape(int halfDegrees) {
 
 // Attitude ball: `degrees` of roll, clockwise positive (the horizon's right side rises).
 QImage drawAttitudeBall(int degrees) {
-  QImage image(200, 200, QImage::Format_RGB32);
+  QImage image = newPicture(200, 200);
   image.fill(kPanel);
   QPainter p(&image);
   prepare(p);
@@ -220,7 +220,7 @@ QImage drawAttitudeBall(int degrees) {
 // Heave bar: the ball `offset` pixels above (negative) or below (positive) the zero level.
 QImage drawHeaveBar(int offset) {
   constexpr int kZero = 81;
-  QImage image(19, 129, QImage::Format_RGB32);
+  QImage image = newPicture(19, 129);
   QPainter p(&image);
   prepare(p);
   p.fillRect(QRect(0, 0, 19, kZero), QColor(36, 96, 170));
@@ -242,7 +242,7 @@ QImage drawHeaveBar(int offset) {
 }
 
 QImage drawHeaveScale(bool feet) {
-  QImage image(30, 140, QImage::Format_RGB32);
+  QImage image = newPicture(30, 140);
   image.fill(kPanel);
   QPainter p(&image);
   prepare(p);

@@ -87,7 +87,7 @@ void groupFrame(QPainter& p, const QRectF& box, const QString& title = {}) {
 }  // namespace
 
 QImage drawMainPanel() {
-  QImage image(kMainWindowWidth, kMainWindowHeight, QImage::Format_RGB32);
+  QImage image = newPicture(kMainWindowWidth, kMainWindowHeight);
   QPainter p(&image);
   prepare(p);
   panelBody(p, kMainWindowWidth, kMainWindowHeight, kPanel);
@@ -161,7 +161,7 @@ bool isLamp(const ControlSpec& c) {
 
 QImage drawDataForm(int width, int height, const QString& title,
                     std::span<const ControlSpec> fields) {
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image = newPicture(width, height);
   QPainter p(&image);
   prepare(p);
   panelBody(p, width, height, kPanel);
@@ -216,7 +216,7 @@ QImage drawTerminalBlocks(int mode) {
   const double firstCentre = firstLamp->left + firstLamp->width / 2.0 - picture->left - pitch;
   const double blockWidth = pitch - 6;
 
-  QImage image(picture->width, picture->height, QImage::Format_RGB32);
+  QImage image = newPicture(picture->width, picture->height);
   QLinearGradient board(0, 0, 0, picture->height);
   board.setColorAt(0, QColor(24, 92, 52));
   board.setColorAt(1, QColor(14, 64, 34));

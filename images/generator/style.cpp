@@ -4,6 +4,10 @@
 
 namespace uhm::pictures {
 
+QImage newPicture(int width, int height) {
+  return QImage(width, height, QImage::Format_RGB32);
+}
+
 QFont panelFont(int pixelSize, bool bold) {
   QFont font("DejaVu Sans");
   font.setStyleHint(QFont::SansSerif);

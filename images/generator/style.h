@@ -10,6 +10,10 @@
 
 namespace uhm::pictures {
 
+// A picture to draw on, `width` × `height` in the units the forms place it by: every picture
+// of the library is made here.
+QImage newPicture(int width, int height);
+
 // The panel body every control sits on, flat so that picture edges meet it without a seam.
 inline const QColor kPanel(38, 45, 53);
 inline const QColor kPanelLight(58, 68, 80);   // raised edges, bevel highlights
