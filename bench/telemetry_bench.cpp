@@ -44,8 +44,30 @@ double processSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// One iteration is one second of 20 states, each built and handed over at its moment, with an
-// event every other second; the counter is the processor time over that second.
+// Each iteration is one second of 20 states, each built and handed to `take` at its moment
+// (with its number in the second); the counter is the processor time over those seconds.
+template <typename Take>
+void runTwentyStatesASecond(benchmark::State& state, Take take) {
+  std::int64_t when = 1'797'338'096'789;
+  double busy = 0.0;
+  double wall = 0.0;
+  for (auto _ : state) {
+    const double cpuBefore = processSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    for (int i = 0; i < 20; ++i) {
+      when += 50;
+      take(stateMessage(aState(when)), when, i);
+      next += 50ms;
+      std::this_thread::sleep_until(next);
+    }
+    busy += processSeconds() - cpuBefore;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["core_percent"] = 100.0 * busy / wall;
+}
+
+// Published to a broker, with an event every other second.
 void BM_PublishTwentyStatesASecond(benchmark::State& state) {
   test::MosquittoBroker broker;
   std::string error;
@@ -64,55 +86,28 @@ void BM_PublishTwentyStatesASecond(benchmark::State& state) {
     return;
   }
   std::this_thread::sleep_for(500ms);  // connected
-  std::int64_t when = 1'797'338'096'789;
   std::uint64_t sequence = 0;
-  double busy = 0.0;
-  double wall = 0.0;
-  for (auto _ : state) {
-    const double cpuBefore = processSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    auto next = start;
-    for (int i = 0; i < 20; ++i) {
-      publisher.publishState(stateMessage(aState(when += 50)));
-      if (i == 0 && ++sequence % 2 == 0) {
-        publisher.publishEvent(eventMessage({when, sequence, "alarm", "Pitch Limit Alarm!"}));
-      }
-      next += 50ms;
-      std::this_thread::sleep_until(next);
+  runTwentyStatesASecond(state, [&](std::string message, std::int64_t when, int i) {
+    publisher.publishState(std::move(message));
+    if (i == 0 && ++sequence % 2 == 0) {
+      publisher.publishEvent(eventMessage({when, sequence, "alarm", "Pitch Limit Alarm!"}));
     }
-    busy += processSeconds() - cpuBefore;
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
+  });
   for (const std::string& news : publisher.takeNews()) {
     if (news.find("connected") == std::string::npos) state.SkipWithError(news.c_str());
   }
   publisher.stop();
-  state.counters["core_percent"] = 100.0 * busy / wall;
 }
 BENCHMARK(BM_PublishTwentyStatesASecond)
     ->Iterations(10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same second with the states built and nothing published: what the loop itself costs
+// The same seconds with the states built and nothing published: what the loop itself costs
 // (twenty wake-ups), to take off the figure above.
 void BM_TwentyStatesASecondUnpublished(benchmark::State& state) {
-  std::int64_t when = 1'797'338'096'789;
-  double busy = 0.0;
-  double wall = 0.0;
-  for (auto _ : state) {
-    const double cpuBefore = processSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    auto next = start;
-    for (int i = 0; i < 20; ++i) {
-      benchmark::DoNotOptimize(stateMessage(aState(when += 50)));
-      next += 50ms;
-      std::this_thread::sleep_until(next);
-    }
-    busy += processSeconds() - cpuBefore;
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  state.counters["core_percent"] = 100.0 * busy / wall;
+  runTwentyStatesASecond(
+      state, [](std::string message, std::int64_t, int) { benchmark::DoNotOptimize(message); });
 }
 BENCHMARK(BM_TwentyStatesASecondUnpublished)
     ->Iterations(10)

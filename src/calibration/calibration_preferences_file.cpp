@@ -23,16 +23,13 @@ void loadCalibrationPreferences(App& app) {
     return;
   }
   const CalibrationPreferencesFile file = parseCalibrationPreferences(*text);
-  for (const std::string& problem : file.errors)
-    addTimedStatusLine(app, std::string(" ") + kCalibrationPreferencesFileName + " " + problem);
+  reportFileProblems(app, kCalibrationPreferencesFileName, file.errors);
   app.calibrationPreferences = file.preferences;
 }
 
 bool saveCalibrationPreferences(App& app) {
-  std::error_code error;
-  std::filesystem::create_directories(app.paths.settingsFolder, error);
-  if (!error &&
-      replaceFile(preferencesPath(app), formatCalibrationPreferences(app.calibrationPreferences))) {
+  if (replaceFileMakingFolder(preferencesPath(app),
+                              formatCalibrationPreferences(app.calibrationPreferences))) {
     return true;
   }
   addTimedStatusLine(app, std::string(" ") + kCalibrationPreferencesFileName + " save Failed!");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace uhm {
 
@@ -28,6 +29,24 @@ enum class DataSource : std::int32_t {
   UbxFirstBoard = 4,
   UbxSecondBoard = 5,
 };
+
+// "uHM", "uRT", "uMK" or "uBX" (either board); empty for none yet.
+constexpr std::string_view dataSourceName(DataSource source) {
+  switch (source) {
+    case DataSource::Uhm:
+      return "uHM";
+    case DataSource::Urt:
+      return "uRT";
+    case DataSource::Umk:
+      return "uMK";
+    case DataSource::UbxFirstBoard:
+    case DataSource::UbxSecondBoard:
+      return "uBX";
+    case DataSource::None:
+      break;
+  }
+  return {};
+}
 
 constexpr bool isUbx(DataSource source) {
   return source == DataSource::UbxFirstBoard || source == DataSource::UbxSecondBoard;

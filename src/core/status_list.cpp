@@ -24,6 +24,12 @@ void addTimedStatusEvent(App& app, StatusEvent event, std::string_view text) {
   if (app.statusEvent != nullptr) app.statusEvent(app, event, text);
 }
 
+void reportFileProblems(App& app, std::string_view fileName,
+                        const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems)
+    addTimedStatusLine(app, " " + std::string(fileName) + " " + problem);
+}
+
 void scrollStatusListToEnd(App& app) {
   app.kit.scrollListToEnd(kMainForm, kStatusListControl);
 }

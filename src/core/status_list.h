@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app.h"
 
@@ -22,6 +23,9 @@ void addStatusLine(App& app, std::string_view text);
 void addTimedStatusLine(App& app, std::string_view text);
 // A timed line that is news beyond this screen (the program's statusEvent hook hears of it).
 void addTimedStatusEvent(App& app, StatusEvent event, std::string_view text);
+// A timed line " NAME line 3: ..." for each line of a file the program could not use.
+void reportFileProblems(App& app, std::string_view fileName,
+                        const std::vector<std::string>& problems);
 void scrollStatusListToEnd(App& app);
 std::string timeText(const Clock& clock);
 

@@ -1,7 +1,6 @@
 #include "display/display_palette_choice.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "core/form_names.h"
 #include "core/status_list.h"
@@ -14,16 +13,11 @@ namespace {
 
 constexpr const char* kDisplayFileName = "display.cfg";
 
-std::string_view captionOf(DisplayPalette palette) {
-  switch (palette) {
-    case DisplayPalette::Dusk:
-      return "Dusk";
-    case DisplayPalette::Night:
-      return "Night";
-    case DisplayPalette::Day:
-      break;
-  }
-  return "Day";
+// "Day", "Dusk", "Night": the palette's name as a caption.
+std::string captionOf(DisplayPalette palette) {
+  std::string caption(displayPaletteName(palette));
+  caption.front() = static_cast<char>(caption.front() - 'a' + 'A');
+  return caption;
 }
 
 void show(App& app, DisplayPalette palette) {
@@ -46,8 +40,7 @@ void loadDisplayPalette(App& app) {
   const std::filesystem::path path = app.paths.settingsFolder / kDisplayFileName;
   if (const std::optional<std::string> text = readWholeFile(path)) {
     const DisplayPreferencesFile file = parseDisplayPreferences(*text);
-    for (const std::string& problem : file.errors)
-      addTimedStatusLine(app, std::string(" ") + kDisplayFileName + " " + problem);
+    reportFileProblems(app, kDisplayFileName, file.errors);
     preferences = file.preferences;
   }
   show(app, app.paletteOverride.value_or(preferences.palette));
@@ -56,10 +49,8 @@ void loadDisplayPalette(App& app) {
 void stepDisplayPalette(App& app) {
   const DisplayPalette next = nextDisplayPalette(app.state.displayPalette);
   show(app, next);
-  std::error_code error;
-  std::filesystem::create_directories(app.paths.settingsFolder, error);
-  if (error ||
-      !replaceFile(app.paths.settingsFolder / kDisplayFileName, formatDisplayPreferences({next}))) {
+  if (!replaceFileMakingFolder(app.paths.settingsFolder / kDisplayFileName,
+                               formatDisplayPreferences({next}))) {
     addTimedStatusLine(app, std::string(" ") + kDisplayFileName + " save Failed!");
   }
 }

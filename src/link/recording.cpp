@@ -18,23 +18,6 @@ std::string utcNow() {
   return text;
 }
 
-std::string dataSourceName(DataSource source) {
-  switch (source) {
-    case DataSource::Uhm:
-      return "uHM";
-    case DataSource::Urt:
-      return "uRT";
-    case DataSource::Umk:
-      return "uMK";
-    case DataSource::UbxFirstBoard:
-    case DataSource::UbxSecondBoard:
-      return "uBX";
-    case DataSource::None:
-      break;
-  }
-  return {};
-}
-
 void reportStopped(App& app) {
   SessionRecorder& recorder = app.recorder;
   addTimedStatusLine(app, " Recording stopped: " + recorder.path() + ": " + recorder.error());
@@ -65,7 +48,7 @@ void flushRecording(App& app) {
 }
 
 void recordDataSource(App& app) {
-  const std::string name = dataSourceName(app.state.dataSource);
+  const std::string name(dataSourceName(app.state.dataSource));
   if (!app.recorder.active() || name.empty()) return;
   if (!app.recorder.note(kDataSourceNote, name)) reportStopped(app);
 }

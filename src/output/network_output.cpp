@@ -13,18 +13,11 @@ constexpr const char* kNetworkFileName = "network.cfg";
 }  // namespace
 
 void loadNetworkConfig(App& app) {
-  const std::filesystem::path path = app.paths.settingsFolder / kNetworkFileName;
-  const std::optional<std::string> text = readWholeFile(path);
-  if (!text) {
-    // A file to edit, not a setting: a failure to write it only means no example.
-    std::error_code error;
-    std::filesystem::create_directories(app.paths.settingsFolder, error);
-    if (!error) (void)replaceFile(path, networkFileTemplate());
-    return;
-  }
+  const std::optional<std::string> text =
+      readOrWriteExample(app.paths.settingsFolder / kNetworkFileName, networkFileTemplate());
+  if (!text) return;
   const NetworkFile file = parseNetworkFile(*text);
-  for (const std::string& problem : file.errors)
-    addTimedStatusLine(app, std::string(" ") + kNetworkFileName + " " + problem);
+  reportFileProblems(app, kNetworkFileName, file.errors);
   app.networkConfig.merge(file.config);
 }
 

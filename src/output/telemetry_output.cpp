@@ -17,23 +17,6 @@ void say(App& app, const std::string& text) {
   addTimedStatusLine(app, " MQTT: " + text);
 }
 
-std::string_view sourceName(DataSource source) {
-  switch (source) {
-    case DataSource::Uhm:
-      return "uHM";
-    case DataSource::Urt:
-      return "uRT";
-    case DataSource::Umk:
-      return "uMK";
-    case DataSource::UbxFirstBoard:
-    case DataSource::UbxSecondBoard:
-      return "uBX";
-    case DataSource::None:
-      break;
-  }
-  return {};
-}
-
 std::string_view linkName(LinkState link) {
   switch (link) {
     case LinkState::Waiting:
@@ -124,26 +107,13 @@ bool readableByOthers(const std::string& path) {
   return (permissions & (perms::group_read | perms::others_read)) != perms::none;
 }
 
-std::string brokerText(const TelemetryConfig& config) {
-  const bool bracketed = config.host.find(':') != std::string::npos;
-  return (bracketed ? "[" + config.host + "]" : config.host) + ":" +
-         std::to_string(config.brokerPort());
-}
-
 }  // namespace
 
 void loadTelemetryConfig(App& app) {
-  const std::filesystem::path path = app.paths.settingsFolder / kTelemetryFileName;
-  const std::optional<std::string> text = readWholeFile(path);
-  if (!text) {
-    // A file to edit, not a setting: a failure to write it only means no example.
-    std::error_code error;
-    std::filesystem::create_directories(app.paths.settingsFolder, error);
-    if (!error) (void)replaceFile(path, telemetryFileTemplate());
-  } else {
+  if (const std::optional<std::string> text = readOrWriteExample(
+          app.paths.settingsFolder / kTelemetryFileName, telemetryFileTemplate())) {
     const TelemetryFile file = parseTelemetryFile(*text);
-    for (const std::string& problem : file.errors)
-      addTimedStatusLine(app, std::string(" ") + kTelemetryFileName + " " + problem);
+    reportFileProblems(app, kTelemetryFileName, file.errors);
     app.telemetryConfig = file.config;
   }
   applyOverrides(app.telemetryConfig, app.telemetryOverrides);
@@ -188,7 +158,8 @@ bool startTelemetry(App& app) {
   }
   app.telemetryNextStateMs = app.clock.monotonicMilliseconds();
   const int rate = config.statesPerSecond;
-  say(app, "publishing to " + brokerText(config) + (config.tls ? " with TLS" : "") +
+  say(app, "publishing to " + brokerText(config.host, config.brokerPort()) +
+               (config.tls ? " with TLS" : "") +
                (config.user.empty() ? "" : " as user " + config.user) + " under uhmnav/" + name +
                "/, " + std::to_string(rate) + (rate == 1 ? " state" : " states") + " a second");
   return true;
@@ -229,7 +200,7 @@ TelemetryState telemetryStateOf(const App& app) {
   const NavState& s = app.state;
   TelemetryState state;
   state.utcMilliseconds = app.clock.utcMilliseconds();
-  state.source = sourceName(s.dataSource);
+  state.source = dataSourceName(s.dataSource);
   state.link = linkName(s.linkState);
   state.alarms = activeAlarms(s);
   // Stale values are not news: while frames do not flow there is nothing to tell.

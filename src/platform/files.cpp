@@ -80,10 +80,23 @@ bool replaceFile(const std::filesystem::path& destination, std::string_view byte
   return true;
 }
 
+bool replaceFileMakingFolder(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code error;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  return !error && replaceFile(path, bytes);
+}
+
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> readOrWriteExample(const std::filesystem::path& path,
+                                              std::string_view example) {
+  std::optional<std::string> text = readWholeFile(path);
+  if (!text) static_cast<void>(replaceFileMakingFolder(path, example));
+  return text;
 }
 
 }  // namespace uhm

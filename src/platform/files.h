@@ -19,7 +19,16 @@ namespace uhm {
 // symbolic link stays one: the file it names is replaced.
 [[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
 
+// replaceFile, with the file's folder made first when it is missing.
+[[nodiscard]] bool replaceFileMakingFolder(const std::filesystem::path& path,
+                                           std::string_view bytes);
+
 // The whole content of a file; nothing when it cannot be opened.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// The content of a file the user edits. When there is none, `example` is written in its place
+// for them to edit (a failure to write it only means no example) and nothing is returned.
+std::optional<std::string> readOrWriteExample(const std::filesystem::path& path,
+                                              std::string_view example);
 
 }  // namespace uhm

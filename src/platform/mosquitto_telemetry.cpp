@@ -355,9 +355,7 @@ bool MosquittoTelemetry::start(const TelemetrySession& session, std::string& err
   worker->wakeRead = pipeEnds[0];
   worker->wakeWrite = pipeEnds[1];
   worker->session = session;
-  const bool bracketed = session.host.find(':') != std::string::npos;
-  worker->brokerText =
-      (bracketed ? "[" + session.host + "]" : session.host) + ":" + std::to_string(session.port);
+  worker->brokerText = brokerText(session.host, session.port);
   thread_ = std::thread([worker] {
     worker->run();
     const std::lock_guard lock(worker->mutex);

@@ -895,12 +895,8 @@ BoxAnswer QtKit::messageBox(std::string_view formName, std::string_view text,
   if (buttons == BoxButtons::Close) box.button(QMessageBox::Ok)->setText(" Close ");
   if (d_->palette != DisplayPalette::Day) {
     // The style's own icon is drawn in its own colours: shown in the palette's.
-    QImage icon = box.iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < icon.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(icon.scanLine(y));
-      for (int x = 0; x < icon.width(); ++x)
-        row[x] = mapColour(d_->palette, row[x]);
-    }
+    QImage icon = box.iconPixmap().toImage();
+    mapPictureColours(icon, d_->palette);
     box.setIconPixmap(QPixmap::fromImage(icon));
   }
   const int answer = box.exec();

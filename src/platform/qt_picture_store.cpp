@@ -19,24 +19,28 @@ std::string QtPictureStore::familyOf(const std::string& name) {
   return name.substr(0, end);
 }
 
-QImage QtPictureStore::decode(const QString& path) {
-  QImage image(path);
-  if (image.isNull()) return image;
-  ++decodes_;
-  if (palette_ == DisplayPalette::Day) return image;
+void mapPictureColours(QImage& image, DisplayPalette palette) {
+  if (palette == DisplayPalette::Day || image.isNull()) return;
   if (image.format() == QImage::Format_Indexed8) {
     QList<QRgb> colours = image.colorTable();
     for (QRgb& colour : colours)
-      colour = mapColour(palette_, colour);
+      colour = mapColour(palette, colour);
     image.setColorTable(colours);
-    return image;
+    return;
   }
   image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x)
-      row[x] = mapColour(palette_, row[x]);
+      row[x] = mapColour(palette, row[x]);
   }
+}
+
+QImage QtPictureStore::decode(const QString& path) {
+  QImage image(path);
+  if (image.isNull()) return image;
+  ++decodes_;
+  mapPictureColours(image, palette_);
   return image;
 }
 

@@ -20,6 +20,10 @@
 
 namespace uhm {
 
+// The picture in the display palette's colours: a palette picture's colour table, or every
+// pixel of any other (which then holds 32 bits a pixel).
+void mapPictureColours(QImage& image, DisplayPalette palette);
+
 class QtPictureStore {
  public:
   // 2 MiB a family: four dial pictures (358 × 358 at four bytes a pixel), enough for a heading

@@ -73,6 +73,12 @@ std::optional<BrokerAddress> parseBrokerAddress(std::string_view text) {
   return address;
 }
 
+std::string brokerText(std::string_view host, std::uint16_t port) {
+  const bool bracketed = host.find(':') != std::string_view::npos;
+  return (bracketed ? "[" + std::string(host) + "]" : std::string(host)) + ":" +
+         std::to_string(port);
+}
+
 bool isInstallationName(std::string_view name) {
   return !name.empty() && name.size() <= kMostInstallationNameLength &&
          std::all_of(name.begin(), name.end(), isNameCharacter);

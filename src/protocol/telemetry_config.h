@@ -54,6 +54,9 @@ struct BrokerAddress {
 // "HOST" or "HOST:PORT"; an IPv6 address in brackets ("[::1]:1883"). Nothing when unusable.
 std::optional<BrokerAddress> parseBrokerAddress(std::string_view text);
 
+// "HOST:PORT" as the status list names a broker; "[ADDRESS]:PORT" for an IPv6 address.
+std::string brokerText(std::string_view host, std::uint16_t port);
+
 // A name that is one topic level on every broker and readable on a dashboard: 1 to 64
 // letters, digits, '-', '_' or '.'. MQTT's wildcards and separators ('+', '#', '/') are not.
 bool isInstallationName(std::string_view name);

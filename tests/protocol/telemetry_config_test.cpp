@@ -111,6 +111,8 @@ TEST(TelemetryConfigTest, TheCommandLineNamesTheBrokerAndTheInstallationOverTheF
   applyOverrides(config, {BrokerAddress{"c.example", 1884}, "from-line"});
   EXPECT_EQ(config.brokerPort(), 1884);
   EXPECT_EQ(config.name, "from-line");
+  EXPECT_EQ(brokerText("10.0.0.5", 1883), "10.0.0.5:1883");
+  EXPECT_EQ(brokerText("fd00::5", 8883), "[fd00::5]:8883");
   const TelemetryTopics topics = telemetryTopics("rov-2");
   EXPECT_EQ(topics.state, "uhmnav/rov-2/state");
   EXPECT_EQ(topics.status, "uhmnav/rov-2/status");

@@ -24,6 +24,29 @@ namespace {
 
 using test::SensorPacket;
 
+// A program of its own with `publisher` for its telemetry and `config` as its mqtt.cfg, started.
+void startWithConfig(test::TestApp& run, test::FakeTelemetry& publisher,
+                     const std::string& config) {
+  run.app->telemetry = &publisher;
+  std::filesystem::create_directories(run.app->paths.settingsFolder);
+  std::ofstream(run.app->paths.settingsFolder / "mqtt.cfg") << config;
+  run.start();
+}
+
+bool hasStatusLine(test::TestApp& run, const std::string& text) {
+  const std::vector<std::string> lines = run.kit.lines(kMainForm, StatusList);
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// Display ticks, the clock moved on as it would be.
+void tickDisplay(test::TestApp& run, int count) {
+  for (int i = 0; i < count; ++i) {
+    run.clock.monotonicMs += 46;
+    run.ticks(kDisplayTimer, 1);
+  }
+}
+
 class TelemetryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,18 +68,8 @@ class TelemetryTest : public ::testing::Test {
     std::ofstream(t.app->paths.settingsFolder / "mqtt.cfg") << text;
   }
   std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
-  bool statusListHas(const std::string& text) {
-    for (const std::string& line : statusLines())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
-  // One display tick, the clock moved on as it would be.
-  void displayTicks(int count) {
-    for (int i = 0; i < count; ++i) {
-      t.clock.monotonicMs += 46;
-      t.ticks(kDisplayTimer, 1);
-    }
-  }
+  bool statusListHas(const std::string& text) { return hasStatusLine(t, text); }
+  void displayTicks(int count) { tickDisplay(t, count); }
   test::FakeTelemetry publisher;
   test::TestApp t;
 };
@@ -138,15 +151,9 @@ TEST_F(TelemetryTest, StatesGoAtTheChosenRateWithoutABurstAfterAPause) {
   for (const auto& c : cases) {
     test::FakeTelemetry fresh;
     test::TestApp run;
-    run.app->telemetry = &fresh;
     run.app->telemetryOverrides.broker = BrokerAddress{"127.0.0.1", 0};
-    std::filesystem::create_directories(run.app->paths.settingsFolder);
-    std::ofstream(run.app->paths.settingsFolder / "mqtt.cfg") << "rate-hz = " << c.rate << "\n";
-    run.start();
-    for (int i = 0; i < c.ticks; ++i) {
-      run.clock.monotonicMs += 46;
-      run.ticks(kDisplayTimer, 1);
-    }
+    startWithConfig(run, fresh, "rate-hz = " + std::to_string(c.rate) + "\n");
+    tickDisplay(run, c.ticks);
     EXPECT_GE(fresh.states.size(), c.least) << c.rate << " Hz";
     EXPECT_LE(fresh.states.size(), c.most) << c.rate << " Hz";
     // The program was held up for ten seconds: one state when it goes on, not two hundred.
@@ -192,26 +199,17 @@ TEST_F(TelemetryTest, TheFileIsWrittenWhenMissingAndItsMistakesNamed) {
   EXPECT_EQ(publisher.starts, 0);
 
   test::TestApp second;
-  second.app->telemetry = &publisher;
-  std::filesystem::create_directories(second.app->paths.settingsFolder);
-  std::ofstream(second.app->paths.settingsFolder / "mqtt.cfg")
-      << "broker = 10.1.1.1\nrate-hz = 50\nname = rov 2\n";
-  second.start();
+  startWithConfig(second, publisher, "broker = 10.1.1.1\nrate-hz = 50\nname = rov 2\n");
   ASSERT_TRUE(publisher.running());
   EXPECT_EQ(publisher.session.host, "10.1.1.1");
   EXPECT_EQ(publisher.session.port, 1883);
   const std::string name = installationNameFromHost(localHostName());
   EXPECT_EQ(publisher.session.topics.state, "uhmnav/" + name + "/state");
-  const auto lines = second.kit.lines(kMainForm, StatusList);
-  const auto has = [&](const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    });
-  };
-  EXPECT_TRUE(has(" mqtt.cfg line 2: rate-hz needs states a second from 1 to 20"));
-  EXPECT_TRUE(has(" mqtt.cfg line 3: name needs"));
   EXPECT_TRUE(
-      has(" MQTT: publishing to 10.1.1.1:1883 under uhmnav/" + name + "/, 1 state a second"));
+      hasStatusLine(second, " mqtt.cfg line 2: rate-hz needs states a second from 1 to 20"));
+  EXPECT_TRUE(hasStatusLine(second, " mqtt.cfg line 3: name needs"));
+  EXPECT_TRUE(hasStatusLine(
+      second, " MQTT: publishing to 10.1.1.1:1883 under uhmnav/" + name + "/, 1 state a second"));
 }
 
 TEST_F(TelemetryTest, ThePasswordComesFromItsFileAndIsNeverShown) {
@@ -234,18 +232,11 @@ TEST_F(TelemetryTest, ThePasswordComesFromItsFileAndIsNeverShown) {
   // A file that cannot be read: nothing starts, and the status list says why.
   test::FakeTelemetry second;
   test::TestApp without;
-  without.app->telemetry = &second;
-  std::filesystem::create_directories(without.app->paths.settingsFolder);
-  std::ofstream(without.app->paths.settingsFolder / "mqtt.cfg")
-      << "broker = 10.1.1.1\nuser = uhmnav\npassword-file = /nonexistent/mqtt.password\n";
-  without.start();
+  startWithConfig(without, second,
+                  "broker = 10.1.1.1\nuser = uhmnav\npassword-file = /nonexistent/mqtt.password\n");
   EXPECT_FALSE(second.running());
-  const auto lines = without.kit.lines(kMainForm, StatusList);
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find(
-               " MQTT: the password file /nonexistent/mqtt.password cannot be read; not "
-               "started") != std::string::npos;
-  }));
+  EXPECT_TRUE(hasStatusLine(
+      without, " MQTT: the password file /nonexistent/mqtt.password cannot be read; not started"));
 }
 
 TEST_F(TelemetryTest, TheConnectionsNewsReachesTheStatusListAndTheGoodbyeEndsIt) {
