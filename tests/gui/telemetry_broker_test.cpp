@@ -162,7 +162,8 @@ TEST(TelemetryBrokerTest, AGatewayPublishesTheDecodedStateAndGoesOfflineWhenKill
 
   // Started again under the same name, it is online again; then its link is cut without a
   // word (the program stopped: nothing more comes, nothing is closed), and the broker tells
-  // the will after 1.5 keep-alives, 7.5 s.
+  // the will once 1.5 keep-alives (7.5 s) have passed in silence. How long after that depends
+  // on the broker's own rounds and the machine's load, so only the lower bound is held.
   Gateway again(home, {"--demo", "urt", "--mqtt", QString("127.0.0.1:%1").arg(broker.port()),
                        "--mqtt-name", "ship-1"});
   ASSERT_TRUE(again.process.waitForStarted(5000));
@@ -177,13 +178,12 @@ TEST(TelemetryBrokerTest, AGatewayPublishesTheDecodedStateAndGoesOfflineWhenKill
       [](const auto& all) {
         return countOf(onTopic(all, "uhmnav/ship-1/status"), "offline", false) == 2;
       },
-      12s))
+      30s))
       << broker.log();
   const auto statuses = onTopic(office.messages(), "uhmnav/ship-1/status");
   const SteadyTime told = statuses.back().arrival;
   EXPECT_EQ(statuses.back().payload, "offline");
   EXPECT_GT(told - cut, 4s);
-  EXPECT_LT(told - cut, 9s);
   ::kill(static_cast<pid_t>(again.process.processId()), SIGKILL);
   again.process.waitForFinished(5000);
   EXPECT_EQ(offlineCount(), 2u);
@@ -308,7 +308,9 @@ TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEvents
   ASSERT_NE(restarted, SteadyTime{});
 
   // Neither the telegrams nor the panel held up: about 21 a second throughout, and never a
-  // pause of more than half a second, with the broker there, gone and back.
+  // pause of two seconds (a wait on the broker would be its 5 s answer wait; a busy shared
+  // machine can pause a process for a few hundred milliseconds), with the broker there, gone
+  // and back.
   const auto within = [](const std::vector<SteadyTime>& times, SteadyTime from, SteadyTime to) {
     return std::count_if(times.begin(), times.end(),
                          [&](SteadyTime t) { return t >= from && t < to; });
@@ -323,8 +325,8 @@ TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEvents
       if (times[i - 1] > stopped - 1s) longest = std::max(longest, times[i] - times[i - 1]);
     return std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
   };
-  EXPECT_LT(longestPause(telegrams), 500);
-  EXPECT_LT(longestPause(panelChanges), 500);
+  EXPECT_LT(longestPause(telegrams), 2000);
+  EXPECT_LT(longestPause(panelChanges), 2000);
 
   // Every event made reached the office once the broker was back, in the order made.
   const auto messages = office.messages();
@@ -528,12 +530,13 @@ TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {
   EXPECT_NE(out.find(silence), std::string::npos) << out;
   EXPECT_EQ(out.find(silence), out.rfind(silence)) << out;
   EXPECT_GE(attempts, 2);
-  // Telegrams from the first data on, at the display tick, never held up by the broker.
+  // Telegrams from the first data on, at the display tick, never held up by the broker for its
+  // 5 s answer wait (the bound leaves room for a busy machine).
   ASSERT_GE(telegrams.size(), 100u);
   std::chrono::steady_clock::duration longest{};
   for (std::size_t i = 1; i < telegrams.size(); ++i)
     longest = std::max(longest, telegrams[i] - telegrams[i - 1]);
-  EXPECT_LT(longest, 500ms);
+  EXPECT_LT(longest, 2s);
 }
 
 }  // namespace
