@@ -5,7 +5,8 @@ include(GNUInstallDirs)
 
 set(UHM_PROGRAM_DIR lib/uhmnav)
 install(TARGETS uhmnav uhmsim RUNTIME DESTINATION ${UHM_PROGRAM_DIR})
-install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/gaugepix DESTINATION ${UHM_PROGRAM_DIR})
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/gaugepix ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/gaugepix@2x
+        DESTINATION ${UHM_PROGRAM_DIR})
 foreach(command uhmnav uhmsim)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
@@ -18,6 +19,8 @@ endforeach()
 install(FILES packaging/uhmnav.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/images/pictures/UHMICON.png
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/48x48/apps RENAME uhmnav.png)
+install(FILES ${PROJECT_BINARY_DIR}/images/pictures@2x/UHMICON.png
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/48x48@2/apps RENAME uhmnav.png)
 foreach(page uhmnav uhmsim)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
   add_custom_command(OUTPUT ${compressed}

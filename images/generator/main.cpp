@@ -1,6 +1,7 @@
 // gaugepix-gen: draws every picture of the image library and writes them, with the resource
-// list that packs them, into a folder. With --contact-sheet it writes one review picture
-// showing a sample of every family instead.
+// list that packs them, into a folder. With --scale 2 it draws them at two pixels a unit for
+// high-density screens, under the resource prefix "/gaugepix@2x". With --contact-sheet it
+// writes one review picture showing a sample of every family instead.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,12 +11,25 @@
 #include <map>
 
 #include "draw.h"
+#include "outline.h"
 #include "picture_catalogue.h"
 #include "style.h"
 
 namespace {
 
 using namespace uhm::pictures;
+
+// The picture of an entry at the current scale; a shaped background keeps its unit outline.
+QImage drawAtScale(const PictureEntry& entry) {
+  QImage picture = renderPicture(entry);
+  const int scale = pictureScale();
+  if (scale == 1 || picture.isNull() || !hasKeyColour(picture)) return picture;
+  setPictureScale(1);
+  const QImage unitPicture = renderPicture(entry);
+  setPictureScale(scale);
+  followUnitOutline(picture, unitPicture);
+  return picture;
+}
 
 int writeLibrary(const QString& folder) {
   if (!QDir().mkpath(folder)) {
@@ -27,30 +41,33 @@ int writeLibrary(const QString& folder) {
     std::fprintf(stderr, "gaugepix-gen: cannot write %s\n", qPrintable(list.fileName()));
     return 1;
   }
+  const int scale = pictureScale();
   QTextStream qrc(&list);
-  qrc << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/gaugepix\">\n";
+  qrc << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/gaugepix"
+      << (scale == 1 ? QString() : QString("@%1x").arg(scale)) << "\">\n";
 
-  std::vector<std::pair<QString, QImage>> all;
+  // Each picture is written as soon as it is drawn: at two pixels a unit the whole library
+  // would hold a few hundred megabytes.
+  const auto save = [&](const std::string& name, const QImage& picture, bool palette8) {
+    const QString file = QString::fromStdString(name) + ".png";
+    if (!encodePicture(picture, palette8).save(folder + "/" + file, "PNG")) {
+      std::fprintf(stderr, "gaugepix-gen: cannot write %s\n", qPrintable(file));
+      return false;
+    }
+    qrc << "  <file>" << file << "</file>\n";
+    return true;
+  };
   for (const PictureEntry& entry : pictureCatalogue()) {
-    const QImage picture = renderPicture(entry);
-    if (picture.isNull() || picture.width() != entry.width || picture.height() != entry.height) {
+    const QImage picture = drawAtScale(entry);
+    if (picture.isNull() || picture.width() != entry.width * scale ||
+        picture.height() != entry.height * scale) {
       std::fprintf(stderr, "gaugepix-gen: no drawing of %dx%d for %s\n", entry.width, entry.height,
                    entry.name.c_str());
       return 1;
     }
-    all.emplace_back(QString::fromStdString(entry.name),
-                     encodePicture(picture, entry.encoding == Encoding::Palette8));
+    if (!save(entry.name, picture, entry.encoding == Encoding::Palette8)) return 1;
   }
-  all.emplace_back(kIconName, encodePicture(drawIcon(), false));
-
-  for (const auto& [name, image] : all) {
-    const QString file = name + ".png";
-    if (!image.save(folder + "/" + file, "PNG")) {
-      std::fprintf(stderr, "gaugepix-gen: cannot write %s\n", qPrintable(file));
-      return 1;
-    }
-    qrc << "  <file>" << file << "</file>\n";
-  }
+  if (!save(kIconName, drawIcon(), false)) return 1;
   qrc << "</qresource>\n</RCC>\n";
   return 0;
 }
@@ -102,15 +119,26 @@ int main(int argc, char** argv) {
   // Drawing needs fonts but no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  const QStringList arguments = QGuiApplication::arguments();
+  QStringList arguments = QGuiApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == "--contact-sheet")
     return writeContactSheet(arguments[2]);
   if (arguments.size() == 3 && arguments[1] == "--main-panel") {
     return drawMainPanel().save(arguments[2]) ? 0 : 1;
   }
+  if (arguments.size() == 4 && arguments[1] == "--scale") {
+    bool number = false;
+    const int scale = arguments[2].toInt(&number);
+    if (!number || scale < 1 || scale > 4) {
+      std::fprintf(stderr, "gaugepix-gen: the scale is a whole number from 1 to 4\n");
+      return 2;
+    }
+    setPictureScale(scale);
+    arguments.remove(1, 2);
+  }
   if (arguments.size() != 2) {
     std::fprintf(stderr,
-                 "usage: gaugepix-gen FOLDER | --contact-sheet FILE.png | --main-panel FILE.png\n");
+                 "usage: gaugepix-gen [--scale N] FOLDER | --contact-sheet FILE.png | "
+                 "--main-panel FILE.png\n");
     return 2;
   }
   return writeLibrary(arguments[1]);

@@ -112,7 +112,7 @@ QImage renderPicture(const PictureEntry& entry) {
                         magneticCalibrationFormFields());
   }
   if (n == "UMKCALLUTBLNK" || n == "UMKCALPROGBLNK") {
-    QImage blank(entry.width, entry.height, QImage::Format_RGB32);
+    QImage blank = newPicture(entry.width, entry.height);
     blank.fill(QColor(8, 10, 12));
     return blank;
   }

@@ -4,8 +4,22 @@
 
 namespace uhm::pictures {
 
+namespace {
+int scale = 1;
+}  // namespace
+
+void setPictureScale(int pixelsPerUnit) {
+  scale = pixelsPerUnit;
+}
+
+int pictureScale() {
+  return scale;
+}
+
 QImage newPicture(int width, int height) {
-  return QImage(width, height, QImage::Format_RGB32);
+  QImage picture(width * scale, height * scale, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(scale);
+  return picture;
 }
 
 QFont panelFont(int pixelSize, bool bold) {

@@ -11,8 +11,11 @@
 namespace uhm::pictures {
 
 // A picture to draw on, `width` × `height` in the units the forms place it by: every picture
-// of the library is made here.
+// of the library is made here, with pictureScale() pixels to a unit each way. Drawing on it is
+// in units whatever the scale, so one drawing makes the library at every scale.
 QImage newPicture(int width, int height);
+void setPictureScale(int pixelsPerUnit);
+int pictureScale();
 
 // The panel body every control sits on, flat so that picture edges meet it without a seam.
 inline const QColor kPanel(38, 45, 53);

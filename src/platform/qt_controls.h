@@ -22,12 +22,17 @@ QStringList kitItems(std::string_view items);
 class CanvasWidget final : public QWidget {
  public:
   CanvasWidget(QWidget* parent, int width, int height);
+  // Holds `pixelsPerUnit` pixels to a unit each way from now on, cleared to black. Drawing on
+  // it stays in units.
+  void setScale(int pixelsPerUnit);
   QImage& image() { return image_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  int width_;
+  int height_;
   QImage image_;
 };
 

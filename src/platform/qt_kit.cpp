@@ -142,6 +142,28 @@ QPoint childFormPlace(const QWidget& owner, const QWidget& window, QSize size) {
   return {left, top};
 }
 
+// A pen one unit wide that covers the same units at every scale. At one pixel a unit a line
+// through a point covers that point's pixel; at more, the pen is centred on the middle of the
+// unit, not on its corner, or it would stand half a unit up and to the left.
+void setUnitPen(QPainter& painter, const QImage& canvas, const QColor& colour) {
+  painter.setPen(QPen(colour, 1));
+  if (canvas.devicePixelRatio() > 1.0) painter.translate(0.5, 0.5);
+}
+
+// The outline of a shaped background, a unit at a time: key-colour pixels fall outside it. A
+// picture drawn at a finer scale keeps its outline unit by unit, so one pixel of each unit
+// tells.
+QBitmap outlineOf(const QImage& background) {
+  QImage units = background;
+  if (background.devicePixelRatio() > 1.0) {
+    units = background.scaled(background.deviceIndependentSize().toSize(), Qt::IgnoreAspectRatio,
+                              Qt::FastTransformation);
+    units.setDevicePixelRatio(1.0);
+  }
+  return QPixmap::fromImage(units).createMaskFromColor(QColor::fromRgb(kShapeKeyColour),
+                                                       Qt::MaskInColor);
+}
+
 // A form window: paints its background picture, is dragged by its body when shaped, and
 // reports a close request to the program instead of closing by itself.
 class FormWindow final : public QWidget {
@@ -172,7 +194,10 @@ class FormWindow final : public QWidget {
     if (background_.isNull()) return;
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.drawImage(area, background_, area);
+    const qreal pixelsPerUnit = background_.devicePixelRatio();
+    painter.drawImage(area, background_,
+                      QRectF(area.x() * pixelsPerUnit, area.y() * pixelsPerUnit,
+                             area.width() * pixelsPerUnit, area.height() * pixelsPerUnit));
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -296,6 +321,15 @@ int QtKit::run(KitClient& client) {
 
 void QtKit::openPictureLibrary(const std::string& path) {
   if (QResource::registerResource(QString::fromStdString(path))) d_->libraryPath = path;
+  // A high-density screen is shown the library drawn at two pixels a unit, kept beside it; the
+  // forms, their controls and their outlines stay in units.
+  if (qApp->devicePixelRatio() <= 1.5) return;
+  const std::string sharper = path + "@2x";
+  if (QResource::registerResource(QString::fromStdString(sharper))) {
+    d_->pictures.setScale(2);
+  } else {
+    trace("No picture library " + sharper + ": the pictures are shown enlarged");
+  }
 }
 
 PictureHandle QtKit::loadPicture(std::string_view name) {
@@ -340,9 +374,7 @@ void QtKit::paintFormBody(Form& form, bool shape) {
     window->setBackground(*background, true);
     if (shape) {
       window->setWindowFlag(Qt::FramelessWindowHint);
-      const QPixmap pixmap = QPixmap::fromImage(*background);
-      window->setMask(
-          pixmap.createMaskFromColor(QColor::fromRgb(kShapeKeyColour), Qt::MaskInColor));
+      window->setMask(outlineOf(*background));
     }
   } else {
     window->setAutoFillBackground(true);
@@ -538,6 +570,8 @@ void QtKit::addControl(std::string_view formName, const ControlSpec& wanted) {
   }
   QWidget* widget = createControlWidget(parent, wanted, report, group);
   if (widget == nullptr) return;
+  // A canvas holds as many pixels a unit as the pictures drawn on it.
+  if (auto* canvas = dynamic_cast<CanvasWidget*>(widget)) canvas->setScale(d_->pictures.scale());
   widget->setFont(font(wanted.font));
   // A drop-down's height in the table includes its opened list; closed it is one line high.
   const int height = wanted.kind == ControlKind::DropDown
@@ -838,21 +872,27 @@ void QtKit::drawPicture(std::string_view formName, int canvasId, PictureHandle h
   QImage& canvas = static_cast<CanvasWidget*>(control->widget)->image();
   // A picture that covers the whole canvas becomes the canvas: the image data is shared, not
   // copied, until something is drawn over it (the dials turn by whole pictures).
-  if (x == 0 && y == 0 && width >= canvas.width() && height >= canvas.height() &&
-      image->size() == canvas.size() && image->format() == canvas.format()) {
+  const QSizeF canvasUnits = canvas.deviceIndependentSize();
+  if (x == 0 && y == 0 && width >= canvasUnits.width() && height >= canvasUnits.height() &&
+      image->size() == canvas.size() && image->format() == canvas.format() &&
+      image->devicePixelRatio() == canvas.devicePixelRatio()) {
     canvas = *image;
     return;
   }
+  // Place and size are in units; the part of the picture they take is in its own pixels.
+  const qreal pixelsPerUnit = image->devicePixelRatio();
   QPainter painter(&canvas);
-  painter.drawImage(x, y, *image, 0, 0, width, height);
+  painter.drawImage(QPointF(x, y), *image,
+                    QRectF(0, 0, width * pixelsPerUnit, height * pixelsPerUnit));
 }
 
 void QtKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, int x2, int y2,
                      int colour) {
   Control* control = findControl(formName, canvasId);
   if (control == nullptr || control->row.kind != ControlKind::Canvas) return;
-  QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
-  painter.setPen(QPen(paletteColour(d_->palette, colour), 1));
+  QImage& canvas = static_cast<CanvasWidget*>(control->widget)->image();
+  QPainter painter(&canvas);
+  setUnitPen(painter, canvas, paletteColour(d_->palette, colour));
   painter.drawLine(x1, y1, x2, y2);
 }
 
@@ -864,8 +904,9 @@ void QtKit::drawPolyline(std::string_view formName, int canvasId,
   polygon.reserve(static_cast<qsizetype>(points.size()));
   for (const CanvasPoint& point : points)
     polygon.append(QPoint(point.x, point.y));
-  QPainter painter(&static_cast<CanvasWidget*>(control->widget)->image());
-  painter.setPen(QPen(paletteColour(d_->palette, colour), 1));
+  QImage& canvas = static_cast<CanvasWidget*>(control->widget)->image();
+  QPainter painter(&canvas);
+  setUnitPen(painter, canvas, paletteColour(d_->palette, colour));
   painter.drawPolyline(polygon);
 }
 

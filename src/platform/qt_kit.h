@@ -1,7 +1,9 @@
 // The kit on Qt Widgets. Forms are top-level widgets (frameless and masked when shaped to a
 // background picture), controls are child widgets at pixel positions, canvases draw into an
 // off-screen image that a refresh puts on screen, and the picture library is a Qt binary
-// resource file whose pictures live under ":/gaugepix/<NAME>.png".
+// resource file whose pictures live under ":/gaugepix/<NAME>.png". On a high-density screen the
+// same pictures drawn at two pixels a unit come from the file beside it with "@2x" after its
+// name, under ":/gaugepix@2x/"; every place and size stays in units.
 #pragma once
 
 #include <map>

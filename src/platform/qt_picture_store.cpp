@@ -75,12 +75,12 @@ void QtPictureStore::keep(const std::string& name, const QImage& image) {
   // The oldest of the family go first, then the oldest of all; the newest picture is always
   // kept, however large.
   for (auto entry = std::prev(recent_.end());
-       ofFamily > familyLimit_ && entry != recent_.begin();) {
+       ofFamily > familyLimit() && entry != recent_.begin();) {
     const auto older = std::prev(entry);
     if (entry->family == family) forget(entry);
     entry = older;
   }
-  while (bytes_ > totalLimit_ && recent_.size() > 1)
+  while (bytes_ > totalLimit() && recent_.size() > 1)
     forget(std::prev(recent_.end()));
 }
 
@@ -92,13 +92,43 @@ PictureHandle QtPictureStore::load(std::string_view name) {
   return handle;
 }
 
+void QtPictureStore::readHandlesAgain(bool libraryOnly) {
+  while (!recent_.empty())
+    forget(std::prev(recent_.end()));
+  for (auto& [handle, picture] : handles_) {
+    if (libraryOnly && !picture.name.starts_with('%')) continue;
+    picture = {picture.name, read(picture.name), {}, {}};
+  }
+}
+
 void QtPictureStore::setPalette(DisplayPalette palette) {
   if (palette == palette_) return;
   palette_ = palette;
-  while (!recent_.empty())
-    forget(std::prev(recent_.end()));
-  for (auto& [handle, picture] : handles_)
-    picture = {picture.name, read(picture.name), {}, {}};
+  readHandlesAgain(false);
+}
+
+void QtPictureStore::setScale(int pixelsPerUnit) {
+  if (pixelsPerUnit < 1 || pixelsPerUnit == scale_) return;
+  scale_ = pixelsPerUnit;
+  readHandlesAgain(true);  // a picture file has one scale
+}
+
+QString QtPictureStore::libraryFolder(int pixelsPerUnit) {
+  return pixelsPerUnit == 1 ? QString(":/gaugepix") : QString(":/gaugepix@%1x").arg(pixelsPerUnit);
+}
+
+QImage QtPictureStore::readFromLibrary(const std::string& key) {
+  const QString file = "/" + QString::fromStdString(key) + ".png";
+  if (scale_ > 1) {
+    // A picture the finer library lacks is shown from the unit one, stretched, rather than not
+    // at all.
+    QImage image = decodeFromLibrary(libraryFolder(scale_) + file);
+    if (!image.isNull()) {
+      image.setDevicePixelRatio(scale_);
+      return image;
+    }
+  }
+  return decodeFromLibrary(libraryFolder(1) + file);
 }
 
 QImage QtPictureStore::read(std::string_view name) {
@@ -110,7 +140,7 @@ QImage QtPictureStore::read(std::string_view name) {
       recent_.splice(recent_.begin(), recent_, found->second);  // the newest again
       image = recent_.front().image;
     } else {
-      image = decodeFromLibrary(":/gaugepix/" + QString::fromStdString(key) + ".png");
+      image = readFromLibrary(key);
       if (!image.isNull()) keep(key, image);
     }
   } else {

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QString>
 #include <cstddef>
 #include <list>
 #include <map>
@@ -29,11 +30,13 @@ class QtPictureStore {
   // 2 MiB a family: four dial pictures (358 × 358 at four bytes a pixel), enough for a heading
   // swinging over a few degrees, or thirteen pitch or roll pictures. 6 MiB in all: the dial and the
   // two attitude families at their fullest. A dial not kept is decoded again in about 0.15 ms.
+  // At two pixels a unit every picture holds four times the pixels, and so does the budget
+  // (8 MiB a family, 24 MiB in all): the same number of pictures is kept at either scale.
   static constexpr std::size_t kFamilyBytes = 2u << 20;
   static constexpr std::size_t kTotalBytes = 6u << 20;
 
   QtPictureStore(std::size_t familyBytes = kFamilyBytes, std::size_t totalBytes = kTotalBytes)
-      : familyLimit_(familyBytes), totalLimit_(totalBytes) {}
+      : familyUnitLimit_(familyBytes), totalUnitLimit_(totalBytes) {}
 
   // "%NAME": from the library (kept decoded while it is recent); otherwise a picture file,
   // read each time. kNoPicture when there is no such picture.
@@ -51,6 +54,14 @@ class QtPictureStore {
   // read again in them (the handles stay valid). The kept pictures are let go.
   void setPalette(DisplayPalette palette);
   DisplayPalette palette() const { return palette_; }
+
+  // Library pictures from now on come from the library drawn at `pixelsPerUnit` (1 or 2), where
+  // it has them, with that device pixel ratio: they are placed and sized in units as before.
+  // Every library picture held by a handle is read again; the kept pictures are let go.
+  void setScale(int pixelsPerUnit);
+  int scale() const { return scale_; }
+  // The library's resource folder at a scale: ":/gaugepix", ":/gaugepix@2x".
+  static QString libraryFolder(int pixelsPerUnit);
 
   std::size_t cachedBytes() const { return bytes_; }
   std::size_t cachedCount() const { return recent_.size(); }
@@ -74,19 +85,29 @@ class QtPictureStore {
   using Recent = std::list<Kept>;
 
   QImage read(std::string_view name);
+  QImage readFromLibrary(const std::string& key);
   QImage decode(const QString& path);
   QImage decodeFromLibrary(const QString& path);
+  // Lets the kept pictures go and reads those the handles hold again.
+  void readHandlesAgain(bool libraryOnly);
+  std::size_t pixelsPerUnitSquared() const {
+    const auto scale = static_cast<std::size_t>(scale_);
+    return scale * scale;
+  }
+  std::size_t familyLimit() const { return familyUnitLimit_ * pixelsPerUnitSquared(); }
+  std::size_t totalLimit() const { return totalUnitLimit_ * pixelsPerUnitSquared(); }
   void keep(const std::string& name, const QImage& image);
   void forget(Recent::iterator entry);
 
   PngRgb32Decoder png_;
   DisplayPalette palette_ = DisplayPalette::Day;
+  int scale_ = 1;
   std::map<PictureHandle, Picture> handles_;
   Recent recent_;  // newest first
   std::unordered_map<std::string, Recent::iterator> byName_;
   std::unordered_map<std::string, std::size_t> familyBytes_;
-  std::size_t familyLimit_;
-  std::size_t totalLimit_;
+  std::size_t familyUnitLimit_;  // at one pixel a unit
+  std::size_t totalUnitLimit_;
   std::size_t bytes_ = 0;
   std::size_t decodes_ = 0;
   PictureHandle next_ = 1;

@@ -1,12 +1,19 @@
 // The built image library: every picture there at its size and encoding, found whatever the
-// case of its name, and showing what it means.
+// case of its name, and showing what it means; and the same library drawn at two pixels a unit
+// for high-density screens, picture for picture the same drawing, outlines unit for unit.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QResource>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "picture_catalogue.h"
+#include "platform/kit.h"
 #include "platform/qt_kit.h"
 
 namespace uhm {
@@ -138,6 +145,84 @@ TEST_F(PictureLibraryTest, MainBackgroundIsShapedByTheKeyColour) {
   EXPECT_EQ(picture("GRNLED").pixel(0, 0), panel.pixel(62, 371));
   EXPECT_EQ(picture("HSI200").pixel(0, 0), panel.pixel(215, 95));
   EXPECT_EQ(picture("P000").pixel(0, 0), panel.pixel(8, 135));
+}
+
+// The mean difference of the channels, out of 255, between a unit picture and a sharper one
+// brought down to its size, the sharper one looked at `dx`, `dy` units away: the same drawing
+// differs only in its smoothing, and least where it is not moved.
+double meanDifference(const QImage& unit, const QImage& sharper, int dx = 0, int dy = 0) {
+  const QImage a = unit.convertToFormat(QImage::Format_RGB32);
+  const QImage b = sharper.scaled(unit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+  long long sum = 0;
+  long long count = 0;
+  for (int y = std::max(0, -dy); y < std::min(a.height(), a.height() - dy); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y + dy));
+    for (int x = std::max(0, -dx); x < std::min(a.width(), a.width() - dx); ++x) {
+      const QRgb pa = ra[x];
+      const QRgb pb = rb[x + dx];
+      sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
+             std::abs(qBlue(pa) - qBlue(pb));
+      ++count;
+    }
+  }
+  return count == 0 ? 0.0 : static_cast<double>(sum) / (3.0 * static_cast<double>(count));
+}
+
+// The first unit whose pixels at the finer scale disagree with it about the key colour (all
+// key where the unit is key, none where it is not); empty when every unit agrees.
+std::string firstOutlineDisagreement(const QImage& unit, const QImage& sharper) {
+  const QImage a = unit.convertToFormat(QImage::Format_RGB32);
+  const QImage b = sharper.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < b.height(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y / 2));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < b.width(); ++x) {
+      const bool unitOutside = (ra[x / 2] & 0xFFFFFFu) == kShapeKeyColour;
+      const bool pixelOutside = (rb[x] & 0xFFFFFFu) == kShapeKeyColour;
+      if (unitOutside != pixelOutside)
+        return "unit " + std::to_string(x / 2) + ", " + std::to_string(y / 2);
+    }
+  }
+  return {};
+}
+
+TEST(SharperPictureLibraryTest, EveryPictureIsThereAtTwiceItsSizeDrawnTheSameWay) {
+  ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY));
+  ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY "@2x"));
+  std::vector<pictures::PictureEntry> all = pictures::pictureCatalogue();
+  all.push_back(
+      {pictures::kIconName, pictures::kIconSize, pictures::kIconSize, pictures::Encoding::Rgb24});
+  int shaped = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const pictures::PictureEntry& entry = all[i];
+    const QString file = QString::fromStdString(entry.name) + ".png";
+    const QImage sharper(":/gaugepix@2x/" + file);
+    ASSERT_FALSE(sharper.isNull()) << entry.name;
+    EXPECT_EQ(sharper.size(), QSize(2 * entry.width, 2 * entry.height)) << entry.name;
+    EXPECT_EQ(sharper.format() == QImage::Format_Indexed8,
+              entry.encoding == pictures::Encoding::Palette8)
+        << entry.name;
+    const QImage unit(":/gaugepix/" + file);
+    // Every shaped background, and every seventh picture of the rest: a drawing placed in
+    // pixels instead of units, or left out, shows as a difference far above the smoothing's.
+    const bool isShaped =
+        (unit.convertToFormat(QImage::Format_RGB32).pixel(0, 0) & 0xFFFFFFu) == kShapeKeyColour;
+    if (isShaped) {
+      ++shaped;
+      EXPECT_EQ(firstOutlineDisagreement(unit, sharper), "") << entry.name;
+    }
+    if (isShaped || i % 7 == 0) {
+      // Text is hinted afresh at each size, so a small button differs most (about 8).
+      const double inPlace = meanDifference(unit, sharper);
+      EXPECT_LT(inPlace, 12.0) << entry.name;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        EXPECT_LE(inPlace, meanDifference(unit, sharper, dx, dy)) << entry.name << " moved";
+    }
+  }
+  EXPECT_GE(shaped, 5);
+  QResource::unregisterResource(UHM_PICTURE_LIBRARY "@2x");
 }
 
 }  // namespace

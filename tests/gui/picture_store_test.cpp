@@ -1,9 +1,11 @@
 // The kit's picture store: recent library pictures come back without a decode, within a bound
 // per family and in all, and a picture in use is never taken from its user.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QResource>
+#include <filesystem>
 #include <string>
 
 #include "platform/qt_picture_store.h"
@@ -92,6 +94,49 @@ TEST_F(PictureStoreTest, APictureInUseOutlivesItsPlaceInTheStore) {
   EXPECT_EQ(store.image(held), nullptr);
   EXPECT_EQ(store.load("%NOSUCHPICTURE"), kNoPicture);
   EXPECT_EQ(store.load(""), kNoPicture);
+}
+
+// At two pixels a unit, library pictures come from the sharper library, sized in the units
+// they are placed by; a handle already held follows, a picture file stays as it is, and the
+// bounds keep as many pictures as at one pixel a unit.
+TEST_F(PictureStoreTest, AtTwoPixelsAUnitPicturesComeFromTheSharperLibrary) {
+  ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY "@2x"));
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("uhmnav-store-" + std::to_string(::getpid()) + ".png");
+  QImage plain(10, 6, QImage::Format_RGB32);
+  plain.fill(qRgb(1, 2, 3));
+  ASSERT_TRUE(plain.save(QString::fromStdString(file.string())));
+
+  QtPictureStore unitStore;
+  QtPictureStore store;
+  const PictureHandle held = store.load("%hsi045");
+  const PictureHandle fromFile = store.load(file.string());
+  std::filesystem::remove(file);
+  store.setScale(2);
+  const QImage* dialPicture = store.image(held);
+  ASSERT_NE(dialPicture, nullptr);
+  EXPECT_EQ(dialPicture->devicePixelRatio(), 2.0);
+  EXPECT_EQ(dialPicture->deviceIndependentSize(), QSizeF(358, 358));
+  EXPECT_EQ(*dialPicture, QImage(":/gaugepix@2x/HSI045.png").convertToFormat(QImage::Format_RGB32));
+  ASSERT_NE(store.drawable(held), nullptr);
+  EXPECT_EQ(store.drawable(held)->devicePixelRatio(), 2.0);
+  ASSERT_NE(store.image(fromFile), nullptr);
+  EXPECT_EQ(store.image(fromFile)->devicePixelRatio(), 1.0);
+  EXPECT_EQ(store.image(fromFile)->size(), QSize(10, 6));
+
+  const PictureHandle unitHeld = unitStore.load("%hsi045");
+  for (const int degrees : {0, 1, 2, 3, 4, 5, 6, 7}) {
+    drawOnce(store, dial(degrees));
+    drawOnce(unitStore, dial(degrees));
+  }
+  EXPECT_GE(store.cachedCount(), 4u);
+  EXPECT_EQ(store.cachedCount(), unitStore.cachedCount());
+  unitStore.free(unitHeld);
+
+  store.setScale(1);
+  EXPECT_EQ(store.image(held)->devicePixelRatio(), 1.0);
+  EXPECT_EQ(store.image(held)->size(), QSize(358, 358));
+  QResource::unregisterResource(UHM_PICTURE_LIBRARY "@2x");
 }
 
 TEST_F(PictureStoreTest, FamiliesAreNamesWithoutTheirNumber) {
