@@ -24,6 +24,7 @@
 #include "core/form_names.h"
 #include "platform/palette.h"
 #include "platform/qt_kit.h"
+#include "platform/qt_picture_store.h"
 #include "platform/qt_serial_ports.h"
 #include "platform/system_clock.h"
 #include "pseudo_terminal.h"
@@ -171,11 +172,13 @@ TEST_F(SharpScreenTest, WithoutTheSharperLibraryTheUnitPicturesAreShownEnlarged)
   QResource::unregisterResource(QString::fromStdString(library.string()));
 }
 
-// The whole program on real widgets: its panel is drawn from the sharper library, and nothing
-// of the key colour shows inside the window's outline.
-TEST_F(SharpScreenTest, TheWholePanelComesUpSharp) {
+// The whole program on real widgets, kept at night from its last run: its panel is drawn from
+// the sharper library in night colours, and nothing of the key colour shows inside the window's
+// outline.
+TEST_F(SharpScreenTest, TheWholePanelComesUpSharpAndAtNight) {
   const fs::path home = folder / "home";
   fs::create_directories(home / "Configs");
+  std::ofstream(home / "Configs" / "display.cfg") << "palette = night\n";
   test::PseudoTerminal sensor;
   ASSERT_TRUE(sensor.ok());
   std::ofstream(home / "Configs" / "serialports.cfg") << "COM1=" << sensor.devicePath() << "\n";
@@ -200,7 +203,8 @@ TEST_F(SharpScreenTest, TheWholePanelComesUpSharp) {
   app.reset();
 
   ASSERT_EQ(panel.size(), QSize(1600, 1200));
-  const QImage background = libraryPicture("gaugepix@2x", "UHMNAVBK");
+  QImage background = libraryPicture("gaugepix@2x", "UHMNAVBK");
+  mapPictureColours(background, DisplayPalette::Night);
   const QRect title(24, 20, 200, 30);  // "uHM NAVIGATION", clear of every control
   EXPECT_EQ(panel.copy(title), background.copy(title));
   int keyInside = 0;
