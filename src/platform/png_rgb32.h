@@ -23,7 +23,7 @@ namespace uhm {
 class PngRgb32Decoder {
  public:
   // Larger pictures than this are left to the general reader (the largest in the library is
-  // the 800 × 600 panel).
+  // the 800 × 600 panel, 1600 × 1200 drawn at two pixels a unit).
   static constexpr int kMaxSide = 4096;
 
   PngRgb32Decoder();

@@ -131,8 +131,8 @@ QImage generalReader(const Bytes& png) {
       .convertToFormat(QImage::Format_RGB32);
 }
 
-Bytes libraryFile(const std::string& name) {
-  QFile file(QString(":/gaugepix/%1.png").arg(QString::fromStdString(name)));
+Bytes libraryFile(const std::string& name, const char* folder = "gaugepix") {
+  QFile file(QString(":/%1/%2.png").arg(folder, QString::fromStdString(name)));
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.readAll();
   return Bytes(bytes.begin(), bytes.end());
@@ -148,14 +148,19 @@ class PngRgb32Test : public ::testing::Test {
 };
 
 TEST_F(PngRgb32Test, EveryLibraryPictureIsReadAsTheGeneralReaderReadsIt) {
-  for (const auto& entry : pictures::pictureCatalogue()) {
-    const Bytes file = libraryFile(entry.name);
-    ASSERT_FALSE(file.empty()) << entry.name;
-    const QImage fast = decoder.decode(file);
-    ASSERT_FALSE(fast.isNull()) << entry.name << " was left to the general reader";
-    EXPECT_EQ(fast.format(), QImage::Format_RGB32);
-    EXPECT_TRUE(fast == generalReader(file)) << entry.name;
+  ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY "@2x"));
+  for (const char* folder : {"gaugepix", "gaugepix@2x"}) {
+    for (const auto& entry : pictures::pictureCatalogue()) {
+      const Bytes file = libraryFile(entry.name, folder);
+      ASSERT_FALSE(file.empty()) << folder << " " << entry.name;
+      const QImage fast = decoder.decode(file);
+      ASSERT_FALSE(fast.isNull()) << folder << " " << entry.name
+                                  << " was left to the general reader";
+      EXPECT_EQ(fast.format(), QImage::Format_RGB32);
+      EXPECT_TRUE(fast == generalReader(file)) << folder << " " << entry.name;
+    }
   }
+  QResource::unregisterResource(UHM_PICTURE_LIBRARY "@2x");
 }
 
 TEST_F(PngRgb32Test, EveryRowFilterOfBothColourTypes) {
