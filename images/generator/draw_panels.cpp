@@ -68,6 +68,7 @@ void rightText(QPainter& p, QPointF end, const QString& text, int size, const QC
 void groupFrame(QPainter& p, const QRectF& box, const QString& title = {}) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
+  alignUnitLines(p);
   p.setPen(kPanelDark);
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(box, 6, 6);
@@ -222,7 +223,7 @@ QImage drawTerminalBlocks(int mode) {
   board.setColorAt(1, QColor(14, 64, 34));
   QPainter p(&image);
   prepare(p);
-  p.fillRect(image.rect(), board);
+  p.fillRect(QRect(0, 0, picture->width, picture->height), board);
   p.setFont(panelFont(9, true));
   for (int block = 0; block < 5; ++block) {
     const double centre = firstCentre + block * pitch;

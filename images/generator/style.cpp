@@ -43,11 +43,16 @@ void centredText(QPainter& painter, QPointF centre, const QString& text) {
                    text);
 }
 
+void alignUnitLines(QPainter& painter) {
+  if (scale > 1) painter.translate(0.5, 0.5);
+}
+
 void recess(QPainter& painter, const QRect& inner, int margin, const QColor& fill) {
   const QRect outer = inner.adjusted(-margin, -margin, margin, margin);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(outer, fill);
+  alignUnitLines(painter);
   painter.setPen(kPanelDark);
   painter.drawLine(outer.topLeft() - QPoint(1, 1), outer.topRight() + QPoint(1, -1));
   painter.drawLine(outer.topLeft() - QPoint(1, 1), outer.bottomLeft() + QPoint(-1, 1));

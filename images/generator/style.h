@@ -42,6 +42,11 @@ QFont panelFont(int pixelSize, bool bold = false);
 // A painter set up for drawing: antialiased text and lines.
 void prepare(QPainter& painter);
 
+// For unsmoothed lines one unit wide drawn next: at one pixel a unit such a line through a
+// point covers the unit beside it; at more pixels a unit it would straddle two units, so the
+// painter moves half a unit and the line covers the same unit at every scale.
+void alignUnitLines(QPainter& painter);
+
 // Text centred on a point.
 void centredText(QPainter& painter, QPointF centre, const QString& text);
 

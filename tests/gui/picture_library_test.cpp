@@ -188,8 +188,29 @@ std::string firstOutlineDisagreement(const QImage& unit, const QImage& sharper) 
   return {};
 }
 
-TEST(SharperPictureLibraryTest, EveryPictureIsThereAtTwiceItsSizeDrawnTheSameWay) {
-  ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY));
+// Of the units drawn in the panel's engraving colours (the rims of its wells and the frames of
+// its groups, drawn unsmoothed one unit wide), the share whose pixels at the finer scale are
+// all that colour: a line standing half a unit off shows as half its units missed.
+double engravingKept(const QImage& unit, const QImage& sharper) {
+  const QImage a = unit.convertToFormat(QImage::Format_RGB32);
+  const QImage b = sharper.convertToFormat(QImage::Format_RGB32);
+  const QRgb engravings[] = {qRgb(22, 27, 33), qRgb(58, 68, 80)};
+  int engraved = 0;
+  int kept = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb colour = a.pixel(x, y);
+      if (std::find(std::begin(engravings), std::end(engravings), colour) == std::end(engravings))
+        continue;
+      ++engraved;
+      kept += b.pixel(2 * x, 2 * y) == colour && b.pixel(2 * x + 1, 2 * y) == colour &&
+              b.pixel(2 * x, 2 * y + 1) == colour && b.pixel(2 * x + 1, 2 * y + 1) == colour;
+    }
+  }
+  return engraved == 0 ? 1.0 : static_cast<double>(kept) / engraved;
+}
+
+TEST_F(PictureLibraryTest, TheSharperLibraryHoldsEveryPictureAtTwiceItsSizeDrawnTheSameWay) {
   ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY "@2x"));
   std::vector<pictures::PictureEntry> all = pictures::pictureCatalogue();
   all.push_back(
@@ -212,6 +233,7 @@ TEST(SharperPictureLibraryTest, EveryPictureIsThereAtTwiceItsSizeDrawnTheSameWay
     if (isShaped) {
       ++shaped;
       EXPECT_EQ(firstOutlineDisagreement(unit, sharper), "") << entry.name;
+      EXPECT_GT(engravingKept(unit, sharper), 0.98) << entry.name;
     }
     if (isShaped || i % 7 == 0) {
       // Text is hinted afresh at each size, so a small button differs most (about 8).

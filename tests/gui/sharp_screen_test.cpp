@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "app/app_client.h"
@@ -56,6 +57,15 @@ QRegion insideOf(const QImage& picture) {
 
 class SharpScreenTest : public ::testing::Test {
  protected:
+  // The libraries the expected pictures come from (each kit opens its own as well).
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY));
+    ASSERT_TRUE(QResource::registerResource(UHM_PICTURE_LIBRARY "@2x"));
+  }
+  static void TearDownTestSuite() {
+    QResource::unregisterResource(UHM_PICTURE_LIBRARY);
+    QResource::unregisterResource(UHM_PICTURE_LIBRARY "@2x");
+  }
   void SetUp() override {
     ASSERT_EQ(qApp->devicePixelRatio(), 2.0) << "the test program sets QT_SCALE_FACTOR=2";
     folder = fs::temp_directory_path() / ("uhmnav-sharp-" + std::to_string(::getpid()));
@@ -112,8 +122,42 @@ TEST_F(SharpScreenTest, AShapedFormShowsTheSharperPicturesPixelForPixelAndKeepsI
   const QRect band(40, 20, 1520, 160);  // inside the outline, clear of both controls
   EXPECT_EQ(form.copy(band), libraryPicture("gaugepix@2x", "UHMNAVBK").copy(band));
   EXPECT_EQ(window->mask(), insideOf(libraryPicture("gaugepix", "UHMNAVBK")));
-  QResource::unregisterResource(UHM_PICTURE_LIBRARY);
-  QResource::unregisterResource(UHM_PICTURE_LIBRARY "@2x");
+}
+
+// Pictures, whole or in part, from the library (two pixels a unit) or from a file (one), land
+// where the program puts them and as large, in units.
+TEST_F(SharpScreenTest, APictureOrAPartOfItLandsInUnitsWhateverItsDensity) {
+  QImage plain(16, 12, QImage::Format_RGB32);  // every pixel its own colour
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x)
+      plain.setPixel(x, y, qRgb(10 * x, 20 * y, 200));
+  }
+  const fs::path file = folder / "plain.png";
+  ASSERT_TRUE(plain.save(QString::fromStdString(file.string())));
+  const QImage flag = libraryPicture("gaugepix@2x", "HSIFLAG");  // 60 × 75 units
+  struct Case {
+    std::string name;
+    QRect units;      // where on the canvas, and how much of the picture
+    QImage expected;  // those units at two pixels each
+  };
+  const Case cases[] = {
+      {"%hsiflag", {4, 6, 60, 75}, flag},
+      {"%hsiflag", {4, 6, 25, 30}, flag.copy(0, 0, 50, 60)},
+      {file.string(), {3, 7, 16, 12}, plain.scaled(32, 24)},
+      {file.string(), {3, 7, 9, 5}, plain.copy(0, 0, 9, 5).scaled(18, 10)},
+  };
+  for (const Case& c : cases) {
+    QtKit kit;
+    kit.openPictureLibrary(UHM_PICTURE_LIBRARY);
+    ASSERT_TRUE(kit.createForm({"F", "F", "", 100, 100, ""}));
+    kit.addControl("F", controlAt(1, ControlKind::Canvas, 0, 0, 80, 90));
+    kit.clearCanvas("F", 1, 0);
+    draw(kit, 1, c.name.c_str(), c.units.x(), c.units.y(), c.units.width(), c.units.height());
+    QImage expected(160, 180, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QPainter(&expected).drawImage(2 * c.units.x(), 2 * c.units.y(), c.expected);
+    EXPECT_EQ(grabbed(kit.controlWidget("F", 1)), expected) << c.name << " " << c.units.width();
+  }
 }
 
 // A one-unit line covers the same units as on a screen of one pixel a unit, ends included: a
@@ -148,8 +192,6 @@ TEST_F(SharpScreenTest, LinesOnACanvasCoverTheSameUnitsAsAtOnePixelAUnit) {
       ASSERT_EQ(shown.pixel(x, y), wanted ? white : qRgb(0, 0, 0)) << x << ", " << y;
     }
   }
-  QResource::unregisterResource(UHM_PICTURE_LIBRARY);
-  QResource::unregisterResource(UHM_PICTURE_LIBRARY "@2x");
 }
 
 // An installation without the sharper library shows the unit pictures, each unit two pixels
@@ -216,8 +258,6 @@ TEST_F(SharpScreenTest, TheWholePanelComesUpSharpAndAtNight) {
     }
   }
   EXPECT_EQ(keyInside, 0);
-  QResource::unregisterResource(UHM_PICTURE_LIBRARY);
-  QResource::unregisterResource(UHM_PICTURE_LIBRARY "@2x");
 }
 
 }  // namespace
