@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "calibration/calibration_form_controls.h"
 #include "core/form_events.h"
@@ -68,6 +69,9 @@ void paintBlank(App& app, int canvas, PictureHandle picture, int width, int heig
 
 void paintProgressBlank(App& app) {
   paintBlank(app, MagProgressCanvas, app.pictures.umkCal[2], 362, 101);
+  for (std::vector<MagCalBar>& column : app.state.magCal.shownBars)
+    column.clear();
+  app.state.magCalCanvasPalette = app.state.displayPalette;
 }
 
 void start(App& app) {
@@ -104,9 +108,29 @@ const std::array kEvents = {
     EventEntry{0, EventKind::Close, [](App& app, int) { closeForm(app, kForm); }},
 };
 
-void drawBar(App& app, int heading, int readings, int colour) {
+void drawBarLine(App& app, int heading, int readings, int colour) {
   app.kit.drawLine(kForm, MagProgressCanvas, heading, kProgressBottom, heading,
                    kProgressBottom - 2 * readings, colour);
+}
+
+void drawBar(App& app, int heading, int readings, int colour) {
+  drawBarLine(app, heading, readings, colour);
+  std::vector<MagCalBar>& column = app.state.magCal.shownBars[static_cast<std::size_t>(heading)];
+  while (!column.empty() && column.back().readings <= readings)
+    column.pop_back();
+  column.push_back({static_cast<std::uint8_t>(readings), static_cast<std::uint8_t>(colour)});
+}
+
+void plotTable(App& app) {
+  paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
+  std::array<CanvasPoint, 360> curve{};
+  for (std::size_t k = 0; k < curve.size(); ++k) {
+    curve[k] = {static_cast<int>(k),
+                kTableMiddle - magTableEntry(app.state.umkCalTableFrame[3 + k])};
+  }
+  app.kit.drawPolyline(kForm, MagTableCanvas, curve, kYellow);
+  app.kit.refreshCanvas(kForm, MagTableCanvas);
+  app.state.magCal.tableShown = true;
 }
 
 }  // namespace
@@ -114,7 +138,26 @@ void drawBar(App& app, int heading, int readings, int colour) {
 void designMagCalibrationForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
   paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
+  app.state.magCal.tableShown = false;
   paintProgressBlank(app);
+}
+
+void refreshMagCalibrationForm(App& app) {
+  NavState& s = app.state;
+  if (s.magCalCanvasPalette == s.displayPalette) return;
+  // The canvases hold what was drawn in the old palette: all of it is drawn again as it stands.
+  s.magCalCanvasPalette = s.displayPalette;
+  paintBlank(app, MagProgressCanvas, app.pictures.umkCal[2], 362, 101);
+  for (std::size_t heading = 0; heading < s.magCal.shownBars.size(); ++heading) {
+    for (const MagCalBar& bar : s.magCal.shownBars[heading])
+      drawBarLine(app, static_cast<int>(heading), bar.readings, bar.colour);
+  }
+  app.kit.refreshCanvas(kForm, MagProgressCanvas);
+  if (s.magCal.tableShown) {
+    plotTable(app);
+  } else {
+    paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
+  }
 }
 
 void magCalibrationFormEvent(App& app, int controlId, EventKind event, int value) {
@@ -182,15 +225,7 @@ void umkCalStatusUpdate(App& app) {
 }
 
 void umkCalPlotUpdate(App& app) {
-  if (!app.kit.formExists(kForm)) return;
-  paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
-  std::array<CanvasPoint, 360> curve{};
-  for (std::size_t k = 0; k < curve.size(); ++k) {
-    curve[k] = {static_cast<int>(k),
-                kTableMiddle - magTableEntry(app.state.umkCalTableFrame[3 + k])};
-  }
-  app.kit.drawPolyline(kForm, MagTableCanvas, curve, kYellow);
-  app.kit.refreshCanvas(kForm, MagTableCanvas);
+  if (app.kit.formExists(kForm)) plotTable(app);
 }
 
 }  // namespace uhm

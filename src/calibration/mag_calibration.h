@@ -11,6 +11,9 @@ namespace uhm {
 // The form of "Calib. uMK" on the System Setup form.
 void designMagCalibrationForm(App& app);
 void magCalibrationFormEvent(App& app, int controlId, EventKind event, int value);
+// Each display tick while the form is open: in another display palette its progress and its
+// table are drawn again as they stand.
+void refreshMagCalibrationForm(App& app);
 
 // Once a second: counts the status message down and puts the idle text back when it expires.
 void advanceMagCalStatus(App& app);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/nav_codes.h"
 #include "protocol/lut_table.h"
@@ -62,12 +63,23 @@ struct MagCalEntry {
   std::uint8_t readings = 0;
 };
 
+// A bar on the progress canvas as drawn: its height in readings and its palette colour.
+struct MagCalBar {
+  std::uint8_t readings = 0;
+  std::uint8_t colour = 0;
+};
+
 struct MagCalProgress {
   std::array<MagCalEntry, 360> entries{};
   std::int32_t packetCount = 0;
   std::int32_t lastDrawnHeading = 0;
   std::int32_t lastDrawnReadings = 0;
   std::int32_t statusCountdown = 0;  // seconds until the status text resets
+  // What each heading's column of the progress canvas shows, oldest first, so that it can be
+  // drawn again in another palette: a bar hides the bars of its column no taller than itself,
+  // so a column holds at most one bar of each height.
+  std::array<std::vector<MagCalBar>, 360> shownBars{};
+  bool tableShown = false;  // the device's table is on the form's table canvas
 };
 
 enum class HeaveDirection { Zero, Up, Down };

@@ -199,6 +199,7 @@ struct NavState {
   DisplayPalette displayPalette = DisplayPalette::Day;
   // The palette the calibration form's progress canvas was painted in.
   DisplayPalette calibrationProgressPalette = DisplayPalette::Day;
+  DisplayPalette magCalCanvasPalette = DisplayPalette::Day;  // the uMK form's canvases drawn in
 
   // --- the main window's lamps and status rows ---
   PanelState panel{};

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "calibration/calibration_form_controls.h"
 #include "core/form_names.h"
+#include "core/form_registry.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
@@ -154,6 +155,46 @@ TEST_F(MagCalibrationTest, ProgressBarsGrowHeadingByHeading) {
   EXPECT_EQ(s().magCal.packetCount, 6);
   EXPECT_EQ(status(), "Packet no.=5  Hdg=013  Rdgs=00  % Done=0.7%");
   EXPECT_EQ(s().magCal.statusCountdown, 5);
+}
+
+// The palette button pressed in the middle of a calibration: on the next display tick the bars
+// are drawn again in the new colours as they stood, a bar hidden by a later one left out, and
+// the device's table curve with them.
+TEST_F(MagCalibrationTest, AnotherPaletteDrawsTheProgressAndTheTableAgainAsTheyStood) {
+  receive(progressReport(10, 480, 25));
+  receive(progressReport(11, 480, 50));
+  receive(progressReport(12, 480, 50));
+  receive(progressReport(11, 470, 50));  // done again: light red over the whole bar
+  receive(progressReport(20, 480, 40));
+  receive(progressReport(20, 480, 10));  // a shorter bar over a taller one: both show
+  receive(test::makeFrame(kUmkCalTable, Bytes(kUmkCalTableLength - 5, 10)));
+  bars();
+  refreshOpenForms(*t.app);
+  EXPECT_TRUE(t.kit.draws.empty()) << "nothing drawn again while the palette stays";
+
+  t.kit.click(kMainForm, PaletteButton);
+  refreshOpenForms(*t.app);
+  const auto progressBlank =
+      std::find_if(t.kit.draws.begin(), t.kit.draws.end(), [](const auto& d) {
+        return d.canvas == MagProgressCanvas && d.picture == "%UMKCALPROGBLNK";
+      });
+  EXPECT_NE(progressBlank, t.kit.draws.end());
+  const auto curve = std::find_if(t.kit.draws.begin(), t.kit.draws.end(), [](const auto& d) {
+    return d.canvas == MagTableCanvas && d.picture == "polyline";
+  });
+  ASSERT_NE(curve, t.kit.draws.end());
+  EXPECT_EQ(curve->points[5].y, 115);
+  // From the bottom of each column up: heading 0 has the first "previous" bar, no readings high.
+  EXPECT_EQ(bars(),
+            (std::vector<std::tuple<int, int, int>>{
+                {0, 0, 2}, {10, 50, 2}, {11, 100, 12}, {12, 100, 2}, {20, 80, 2}, {20, 20, 14}}));
+
+  // Started again: the canvas is blank, and so it stays in the next palette.
+  t.kit.click(kMagCalForm, StartMagCalButton);
+  t.kit.click(kMainForm, PaletteButton);
+  t.kit.draws.clear();
+  refreshOpenForms(*t.app);
+  EXPECT_TRUE(bars().empty());
 }
 
 TEST_F(MagCalibrationTest, TheDevicesTableIsDrawnAroundTheMiddleLine) {
