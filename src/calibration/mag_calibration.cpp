@@ -67,11 +67,20 @@ void paintBlank(App& app, int canvas, PictureHandle picture, int width, int heig
   app.kit.refreshCanvas(kForm, canvas);
 }
 
-void paintProgressBlank(App& app) {
+void paintProgressPicture(App& app) {
   paintBlank(app, MagProgressCanvas, app.pictures.umkCal[2], 362, 101);
+}
+
+void paintProgressBlank(App& app) {
+  paintProgressPicture(app);
   for (std::vector<MagCalBar>& column : app.state.magCal.shownBars)
     column.clear();
   app.state.magCalCanvasPalette = app.state.displayPalette;
+}
+
+void paintTableBlank(App& app) {
+  paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
+  app.state.magCal.tableShown = false;
 }
 
 void start(App& app) {
@@ -122,7 +131,7 @@ void drawBar(App& app, int heading, int readings, int colour) {
 }
 
 void plotTable(App& app) {
-  paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
+  paintTableBlank(app);
   std::array<CanvasPoint, 360> curve{};
   for (std::size_t k = 0; k < curve.size(); ++k) {
     curve[k] = {static_cast<int>(k),
@@ -137,8 +146,7 @@ void plotTable(App& app) {
 
 void designMagCalibrationForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
-  paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
-  app.state.magCal.tableShown = false;
+  paintTableBlank(app);
   paintProgressBlank(app);
 }
 
@@ -147,7 +155,7 @@ void refreshMagCalibrationForm(App& app) {
   if (s.magCalCanvasPalette == s.displayPalette) return;
   // The canvases hold what was drawn in the old palette: all of it is drawn again as it stands.
   s.magCalCanvasPalette = s.displayPalette;
-  paintBlank(app, MagProgressCanvas, app.pictures.umkCal[2], 362, 101);
+  paintProgressPicture(app);
   for (std::size_t heading = 0; heading < s.magCal.shownBars.size(); ++heading) {
     for (const MagCalBar& bar : s.magCal.shownBars[heading])
       drawBarLine(app, static_cast<int>(heading), bar.readings, bar.colour);
@@ -156,7 +164,7 @@ void refreshMagCalibrationForm(App& app) {
   if (s.magCal.tableShown) {
     plotTable(app);
   } else {
-    paintBlank(app, MagTableCanvas, app.pictures.umkCal[1], 362, 253);
+    paintTableBlank(app);
   }
 }
 

@@ -145,10 +145,7 @@ QStringList kitItems(std::string_view items) {
 }
 
 CanvasWidget::CanvasWidget(QWidget* parent, int width, int height)
-    : QWidget(parent),
-      width_(std::max(1, width)),
-      height_(std::max(1, height)),
-      image_(width_, height_, QImage::Format_RGB32) {
+    : QWidget(parent), image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
   image_.fill(Qt::black);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -156,7 +153,8 @@ CanvasWidget::CanvasWidget(QWidget* parent, int width, int height)
 
 void CanvasWidget::setScale(int pixelsPerUnit) {
   if (pixelsPerUnit < 1 || pixelsPerUnit == image_.devicePixelRatio()) return;
-  image_ = QImage(width_ * pixelsPerUnit, height_ * pixelsPerUnit, QImage::Format_RGB32);
+  const QSize units = image_.deviceIndependentSize().toSize();
+  image_ = QImage(units * pixelsPerUnit, QImage::Format_RGB32);
   image_.setDevicePixelRatio(pixelsPerUnit);
   image_.fill(Qt::black);
 }

@@ -31,8 +31,6 @@ class CanvasWidget final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  int width_;
-  int height_;
   QImage image_;
 };
 

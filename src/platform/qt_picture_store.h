@@ -60,8 +60,6 @@ class QtPictureStore {
   // Every library picture held by a handle is read again; the kept pictures are let go.
   void setScale(int pixelsPerUnit);
   int scale() const { return scale_; }
-  // The library's resource folder at a scale: ":/gaugepix", ":/gaugepix@2x".
-  static QString libraryFolder(int pixelsPerUnit);
 
   std::size_t cachedBytes() const { return bytes_; }
   std::size_t cachedCount() const { return recent_.size(); }
@@ -84,6 +82,8 @@ class QtPictureStore {
   };
   using Recent = std::list<Kept>;
 
+  // The library's resource folder at a scale: ":/gaugepix", ":/gaugepix@2x".
+  static QString libraryFolder(int pixelsPerUnit);
   QImage read(std::string_view name);
   QImage readFromLibrary(const std::string& key);
   QImage decode(const QString& path);
