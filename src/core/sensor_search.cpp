@@ -111,6 +111,7 @@ SearchFinding SensorSearch::found(const SearchCandidate& candidate, SearchOutcom
 
 void SensorSearch::finishCandidate(SearchFinding finding) {
   probe_.close();
+  portOpen_ = false;
   listening_ = false;
   findings_.push_back(std::move(finding));
   ++next_;
@@ -118,14 +119,12 @@ void SensorSearch::finishCandidate(SearchFinding finding) {
   anyBytes_ = false;
 }
 
-// Opens the candidate at the attempt's line; a candidate that cannot be opened is done.
-bool SensorSearch::openAttempt() {
+// Opens the candidate, once for all its attempts; a candidate that cannot be opened is done.
+bool SensorSearch::openCandidate() {
   const SearchCandidate& candidate = candidates_[next_];
-  const ProbeOpen opened = probe_.open(candidate.device, attemptLine());
+  const ProbeOpen opened = probe_.open(candidate.device);
   if (opened == ProbeOpen::Opened) {
-    listening_ = true;
-    attemptStartedMs_ = clock_.monotonicMilliseconds();
-    scanner_ = FrameScanner{};
+    portOpen_ = true;
     return true;
   }
   SearchFinding finding;
@@ -149,15 +148,33 @@ bool SensorSearch::openAttempt() {
   return false;
 }
 
+// Sets the open port to the attempt's line; a port that refuses it is done.
+bool SensorSearch::startAttempt() {
+  if (!probe_.listenAt(attemptLine())) {
+    SearchFinding finding = found(candidates_[next_], SearchOutcome::Failed);
+    finding.detail = probe_.error();
+    finishCandidate(std::move(finding));
+    return false;
+  }
+  listening_ = true;
+  attemptStartedMs_ = clock_.monotonicMilliseconds();
+  scanner_ = FrameScanner{};
+  return true;
+}
+
 bool SensorSearch::step(int waitMs) {
   if (finished()) return false;
-  if (!listening_ && !openAttempt()) return !finished();
+  if (!portOpen_ && !openCandidate()) return !finished();
+  if (!listening_ && !startAttempt()) return !finished();
 
   const std::vector<std::uint8_t> bytes = probe_.read(waitMs);
   scanner_.feed(bytes);
   anyBytes_ = anyBytes_ || !bytes.empty();
   const SearchCandidate& candidate = candidates_[next_];
-  if (scanner_.goodFrames() >= kFramesToFind) {
+  // Enough frames, and one of them told the device: found. Frames that do not tell it (a
+  // reply, a table record) keep us listening for one that does while the time lasts.
+  const bool enoughFrames = scanner_.goodFrames() >= kFramesToFind;
+  if (enoughFrames && scanner_.device() != SensorDevice::Unknown) {
     finishCandidate(found(candidate, SearchOutcome::Found));
     return !finished();
   }
@@ -165,10 +182,11 @@ bool SensorSearch::step(int waitMs) {
   const bool timeUp = clock_.monotonicMilliseconds() - attemptStartedMs_ >= allowedMs;
   if (!timeUp && !scanner_.hopeless()) return true;
 
-  probe_.close();
   listening_ = false;
-  // A line that stayed silent at the first rate is silent at every rate.
-  if (!anyBytes_) {
+  if (enoughFrames) {
+    finishCandidate(found(candidate, SearchOutcome::Found));
+  } else if (!anyBytes_) {
+    // A line that stayed silent at the first rate is silent at every rate.
     finishCandidate(found(candidate, SearchOutcome::Silent));
   } else if (++attempt_ >= kRateCount * kFormatCount) {
     finishCandidate(found(candidate, SearchOutcome::NoFrames));
@@ -178,6 +196,7 @@ bool SensorSearch::step(int waitMs) {
 
 void SensorSearch::cancel() {
   probe_.close();
+  portOpen_ = false;
   listening_ = false;
 }
 

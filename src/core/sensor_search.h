@@ -1,6 +1,7 @@
 // Finding the sensor: every candidate port is listened to at each sensor rate, and in each
-// line format, until two frames pass their CRC. Nothing is written to any port, a port another
-// program holds is not touched, and every port tried is left closed. The search goes a step at
+// line format, until two frames pass their CRC and one tells the device. Nothing is written to
+// any port, a port another program holds is not touched, and every port tried is opened once
+// and left closed with its own settings back. The search goes a step at
 // a time, so a window can keep drawing while it runs and a command line can simply loop.
 #pragma once
 
@@ -77,7 +78,7 @@ class SensorSearch {
   // Listens for up to `waitMs` (0: takes what has come); false once every candidate has its
   // finding. The listening times run on the clock, however often this is called.
   bool step(int waitMs = kSearchStepMs);
-  // Stops where it is: the port being listened to is closed.
+  // Stops where it is: the port being listened to is put back and closed.
   void cancel();
   bool finished() const { return next_ >= candidates_.size(); }
   const std::vector<SearchFinding>& findings() const { return findings_; }
@@ -86,7 +87,8 @@ class SensorSearch {
 
  private:
   LineSettings attemptLine() const;
-  bool openAttempt();
+  bool openCandidate();
+  bool startAttempt();
   // What listening to the candidate came to (the device and line of the attempt when found).
   SearchFinding found(const SearchCandidate& candidate, SearchOutcome outcome) const;
   void finishCandidate(SearchFinding finding);
@@ -97,7 +99,8 @@ class SensorSearch {
   std::vector<SearchFinding> findings_;
   std::size_t next_ = 0;     // the candidate being tried
   std::size_t attempt_ = 0;  // rate × format
-  bool listening_ = false;
+  bool portOpen_ = false;    // the candidate, opened once for all its attempts
+  bool listening_ = false;   // at the attempt's line
   std::int64_t attemptStartedMs_ = 0;
   bool anyBytes_ = false;  // on this candidate, at any attempt
   FrameScanner scanner_;

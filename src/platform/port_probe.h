@@ -1,5 +1,5 @@
 // Listening on a serial device without taking it from anyone: the sensor search opens each
-// candidate read-only, never writes, and leaves it closed again.
+// candidate once, read-only, never writes, and leaves it closed again as it found it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace uhm {
 
 enum class ProbeOpen {
   Opened,
-  Busy,          // another program holds it (exclusively)
+  Busy,          // another program holds it
   NoPermission,  // it exists but this user may not open it
   Missing,       // no such device
   Failed,        // anything else; the probe's error() says what
@@ -21,16 +21,20 @@ enum class ProbeOpen {
 class PortProbe {
  public:
   virtual ~PortProbe() = default;
-  // Opens the device at the line settings and drops what was waiting before.
-  [[nodiscard]] virtual ProbeOpen open(const std::string& device, const LineSettings& line) = 0;
+  // Opens the device for listening, unless another program holds it. Nothing waiting on it is
+  // dropped and no modem line is raised; what the device had is put back by close().
+  [[nodiscard]] virtual ProbeOpen open(const std::string& device) = 0;
+  // Listens at this rate and line format from now on; false when the device refuses them.
+  [[nodiscard]] virtual bool listenAt(const LineSettings& line) = 0;
   // What arrives within `waitMs` (less when bytes come sooner); empty on a closed probe.
   virtual std::vector<std::uint8_t> read(int waitMs) = 0;
+  // Puts the device's own settings back and closes it.
   virtual void close() = 0;
   // What an open would meet, told without opening the device (so without touching it): Busy
-  // when another program has it locked, NoPermission, Missing, or Opened for free as far as
-  // can be told.
+  // when another program has it, NoPermission, Missing, or Opened for free as far as can be
+  // told.
   virtual ProbeOpen availability(const std::string& device) const = 0;
-  // Why the last open failed, in the system's words.
+  // Why the last open or setting failed, in the system's words.
   virtual std::string error() const = 0;
 };
 

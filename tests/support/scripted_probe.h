@@ -1,6 +1,7 @@
 // A port probe over scripted devices: a device sends a uHM frame a read at its own rate and
 // line format, bytes that never make a frame at any other, or nothing; a device may refuse to
-// open as busy, forbidden or missing. Each read moves the fake clock on by its wait.
+// open as busy, forbidden or missing, and may send pages that tell nothing of it first. Each read
+// moves the fake clock on by its wait.
 #pragma once
 
 #include <map>
@@ -20,33 +21,43 @@ struct ScriptedPort {
   bool talks = true;  // sends anything at all
   int baud = 19200;
   LineSettings format{19200, 8, Parity::None, 1};
+  int pagesFirst = 0;  // frames that do not tell the device (pages, answers) before the data
 };
 
 class ScriptedProbe final : public PortProbe {
  public:
   explicit ScriptedProbe(FakeClock& clock) : clock_(clock) {}
 
-  ProbeOpen open(const std::string& device, const LineSettings& line) override {
+  ProbeOpen open(const std::string& device) override {
     const ScriptedPort& port = ports[device];
-    attempts.push_back(device + " " + std::to_string(line.baud) + " " + lineFormatText(line));
+    ++opens[device];
     if (port.opens != ProbeOpen::Opened) return port.opens;
     device_ = device;
-    line_ = line;
+    listening_ = false;
+    sent_ = 0;
     return ProbeOpen::Opened;
+  }
+  bool listenAt(const LineSettings& line) override {
+    if (device_.empty()) return false;
+    attempts.push_back(device_ + " " + std::to_string(line.baud) + " " + lineFormatText(line));
+    line_ = line;
+    listening_ = true;
+    return true;
   }
   std::vector<std::uint8_t> read(int waitMs) override {
     clock_.monotonicMs += waitMs;
-    if (device_.empty()) return {};
+    if (device_.empty() || !listening_) return {};
     const ScriptedPort& port = ports[device_];
     if (!port.talks) return {};
     const bool right = line_.baud == port.baud && line_.dataBits == port.format.dataBits &&
                        line_.parity == port.format.parity && line_.stopBits == port.format.stopBits;
     if (right) {
-      // One uHM frame every 50 ms.
-      std::vector<std::uint8_t> frame(kUhmStandardLength, 0x22);
+      // One frame every 50 ms: the pages first, then uHM data.
+      const bool page = sent_++ < port.pagesFirst;
+      std::vector<std::uint8_t> frame(page ? kUmkCalStatusLength : kUhmStandardLength, 0x22);
       frame[0] = kSync1;
       frame[1] = kSync2;
-      frame[2] = kUhmStandardData;
+      frame[2] = page ? kUmkCalStatus : kUhmStandardData;
       putU16le(frame, frame.size() - 2, linkCrc16(0, frame.data(), frame.size() - 2));
       return frame;
     }
@@ -65,12 +76,15 @@ class ScriptedProbe final : public PortProbe {
   bool isOpen() const { return !device_.empty(); }
 
   std::map<std::string, ScriptedPort> ports;
-  std::vector<std::string> attempts;
+  std::vector<std::string> attempts;  // "device baud format", each setting listened at
+  std::map<std::string, int> opens;   // by device
 
  private:
   FakeClock& clock_;
   std::string device_;
   LineSettings line_;
+  bool listening_ = false;
+  int sent_ = 0;
   unsigned noise_ = 0;
 };
 

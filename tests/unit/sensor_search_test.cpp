@@ -83,7 +83,24 @@ TEST(SensorSearchTest, EachPortIsToldAsItIs) {
   EXPECT_EQ(triedOn("/dev/ttyS0").size(), 1u);
   EXPECT_EQ(triedOn("/dev/ttyS1").size(), 12u);
   EXPECT_EQ(triedOn("/dev/ttyS1").back(), "4800 E,7,1");
-  EXPECT_EQ(triedOn("/dev/ttyUSB1").size(), 1u);
+  EXPECT_TRUE(triedOn("/dev/ttyUSB1").empty());
+  // Each port is opened once, its rates and formats set on the one open, so its lines are not
+  // pulsed and nothing waiting on it is dropped between tries.
+  for (const auto& [device, opens] : probe.opens)
+    EXPECT_EQ(opens, 1) << device;
+}
+
+// Frames that do not tell the device (a page, an answer) do not end the search: it listens on
+// for one that does, and names the device.
+TEST(SensorSearchTest, ListensOnUntilAFrameTellsTheDevice) {
+  test::FakeClock clock;
+  ScriptedProbe probe(clock);
+  ScriptedPort pagesFirst{ProbeOpen::Opened, true, 19200, {19200, 8, Parity::None, 1}};
+  pagesFirst.pagesFirst = 3;
+  probe.ports["/dev/ttyUSB0"] = pagesFirst;
+  const std::vector<SearchFinding> findings = runSearch(probe, clock, {{"COM1", "/dev/ttyUSB0"}});
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(describeFinding(findings[0]), "COM1 /dev/ttyUSB0: uHM at 19200 baud, N,8,1");
 }
 
 // Noise shows a wrong rate long before the listening time is up: twelve tries of a noisy line
