@@ -13,6 +13,8 @@
 namespace uhm {
 
 int findSensorCommand(const Paths& paths) {
+  for (const std::string& problem : portMapFileProblems(paths.settingsFolder))
+    std::printf("%s\n", problem.c_str());
   const std::vector<SearchCandidate> candidates =
       searchCandidates(paths.settingsFolder, listSerialDevices());
   if (candidates.empty()) {

@@ -7,6 +7,7 @@
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
+#include "link/supervision.h"
 #include "platform/port_names.h"
 
 namespace uhm {
@@ -156,6 +157,10 @@ bool switchSensorPort(App& app, int newPort) {
   if (app.state.linkState > LinkState::Closed) closeSensorPort(app);
   app.settings.sensorPort = newPort;
   app.state.linkState = LinkState::Closed;
+  // Another port may carry another device: nothing the last one said is known of it.
+  forgetSensorValues(app.state);
+  app.state.dataSource = DataSource::None;
+  app.state.headingState = HeadingState::None;
   const bool opened = openSensorPort(app);
   app.state.linkState = opened ? LinkState::Waiting : LinkState::OpenFailed;
   return opened;
@@ -171,6 +176,8 @@ void showSensorPortFailure(App& app, std::string_view formName) {
 void openSensorPortAtStartup(App& app) {
   // Only a convenience for the user: without it every port opens its default device.
   static_cast<void>(ensurePortMapFile(app.paths.settingsFolder));
+  for (const std::string& problem : portMapFileProblems(app.paths.settingsFolder))
+    addTimedStatusLine(app, " " + problem);
   const std::string port = " " + comName(app.settings.sensorPort);
   if (!openSensorPort(app)) {
     app.state.linkState = LinkState::OpenFailed;

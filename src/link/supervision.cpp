@@ -42,17 +42,21 @@ bool announceDataSource(App& app) {
   return true;
 }
 
-void onLinkLoss(App& app) {
-  NavState& s = app.state;
-  // Restart the count so a lasting silence repeats the procedure every 41 ticks, and drop a
-  // frame broken by the loss.
-  s.commsWatchdog = 0;
+void forgetSensorValues(NavState& s) {
   resetFrameReceiver(s);
   s.setHeadingSensorStatus(0);
   s.frameD1[15] = 0;
   s.displayRefreshPending = true;
   s.magneticHeadingValid = false;
   s.givenValues = 0;
+}
+
+void onLinkLoss(App& app) {
+  NavState& s = app.state;
+  // Restart the count so a lasting silence repeats the procedure every 41 ticks, and drop a
+  // frame broken by the loss.
+  s.commsWatchdog = 0;
+  forgetSensorValues(s);
 
   if (s.linkState == LinkState::Lost) {
     addTimedStatusLine(app, " Trying to reacquire comms...");

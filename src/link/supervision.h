@@ -16,6 +16,10 @@ bool announceDataSource(App& app);
 // state, the status lines and the panel's lamps (the data forms are told by the schedule).
 void onLinkLoss(App& app);
 
+// What the sensor said is no longer news: a frame half received is dropped and the values it
+// gave are not taken as given, after a loss and when the sensor port moves.
+void forgetSensorValues(NavState& state);
+
 // Lamps and row texts of the main window that show a lost link.
 void showLinkLossOnPanel(App& app);
 

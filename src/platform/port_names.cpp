@@ -22,9 +22,15 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// The port and device of a "COMn=device" line; nothing for a comment, a blank line or a line
-// that is not one.
-std::optional<std::pair<int, std::string>> portLine(std::string line) {
+struct PortLine {
+  int port = 0;
+  std::string device;
+  bool inRange() const { return port >= kFirstPort && port <= kLastPort; }
+};
+
+// The port and device of a "COMn=device" line, whatever its number; nothing for a comment, a
+// blank line or a line that is not one.
+std::optional<PortLine> portLine(std::string line) {
   line = trim(line);
   if (line.empty() || line.front() == '#') return std::nullopt;
   const auto equals = line.find('=');
@@ -37,10 +43,10 @@ std::optional<std::pair<int, std::string>> portLine(std::string line) {
     return std::nullopt;
   }
   const std::string number = key.substr(3);
-  if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 2) {
+  if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 3) {
     return std::nullopt;
   }
-  return std::pair{std::stoi(number), device};
+  return PortLine{std::stoi(number), device};
 }
 
 std::map<int, std::string> readPortMap(const std::filesystem::path& settingsFolder) {
@@ -65,9 +71,29 @@ std::map<int, std::string> parsePortMap(std::string_view text) {
   std::istringstream in{std::string(text)};
   std::string line;
   while (std::getline(in, line)) {
-    if (const auto mapped = portLine(line)) map[mapped->first] = mapped->second;
+    const auto mapped = portLine(line);
+    if (mapped && mapped->inRange()) map[mapped->port] = mapped->device;
   }
   return map;
+}
+
+std::vector<std::string> portMapProblems(std::string_view text) {
+  std::vector<std::string> problems;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const auto mapped = portLine(line);
+    if (!mapped || mapped->inRange()) continue;
+    problems.push_back(std::string(kPortMapFile) + " line " + std::to_string(number) + ": COM" +
+                       std::to_string(mapped->port) +
+                       " is not one of COM1 to COM10; the line is ignored");
+  }
+  return problems;
+}
+
+std::vector<std::string> portMapFileProblems(const std::filesystem::path& settingsFolder) {
+  return portMapProblems(
+      std::string_view(readWholeFile(settingsFolder / kPortMapFile).value_or("")));
 }
 
 std::string withPortMapped(std::string_view text, int port, const std::string& device) {
@@ -77,7 +103,7 @@ std::string withPortMapped(std::string_view text, int port, const std::string& d
   std::optional<std::size_t> last;
   while (std::getline(in, line)) {
     const auto mapped = portLine(line);
-    if (mapped && mapped->first == port) last = lines.size();
+    if (mapped && mapped->port == port) last = lines.size();
     lines.push_back(line);
   }
   const std::string mapping = "COM" + std::to_string(port) + "=" + device;

@@ -18,8 +18,12 @@ inline constexpr int kLastPort = 10;
 inline constexpr const char* kPortMapFile = "serialports.cfg";
 
 // The "COMn=device" lines of a port map, by port number; comments, blank and malformed lines
-// are skipped, a later line for a port wins.
+// and numbers outside 1-10 are skipped, a later line for a port wins.
 std::map<int, std::string> parsePortMap(std::string_view text);
+// One sentence for each line that names a COM number outside 1-10, with the line's number:
+// "serialports.cfg line 3: COM11 is not one of COM1 to COM10; the line is ignored".
+std::vector<std::string> portMapProblems(std::string_view text);
+std::vector<std::string> portMapFileProblems(const std::filesystem::path& settingsFolder);
 
 // The port map's text with the port's line (its last, the one that counts) now naming the
 // device, or such a line added at the end; comments and every other line are kept as they are.

@@ -9,12 +9,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The by-id link that leads to the device, if udev made one.
-std::string stablePathOf(const std::string& device) {
+// The link in a folder of udev's that leads to the device, if it made one.
+std::string linkTo(const std::string& device, const char* folder) {
   std::error_code error;
   const fs::path target = fs::weakly_canonical(device, error);
   if (error) return {};
-  for (const fs::directory_entry& entry : fs::directory_iterator("/dev/serial/by-id", error)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     std::error_code resolving;
     if (fs::weakly_canonical(entry.path(), resolving) == target && !resolving) {
       return entry.path().string();
@@ -30,12 +30,14 @@ std::vector<SerialDeviceInfo> listSerialDevices() {
   for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
     SerialDeviceInfo info;
     info.path = port.systemLocation().toStdString();
-    info.stablePath = stablePathOf(info.path);
+    info.byIdPath = linkTo(info.path, "/dev/serial/by-id");
+    info.byPathPath = linkTo(info.path, "/dev/serial/by-path");
     info.maker = port.manufacturer().toStdString();
     info.product = port.description().toStdString();
     info.serialNumber = port.serialNumber().toStdString();
     devices.push_back(std::move(info));
   }
+  chooseStablePaths(devices);
   return devices;
 }
 

@@ -60,7 +60,9 @@ std::string deviceLine(const App& app, const SerialDeviceInfo& device) {
     if (!about->empty()) line += "  " + *about;
   }
   if (!device.serialNumber.empty()) line += "  serial " + device.serialNumber;
-  return line + std::string(availabilityText(app, device.path));
+  line += availabilityText(app, device.path);
+  if (!device.stableWhy.empty()) line += "  (" + device.stableWhy + ")";
+  return line;
 }
 
 void clearList(App& app, int list) {

@@ -79,6 +79,8 @@ void startSensorSearch(App& app) {
         app, " COM" + std::to_string(app.settings.sensorPort) + " closed for the sensor search");
   }
   app.sensorSearch = std::make_unique<SensorSearch>(*app.portProbe, app.clock, candidates);
+  // With nothing to try the search is over before it began: the port comes straight back.
+  if (app.sensorSearch->finished()) retakeSensorPort(app);
   showSearch(app);
 }
 
@@ -121,7 +123,8 @@ void useFoundSensor(App& app) {
       return;
     }
   } else {
-    port = std::stoi(finding.candidate.portName.substr(3));
+    port =
+        std::stoi(finding.candidate.portName.substr(3));  // COM1 to COM10: the map keeps no other
   }
   if (rateIndex >= 0) app.settings.sensorBaud = rateIndex;
   const bool opened = switchSensorPort(app, port);

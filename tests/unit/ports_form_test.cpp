@@ -31,8 +31,8 @@ constexpr const char* kStableUsb0 = "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00
 
 std::vector<SerialDeviceInfo> twoDevices() {
   return {{"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0", "FTDI",
-           "FT232R USB UART", "A1B2"},
-          {"/dev/ttyACM0", "", "", "", ""}};
+           "FT232R USB UART", "A1B2", "", "", ""},
+          {"/dev/ttyACM0", "", "", "", "", "", "", ""}};
 }
 
 class PortsFormTest : public ::testing::Test {
@@ -114,6 +114,37 @@ TEST_F(PortsFormTest, TheSetupPortListsNameTheDevices) {
   EXPECT_EQ(t.kit.control(kSetupForm, SensorPortChoice)->items[4],
             "COM5 \u2014 /dev/ttyACM0 (not present)");
   EXPECT_EQ(t.kit.selection(kSetupForm, SensorPortChoice), 0);
+}
+
+// A by-id name is the adapter's own only when its serial number is: two adapters of a model
+// without one share a name, which leads to whichever was plugged in last.
+TEST(SerialDevicesTest, AnAdapterWithoutASerialNumberOfItsOwnIsKeptByItsSocket) {
+  const std::string byPath1 = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0";
+  const std::string byPath2 = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0";
+  const std::string byPath3 = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:3:1.0-port0";
+  const std::string byPath4 = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:4:1.0-port0";
+  const std::string ch340 = "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0";
+  const std::string clone = "/dev/serial/by-id/usb-Prolific_USB-Serial_0123-if00-port0";
+  const std::string ftdi = "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0";
+  std::vector<SerialDeviceInfo> devices = {
+      {"/dev/ttyUSB0", "", "QinHeng", "USB Serial", "", ch340, byPath1, ""},
+      {"/dev/ttyUSB1", "", "QinHeng", "USB Serial", "", "", byPath2, ""},
+      {"/dev/ttyUSB2", "", "FTDI", "FT232R", "A1B2", ftdi, byPath3, ""},
+      {"/dev/ttyUSB3", "", "Prolific", "PL2303", "0123", clone, byPath4, ""},
+      {"/dev/ttyUSB4", "", "Prolific", "PL2303", "0123", "", "", ""},
+      {"/dev/ttyS0", "", "", "", "", "", "", ""},
+  };
+  chooseStablePaths(devices);
+  const std::string noSerial = "kept by its socket: the adapter has no serial number";
+  const std::string shared = "kept by its socket: another adapter has the same serial number";
+  const std::vector<std::pair<std::string, std::string>> wanted = {
+      {byPath1, noSerial}, {byPath2, noSerial}, {ftdi, ""}, {byPath4, shared}, {"", ""}, {"", ""}};
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    EXPECT_EQ(devices[i].stablePath, wanted[i].first) << devices[i].path;
+    EXPECT_EQ(devices[i].stableWhy, wanted[i].second) << devices[i].path;
+  }
+  EXPECT_EQ(devices[0].mappedPath(), byPath1);
+  EXPECT_EQ(devices[5].mappedPath(), "/dev/ttyS0");
 }
 
 TEST_F(PortsFormTest, ADeviceIsAssignedByItsStablePathAndTheRestOfTheMapKept) {
@@ -199,6 +230,21 @@ TEST_F(PortsFormTest, APortThatWasNotOpenStaysShutAndASecondSearchStartsAfresh) 
   t.kit.click(kPortsForm, PortsFindButton);
   EXPECT_EQ(t.kit.text(kPortsForm, PortsFindButton), "Find Sensor");
   EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel), "Search stopped");
+}
+
+// With no port in the map and no device on the system there is nothing to listen to: the
+// sensor port, let go for the search, comes straight back.
+TEST_F(PortsFormTest, ASearchWithNothingToTryGivesThePortBackAtOnce) {
+  std::ofstream(portMap()) << "# nothing mapped\n";
+  t.app->listSerialDevices = [] { return std::vector<SerialDeviceInfo>{}; };
+  const int opens = t.ports.sensor().opens;
+  t.kit.click(kPortsForm, PortsFindButton);
+  EXPECT_TRUE(t.ports.sensor().open);
+  EXPECT_EQ(t.ports.sensor().opens, opens + 1);
+  EXPECT_EQ(t.state().linkState, LinkState::Waiting);
+  EXPECT_TRUE(statusSays(" COM1 opened OK."));
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsFindButton), "Find Sensor");
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel), "No sensor found");
 }
 
 }  // namespace

@@ -78,6 +78,19 @@ TEST_F(SerialLinkTest, StartUpOpensTheSensorPortAndSaysSo) {
   EXPECT_TRUE(fs::exists(home / "Configs" / "serialports.cfg"));
 }
 
+TEST_F(SerialLinkTest, StartUpNamesAPortMapLineOutsideTheTenPorts) {
+  fs::create_directories(home / "Configs");
+  std::ofstream(home / "Configs" / "serialports.cfg") << "COM11=/dev/ttyUSB0\n";
+  t.app->settings.sensorPort = 4;
+  t.storeSettings();
+  t.start();
+  const auto all = lines();
+  EXPECT_NE(std::find(all.begin(), all.end(),
+                      "12:34:56 serialports.cfg line 1: COM11 is not one of COM1 to COM10; the "
+                      "line is ignored"),
+            all.end());
+}
+
 TEST_F(SerialLinkTest, RateIndexOutsideTheTableOpensAt19200WithoutARateLine) {
   t.app->settings.sensorBaud = 7;
   t.storeSettings();
@@ -300,6 +313,24 @@ TEST_F(SerialLinkTest, SensorPortChangeAnsweredYesMovesTheLink) {
   EXPECT_EQ(t.kit.boxes.size(), 3u);
 }
 
+// The device on the new port is not the one that was on the old: nothing it said is published
+// or shown as the new one's until the new one says it.
+TEST_F(SerialLinkTest, ASensorPortChangeForgetsWhatTheLastSensorSaid) {
+  t.storeSettings();
+  t.start();
+  openSetupForm();
+  t.state().linkState = LinkState::Flowing;
+  t.state().dataSource = DataSource::Urt;
+  t.state().headingState = HeadingState::Magnetic;
+  t.state().givenValues = 0xFF;
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
+  changeSensorPort(*t.app, 5);
+  EXPECT_EQ(t.state().linkState, LinkState::Waiting);
+  EXPECT_EQ(t.state().givenValues, 0);
+  EXPECT_EQ(t.state().dataSource, DataSource::None);
+  EXPECT_EQ(t.state().headingState, HeadingState::None);
+}
+
 // The timers run while the confirmation is open: here the sensor sends, then falls silent
 // and the link is declared lost, all before the user answers. The change then works from the
 // state as it is after the box, not as it was before it.
@@ -507,6 +538,14 @@ TEST(PortNamesTest, MapFileNamesTheDevices) {
             "COM2=/dev/ttyACM0\n");
   EXPECT_EQ(portDevice(folder, 2), "/dev/ttyACM0");
   EXPECT_FALSE(mapPortToDevice(folder, 11, "/dev/ttyACM0"));
+
+  // A number outside 1-10 opens nothing and is named with its line.
+  const std::string outOfRange = "COM1=/dev/a\nCOM11=/dev/b\n# COM12=/dev/c\nCOM0=/dev/d\n";
+  EXPECT_EQ(parsePortMap(outOfRange), (std::map<int, std::string>{{1, "/dev/a"}}));
+  EXPECT_EQ(portMapProblems(outOfRange),
+            (std::vector<std::string>{
+                "serialports.cfg line 2: COM11 is not one of COM1 to COM10; the line is ignored",
+                "serialports.cfg line 4: COM0 is not one of COM1 to COM10; the line is ignored"}));
   // Of two lines for a port the later counts, and is the one rewritten.
   EXPECT_EQ(withPortMapped("COM1=/dev/a\n# note\nCOM1=/dev/b\n", 1, "/dev/c"),
             "COM1=/dev/a\n# note\nCOM1=/dev/c\n");
