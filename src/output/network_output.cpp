@@ -13,10 +13,14 @@ constexpr const char* kNetworkFileName = "network.cfg";
 }  // namespace
 
 void loadNetworkConfig(App& app) {
-  const std::optional<std::string> text =
+  const UserFile user =
       readOrWriteExample(app.paths.settingsFolder / kNetworkFileName, networkFileTemplate());
-  if (!text) return;
-  const NetworkFile file = parseNetworkFile(*text);
+  if (!user.unreadable.empty()) {
+    addTimedStatusLine(app, std::string(" Configs/") + kNetworkFileName + ": " + user.unreadable +
+                                "; network output off");
+  }
+  if (!user.text) return;
+  const NetworkFile file = parseNetworkFile(*user.text);
   reportFileProblems(app, kNetworkFileName, file.errors);
   app.networkConfig.merge(file.config);
 }

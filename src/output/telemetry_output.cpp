@@ -110,9 +110,14 @@ bool readableByOthers(const std::string& path) {
 }  // namespace
 
 void loadTelemetryConfig(App& app) {
-  if (const std::optional<std::string> text = readOrWriteExample(
-          app.paths.settingsFolder / kTelemetryFileName, telemetryFileTemplate())) {
-    const TelemetryFile file = parseTelemetryFile(*text);
+  const UserFile user =
+      readOrWriteExample(app.paths.settingsFolder / kTelemetryFileName, telemetryFileTemplate());
+  if (!user.unreadable.empty()) {
+    addTimedStatusLine(app, std::string(" Configs/") + kTelemetryFileName + ": " + user.unreadable +
+                                "; telemetry off");
+  }
+  if (user.text) {
+    const TelemetryFile file = parseTelemetryFile(*user.text);
     reportFileProblems(app, kTelemetryFileName, file.errors);
     app.telemetryConfig = file.config;
   }
@@ -129,7 +134,10 @@ bool startTelemetry(App& app) {
   session.port = config.brokerPort();
   const std::string name =
       config.name.empty() ? installationNameFromHost(localHostName()) : config.name;
-  session.clientId = "uhmnav-" + name;
+  // The broker keeps one session per client id: two machines cloned with the same host name
+  // would take each other's and fire each other's last will.
+  const std::string tag = machineTag();
+  session.clientId = "uhmnav-" + name + (tag.empty() ? "" : "-" + tag);
   session.user = config.user;
   session.tls = config.tls;
   session.caFile = config.caFile;
@@ -149,6 +157,7 @@ bool startTelemetry(App& app) {
     if (readableByOthers(config.passwordFile)) {
       say(app, "the password file " + config.passwordFile + " can be read by others: chmod 600 it");
     }
+    if (!config.tls) say(app, "password sent in clear: enable TLS");
   }
 
   std::string error;

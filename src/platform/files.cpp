@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -92,11 +93,35 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::optional<std::string> readOrWriteExample(const std::filesystem::path& path,
-                                              std::string_view example) {
-  std::optional<std::string> text = readWholeFile(path);
-  if (!text) static_cast<void>(replaceFileMakingFolder(path, example));
-  return text;
+UserFile readOrWriteExample(const std::filesystem::path& path, std::string_view example) {
+  UserFile file;
+  // Opened once, so the reason it cannot be read is the reason of this very attempt.
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    const int reason = errno;
+    if (reason == ENOENT) {
+      static_cast<void>(replaceFileMakingFolder(path, example));
+    } else {
+      file.unreadable = std::strerror(reason);
+    }
+    return file;
+  }
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(in, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      file.unreadable = std::strerror(errno);  // a folder, or a disk that fails
+      ::close(in);
+      return file;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(in);
+  file.text = std::move(text);
+  return file;
 }
 
 }  // namespace uhm

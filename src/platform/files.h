@@ -26,9 +26,15 @@ namespace uhm {
 // The whole content of a file; nothing when it cannot be opened.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
+// A file the user edits, as read: its text, or why it could not be read ("Permission denied");
+// neither when it does not exist.
+struct UserFile {
+  std::optional<std::string> text;
+  std::string unreadable;
+};
 // The content of a file the user edits. When there is none, `example` is written in its place
-// for them to edit (a failure to write it only means no example) and nothing is returned.
-std::optional<std::string> readOrWriteExample(const std::filesystem::path& path,
-                                              std::string_view example);
+// for them to edit (a failure to write it only means no example). A file that exists but
+// cannot be read is the user's all the same: it is left as it is and the reason returned.
+UserFile readOrWriteExample(const std::filesystem::path& path, std::string_view example);
 
 }  // namespace uhm

@@ -3,6 +3,7 @@
 // publisher's worker keeps.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -224,6 +225,7 @@ TEST_F(TelemetryTest, ThePasswordComesFromItsFileAndIsNeverShown) {
   EXPECT_TRUE(statusListHas(" MQTT: the password file " + passwordFile.string() +
                             " can be read by others: chmod 600 it"));
   EXPECT_TRUE(statusListHas(" as user uhmnav under uhmnav/rov-2/"));
+  EXPECT_TRUE(statusListHas(" MQTT: password sent in clear: enable TLS"));
   for (const std::string& line : statusLines())
     EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
   for (const std::string& line : t.kit.traces)
@@ -237,6 +239,52 @@ TEST_F(TelemetryTest, ThePasswordComesFromItsFileAndIsNeverShown) {
   EXPECT_FALSE(second.running());
   EXPECT_TRUE(hasStatusLine(
       without, " MQTT: the password file /nonexistent/mqtt.password cannot be read; not started"));
+}
+
+// Two machines cloned with one host name must not share a client id (the broker would hand
+// each the other's session and fire its last will); one machine keeps its id at every start.
+TEST_F(TelemetryTest, TheClientIdIsTheMachinesOwnAndKeptAcrossStarts) {
+  t.start();
+  ASSERT_TRUE(publisher.running());
+  const std::string tag = machineTag();
+  EXPECT_EQ(publisher.session.clientId, "uhmnav-rov-2" + (tag.empty() ? "" : "-" + tag));
+
+  const auto idFile = t.home / "machine-id";
+  std::filesystem::create_directories(t.home);
+  std::ofstream(idFile) << "4c4c4544004e3510804cb4c04f4e3232\n";
+  const std::string first = machineTagOf(idFile);
+  EXPECT_EQ(first.size(), 8u);
+  EXPECT_EQ(machineTagOf(idFile), first);
+  std::ofstream(idFile) << "9d2ab8f1c3e24d51a0a7be5f1e6c0d44\n";
+  EXPECT_NE(machineTagOf(idFile), first);
+  EXPECT_EQ(machineTagOf(t.home / "no-such-id"), "");
+}
+
+// A configuration file that exists but cannot be read is the user's: it is not replaced by
+// the example, and the status list says why telemetry is off.
+// (The superuser reads every file: for it, a folder in the file's place stands for one.)
+TEST_F(TelemetryTest, AnUnreadableFileIsLeftAloneAndNamed) {
+  t.app->telemetryOverrides = {};
+  const auto file = t.app->paths.settingsFolder / "mqtt.cfg";
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) {
+    std::filesystem::create_directories(file);
+  } else {
+    writeConfig("broker = 10.1.1.1\n");
+    ::chmod(file.c_str(), 0);
+  }
+  t.start();
+  EXPECT_FALSE(publisher.running());
+  if (superuser) {
+    EXPECT_TRUE(statusListHas(" Configs/mqtt.cfg: Is a directory; telemetry off"));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    return;
+  }
+  ::chmod(file.c_str(), 0600);
+  EXPECT_TRUE(statusListHas(" Configs/mqtt.cfg: Permission denied; telemetry off"));
+  std::ifstream kept(file);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+            "broker = 10.1.1.1\n");
 }
 
 TEST_F(TelemetryTest, TheConnectionsNewsReachesTheStatusListAndTheGoodbyeEndsIt) {
