@@ -183,7 +183,10 @@ TEST(TelemetryBrokerTest, AGatewayPublishesTheDecodedStateAndGoesOfflineWhenKill
   const auto statuses = onTopic(office.messages(), "uhmnav/ship-1/status");
   const SteadyTime told = statuses.back().arrival;
   EXPECT_EQ(statuses.back().payload, "offline");
+  // No sooner than the keep-alive allows, and within three keep-alives of it (a busy machine
+  // takes its time, but a will that waits for ever is a fault).
   EXPECT_GT(told - cut, 4s);
+  EXPECT_LT(told - cut, 15s) << broker.log();
   ::kill(static_cast<pid_t>(again.process.processId()), SIGKILL);
   again.process.waitForFinished(5000);
   EXPECT_EQ(offlineCount(), 2u);
@@ -391,6 +394,14 @@ TEST(TelemetryBrokerTest, TheRightPasswordConnectsAndAWrongOneIsToldOnce) {
     ++refusals;
   }
   EXPECT_EQ(refusals, 1u) << wrong;
+  // Told once, but tried again and again: the broker turned it away more than once.
+  const std::string log = broker.log();
+  std::size_t turnedAway = 0;
+  for (std::size_t at = log.find("not authorised"); at != std::string::npos;
+       at = log.find("not authorised", at + 1)) {
+    ++turnedAway;
+  }
+  EXPECT_GE(turnedAway, 3u) << log;
   EXPECT_EQ(wrong.find(" MQTT: connected"), std::string::npos) << wrong;
   EXPECT_EQ(countOf(onTopic(office.messages(), "uhmnav/wrong/status"), "online", false), 0u);
   for (const std::string* text : {&right, &wrong, &wrongTrace}) {
@@ -480,6 +491,31 @@ TEST(TelemetryBrokerTest, TlsConnectsWhenTheBrokersCertificateIsVouchedForAndOnl
   for (const fs::path& home : homes)
     fs::remove_all(home);
   fs::remove_all(stranger);
+}
+
+// A certificate from the trusted authority, but for another host: not the broker asked for.
+TEST(TelemetryBrokerTest, TlsRefusesACertificateIssuedForAnotherHost) {
+  test::MosquittoBroker::Options tls;
+  tls.tls = true;
+  tls.certificateHost = "broker.fleet.example";
+  test::MosquittoBroker broker(tls);
+  std::string error;
+  ASSERT_TRUE(broker.start(error)) << error;
+  const fs::path home = freshHome("uhmnav-mqtt-other-host");
+  writeTelemetryFile(home, "broker = 127.0.0.1:" + std::to_string(broker.port()) +
+                               "\ntls = on\nca-file = " + broker.caFile().string() + "\n");
+  Gateway gateway(home, QStringList{"--demo", "urt"});
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < 3000)
+    gateway.process.waitForReadyRead(50);
+  gateway.process.terminate();
+  gateway.process.waitForFinished(10000);
+  const std::string output = gateway.output();
+  EXPECT_EQ(output.find(" MQTT: connected"), std::string::npos) << output << broker.log();
+  EXPECT_NE(output.find(" cannot be reached (TLS: certificate verify failed)"), std::string::npos)
+      << output;
+  fs::remove_all(home);
 }
 
 TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {

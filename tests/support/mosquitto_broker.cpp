@@ -74,17 +74,20 @@ bool run(const std::vector<std::string>& arguments, const std::filesystem::path&
 
 }  // namespace
 
-bool makeTestCertificates(const std::filesystem::path& folder, std::string& error) {
+bool makeTestCertificates(const std::filesystem::path& folder, std::string& error,
+                          const std::string& host) {
   const std::string f = folder.string() + "/";
   const std::filesystem::path output = folder / "openssl.log";
-  std::ofstream(folder / "server.ext") << "subjectAltName=IP:127.0.0.1\n";
+  const bool address = host.find_first_not_of("0123456789.") == std::string::npos;
+  std::ofstream(folder / "server.ext")
+      << "subjectAltName=" << (address ? "IP:" : "DNS:") << host << "\n";
   // Elliptic-curve keys: made in a millisecond, where RSA takes a good part of a second.
   const std::vector<std::vector<std::string>> steps = {
       {UHM_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
        "-nodes", "-keyout", f + "ca.key", "-out", f + "ca.pem", "-days", "2", "-subj",
        "/CN=uhmnav test authority"},
       {UHM_OPENSSL, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-       "-keyout", f + "server.key", "-out", f + "server.csr", "-subj", "/CN=127.0.0.1"},
+       "-keyout", f + "server.key", "-out", f + "server.csr", "-subj", "/CN=" + host},
       {UHM_OPENSSL, "x509", "-req", "-in", f + "server.csr", "-CA", f + "ca.pem", "-CAkey",
        f + "ca.key", "-CAcreateserial", "-out", f + "server.pem", "-days", "2", "-extfile",
        f + "server.ext"},
@@ -113,7 +116,8 @@ MosquittoBroker::MosquittoBroker(const Options& options) : port_(freeLocalPort()
   if (::geteuid() == 0) config << "user root\n";
   if (options.tls) {
     std::string error;
-    if (!makeTestCertificates(folder_, error)) throw std::runtime_error(error);
+    if (!makeTestCertificates(folder_, error, options.certificateHost))
+      throw std::runtime_error(error);
     config << "cafile " << (folder_ / "ca.pem").string() << "\n"
            << "certfile " << (folder_ / "server.pem").string() << "\n"
            << "keyfile " << (folder_ / "server.key").string() << "\n";

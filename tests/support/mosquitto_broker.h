@@ -15,7 +15,8 @@ class MosquittoBroker {
   struct Options {
     std::string user;  // with a password: only this user may connect
     std::string password;
-    bool tls = false;  // TLS only, with a certificate for 127.0.0.1 signed by caFile()
+    bool tls = false;  // TLS only, with a certificate for certificateHost signed by caFile()
+    std::string certificateHost = "127.0.0.1";  // an address, or a host name
   };
   MosquittoBroker() : MosquittoBroker(Options{}) {}
   explicit MosquittoBroker(const Options& options);
@@ -41,8 +42,9 @@ class MosquittoBroker {
   pid_t pid_ = -1;
 };
 
-// A certificate authority of its own in `folder` (ca.pem, ca.key) and a certificate for the
-// address 127.0.0.1 signed by it (server.pem, server.key), made with the openssl tool.
-bool makeTestCertificates(const std::filesystem::path& folder, std::string& error);
+// A certificate authority of its own in `folder` (ca.pem, ca.key) and a certificate for `host`
+// (an address or a host name) signed by it (server.pem, server.key), made with the openssl tool.
+bool makeTestCertificates(const std::filesystem::path& folder, std::string& error,
+                          const std::string& host = "127.0.0.1");
 
 }  // namespace uhm::test
