@@ -33,7 +33,9 @@ void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects) {
   drawPanelLamps(app);
   updateSystemAlarm(app);
   if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
-  takeCalibrationSample(app);  // only while acquiring or verifying
+  // Only a frame with a heading is a sample: a page or a table record read during a swing
+  // would file the last heading at its own, later arrival.
+  if (effects.newHeading) takeCalibrationSample(app);  // only while acquiring or verifying
 }
 
 }  // namespace uhm

@@ -276,8 +276,7 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int value) {
       return;
     case BuildTableButton: {
       buildLookupTable(app);
-      const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration,
-                                            app.calibrationPreferences.referenceLatencyMs);
+      const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration);
       app.kit.trace(verdict.text);
       addTimedStatusEvent(app, StatusEvent::CalibrationVerdict, verdict.text);
       reportDeviation(app, app.state.pcLut);

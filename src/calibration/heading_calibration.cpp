@@ -143,6 +143,7 @@ void startAcquisition(App& app) {
   a.samplesTaken = 0;
   a.fastSamples = 0;
   a.byDirection = {};
+  a.latencyMs = app.calibrationPreferences.referenceLatencyMs;
   s.pendingSamples.count = 0;
   for (auto& slot : a.samples)
     slot.fill(0.0f);
@@ -165,14 +166,29 @@ constexpr std::int64_t kLongestWaitMs = 200;
 
 constexpr double kLeastDirectedTurn = 1.0;  // degrees a second: slower is no direction
 
-// The rate the reference turned at between its two sentences kept; 0 with only one.
-double referenceTurnRate(const ReferenceHeading& reference) {
-  if (reference.stampedCount < 2) return 0.0;
-  const StampedHeading& earlier = reference.stamped[0];
-  const StampedHeading& later = reference.stamped[1];
-  if (later.ms <= earlier.ms) return 0.0;
-  return wrap180(static_cast<double>(later.heading) - static_cast<double>(earlier.heading)) *
-         1000.0 / static_cast<double>(later.ms - earlier.ms);
+// Sentences further apart than this from the moment they are to tell the reference at, on
+// either side, bracket a dropout: interpolating across it would guess seconds of a turn.
+constexpr std::int64_t kLongestBracketMs = 250;
+
+// The two sentences around a moment: the index of the later one in the history, or nothing
+// when the moment is before the oldest or after the newest.
+std::optional<std::size_t> laterAround(const ReferenceHeading& reference, std::int64_t ms) {
+  const auto count = static_cast<std::size_t>(reference.stampedCount);
+  for (std::size_t i = count; i-- > 1;) {
+    if (reference.stamped[i - 1].ms <= ms && ms <= reference.stamped[i].ms) return i;
+  }
+  return std::nullopt;
+}
+
+// The rate the reference turned at around a moment; 0 where nothing brackets it.
+double referenceTurnRate(const ReferenceHeading& reference, std::int64_t ms) {
+  const std::optional<std::size_t> later = laterAround(reference, ms);
+  if (!later) return 0.0;
+  const StampedHeading& after = reference.stamped[*later];
+  const StampedHeading& before = reference.stamped[*later - 1];
+  if (after.ms <= before.ms) return 0.0;
+  return wrap180(static_cast<double>(after.heading) - static_cast<double>(before.heading)) *
+         1000.0 / static_cast<double>(after.ms - before.ms);
 }
 
 // One uHM heading filed under the reference heading's whole degree, and beside it, for the
@@ -220,18 +236,18 @@ void fileWaitingSamples(App& app) {
   // A sentence told late arrives that much later still.
   const std::int64_t wait =
       kLongestWaitMs + std::max(0, app.calibrationPreferences.referenceLatencyMs);
-  const double rate = referenceTurnRate(reference);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < pending.count; ++i) {
     const StampedHeading sample = pending.samples[i];
     const bool sentenceAfter =
-        reference.valid == 1 && reference.stampedCount > 0 && sample.ms <= reference.stamped[1].ms;
+        reference.valid == 1 && reference.stampedCount > 0 &&
+        sample.ms <= reference.stamped[static_cast<std::size_t>(reference.stampedCount - 1)].ms;
     if (sentenceAfter) {
-      // Taken only when the sentence after it came within the wait, and one before it is kept.
+      // Taken only when sentences close to it on both sides are kept.
       const std::optional<float> at = referenceAt(reference, sample.ms);
-      if (at && reference.stamped[1].ms - sample.ms <= kLongestWaitMs) {
+      if (at) {
         if (s.calibration.state == 1) {
-          fileSample(app, *at, sample.heading, rate);
+          fileSample(app, *at, sample.heading, referenceTurnRate(reference, sample.ms));
         } else if (s.verification.state == 1) {
           fileVerificationSample(app, *at, sample.heading);
         }
@@ -247,17 +263,21 @@ void fileWaitingSamples(App& app) {
 
 std::optional<float> referenceAt(const ReferenceHeading& reference, std::int64_t ms) {
   if (reference.valid != 1 || reference.stampedCount == 0) return std::nullopt;
-  const StampedHeading& later = reference.stamped[1];
-  if (ms > later.ms) return std::nullopt;  // wait for the sentence after it
-  if (ms == later.ms) return later.heading;
-  if (reference.stampedCount < 2) return std::nullopt;
-  const StampedHeading& earlier = reference.stamped[0];
-  if (ms < earlier.ms) return std::nullopt;
+  const StampedHeading& newest =
+      reference.stamped[static_cast<std::size_t>(reference.stampedCount - 1)];
+  if (ms > newest.ms) return std::nullopt;  // wait for the sentence after it
+  if (ms == newest.ms) return newest.heading;
+  const std::optional<std::size_t> later = laterAround(reference, ms);
+  if (!later) return std::nullopt;
+  const StampedHeading& after = reference.stamped[*later];
+  const StampedHeading& before = reference.stamped[*later - 1];
+  if (ms - before.ms > kLongestBracketMs || after.ms - ms > kLongestBracketMs) return std::nullopt;
+  if (after.ms == before.ms) return after.heading;
   const double turn =
-      wrap180(static_cast<double>(later.heading) - static_cast<double>(earlier.heading));
+      wrap180(static_cast<double>(after.heading) - static_cast<double>(before.heading));
   const double fraction =
-      static_cast<double>(ms - earlier.ms) / static_cast<double>(later.ms - earlier.ms);
-  double heading = static_cast<double>(earlier.heading) + fraction * turn;
+      static_cast<double>(ms - before.ms) / static_cast<double>(after.ms - before.ms);
+  double heading = static_cast<double>(before.heading) + fraction * turn;
   if (heading < 0.0) heading += 360.0;
   if (heading >= 360.0) heading -= 360.0;
   return static_cast<float>(heading);
@@ -268,11 +288,13 @@ void noteReferenceHeading(App& app, float heading) {
   reference.heading = heading;
   reference.valid = 1;
   reference.age = 0;
-  reference.stamped[0] = reference.stamped[1];
+  if (reference.stampedCount == static_cast<std::int32_t>(kReferenceHistory)) {  // the oldest goes
+    std::copy(reference.stamped.begin() + 1, reference.stamped.end(), reference.stamped.begin());
+    --reference.stampedCount;
+  }
   // Stamped with the moment it tells: its arrival less the reference's latency.
-  reference.stamped[1] = {
+  reference.stamped[static_cast<std::size_t>(reference.stampedCount++)] = {
       heading, app.clock.monotonicMilliseconds() - app.calibrationPreferences.referenceLatencyMs};
-  reference.stampedCount = std::min(reference.stampedCount + 1, 2);
   fileWaitingSamples(app);
 }
 

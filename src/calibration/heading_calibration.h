@@ -27,18 +27,19 @@ void startAcquisition(App& app);
 [[nodiscard]] bool stopAcquisition(App& app);
 int missingBins(const CalibrationAcquisition& acquisition);
 
-// After a good frame while acquiring or verifying: the uHM heading and its arrival wait for
-// the reference sentence after them, and are filed under the reference interpolated to the
-// frame's arrival (across 359/0) from the two sentences around it; a frame older than the
-// sentences kept, or still without a later sentence 200 ms after it arrived (and the
-// reference's latency besides), is not taken.
+// After a uHM frame that carries its heading, while acquiring or verifying: the heading and
+// its arrival wait for the reference sentence after them, and are filed under the reference
+// interpolated to the frame's arrival (across 359/0) from the two sentences around it; a frame
+// older than the sentences kept, one whose sentences around it are more than 250 ms from it,
+// or one still without a later sentence 200 ms after it arrived (and the reference's latency
+// besides), is not taken.
 void takeCalibrationSample(App& app);
 // A reference sentence taken: stamped with the moment it tells (its arrival less the
 // reference's latency), and the samples waiting for it filed.
 void noteReferenceHeading(App& app, float heading);
-// The reference at a moment, interpolated from the two sentences around it (at or after the
-// only one kept, exactly then); nothing for a moment after the last sentence or before the
-// older one.
+// The reference at a moment, interpolated from the two sentences around it (at the newest,
+// exactly then); nothing for a moment after the newest sentence, before the oldest kept, or
+// between two sentences either of which is more than 250 ms from it.
 std::optional<float> referenceAt(const ReferenceHeading& reference, std::int64_t ms);
 // Reads reference-heading sentences from the calibration port.
 void readReferenceHeading(App& app);

@@ -314,8 +314,7 @@ void saveDeviationCard(App& app) {
   if (s.pcLut.valid != 1) return;
   std::vector<std::string> warnings;
   if (s.calibration.state == 2) {
-    const std::string verdict =
-        judgeTable(s.pcLut, s.calibration, app.calibrationPreferences.referenceLatencyMs).text;
+    const std::string verdict = judgeTable(s.pcLut, s.calibration).text;
     for (std::size_t at = verdict.find("WARNING"); at != std::string::npos;
          at = verdict.find("WARNING", at + 1)) {
       warnings.push_back(verdict.substr(at, verdict.find(';', at) - at));

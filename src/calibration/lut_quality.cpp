@@ -25,8 +25,7 @@ double averageAround(const CalibrationAcquisition& a, std::size_t bin) {
 
 }  // namespace
 
-LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition,
-                      int latencySetMs) {
+LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition) {
   LutVerdict verdict;
   double sumOfSquares = 0;
   for (const std::int16_t entry : table.entries) {
@@ -75,7 +74,7 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
     verdict.text += "; WARNING: " + std::to_string(verdict.longestThinRun) +
                     " neighbouring bins hold only the minimum of samples";
   }
-  verdict.text += referenceLatencyText(acquisition, latencySetMs);
+  verdict.text += referenceLatencyText(acquisition, acquisition.latencyMs);
   return verdict;
 }
 

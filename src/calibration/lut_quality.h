@@ -27,10 +27,9 @@ inline constexpr int kSuspiciousThinRun = 5;           // bins
 // that disagree with each other (a reference that jumped, a turn too fast for the link).
 inline constexpr double kSuspiciousResidual = 1.0;  // degrees RMS
 
-// `latencySetMs`: the reference latency the samples were taken with, for the latency the
-// acquisition itself shows when it turned both ways.
-LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition,
-                      int latencySetMs = 0);
+// The latency the acquisition itself shows when it turned both ways is told against the one
+// its samples were filed with.
+LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition);
 
 // Per reference bin, the heading error left when the table corrects the bin's average uHM
 // heading, in degrees (wrapped to -180..180); nothing for a bin without samples.

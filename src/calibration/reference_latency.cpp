@@ -1,6 +1,9 @@
 #include "calibration/reference_latency.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "protocol/calibration_preferences.h"
 
 namespace uhm {
 namespace {
@@ -37,8 +40,11 @@ std::string referenceLatencyText(const CalibrationAcquisition& acquisition, int 
   std::string text =
       "; the reference appears " + std::to_string(rounded) + " ms " + (seen < 0 ? "early" : "late");
   if (std::fabs(*residual) > kWorthSettingMs) {
-    text += " (latency set: " + std::to_string(latencySetMs) + " ms; set " + (seen < 0 ? "-" : "") +
-            std::to_string(rounded) + " ms and calibrate again)";
+    // Advice the latency control can take: its nearest end when the reference is further off.
+    const long advised = std::clamp(std::lround(seen), static_cast<long>(kLeastReferenceLatencyMs),
+                                    static_cast<long>(kMostReferenceLatencyMs));
+    text += " (latency set: " + std::to_string(latencySetMs) + " ms; set " +
+            std::to_string(advised) + " ms and calibrate again)";
   }
   return text;
 }

@@ -5,7 +5,8 @@
 namespace uhm {
 
 struct FrameEffects {
-  bool recovered = false;  // the first good frame after a loss, or the first of the run
+  bool recovered = false;   // the first good frame after a loss, or the first of the run
+  bool newHeading = false;  // it carried the sensor's heading (a data frame, not a page)
 };
 
 }  // namespace uhm

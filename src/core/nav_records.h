@@ -28,15 +28,18 @@ struct StampedHeading {
   std::int64_t ms = 0;
 };
 
+inline constexpr std::size_t kReferenceHistory = 64;
 struct ReferenceHeading {
   float heading = 0.0f;
   std::int32_t valid = 0;
   std::int32_t age = 5;  // seconds since the last sentence, stops at 5
   std::string line;      // bytes of the sentence coming in
-  // The last two sentences taken, the older first: a uHM frame that arrived between them is
-  // filed under the reference interpolated to its own arrival.
-  std::array<StampedHeading, 2> stamped{};
-  std::int32_t stampedCount = 0;  // 0-2
+  // The sentences of the last seconds, the oldest first: a uHM frame is filed under the
+  // reference interpolated to its own moment between the two sentences around it. Kept for
+  // more than a second, so a reference that tells its moment before the uHM does (a negative
+  // latency) still has the sentences that bracket a frame when the frame comes.
+  std::array<StampedHeading, kReferenceHistory> stamped{};
+  std::int32_t stampedCount = 0;  // 0 to kReferenceHistory, the newest last
 };
 
 // uHM headings of an acquisition waiting for the reference after them (at most 200 ms, and

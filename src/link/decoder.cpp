@@ -465,6 +465,7 @@ struct FrameHandling {
   std::uint8_t type;
   std::span<std::uint8_t> (*store)(NavState&);
   void (*decode)(App&);  // nullptr: kept only (the uMK calibration's reports are read there)
+  bool carriesHeading = false;
 };
 
 template <auto Store>
@@ -487,12 +488,14 @@ const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
      [](App& app) {
        Decoding(app, app.state.uhmStdFrame).uhmPacket(false);
        followHeading(app.state);
-     }},
+     },
+     true},
     {kUhmExtendedData, whole<&NavState::uhmExtFrame>,
      [](App& app) {
        Decoding(app, app.state.uhmExtFrame).uhmPacket(true);
        followHeading(app.state);
-     }},
+     },
+     true},
     {kLookUpTable, whole<&NavState::lutFrame>, nullptr},
     {kFrameC0, whole<&NavState::frameC0>, nullptr},
     {kShortSensorData,
@@ -504,7 +507,8 @@ const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
      [](App& app) {
        Decoding(app, app.state.sensorFrame).sensorPacket();
        followHeading(app.state);
-     }},
+     },
+     true},
     {kFrameD0, whole<&NavState::frameD0>, nullptr},
     {kFrameD1, whole<&NavState::frameD1>, nullptr},
     {kEepromSystem, whole<&NavState::eepromSystemFrame>,
@@ -537,7 +541,9 @@ std::span<std::uint8_t> lastFrameStore(NavState& s, std::uint8_t type) {
 FrameEffects decodeFrame(App& app, std::uint8_t type) {
   const FrameHandling* handling = handlingOf(type);
   if (handling != nullptr && handling->decode != nullptr) handling->decode(app);
-  return commonTail(app);
+  FrameEffects effects = commonTail(app);
+  effects.newHeading = handling != nullptr && handling->carriesHeading;
+  return effects;
 }
 
 }  // namespace uhm

@@ -53,6 +53,9 @@ struct CalibrationAcquisition {
   std::int32_t samplesTaken = 0;
   std::int32_t fastSamples = 0;  // taken while the vessel turned faster than kFastTurn
   std::array<TurnDirectionSums, 2> byDirection{};  // clockwise, anticlockwise
+  // The reference latency the samples were filed with, kept at Start: the setting may have
+  // changed by the time the table is built.
+  std::int32_t latencyMs = 0;
 };
 
 // A verification swing: one more full turn once a table is in the uHM, its headings filed into

@@ -144,7 +144,7 @@ RunResult calibrate(const RunSetup& setup) {
          click(kHeadingCalForm, StartStopButton);  // stop: "Data Acquisition Completed"
          click(kHeadingCalForm, BuildTableButton);
          result.built = s.pcLut;
-         result.verdict = judgeTable(s.pcLut, s.calibration, setup.latencySetMs);
+         result.verdict = judgeTable(s.pcLut, s.calibration);
          click(kHeadingCalForm, TableManagementButton);
          click(kLutManagementForm, PcToRamButton);
          click(kLutManagementForm, ReadTablesButton);

@@ -11,6 +11,7 @@
 
 #include "calibration/calibration_form_controls.h"
 #include "calibration/heading_calibration.h"
+#include "calibration/lut_quality.h"
 #include "calibration/reference_latency.h"
 #include "calibration_fixture.h"
 #include "core/form_names.h"
@@ -130,6 +131,52 @@ TEST_F(CalibrationTurnsTest, TheLatencySetIsTakenOffTheSentences) {
       EXPECT_LT(std::fabs(off), 0.65) << bin;
     }
   }
+}
+
+// A reference that tells its moment before the uHM (a negative latency): each frame's
+// sentences came before it, and the sentences kept still bracket it.
+TEST_F(CalibrationTurnsTest, ANegativeLatencyFillsEveryBin) {
+  referenceLateMs = -100;
+  t.app->calibrationPreferences.referenceLatencyMs = -100;
+  startAcquisition(*t.app);
+  turn(15.0, 96.0, [](double) { return 0.0; });
+  static_cast<void>(stopAcquisition(*t.app));
+  const CalibrationAcquisition& a = t.state().calibration;
+  EXPECT_EQ(missingBins(a), 0);
+  for (std::size_t bin = 0; bin < kCalibrationBins; bin += 45) {
+    for (int i = 0; i < a.binCount[bin]; ++i) {
+      double off = a.samples[static_cast<std::size_t>(i)][bin] - static_cast<double>(bin);
+      if (off > 180) off -= 360;
+      if (off < -180) off += 360;
+      EXPECT_LT(std::fabs(off), 0.65) << bin;
+    }
+  }
+}
+
+// The verdict tells the latency against the one the samples were filed with, not the one set
+// by the time of the build; and it never advises a latency the control cannot take.
+TEST_F(CalibrationTurnsTest, TheVerdictJudgesTheLatencyTheSamplesWereFiledWith) {
+  referenceLateMs = 40;
+  startAcquisition(*t.app);
+  turn(15.0, 48.0);
+  turn(-15.0, 48.0);
+  static_cast<void>(stopAcquisition(*t.app));
+  t.app->calibrationPreferences.referenceLatencyMs = 40;  // set between Stop and Build
+  const std::string told = judgeTable(LutTable{}, t.state().calibration).text;
+  EXPECT_NE(told.find("; the reference appears 40 ms late (latency set: 0 ms; set 40 ms and "
+                      "calibrate again)"),
+            std::string::npos)
+      << told;
+
+  referenceLateMs = 1300;  // beyond the control's 1000 ms
+  t.app->calibrationPreferences.referenceLatencyMs = 0;
+  startAcquisition(*t.app);
+  turn(15.0, 48.0);
+  turn(-15.0, 48.0);
+  static_cast<void>(stopAcquisition(*t.app));
+  EXPECT_NE(referenceLatencyText(t.state().calibration, 0).find("; set 1000 ms and"),
+            std::string::npos)
+      << referenceLatencyText(t.state().calibration, 0);
 }
 
 TEST_F(CalibrationTurnsTest, TheLatencyIsKeptInItsFileAndADamagedOneIsSaid) {

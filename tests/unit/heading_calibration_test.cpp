@@ -18,6 +18,8 @@
 #include "calibration_fixture.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
+#include "frames.h"
+#include "protocol/frame_types.h"
 #include "setup/setup_form_controls.h"
 
 namespace uhm {
@@ -139,7 +141,19 @@ TEST(ReferenceAtTest, InterpolatesBetweenTheTwoSentencesAroundAMoment) {
   }
   reference.stamped = {StampedHeading{40.0f, 1100}, StampedHeading{30.0f, 1200}};  // backwards
   EXPECT_NEAR(*referenceAt(reference, 1150), 35.0f, 1e-4);
-  reference.stampedCount = 1;  // only the later one
+  // Sentences kept for longer than two: the pair around the moment is found.
+  reference.stamped = {StampedHeading{10.0f, 1000}, StampedHeading{11.0f, 1050},
+                       StampedHeading{12.0f, 1100}, StampedHeading{13.0f, 1150}};
+  reference.stampedCount = 4;
+  EXPECT_NEAR(*referenceAt(reference, 1025), 10.5f, 1e-4);
+  EXPECT_NEAR(*referenceAt(reference, 1125), 12.5f, 1e-4);
+  // A dropout between two sentences: no guess across it.
+  reference.stamped = {StampedHeading{10.0f, 1000}, StampedHeading{40.0f, 1600}};
+  reference.stampedCount = 2;
+  EXPECT_FALSE(referenceAt(reference, 1300));
+  EXPECT_FALSE(referenceAt(reference, 1100));  // 100 ms after one, 500 before the other
+  reference.stamped = {StampedHeading{30.0f, 1200}};
+  reference.stampedCount = 1;  // only one
   EXPECT_EQ(referenceAt(reference, 1200), 30.0f);
   EXPECT_FALSE(referenceAt(reference, 1150));
   reference.valid = 0;
@@ -170,6 +184,7 @@ TEST_F(HeadingCalibrationTest, AFrameIsFiledUnderTheReferenceOfItsOwnArrival) {
   EXPECT_EQ(acquisition().binCount[12], 1);
   EXPECT_EQ(acquisition().binCount[10], 0);  // not the sentence before it
 
+  sentence(1140, 20.0f);
   frame(1150, 20.0f);
   frame(1380, 21.0f);  // the first has waited too long by now
   sentence(1390, 22.0f);
@@ -182,6 +197,20 @@ TEST_F(HeadingCalibrationTest, AFrameIsFiledUnderTheReferenceOfItsOwnArrival) {
   frame(1400, 23.0f);
   sentence(1450, 24.0f);  // the first sentence after the silence brackets nothing before it
   EXPECT_EQ(acquisition().samplesTaken, 2);
+}
+
+// Only frames that carry the uHM's heading are samples: an EEPROM page or a table record read
+// during an acquisition would file the last heading at its own, later arrival.
+TEST_F(HeadingCalibrationTest, OnlyFramesWithAHeadingAreSamples) {
+  goodUhm();
+  startAcquisition(*t.app);
+  t.ports.feedSensor(test::makeFrame(kEepromSystem, {}));
+  t.ticks(kReceiveTimer, 1);
+  goodUhm();
+  EXPECT_EQ(t.state().pendingSamples.count, 0u);
+  t.ports.feedSensor(test::makeFrame(kUhmStandardData, {0x10, 0x27}));
+  t.ticks(kReceiveTimer, 1);
+  EXPECT_EQ(t.state().pendingSamples.count, 1u);
 }
 
 TEST_F(HeadingCalibrationTest, StopTellsWhetherEveryBinHasItsMinimum) {
