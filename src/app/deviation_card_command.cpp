@@ -45,8 +45,7 @@ int writeDeviationCardCommand(const std::string& tablePath, const std::string& o
     if (!text) return fail(tablePath + ": cannot be read");
     const CsvImport import = parseLutCsv(*text);
     if (import.result != CsvImportResult::Imported) {
-      return fail(tablePath + ": not a table's CSV file: " +
-                  (import.trace.empty() ? std::string("no lines") : import.trace.back()));
+      return fail(tablePath + ": not a table's CSV file: " + csvRefusalText(import));
     }
     // A CSV carries no description of its own: the card names the file.
     clearLutTable(table, std::filesystem::path(tablePath).filename().string().c_str());

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +10,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace uhm {
 namespace {
@@ -106,6 +106,15 @@ void removeIfFile(QFile& file) {
   if (QFileInfo(file.fileName()).isFile()) file.remove();
 }
 
+// The locale paper sizes follow, in the order POSIX gives the variables.
+std::string paperLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool writeDeviationCardPdf(const DeviationCard& card, const std::string& path, std::string& error) {
@@ -115,8 +124,8 @@ bool writeDeviationCardPdf(const DeviationCard& card, const std::string& path, s
     return false;
   }
   QPdfWriter writer(&file);
-  const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-  writer.setPageSize(QPageSize(inches ? QPageSize::Letter : QPageSize::A4));
+  writer.setPageSize(
+      QPageSize(localeUsesLetterPaper(paperLocaleName()) ? QPageSize::Letter : QPageSize::A4));
   writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
   writer.setResolution(kDotsPerInch);
   writer.setTitle("Deviation Card");

@@ -1,5 +1,5 @@
 // The deviation card drawn on one PDF page with Qt's own PDF writer: A4, or Letter where the
-// system's locale measures in inches.
+// paper locale (LC_ALL, LC_PAPER, then LANG) is of a country that uses Letter.
 #pragma once
 
 #include <string>

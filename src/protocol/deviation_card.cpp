@@ -1,8 +1,21 @@
 #include "protocol/deviation_card.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace uhm {
+
+bool localeUsesLetterPaper(const std::string& localeName) {
+  const std::size_t underscore = localeName.find('_');
+  if (underscore == std::string::npos) return false;
+  const std::string territory = localeName.substr(underscore + 1, 2);
+  // The territories whose paper is US Letter, as the Unicode locale data lists them.
+  static constexpr std::array<const char*, 14> kLetter = {"BZ", "CA", "CL", "CO", "CR", "GT", "MX",
+                                                          "NI", "PA", "PH", "PR", "SV", "US", "VE"};
+  return std::any_of(kLetter.begin(), kLetter.end(),
+                     [&](const char* code) { return territory == code; });
+}
 
 DeviationCard deviationCard(const LutTable& table, std::int32_t uhmSerialNumber,
                             const LocalDateTime& when, std::vector<std::string> warnings) {

@@ -28,6 +28,12 @@ struct DeviationCard {
   std::vector<std::string> warnings;         // the verdict's, when the table was just built
 };
 
+// Whether a locale's paper is Letter rather than A4: the territory of a locale name
+// ("en_CA.UTF-8", "es_MX", "fil_PH@euro") among the countries that use Letter (the US, Canada,
+// Mexico, the Philippines, and Central and South American neighbours); A4 for every other and
+// for a name without a territory ("C", "POSIX").
+bool localeUsesLetterPaper(const std::string& localeName);
+
 // uhmSerialNumber -1: not known.
 DeviationCard deviationCard(const LutTable& table, std::int32_t uhmSerialNumber,
                             const LocalDateTime& when, std::vector<std::string> warnings = {});

@@ -1,6 +1,8 @@
 #include "protocol/lut_codecs.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +12,13 @@ namespace uhm {
 namespace {
 
 constexpr double kLargestCorrection = 30.0;  // degrees, either way
+
+// As short as it goes ("13", "31.5"), the same in every locale.
+std::string shortNumber(double value) {
+  std::array<char, 32> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), written.ptr);
+}
 
 // The lines of a text as a line reader gives them: split at LF, a CR before it dropped, and
 // no empty line after a final line end.
@@ -50,7 +59,10 @@ CsvImport parseLutCsv(std::string_view text) {
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string_view line = lines[n];
     const auto fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    import.lines = n + 1;
     if (fields != 2) {
+      import.badLine = n + 1;
+      import.badValue = static_cast<double>(fields);
       import.trace.push_back("OOPS! wrong number of elements in line " + std::to_string(n) +
                              " - We read " + std::to_string(fields) + " Not 2");
       import.result = CsvImportResult::NotTwoFields;
@@ -70,20 +82,52 @@ CsvImport parseLutCsv(std::string_view text) {
   }
   import.trace.push_back("Correct LUT file size read");
   for (std::size_t k = 0; k < read.size(); ++k) {
+    import.badLine = k + 1;
     if (std::nearbyint(read[k].index) != static_cast<double>(k)) {
+      import.badValue = read[k].index;
       import.result = CsvImportResult::WrongIndex;
       return import;
     }
     const double correction = read[k].correction;
     if (!(correction >= -kLargestCorrection && correction <= kLargestCorrection)) {
+      import.badValue = correction;
       import.result = CsvImportResult::OutOfRange;
       return import;
     }
     // Degrees to tenths, exact halves to the even neighbour.
     import.entries[k] = static_cast<std::int16_t>(std::nearbyint(correction * 10.0));
   }
+  import.badLine = 0;
   import.result = CsvImportResult::Imported;
   return import;
+}
+
+std::string csvRefusalText(const CsvImport& import) {
+  const std::string line = "line " + std::to_string(import.badLine);
+  switch (import.result) {
+    case CsvImportResult::Imported:
+      return {};
+    case CsvImportResult::NotTwoFields:
+      return line + " has " + shortNumber(import.badValue) +
+             " fields, not 2";
+    case CsvImportResult::TooManyLines:
+      return "more than " + std::to_string(kLutEntries) + " lines";
+    case CsvImportResult::TooFewLines:
+      return import.lines == 0
+                 ? "no lines"
+                 : std::to_string(import.lines) + (import.lines == 1 ? " line" : " lines") +
+                       ", not " + std::to_string(kLutEntries);
+    case CsvImportResult::WrongIndex:
+      return line + " gives the index " + shortNumber(import.badValue) + " where " +
+             std::to_string(import.badLine - 1) + " belongs";
+    case CsvImportResult::OutOfRange:
+      return line + ": the correction " + shortNumber(import.badValue) + " is outside -" +
+             shortNumber(kLargestCorrection) + " to " + shortNumber(kLargestCorrection) +
+             " degrees";
+    case CsvImportResult::NoFile:
+      break;
+  }
+  return "not read";
 }
 
 std::string lutCsvText(const LutTable& table) {

@@ -28,10 +28,17 @@ struct CsvImport {
   CsvImportResult result = CsvImportResult::NoFile;
   std::array<std::int16_t, kLutEntries> entries{};  // tenths of a degree; only on Imported
   std::vector<std::string> trace;                   // the import's diagnostic lines
+  std::size_t lines = 0;    // the lines read (up to the one that decided a refusal)
+  std::size_t badLine = 0;  // on a refusal by one line: its number, from 1
+  double badValue = 0;      // and the index or correction it gave
 };
 
 // 360 lines "index,correction in degrees" (-30 to 30); the first failing line decides.
 CsvImport parseLutCsv(std::string_view text);
+// Why a CSV file was refused, in words that name the cause: "359 lines, not 360", "line 12
+// gives the index 13 where 11 belongs", "line 5: the correction 31.5 is outside -30 to 30
+// degrees". Empty for an import that succeeded.
+std::string csvRefusalText(const CsvImport& import);
 // The export: line k is " k, correction" in degrees with one decimal (" 0, 1.5", " 1,-0.3"),
 // CR LF after each: what parseLutCsv reads back as the same table.
 std::string lutCsvText(const LutTable& table);

@@ -33,5 +33,17 @@ TEST(DeviationCardTest, NamesTheUnitTheTimeAndTheTableAndRowsEvery15Degrees) {
   EXPECT_EQ(deviationCard(LutTable{}, -1, when).serial, "uHM serial number unknown");
 }
 
+// Letter where the country uses it, not only where the measures are American.
+TEST(DeviationCardTest, LetterPaperForTheCountriesThatUseIt) {
+  for (const char* letter :
+       {"en_US.UTF-8", "en_CA.UTF-8", "fr_CA", "es_MX.UTF-8", "fil_PH", "es_CO.UTF-8", "es_PR"}) {
+    EXPECT_TRUE(localeUsesLetterPaper(letter)) << letter;
+  }
+  for (const char* a4 : {"en_GB.UTF-8", "de_DE@euro", "nb_NO.UTF-8", "C", "POSIX", "C.UTF-8", "",
+                         "en_AU", "es_ES"}) {
+    EXPECT_FALSE(localeUsesLetterPaper(a4)) << a4;
+  }
+}
+
 }  // namespace
 }  // namespace uhm

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "calibration/lut_build.h"
 #include "file_contents.h"
@@ -57,6 +58,23 @@ TEST(LutCsvTest, ImportResultsForEachKindOfFault) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(parseLutCsv(c.text).result, c.result) << c.what;
+}
+
+// A refusal names its real cause: how many lines, which line, and what it gave.
+TEST(LutCsvTest, EachRefusalNamesItsCause) {
+  const std::pair<std::string, std::string> cases[] = {
+      {csv("0").substr(0, csv("0").size() - 7), "359 lines, not 360"},
+      {"0,1.0\r\n", "1 line, not 360"},
+      {"", "no lines"},
+      {csv("0") + "360,0\r\n", "more than 360 lines"},
+      {"uHM heading,correction,degrees\r\n" + csv("0"), "line 1 has 3 fields, not 2"},
+      {csv("0", 200, "200,30.01"), "line 201: the correction 30.01 is outside -30 to 30 degrees"},
+      {csv("0", 5, "5,-31.5"), "line 6: the correction -31.5 is outside -30 to 30 degrees"},
+      {csv("0", 7, "8,0"), "line 8 gives the index 8 where 7 belongs"},
+      {csv("0"), ""},
+  };
+  for (const auto& [text, told] : cases)
+    EXPECT_EQ(csvRefusalText(parseLutCsv(text)), told);
 }
 
 TEST(LutCsvTest, CorrectionsAreDegreesRoundedToTenthsWithHalvesToEven) {
