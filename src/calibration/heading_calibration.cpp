@@ -149,6 +149,7 @@ void startAcquisition(App& app) {
     slot.fill(0.0f);
   s.pcLut.entries.fill(0);
   s.pcLut.valid = 0;
+  s.builtLut = LutTable{};
   a.state = 1;
   sendCalibrationMode(app, true);
 }

@@ -313,7 +313,10 @@ void saveDeviationCard(App& app) {
   const NavState& s = app.state;
   if (s.pcLut.valid != 1) return;
   std::vector<std::string> warnings;
-  if (s.calibration.state == 2) {
+  const bool builtFromThisAcquisition = s.builtLut.valid == 1 &&
+                                        s.builtLut.entries == s.pcLut.entries &&
+                                        s.builtLut.description == s.pcLut.description;
+  if (s.calibration.state == 2 && builtFromThisAcquisition) {
     const std::string verdict = judgeTable(s.pcLut, s.calibration).text;
     for (std::size_t at = verdict.find("WARNING"); at != std::string::npos;
          at = verdict.find("WARNING", at + 1)) {

@@ -176,6 +176,9 @@ struct NavState {
 
   // --- correction tables and calibration ---
   LutTable pcLut{};
+  // The table the last Build made of the acquisition in hand: the acquisition's warnings
+  // belong on a card only while the PC table is still this one.
+  LutTable builtLut{};
   LutTable ramLut{};
   LutTable flashLut{};
   CalibrationAcquisition calibration{};

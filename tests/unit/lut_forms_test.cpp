@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -178,6 +179,47 @@ TEST_F(LutFormsTest, TheDeviationCardOfThePcTableGoesToTheDocumentWriter) {
   t.kit.click(kHeadingCalForm, DeviationCardButton);
   EXPECT_EQ(lastBoxTitle(), "Save Failed!");
   EXPECT_NE(t.kit.boxes.back().text.find("disk full"), std::string::npos);
+}
+
+// The acquisition's warnings go on the card of the table built from it, and not on the card
+// of a table loaded after the build.
+TEST_F(LutFormsTest, TheCardCarriesTheWarningsOnlyOfTheTableBuiltFromTheAcquisition) {
+  cardWritten = {};
+  t.app->writeDeviationCard = [](const DeviationCard& card, const std::string&, std::string&) {
+    ++cardWritten.calls;
+    cardWritten.card = card;
+    return true;
+  };
+  // A whole acquisition, every sample taken in a fast turn: a warning of its own.
+  CalibrationAcquisition& a = t.state().calibration;
+  for (std::size_t bin = 0; bin < kCalibrationBins; ++bin) {
+    a.binCount[bin] = a.minimumPerBin;
+    for (int i = 0; i < a.minimumPerBin; ++i)
+      a.samples[static_cast<std::size_t>(i)][bin] = static_cast<float>(bin);
+  }
+  a.samplesTaken = a.fastSamples = 3 * kCalibrationBins;
+  a.state = 2;
+  t.kit.click(kHeadingCalForm, BuildTableButton);
+  ASSERT_EQ(t.state().pcLut.valid, 1);
+  answer((t.home / "built.pdf").string());
+  t.kit.click(kHeadingCalForm, DeviationCardButton);
+  ASSERT_EQ(cardWritten.calls, 1);
+  const std::vector<std::string>& warned = cardWritten.card.warnings;
+  EXPECT_TRUE(std::any_of(warned.begin(), warned.end(), [](const std::string& w) {
+    return w.find("WARNING: the vessel turned faster") == 0;
+  }));
+
+  const std::string file = (t.home / "other.LUT").string();
+  t.state().pcLut = table;
+  answer(file);
+  t.kit.click(kLutFileForm, SaveLutButton);
+  answer(file);
+  t.kit.click(kLutFileForm, LoadLutButton);
+  ASSERT_EQ(lastBoxTitle(), "LUT File Loaded OK");
+  answer((t.home / "loaded.pdf").string());
+  t.kit.click(kHeadingCalForm, DeviationCardButton);
+  ASSERT_EQ(cardWritten.calls, 2);
+  EXPECT_TRUE(cardWritten.card.warnings.empty());
 }
 
 // A name typed without an extension gets the one of its kind; a name with one keeps it.
