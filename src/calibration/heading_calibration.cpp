@@ -144,6 +144,9 @@ void startAcquisition(App& app) {
   a.fastSamples = 0;
   a.byDirection = {};
   a.latencyMs = app.calibrationPreferences.referenceLatencyMs;
+  a.errorSum = {};
+  a.errorCount = {};
+  a.tableSentToRam = false;
   s.pendingSamples.count = 0;
   for (auto& slot : a.samples)
     slot.fill(0.0f);
@@ -203,6 +206,8 @@ void fileSample(App& app, float referenceHeading, float uhmHeading, double refer
   a.samples[static_cast<std::size_t>(a.binNext[b])][b] = uhmHeading;
   a.binNext[b] = (a.binNext[b] + 1) % kCalibrationSlots;
   ++a.samplesTaken;
+  a.errorSum[b] += wrap180(static_cast<double>(uhmHeading) - static_cast<double>(referenceHeading));
+  ++a.errorCount[b];
   if (std::fabs(s.turnRate.degreesPerSecond) > kFastTurn) ++a.fastSamples;
   if (std::fabs(referenceRate) >= kLeastDirectedTurn) {
     TurnDirectionSums& sums = a.byDirection[referenceRate > 0 ? 0 : 1];

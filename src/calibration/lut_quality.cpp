@@ -96,8 +96,8 @@ std::array<std::optional<double>, kCalibrationBins> acquisitionErrors(
     const CalibrationAcquisition& acquisition) {
   std::array<std::optional<double>, kCalibrationBins> errors{};
   for (std::size_t bin = 0; bin < errors.size(); ++bin) {
-    if (acquisition.binCount[bin] > 0) {
-      errors[bin] = averageAround(acquisition, bin) - static_cast<double>(bin);
+    if (acquisition.errorCount[bin] > 0) {
+      errors[bin] = acquisition.errorSum[bin] / acquisition.errorCount[bin];
     }
   }
   return errors;

@@ -36,8 +36,9 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
 std::array<std::optional<double>, kCalibrationBins> residualErrors(
     const LutTable& table, const CalibrationAcquisition& acquisition);
 
-// Per reference bin, the uHM's mean error in the acquisition (uHM minus reference, degrees),
-// before any table; nothing for a bin without samples.
+// Per reference bin, the uHM's mean error in the acquisition (uHM minus the reference at each
+// sample's moment, degrees, as a verification swing measures it), before any table; nothing for
+// a bin without samples.
 std::array<std::optional<double>, kCalibrationBins> acquisitionErrors(
     const CalibrationAcquisition& acquisition);
 

@@ -33,6 +33,7 @@ void sendPcLut(App& app) {
   if (table.valid != 1) return;
   const LutFrame frame = encodeLutFrame(table, LutKind::ToUhm);
   app.ports.writeBytes(PortSlot::Sensor, frame);
+  app.state.calibration.tableSentToRam = true;
 }
 
 void copyRamLutToPc(App& app) {

@@ -123,7 +123,9 @@ VerificationFigures judgeVerification(const VerificationSwing& swing,
   const Spread before = spreadOf(acquisitionErrors(acquisition));
   figures.rmsAfter = after.rms;
   figures.largestAfter = after.largest;
-  figures.beforeKnown = before.bins > 0;
+  // Before and after compare only when a table went to the uHM in between; otherwise the
+  // swing saw the heading as the acquisition did.
+  figures.beforeKnown = before.bins > 0 && acquisition.tableSentToRam;
   figures.rmsBefore = before.rms;
   figures.largestBefore = before.largest;
   char line[200];
@@ -135,6 +137,10 @@ VerificationFigures judgeVerification(const VerificationSwing& swing,
     std::snprintf(line, sizeof line, "; before the table %.2f deg RMS, largest %+.2f deg",
                   before.rms, before.largest);
     figures.text += line;
+  } else if (before.bins > 0) {
+    figures.text +=
+        "; no table was sent to the uHM since the acquisition: this is the heading "
+        "as the uHM corrects it without a new table";
   } else {
     figures.text += "; no acquisition to compare with";
   }

@@ -56,6 +56,12 @@ struct CalibrationAcquisition {
   // The reference latency the samples were filed with, kept at Start: the setting may have
   // changed by the time the table is built.
   std::int32_t latencyMs = 0;
+  // Per bin, the uHM's error against the reference interpolated to each sample's moment (uHM
+  // minus reference), measured as a verification swing measures it.
+  std::array<double, kCalibrationBins> errorSum{};
+  std::array<std::int32_t, kCalibrationBins> errorCount{};
+  // A table went to the uHM's RAM after this acquisition: a swing then verifies it.
+  bool tableSentToRam = false;
 };
 
 // A verification swing: one more full turn once a table is in the uHM, its headings filed into

@@ -245,9 +245,22 @@ TEST_F(CalibrationTurnsTest, AVerificationSwingReportsTheErrorLeftAgainstTheErro
   turn(15.0, 96.0);
   t.kit.click(kHeadingCalForm, StartStopButton);
   t.kit.click(kHeadingCalForm, BuildTableButton);
-  const CalibrationAcquisition acquired = t.state().calibration;
   const LutTable table = t.state().pcLut;
+  // Without a table in the uHM a swing verifies nothing new, and says so.
+  t.kit.click(kHeadingCalForm, VerifyButton);
+  turn(15.0, 25.0);
+  ASSERT_EQ(t.state().verification.state, 2);
+  const std::vector<std::string> untabled = statusLinesWith("Verification swing: error left");
+  ASSERT_EQ(untabled.size(), 1u);
+  EXPECT_NE(untabled[0].find("; no table was sent to the uHM since the acquisition"),
+            std::string::npos)
+      << untabled[0];
+  EXPECT_EQ(untabled[0].find("before the table"), std::string::npos);
 
+  t.kit.click(kHeadingCalForm, TableManagementButton);
+  t.kit.click(kLutManagementForm, PcToRamButton);
+  t.kit.click(kLutManagementForm, ManagementCloseButton);
+  const CalibrationAcquisition acquired = t.state().calibration;
   t.kit.click(kHeadingCalForm, VerifyButton);
   EXPECT_EQ(t.kit.text(kHeadingCalForm, VerifyButton), "Stop Verifying");
   EXPECT_FALSE(t.kit.control(kHeadingCalForm, StartStopButton)->enabled);
@@ -261,8 +274,9 @@ TEST_F(CalibrationTurnsTest, AVerificationSwingReportsTheErrorLeftAgainstTheErro
   EXPECT_EQ(t.kit.text(kHeadingCalForm, VerifyButton), "Verify Look-up Table");
   EXPECT_TRUE(t.kit.control(kHeadingCalForm, StartStopButton)->enabled);
 
-  const std::vector<std::string> report = statusLinesWith("Verification swing: error left");
-  ASSERT_EQ(report.size(), 1u);
+  const std::vector<std::string> reports = statusLinesWith("Verification swing: error left");
+  ASSERT_EQ(reports.size(), 2u);
+  const std::vector<std::string> report = {reports[1]};
   double after = 9, largestAfter = 9, before = 0, largestBefore = 0;
   int degrees = 0;
   ASSERT_EQ(std::sscanf(report[0].c_str() + report[0].find("left"),
@@ -274,8 +288,8 @@ TEST_F(CalibrationTurnsTest, AVerificationSwingReportsTheErrorLeftAgainstTheErro
   EXPECT_NEAR(after, 0.1 / std::sqrt(2.0), 0.03);
   EXPECT_LE(std::fabs(largestAfter), 0.15);
   EXPECT_GE(degrees, 300);  // a frame every 0.75 degrees lands on most of them
-  // Before, each sample counts against its bin's middle: up to half a degree more.
-  EXPECT_NEAR(before, std::sqrt((9.0 + 2.25) / 2.0), 0.15);
+  // Before, as after, each sample against the reference of its own moment: the compass's error.
+  EXPECT_NEAR(before, std::sqrt((9.0 + 2.25) / 2.0), 0.01) << report[0];
   EXPECT_NEAR(largestBefore, -4.5, 0.5);  // at 270
   EXPECT_EQ(t.state().calibration.binCount, acquired.binCount);
   EXPECT_EQ(t.state().pcLut.entries, table.entries);
