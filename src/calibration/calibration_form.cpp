@@ -87,7 +87,7 @@ void plotFittedCurve(App& app) {
   app.kit.refreshCanvas(kForm, TablesCanvas);
 }
 
-// Errors per degree as broken lines: a degree without one breaks the line.
+// Corrections left per compass degree as broken lines: a degree without one breaks the line.
 void plotErrors(App& app, const std::array<std::optional<double>, kCalibrationBins>& errors,
                 int colour) {
   std::vector<CanvasPoint> run;
@@ -109,14 +109,16 @@ void plotErrors(App& app, const std::array<std::optional<double>, kCalibrationBi
 
 // After a complete acquisition, the error the PC table leaves on the acquired headings, in
 // white: a flat line on the middle row says the table does its work. After a verification
-// swing, the error the uHM has left with its table, in light red.
+// swing, the error the uHM has left with its table, in light red. Both as the tables show a
+// correction (what is still to add), along the compass heading as the tables are drawn.
 void plotResiduals(App& app) {
   const NavState& s = app.state;
   if (s.pcLut.valid == 1 && s.calibration.state == 2) {
-    plotErrors(app, residualErrors(s.pcLut, s.calibration), kResidualColour);
+    plotErrors(app, byCompassDegree(residualLeftOvers(s.pcLut, s.calibration)), kResidualColour);
   }
   if (s.verification.state == 2) {
-    plotErrors(app, verificationErrors(s.verification), kVerificationColour);
+    plotErrors(app, byCompassDegree(verificationLeftOvers(s.verification, s.pcLut)),
+               kVerificationColour);
   }
 }
 

@@ -92,6 +92,33 @@ std::array<std::optional<double>, kCalibrationBins> residualErrors(
   return residuals;
 }
 
+std::array<std::optional<double>, kCalibrationBins> byCompassDegree(
+    const std::vector<LeftOver>& leftOvers) {
+  std::array<double, kCalibrationBins> sum{};
+  std::array<int, kCalibrationBins> count{};
+  for (const LeftOver& left : leftOvers) {
+    auto degree = static_cast<int>(std::nearbyint(left.compassHeading)) % kCalibrationBins;
+    if (degree < 0) degree += kCalibrationBins;
+    sum[static_cast<std::size_t>(degree)] += left.correction;
+    ++count[static_cast<std::size_t>(degree)];
+  }
+  std::array<std::optional<double>, kCalibrationBins> curve{};
+  for (std::size_t degree = 0; degree < curve.size(); ++degree) {
+    if (count[degree] > 0) curve[degree] = sum[degree] / count[degree];
+  }
+  return curve;
+}
+
+std::vector<LeftOver> residualLeftOvers(const LutTable& table,
+                                        const CalibrationAcquisition& acquisition) {
+  std::vector<LeftOver> leftOvers;
+  const auto residuals = residualErrors(table, acquisition);
+  for (std::size_t bin = 0; bin < residuals.size(); ++bin) {
+    if (residuals[bin]) leftOvers.push_back({averageAround(acquisition, bin), *residuals[bin]});
+  }
+  return leftOvers;
+}
+
 std::array<std::optional<double>, kCalibrationBins> acquisitionErrors(
     const CalibrationAcquisition& acquisition) {
   std::array<std::optional<double>, kCalibrationBins> errors{};

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app.h"
 #include "protocol/lut_table.h"
@@ -35,6 +36,19 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
 // heading, in degrees (wrapped to -180..180); nothing for a bin without samples.
 std::array<std::optional<double>, kCalibrationBins> residualErrors(
     const LutTable& table, const CalibrationAcquisition& acquisition);
+
+// A correction still to be made, as the tables' curves show corrections: degrees to add to the
+// uHM's heading (reference minus uHM), at the compass heading the table is looked up with.
+struct LeftOver {
+  double compassHeading = 0;  // degrees
+  double correction = 0;      // degrees
+};
+// The left-overs as one curve: per whole compass degree, the mean of those that fall on it.
+std::array<std::optional<double>, kCalibrationBins> byCompassDegree(
+    const std::vector<LeftOver>& leftOvers);
+// What the table leaves on the acquired headings, drawn as a correction.
+std::vector<LeftOver> residualLeftOvers(const LutTable& table,
+                                        const CalibrationAcquisition& acquisition);
 
 // Per reference bin, the uHM's mean error in the acquisition (uHM minus the reference at each
 // sample's moment, degrees, as a verification swing measures it), before any table; nothing for

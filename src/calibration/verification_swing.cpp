@@ -116,6 +116,21 @@ std::array<std::optional<double>, kCalibrationBins> verificationErrors(
   return errors;
 }
 
+std::vector<LeftOver> verificationLeftOvers(const VerificationSwing& swing, const LutTable& table) {
+  std::vector<LeftOver> leftOvers;
+  const auto errors = verificationErrors(swing);
+  for (std::size_t bin = 0; bin < errors.size(); ++bin) {
+    if (!errors[bin]) continue;
+    const double shown = static_cast<double>(bin) + *errors[bin];
+    auto degree = static_cast<int>(std::nearbyint(shown)) % kCalibrationBins;
+    if (degree < 0) degree += kCalibrationBins;
+    const double correction =
+        table.valid == 1 ? table.entries[static_cast<std::size_t>(degree)] / 10.0 : 0.0;
+    leftOvers.push_back({shown - correction, -*errors[bin]});
+  }
+  return leftOvers;
+}
+
 VerificationFigures judgeVerification(const VerificationSwing& swing,
                                       const CalibrationAcquisition& acquisition) {
   VerificationFigures figures;

@@ -6,7 +6,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "calibration/lut_quality.h"
 #include "core/app.h"
 
 namespace uhm {
@@ -30,6 +32,9 @@ void fileVerificationSample(App& app, float referenceHeading, float uhmHeading);
 // Per degree of the reference, the uHM's mean error in the swing; nothing where it took none.
 std::array<std::optional<double>, kCalibrationBins> verificationErrors(
     const VerificationSwing& swing);
+// What the swing found left, drawn as a correction still to make (reference minus uHM) at the
+// compass heading: the uHM's corrected heading less the table's correction there.
+std::vector<LeftOver> verificationLeftOvers(const VerificationSwing& swing, const LutTable& table);
 VerificationFigures judgeVerification(const VerificationSwing& swing,
                                       const CalibrationAcquisition& acquisition);
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "calibration/lut_build.h"
+#include "calibration/verification_swing.h"
 
 namespace uhm {
 namespace {
@@ -111,6 +112,35 @@ TEST(LutQualityTest, LongStretchesOfFastTurningAreWarnedAbout) {
   a->samplesTaken = 1800;
   a->fastSamples = 900;
   EXPECT_NE(judgeTable(table, *a).text.find("for 50% of the samples"), std::string::npos);
+}
+
+// A uHM that reads 2 degrees high is drawn the same way whether the table's residual or a
+// verification swing found it: as the correction still to make (-2) at the compass heading the
+// table is looked up with (the reference's degree plus 2), as the tables' own curves are drawn.
+TEST(LutQualityTest, LeftOversAreDrawnWithTheCorrectionsSignAlongTheCompassHeading) {
+  const auto a = acquired(2.0f);
+  const auto residual = byCompassDegree(residualLeftOvers(LutTable{}, *a));
+  VerificationSwing swing;
+  for (std::size_t bin = 0; bin < kCalibrationBins; ++bin) {
+    swing.errorSum[bin] = 2.0;
+    swing.count[bin] = 1;
+  }
+  const auto swung = byCompassDegree(verificationLeftOvers(swing, LutTable{}));
+  for (const std::size_t degree : {2u, 100u, 359u, 1u}) {
+    ASSERT_TRUE(residual[degree]) << degree;
+    ASSERT_TRUE(swung[degree]) << degree;
+    EXPECT_NEAR(*residual[degree], -2.0, 0.05) << degree;
+    EXPECT_NEAR(*swung[degree], -2.0, 1e-9) << degree;
+  }
+  // With a table in the uHM, the swing's heading is the corrected one: its compass heading is
+  // that less the table's correction.
+  LutTable table;
+  table.valid = 1;
+  table.entries.fill(-20);  // -2 degrees everywhere
+  swing.errorSum.fill(0.5);
+  const auto withTable = byCompassDegree(verificationLeftOvers(swing, table));
+  ASSERT_TRUE(withTable[102]);  // reference 100, shown 100.5, compass 102.5 (to even: 102)
+  EXPECT_NEAR(*withTable[102], -0.5, 1e-9);
 }
 
 }  // namespace
