@@ -44,6 +44,7 @@
 #include "platform/file_dialog_filters.h"
 #include "platform/palette.h"
 #include "platform/qt_controls.h"
+#include "platform/qt_palette_dialogs.h"
 #include "platform/qt_picture_store.h"
 #include "platform/work_timing.h"
 
@@ -970,8 +971,10 @@ std::optional<std::string> chosen(const QString& path, const FileDialogSpec& dia
 std::optional<std::string> QtKit::openFileDialog(std::string_view formName,
                                                  const FileDialogSpec& dialog) {
   Form* form = findForm(formName);
+  PaletteIconProvider icons(d_->palette);
   QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title),
                       dialogStart(dialog), dialogFilters(dialog.filters));
+  followDisplayPalette(chooser, d_->palette, icons);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(dialog.acceptNewName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   chooser.setDefaultSuffix(QString::fromUtf8(
@@ -985,8 +988,10 @@ std::optional<std::string> QtKit::openFileDialog(std::string_view formName,
 std::optional<std::string> QtKit::saveFileDialog(std::string_view formName,
                                                  const FileDialogSpec& dialog) {
   Form* form = findForm(formName);
+  PaletteIconProvider icons(d_->palette);
   QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title),
                       dialogStart(dialog), dialogFilters(dialog.filters));
+  followDisplayPalette(chooser, d_->palette, icons);
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setDefaultSuffix(QString::fromUtf8(

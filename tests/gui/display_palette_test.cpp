@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QResource>
 #include <QTimer>
@@ -119,6 +121,42 @@ TEST_F(DisplayPaletteTest, AMessageBoxAtNightIsRedOnBlackIconAndAll) {
   static_cast<void>(
       kit.messageBox("F", "{!}The port could not be opened!", "Warning", BoxButtons::Ok));
   EXPECT_EQ(shown, "");
+}
+
+// A file dialog at night: Qt's own, in the palette, its file, folder and toolbar icons too.
+TEST_F(DisplayPaletteTest, ASaveDialogAtNightIsRedOnBlackIconsAndAll) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("uhm-night-dialog-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "Tables");
+  std::ofstream(folder / "table.LUT") << "x";
+  std::ofstream(folder / "card.pdf") << "x";
+  QtKit kit;
+  ASSERT_TRUE(kit.createForm({"F", "F", "", 200, 100, ""}));
+  kit.setDisplayPalette(DisplayPalette::Night);
+  std::string shown = "not shown";
+  QTimer::singleShot(300, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    // Qt draws a text caret by inverting what lies under it, whatever the palette: a
+    // line, blinking, that no palette reaches. The rest of the dialog is checked.
+    QImage grabbed = dialog->grab().toImage();
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+      const QRect caret =
+          edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().adjusted(-1, -1, 1, 1);
+      QPainter blank(&grabbed);
+      blank.fillRect(QRect(edit->mapTo(dialog, caret.topLeft()), caret.size()), Qt::black);
+    }
+    shown = firstDaylight(grabbed);
+    QMetaObject::invokeMethod(dialog, "reject");
+  });
+  FileDialogSpec spec;
+  spec.title = "Save Look-up Table";
+  spec.startFolder = folder.string();
+  spec.filters = "Look-up Tables (*.lut)|*.lut|All Files (*.*)|*.*";
+  spec.defaultExtension = "LUT";
+  EXPECT_FALSE(kit.saveFileDialog("F", spec));
+  EXPECT_EQ(shown, "");
+  std::filesystem::remove_all(folder);
 }
 
 // The whole program on real widgets: started in the day palette, its palette button pressed
