@@ -150,6 +150,7 @@ void paintProgress(App& app) {
       app.kit.drawLine(kForm, ProgressCanvas, bin, 100, bin, 98, 4);
     }
   }
+  drawProgressBars(app);  // the turn so far, in the palette the canvas is now in
   app.kit.refreshCanvas(kForm, ProgressCanvas);
 }
 

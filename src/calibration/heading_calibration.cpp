@@ -123,6 +123,16 @@ void readReferenceHeading(App& app) {
   }
 }
 
+void drawProgressBars(App& app) {
+  const CalibrationAcquisition& a = app.state.calibration;
+  for (int bin = 0; bin < kCalibrationBins; ++bin) {
+    const std::int32_t count = a.binCount[static_cast<std::size_t>(bin)];
+    if (count == 0) continue;
+    const bool last = bin == a.lastBin && count == a.lastBinCount;
+    drawBar(app, bin, count, last ? 14 : barColour(a, count));
+  }
+}
+
 int missingBins(const CalibrationAcquisition& a) {
   int missing = 0;
   for (const std::int32_t count : a.binCount)

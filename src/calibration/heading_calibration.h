@@ -43,6 +43,9 @@ void noteReferenceHeading(App& app, float heading);
 std::optional<float> referenceAt(const ReferenceHeading& reference, std::int64_t ms);
 // Reads reference-heading sentences from the calibration port.
 void readReferenceHeading(App& app);
+// Every bin's progress bar as it stands, the one filled last in yellow: after its canvas was
+// painted again (another palette).
+void drawProgressBars(App& app);
 // Redraws the calibration form's live values.
 void refreshCalibrationForm(App& app);
 

@@ -8,7 +8,7 @@
 
 namespace uhm {
 
-// The main window's key for the next palette.
+// The key for the next palette, in every window of the program.
 inline constexpr int kPaletteFunctionKey = 9;
 
 void loadDisplayPalette(App& app);

@@ -18,7 +18,7 @@ void createMainWindowControls(App& app) {
   for (const ControlSpec& control : mainWindowControls())
     kit.addControl(kMainForm, control);
   kit.setText(kMainForm, VersionLabel, app.state.versionText);
-  kit.addFunctionKey(kMainForm, kPaletteFunctionKey, PaletteButton);
+  kit.addProgramFunctionKey(kMainForm, kPaletteFunctionKey, PaletteButton);
 
   const std::filesystem::path logo = app.paths.programFolder / "clientlogo.bmp";
   std::error_code error;

@@ -58,6 +58,7 @@ class HeadlessKit final : public Kit {
   int reportRowCount(std::string_view, int) const override { return 0; }
   void addAccelerator(std::string_view, int, int) override {}
   void addFunctionKey(std::string_view, int, int) override {}
+  void addProgramFunctionKey(std::string_view, int, int) override {}
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   void dropOldestListLines(std::string_view formName, int controlId, int count) override;
   int listLineCount(std::string_view formName, int controlId) const override;

@@ -180,6 +180,9 @@ class Kit {
   virtual void addAccelerator(std::string_view formName, int functionKey, int controlId) = 0;
   // The same for the function key alone, without Ctrl.
   virtual void addFunctionKey(std::string_view formName, int functionKey, int controlId) = 0;
+  // The same in every window of the program, the form's own disabled or not: a key that must
+  // work from wherever the user is (dimming the screen at night).
+  virtual void addProgramFunctionKey(std::string_view formName, int functionKey, int controlId) = 0;
 
   // List box: lines are appended at the end, and only the oldest are ever dropped; scrolling
   // shows the last one.

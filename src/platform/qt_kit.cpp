@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -269,6 +270,7 @@ struct QtKit::State {
   DisplayPalette palette = DisplayPalette::Day;
   std::optional<QPalette> dayApplicationPalette;  // the style's, before any other palette
   QString dayStyle;                               // the style the program started with
+  std::unique_ptr<QObject> programKeys;           // the filter of the program's function keys
 };
 
 QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
@@ -287,6 +289,7 @@ QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
 }
 
 QtKit::~QtKit() {
+  d_->programKeys.reset();  // a deleted filter takes itself off the application
   // The application outlives the kit: it gets back the look it had.
   if (d_->dayApplicationPalette) {
     QApplication::setStyle(d_->dayStyle);
@@ -819,6 +822,46 @@ void QtKit::addAccelerator(std::string_view formName, int functionKey, int contr
 
 void QtKit::addFunctionKey(std::string_view formName, int functionKey, int controlId) {
   addShortcut(formName, functionKey, false, controlId);
+}
+
+namespace {
+
+// Function keys of the whole program: seen by the application before any window, so they work
+// in every window, a disabled one included, and in the dialogs over them.
+class ProgramKeys final : public QObject {
+ public:
+  explicit ProgramKeys(std::function<void(int)> pressed) : pressed_(std::move(pressed)) {}
+  std::map<int, std::pair<std::string, int>> keys;  // Qt key -> form, control
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier || !keys.contains(key->key())) return false;
+    if (!key->isAutoRepeat()) pressed_(key->key());
+    return true;  // taken: not passed on up the windows
+  }
+
+ private:
+  std::function<void(int)> pressed_;
+};
+
+}  // namespace
+
+void QtKit::addProgramFunctionKey(std::string_view formName, int functionKey, int controlId) {
+  if (functionKey < 1 || functionKey > 12) return;
+  if (d_->programKeys == nullptr) {
+    d_->programKeys = std::make_unique<ProgramKeys>([this](int qtKey) {
+      const auto& keys = static_cast<ProgramKeys*>(d_->programKeys.get())->keys;
+      const auto found = keys.find(qtKey);
+      if (found == keys.end() || d_->client == nullptr) return;
+      const auto [name, control] = found->second;
+      d_->client->formEvent(name, control, EventKind::Click, 0);
+    });
+    QApplication::instance()->installEventFilter(d_->programKeys.get());
+  }
+  static_cast<ProgramKeys*>(d_->programKeys.get())->keys[Qt::Key_F1 + functionKey - 1] = {
+      upperCaseName(formName), controlId};
 }
 
 void QtKit::addShortcut(std::string_view formName, int functionKey, bool withControl,

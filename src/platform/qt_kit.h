@@ -65,6 +65,7 @@ class QtKit final : public Kit {
   int reportRowCount(std::string_view formName, int controlId) const override;
   void addAccelerator(std::string_view formName, int functionKey, int controlId) override;
   void addFunctionKey(std::string_view formName, int functionKey, int controlId) override;
+  void addProgramFunctionKey(std::string_view formName, int functionKey, int controlId) override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   void dropOldestListLines(std::string_view formName, int controlId, int count) override;

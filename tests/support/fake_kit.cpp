@@ -404,11 +404,22 @@ void FakeKit::addFunctionKey(std::string_view formName, int functionKey, int con
   if (FakeForm* f = form(formName)) f->functionKeys[functionKey] = controlId;
 }
 
+void FakeKit::addProgramFunctionKey(std::string_view formName, int functionKey, int controlId) {
+  programFunctionKeys[functionKey] = {std::string(formName), controlId};
+}
+
 void FakeKit::pressFunctionKey(std::string_view formName, int functionKey) {
   FakeForm* f = form(formName);
   if (f == nullptr) return;
   const auto found = f->functionKeys.find(functionKey);
-  if (found != f->functionKeys.end()) event(formName, found->second, EventKind::Click, 0);
+  if (found != f->functionKeys.end()) {
+    event(formName, found->second, EventKind::Click, 0);
+    return;
+  }
+  const auto everywhere = programFunctionKeys.find(functionKey);
+  if (everywhere != programFunctionKeys.end()) {
+    event(everywhere->second.first, everywhere->second.second, EventKind::Click, 0);
+  }
 }
 
 void FakeKit::pressAccelerator(std::string_view formName, int functionKey) {

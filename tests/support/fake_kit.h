@@ -124,6 +124,7 @@ class FakeKit final : public Kit {
   int reportRowCount(std::string_view formName, int controlId) const override;
   void addAccelerator(std::string_view formName, int functionKey, int controlId) override;
   void addFunctionKey(std::string_view formName, int functionKey, int controlId) override;
+  void addProgramFunctionKey(std::string_view formName, int functionKey, int controlId) override;
 
   void addListLine(std::string_view formName, int controlId, std::string_view line) override;
   void dropOldestListLines(std::string_view formName, int controlId, int count) override;
@@ -160,6 +161,8 @@ class FakeKit final : public Kit {
   void change(std::string_view formName, int controlId, int value);
   // The user presses Ctrl + the function key on the form.
   void pressAccelerator(std::string_view formName, int functionKey);
+  std::map<int, std::pair<std::string, int>> programFunctionKeys;  // key -> form, control id
+  // The key pressed on the form: its own key, or else a key of the whole program.
   void pressFunctionKey(std::string_view formName, int functionKey);
   // Delivers one tick of a main-window timer through the client; returns the hook's result.
   int tick(int timerId);

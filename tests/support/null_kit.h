@@ -44,6 +44,7 @@ class NullKit final : public Kit {
   int reportRowCount(std::string_view, int) const override { return 0; }
   void addAccelerator(std::string_view, int, int) override {}
   void addFunctionKey(std::string_view, int, int) override {}
+  void addProgramFunctionKey(std::string_view, int, int) override {}
   void addListLine(std::string_view, int, std::string_view) override {}
   void dropOldestListLines(std::string_view, int, int) override {}
   int listLineCount(std::string_view, int) const override { return 0; }

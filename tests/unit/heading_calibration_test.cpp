@@ -213,6 +213,29 @@ TEST_F(HeadingCalibrationTest, OnlyFramesWithAHeadingAreSamples) {
   EXPECT_EQ(t.state().pendingSamples.count, 1u);
 }
 
+// F9 dims the screen from the calibration form, the main window disabled behind Setup, and
+// the calibration goes on; its progress is drawn again whole in the new palette, bars and all.
+TEST_F(HeadingCalibrationTest, ThePaletteStepsFromTheCalibrationAndTheBarsAreDrawnAgain) {
+  openCalibration();
+  ASSERT_TRUE(t.kit.formExists(kHeadingCalForm));
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  sample(40.0f, 41.0f);
+  sample(40.0f, 41.0f);
+  ASSERT_EQ(acquisition().binCount[40], 2);
+  t.kit.draws.clear();
+  t.kit.pressFunctionKey(kHeadingCalForm, 9);
+  EXPECT_EQ(t.kit.displayPalette, DisplayPalette::Dusk);
+  EXPECT_TRUE(t.kit.formExists(kHeadingCalForm));
+  EXPECT_EQ(acquisition().state, 1);
+  refreshCalibrationForm(*t.app);
+  const bool barDrawn = std::any_of(t.kit.draws.begin(), t.kit.draws.end(), [](const auto& d) {
+    // The bin filled last: a yellow bar of two samples from the base line.
+    return d.canvas == ProgressCanvas && d.picture == "line" && d.x == 40 && d.y == 100 &&
+           d.height == -4 && d.colour == 14;
+  });
+  EXPECT_TRUE(barDrawn);
+}
+
 TEST_F(HeadingCalibrationTest, StopTellsWhetherEveryBinHasItsMinimum) {
   openCalibration();
   ASSERT_TRUE(t.kit.formExists(kHeadingCalForm));
