@@ -29,6 +29,17 @@ constexpr std::uint32_t mapColour(DisplayPalette palette, std::uint32_t rgb) {
   return alpha | (((brightness * kNightRedCeiling + 127) / 255) << 16);
 }
 
+// The least a mark drawn on a canvas (a line, a curve, a bar) shows at night, a little over half
+// the ceiling: mapped by its brightness alone a dark blue or red mark would fall to a tenth of
+// it, and a gap in a turn or a curve would be lost on the black. Black marks stay black.
+inline constexpr std::uint32_t kNightMarkFloor = 36;
+constexpr std::uint32_t mapMarkColour(DisplayPalette palette, std::uint32_t rgb) {
+  const std::uint32_t mapped = mapColour(palette, rgb);
+  if (palette != DisplayPalette::Night || (rgb & 0xFFFFFFu) == 0) return mapped;
+  const std::uint32_t red = (mapped >> 16) & 0xFFu;
+  return (mapped & 0xFF000000u) | ((red < kNightMarkFloor ? kNightMarkFloor : red) << 16);
+}
+
 // A widget's colour (a form's body, a caption, a list, a button, a message box) as the palette
 // shows it. At night these turn over: the light grey bodies go dark and their black texts
 // become the brightest red, so that forms are red on black as the panel is, rather than a dim

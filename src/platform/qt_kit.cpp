@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -55,6 +56,20 @@ namespace {
 // A colour drawn on a canvas, with and among the pictures.
 QColor paletteColour(DisplayPalette palette, int colour) {
   return QColor::fromRgb(static_cast<QRgb>(mapColour(palette, paletteRgb(colour))));
+}
+
+// A mark drawn on a canvas: at night never fainter than the marks' floor.
+QColor markColour(DisplayPalette palette, int colour) {
+  return QColor::fromRgb(static_cast<QRgb>(mapMarkColour(palette, paletteRgb(colour))));
+}
+
+// At night every curve is a shade of red: the curves of a canvas are told apart by their
+// dashes, each colour number its own.
+Qt::PenStyle curveStyle(DisplayPalette palette, int colour) {
+  if (palette != DisplayPalette::Night) return Qt::SolidLine;
+  constexpr std::array<Qt::PenStyle, 5> kStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                   Qt::DashDotLine, Qt::DashDotDotLine};
+  return kStyles[static_cast<std::size_t>(colour < 0 ? 0 : colour) % kStyles.size()];
 }
 
 // The classic style, which draws in the palette's colours alone, but for its focus frame: that
@@ -254,6 +269,7 @@ struct QtKit::Form {
   std::map<int, QButtonGroup*> optionGroups;  // owned by the window
   std::string background;                     // the picture it is shaped to; empty for a plain form
   bool plainBody = true;  // a form without a background picture: the light grey body
+  std::string iconName;   // its window icon's picture, shown again in a new palette
 };
 
 struct QtKit::State {
@@ -410,6 +426,13 @@ void QtKit::setDisplayPalette(DisplayPalette palette) {
   for (auto& [name, form] : d_->forms) {
     if (form->window.isNull()) continue;
     paintFormBody(*form, false);
+    if (!form->iconName.empty()) {
+      const PictureHandle icon = loadPicture(form->iconName);
+      if (const QImage* image = picture(icon)) {
+        form->window->setWindowIcon(QIcon(QPixmap::fromImage(*image)));
+      }
+      freePicture(icon);
+    }
     for (auto& [id, control] : form->controls) {
       applyColours(control);
       auto* label = qobject_cast<QLabel*>(control.widget);
@@ -552,6 +575,7 @@ void QtKit::setFormIcon(std::string_view formName, PictureHandle handle) {
   const QImage* image = picture(handle);
   if (form != nullptr && image != nullptr) {
     form->window->setWindowIcon(QIcon(QPixmap::fromImage(*image)));
+    form->iconName = d_->pictures.nameOf(handle);
   }
 }
 
@@ -936,7 +960,7 @@ void QtKit::drawLine(std::string_view formName, int canvasId, int x1, int y1, in
   if (control == nullptr || control->row.kind != ControlKind::Canvas) return;
   QImage& canvas = static_cast<CanvasWidget*>(control->widget)->image();
   QPainter painter(&canvas);
-  setUnitPen(painter, canvas, paletteColour(d_->palette, colour));
+  setUnitPen(painter, canvas, markColour(d_->palette, colour));
   painter.drawLine(x1, y1, x2, y2);
 }
 
@@ -950,7 +974,10 @@ void QtKit::drawPolyline(std::string_view formName, int canvasId,
     polygon.append(QPoint(point.x, point.y));
   QImage& canvas = static_cast<CanvasWidget*>(control->widget)->image();
   QPainter painter(&canvas);
-  setUnitPen(painter, canvas, paletteColour(d_->palette, colour));
+  setUnitPen(painter, canvas, markColour(d_->palette, colour));
+  QPen pen = painter.pen();
+  pen.setStyle(curveStyle(d_->palette, colour));
+  painter.setPen(pen);
   painter.drawPolyline(polygon);
 }
 
@@ -995,11 +1022,11 @@ QString dialogFilters(std::string_view filters) {
   return QString::fromStdString(dialogFilterText(filters));
 }
 
-QString dialogStart(const FileDialogSpec& dialog) {
-  const QString folder = QString::fromStdString(dialog.startFolder);
-  if (dialog.startName.empty()) return folder;
-  const QString name = QString::fromStdString(dialog.startName);
-  return folder.isEmpty() ? name : folder + "/" + name;
+// The filters, the folder it opens in and the name it offers.
+void startIn(QFileDialog& chooser, const FileDialogSpec& dialog) {
+  chooser.setNameFilter(dialogFilters(dialog.filters));
+  if (!dialog.startFolder.empty()) chooser.setDirectory(QString::fromStdString(dialog.startFolder));
+  if (!dialog.startName.empty()) chooser.selectFile(QString::fromStdString(dialog.startName));
 }
 
 // The path chosen, with the default extension where a typed name has none (whether or not
@@ -1015,9 +1042,10 @@ std::optional<std::string> QtKit::openFileDialog(std::string_view formName,
                                                  const FileDialogSpec& dialog) {
   Form* form = findForm(formName);
   PaletteIconProvider icons(d_->palette);
-  QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title),
-                      dialogStart(dialog), dialogFilters(dialog.filters));
+  QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title));
+  // In the palette before it reads any folder, so no icon is read in the day's colours.
   followDisplayPalette(chooser, d_->palette, icons);
+  startIn(chooser, dialog);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(dialog.acceptNewName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   chooser.setDefaultSuffix(QString::fromUtf8(
@@ -1032,9 +1060,10 @@ std::optional<std::string> QtKit::saveFileDialog(std::string_view formName,
                                                  const FileDialogSpec& dialog) {
   Form* form = findForm(formName);
   PaletteIconProvider icons(d_->palette);
-  QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title),
-                      dialogStart(dialog), dialogFilters(dialog.filters));
+  QFileDialog chooser(form != nullptr ? form->window.data() : nullptr, kitText(dialog.title));
+  // In the palette before it reads any folder, so no icon is read in the day's colours.
   followDisplayPalette(chooser, d_->palette, icons);
+  startIn(chooser, dialog);
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setDefaultSuffix(QString::fromUtf8(

@@ -1,6 +1,7 @@
 #include "platform/qt_palette_dialogs.h"
 
 #include <QAbstractButton>
+#include <QFileSystemModel>
 #include <QList>
 #include <QPixmap>
 #include <QSize>
@@ -36,6 +37,12 @@ void followDisplayPalette(QFileDialog& dialog, DisplayPalette palette, PaletteIc
   if (palette == DisplayPalette::Day) return;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setIconProvider(&icons);
+  // The folder model reads a folder's icons on a thread of its own: what it read before the
+  // provider was set comes in afterwards. Once a folder is read, its icons are taken again.
+  if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog,
+                     [files, &icons] { files->setIconProvider(&icons); });
+  }
   // The toolbar's buttons (back, forward, up, new folder, the views) carry the style's icons.
   for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
     if (!button->icon().isNull()) button->setIcon(paletteIcon(button->icon(), palette));

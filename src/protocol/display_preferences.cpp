@@ -57,7 +57,7 @@ std::string formatDisplayPreferences(const DisplayPreferences& preferences) {
   return "# How uhmnav's display looks, kept by uhmnav.\n"
          "#\n"
          "# palette: day (as drawn), dusk (half brightness) or night (red on black, for a dark\n"
-         "# bridge). F9 on the main window or its palette button steps through them.\n"
+         "# bridge). F9 in any window or the palette button steps through them.\n"
          "palette = " +
          std::string(displayPaletteName(preferences.palette)) + "\n";
 }

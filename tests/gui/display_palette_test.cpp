@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -140,7 +141,7 @@ TEST_F(DisplayPaletteTest, ASaveDialogAtNightIsRedOnBlackIconsAndAll) {
     // Qt draws a text caret by inverting what lies under it, whatever the palette: a
     // line, blinking, that no palette reaches. The rest of the dialog is checked.
     QImage grabbed = dialog->grab().toImage();
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
       const QRect caret =
           edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().adjusted(-1, -1, 1, 1);
       QPainter blank(&grabbed);
@@ -181,6 +182,8 @@ TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
   std::string nightPanel;
   std::string nightSetup = "not shown";
   std::vector<std::string> captions;
+  std::vector<std::string> keyCaptions;
+  std::string nightIcon = "not seen";
   const auto paletteButton = [&]() -> QPushButton* {
     for (QPushButton* button : kit.formWidget(kMainForm)->findChildren<QPushButton*>()) {
       const QString text = button->text();
@@ -204,6 +207,7 @@ TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
   QTimer::singleShot(1500, [&] {
     QWidget* main = kit.formWidget(kMainForm);
     nightPanel = firstDaylight(main->grab().toImage());
+    nightIcon = firstDaylight(main->windowIcon().pixmap(32, 32).toImage());
     for (QPushButton* button : main->findChildren<QPushButton*>()) {
       if (button->text() == "Setup") button->click();
     }
@@ -212,6 +216,12 @@ TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
     QWidget* setup = kit.formWidget(kSetupForm);
     ASSERT_NE(setup, nullptr);
     nightSetup = firstDaylight(setup->grab().toImage());
+    // F9 on System Setup, the main window disabled behind it: round the three palettes.
+    for (int press = 0; press < 3; ++press) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+      QApplication::sendEvent(setup, &key);
+      keyCaptions.push_back(paletteButton()->text().toStdString());
+    }
     for (QPushButton* button : setup->findChildren<QPushButton*>()) {
       if (button->text() == "Close Window") button->click();
     }
@@ -233,6 +243,8 @@ TEST_F(DisplayPaletteTest, TheWholePanelAtNightAfterThePaletteButton) {
   EXPECT_EQ(captions, (std::vector<std::string>{"Day", "Dusk", "Night"}));
   EXPECT_EQ(nightPanel, "");
   EXPECT_EQ(nightSetup, "");
+  EXPECT_EQ(nightIcon, "");
+  EXPECT_EQ(keyCaptions, (std::vector<std::string>{"Day", "Dusk", "Night"}));
   ASSERT_TRUE(kept);
   EXPECT_NE(kept->find("\npalette = night\n"), std::string::npos) << *kept;
 }

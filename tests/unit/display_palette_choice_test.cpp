@@ -10,6 +10,7 @@
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "platform/display_palette.h"
+#include "platform/palette.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -42,6 +43,23 @@ TEST(DisplayPaletteColoursTest, NightIsRedUpToAQuarterAndDuskHalfAndTheKeyStaysI
     previous = night >> 16;
   }
   EXPECT_EQ(mapColour(DisplayPalette::Night, 0xFF00FF00u) >> 24, 0xFFu);  // alpha kept
+}
+
+// Marks drawn on a canvas keep a floor at night: the calibration's red missing-bin marks and
+// short bars, its purple table curve, fell to a tenth of the ceiling and vanished on black.
+TEST(DisplayPaletteTest, EveryMarkAtNightShowsAboveTheFloorAndBlackStaysBlack) {
+  for (int colour = 1; colour < static_cast<int>(kPalette.size()); ++colour) {
+    const std::uint32_t rgb = paletteRgb(colour);
+    const std::uint32_t night = mapMarkColour(DisplayPalette::Night, rgb);
+    EXPECT_EQ(night & 0xFFFFu, 0u) << colour;
+    EXPECT_GE(night >> 16, kNightMarkFloor) << colour;
+    EXPECT_LE(night >> 16, kNightRedCeiling) << colour;
+    EXPECT_EQ(mapMarkColour(DisplayPalette::Dusk, rgb), mapColour(DisplayPalette::Dusk, rgb));
+    EXPECT_EQ(mapMarkColour(DisplayPalette::Day, rgb), rgb);
+  }
+  EXPECT_GE(kNightMarkFloor * 2, kNightRedCeiling);  // at least half the brightest
+  EXPECT_EQ(mapMarkColour(DisplayPalette::Night, paletteRgb(0)), 0u);
+  EXPECT_EQ(mapMarkColour(DisplayPalette::Night, paletteRgb(15)), 0x400000u);
 }
 
 TEST(DisplayPreferencesTest, TheFileIsReadLineByLineAndWrittenSoItReadsBack) {
