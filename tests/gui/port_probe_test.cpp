@@ -48,6 +48,22 @@ termios userTerminal(int descriptor) {
   return settings;
 }
 
+// A terminal a user's program has set up, the test holding it open as the device's end, and a
+// probe with a lock folder of its own.
+struct UsersTerminal {
+  LockFolder locks;
+  PosixPortProbe probe{{locks.path}};
+  test::PseudoTerminal line;
+  int ours = ::open(line.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  termios before = userTerminal(ours);
+  ~UsersTerminal() {
+    if (ours >= 0) ::close(ours);
+  }
+  UsersTerminal() = default;
+  UsersTerminal(const UsersTerminal&) = delete;
+  UsersTerminal& operator=(const UsersTerminal&) = delete;
+};
+
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && ::cfgetispeed(&a) == ::cfgetispeed(&b) &&
@@ -162,61 +178,51 @@ TEST(PortProbeTest, ReadsAFreeLineAndLeavesALockedOrExclusiveOneAlone) {
 // A logger, screen or a script holds the port with neither exclusive mode nor lock file: the
 // probe sees it open in /proc and touches nothing, neither its settings nor its waiting bytes.
 TEST(PortProbeTest, APortAnotherProgramHasOpenIsBusyAndUntouched) {
-  LockFolder locks;
-  PosixPortProbe probe({locks.path});
-  test::PseudoTerminal line;
-  const int ours = ::open(line.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(ours, 0);
-  const termios before = userTerminal(ours);
+  UsersTerminal u;
+  ASSERT_GE(u.ours, 0);
   // The test holds the terminal's master: its own descriptors are the device's end.
-  EXPECT_FALSE(deviceHeldOpen(line.devicePath()));
+  EXPECT_FALSE(deviceHeldOpen(u.line.devicePath()));
 
-  const Holder holder(line.devicePath());
+  const Holder holder(u.line.devicePath());
   ASSERT_TRUE(holder.started());
-  line.write({'n', 'o', 'i', 's', 'e', '\n'});
-  EXPECT_TRUE(deviceHeldOpen(line.devicePath()));
-  EXPECT_EQ(probe.availability(line.devicePath()), ProbeOpen::Busy);
-  EXPECT_EQ(probe.open(line.devicePath()), ProbeOpen::Busy);
-  EXPECT_FALSE(probe.listenAt(kEven7));
+  u.line.write({'n', 'o', 'i', 's', 'e', '\n'});
+  EXPECT_TRUE(deviceHeldOpen(u.line.devicePath()));
+  EXPECT_EQ(u.probe.availability(u.line.devicePath()), ProbeOpen::Busy);
+  EXPECT_EQ(u.probe.open(u.line.devicePath()), ProbeOpen::Busy);
+  EXPECT_FALSE(u.probe.listenAt(kEven7));
 
   termios after{};
-  ASSERT_EQ(::tcgetattr(ours, &after), 0);
-  EXPECT_TRUE(sameSettings(before, after));
+  ASSERT_EQ(::tcgetattr(u.ours, &after), 0);
+  EXPECT_TRUE(sameSettings(u.before, after));
   char waiting[16] = {};
-  EXPECT_EQ(::read(ours, waiting, sizeof waiting), 6);
+  EXPECT_EQ(::read(u.ours, waiting, sizeof waiting), 6);
   EXPECT_STREQ(waiting, "noise\n");
-  ::close(ours);
 }
 
 // A free port is listened to in raw mode, with parity and framing errors checked and no
 // hang-up on close, and gets its own settings back at the close; what was waiting on it is
 // read, not thrown away.
 TEST(PortProbeTest, APortTriedGetsItsSettingsBackAndNothingIsFlushed) {
-  LockFolder locks;
-  PosixPortProbe probe({locks.path});
-  test::PseudoTerminal line;
-  const int ours = ::open(line.devicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(ours, 0);
-  const termios before = userTerminal(ours);
-  line.write({0x55, 0xAA});
+  UsersTerminal u;
+  ASSERT_GE(u.ours, 0);
+  u.line.write({0x55, 0xAA});
 
-  ASSERT_EQ(probe.open(line.devicePath()), ProbeOpen::Opened);
-  ASSERT_TRUE(probe.listenAt(LineSettings{}));
-  ASSERT_TRUE(probe.listenAt(kEven7));
+  ASSERT_EQ(u.probe.open(u.line.devicePath()), ProbeOpen::Opened);
+  ASSERT_TRUE(u.probe.listenAt(LineSettings{}));
+  ASSERT_TRUE(u.probe.listenAt(kEven7));
   termios listening{};
-  ASSERT_EQ(::tcgetattr(ours, &listening), 0);
+  ASSERT_EQ(::tcgetattr(u.ours, &listening), 0);
   EXPECT_NE(listening.c_iflag & INPCK, 0u);
   EXPECT_EQ(listening.c_iflag & (IGNPAR | PARMRK | ICRNL | IXON), 0u);
   EXPECT_EQ(listening.c_lflag & (ICANON | ECHO), 0u);
   EXPECT_EQ(listening.c_cflag & HUPCL, 0u);
   EXPECT_EQ(::cfgetispeed(&listening), static_cast<speed_t>(B4800));
-  EXPECT_EQ(probe.read(1000), (std::vector<std::uint8_t>{0x55, 0xAA}));
-  probe.close();
+  EXPECT_EQ(u.probe.read(1000), (std::vector<std::uint8_t>{0x55, 0xAA}));
+  u.probe.close();
 
   termios after{};
-  ASSERT_EQ(::tcgetattr(ours, &after), 0);
-  EXPECT_TRUE(sameSettings(before, after));
-  ::close(ours);
+  ASSERT_EQ(::tcgetattr(u.ours, &after), 0);
+  EXPECT_TRUE(sameSettings(u.before, after));
 }
 
 // The settings the probe listens with, for each line format: a parity bit or a stop bit out of

@@ -68,6 +68,20 @@ class CalibrationTurnsTest : public test::CalibrationFixture {
     }
     return found;
   }
+  // A uHM without error, its reference's latency set right: every bin holds its minimum, and
+  // every sample of a bin is within a rounding of the bin itself.
+  void expectEveryBinFilledAndTrue() {
+    const CalibrationAcquisition& a = t.state().calibration;
+    EXPECT_EQ(missingBins(a), 0);
+    for (std::size_t bin = 0; bin < kCalibrationBins; bin += 45) {
+      for (int i = 0; i < a.binCount[bin]; ++i) {
+        double off = a.samples[static_cast<std::size_t>(i)][bin] - static_cast<double>(bin);
+        if (off > 180) off -= 360;
+        if (off < -180) off += 360;
+        EXPECT_LT(std::fabs(off), 0.65) << bin;
+      }
+    }
+  }
   std::filesystem::path preferencesFile() const { return t.home / "Configs" / "calibration.cfg"; }
 
   std::int64_t nowMs = 10000;
@@ -120,17 +134,7 @@ TEST_F(CalibrationTurnsTest, TheLatencySetIsTakenOffTheSentences) {
   startAcquisition(*t.app);
   turn(15.0, 96.0, [](double) { return 0.0; });
   static_cast<void>(stopAcquisition(*t.app));
-  const CalibrationAcquisition& a = t.state().calibration;
-  EXPECT_EQ(missingBins(a), 0);
-  // Every sample of a bin is within a rounding of the bin itself.
-  for (std::size_t bin = 0; bin < kCalibrationBins; bin += 45) {
-    for (int i = 0; i < a.binCount[bin]; ++i) {
-      double off = a.samples[static_cast<std::size_t>(i)][bin] - static_cast<double>(bin);
-      if (off > 180) off -= 360;
-      if (off < -180) off += 360;
-      EXPECT_LT(std::fabs(off), 0.65) << bin;
-    }
-  }
+  expectEveryBinFilledAndTrue();
 }
 
 // A reference that tells its moment before the uHM (a negative latency): each frame's
@@ -141,16 +145,7 @@ TEST_F(CalibrationTurnsTest, ANegativeLatencyFillsEveryBin) {
   startAcquisition(*t.app);
   turn(15.0, 96.0, [](double) { return 0.0; });
   static_cast<void>(stopAcquisition(*t.app));
-  const CalibrationAcquisition& a = t.state().calibration;
-  EXPECT_EQ(missingBins(a), 0);
-  for (std::size_t bin = 0; bin < kCalibrationBins; bin += 45) {
-    for (int i = 0; i < a.binCount[bin]; ++i) {
-      double off = a.samples[static_cast<std::size_t>(i)][bin] - static_cast<double>(bin);
-      if (off > 180) off -= 360;
-      if (off < -180) off += 360;
-      EXPECT_LT(std::fabs(off), 0.65) << bin;
-    }
-  }
+  expectEveryBinFilledAndTrue();
 }
 
 // The verdict tells the latency against the one the samples were filed with, not the one set
