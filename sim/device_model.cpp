@@ -6,14 +6,15 @@
 
 #include "protocol/byte_order.h"
 #include "protocol/command_numbers.h"
+#include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
 #include "protocol/link_crc.h"
 
 namespace uhm::sim {
 namespace {
 
-constexpr std::uint8_t kStatusSlaved = 0x9F;  // data OK, tracking, slaved, good magnetic data
-constexpr std::uint8_t kStatusFree = 0x2F;    // data OK, tracking, magnetic heading not used
+constexpr std::uint8_t kStatusSlaved = sensor_frame::kStatusSlavedGood;
+constexpr std::uint8_t kStatusFree = sensor_frame::kStatusLostMagnetic;  // magnetic not used
 
 // uHM flags byte.
 constexpr std::uint8_t kUhmDataOk = 0x01;

@@ -23,8 +23,8 @@ constexpr bool ubxModeHasSensor(std::int32_t mode) {
   return mode >= 0 && mode <= 6 && mode != 3;
 }
 
-constexpr std::uint8_t kStatusSlavedGood = 0x9F;
-constexpr std::uint8_t kStatusLostMagnetic = 0x2F;
+using sensor_frame::kStatusLostMagnetic;
+using sensor_frame::kStatusSlavedGood;
 
 bool bit(std::uint8_t value, int n) {
   return ((value >> n) & 1) != 0;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/panel_lamps.h"
+#include "protocol/frame_layout.h"
 
 namespace uhm {
 namespace {
@@ -29,11 +30,11 @@ void setRows(NavState& s, const RowTexts& rows) {
 HeadingSourceShown statusRule(NavState& s, HeadingButtons set) {
   const std::uint8_t status = s.headingSensorStatus();
   HeadingState state = HeadingState::None;
-  if (status == 0x9F) {
+  if (status == sensor_frame::kStatusSlavedGood) {
     state = HeadingState::SlavedGyro;
   } else if (status == 0) {
     state = HeadingState::None;
-  } else if (status == 0x2F) {
+  } else if (status == sensor_frame::kStatusLostMagnetic) {
     state = HeadingState::FreeGyro;
   } else {
     if ((status & 0x08) == 0) s.magneticHeadingValid = false;

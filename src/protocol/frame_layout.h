@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace uhm {
 
@@ -17,9 +18,12 @@ inline constexpr std::size_t kAccelX = 11;
 inline constexpr std::size_t kAccelY = 13;
 inline constexpr std::size_t kGyroHeading = 15;  // hundredths of a degree
 inline constexpr std::size_t kNsgHeading = 17;
-inline constexpr std::size_t kStatus = 19;       // the heading sensor's status byte
-inline constexpr std::size_t kSourceFlags = 20;  // who sent it, water ingress
-inline constexpr std::size_t kPage = 21;         // which data page the rest carries
+inline constexpr std::size_t kStatus = 19;  // the heading sensor's status byte
+// Whole status bytes that name a state of their own.
+inline constexpr std::uint8_t kStatusSlavedGood = 0x9F;  // data OK, tracking, slaved, magnetic good
+inline constexpr std::uint8_t kStatusLostMagnetic = 0x2F;  // running free: magnetic data lost
+inline constexpr std::size_t kSourceFlags = 20;            // who sent it, water ingress
+inline constexpr std::size_t kPage = 21;                   // which data page the rest carries
 inline constexpr std::size_t kPageByteA = 22;
 inline constexpr std::size_t kPageByteB = 23;
 inline constexpr std::size_t kPageDoubleWord = 24;

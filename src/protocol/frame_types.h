@@ -47,8 +47,6 @@ inline constexpr int kEepromPowerUpLength = 1605;
 inline constexpr int kUmkCalTableLength = 365;
 inline constexpr int kUmkCalStatusLength = 10;
 
-inline constexpr int kReceiveBufferSize = 20001;  // larger than the longest frame
-
 // Every frame type the program receives, with its total length (0xC5 is as long as 0xC4).
 struct FrameKind {
   std::uint8_t type;
@@ -71,6 +69,16 @@ inline constexpr std::array<FrameKind, 15> kReceivedFrameKinds = {{
     {kUmkCalTable, kUmkCalTableLength},
     {kUmkCalStatus, kUmkCalStatusLength},
 }};
+
+// The longest frame received, and so the receiver's buffer.
+constexpr int longestReceivedFrame() {
+  int longest = 0;
+  for (const FrameKind& kind : kReceivedFrameKinds)
+    longest = kind.length > longest ? kind.length : longest;
+  return longest;
+}
+inline constexpr int kReceiveBufferSize = longestReceivedFrame();
+static_assert(kReceiveBufferSize == kEepromPowerUpLength);
 
 // Total length of a frame of the given type, or 0 when the byte is not a receivable type.
 constexpr int receivedFrameLength(std::uint8_t type) {
