@@ -72,12 +72,28 @@ Qt::PenStyle curveStyle(DisplayPalette palette, int colour) {
   return kStyles[static_cast<std::size_t>(colour < 0 ? 0 : colour) % kStyles.size()];
 }
 
-// The classic style, which draws in the palette's colours alone, but for its focus frame: that
-// it dots in the opposite of the ground, white on a night form's black. Here it is dotted in
-// the text's colour.
+// The classic style, which draws in the palette's colours alone, but for two things. Its focus
+// frame it dots in the opposite of the ground, white on a night form's black: here it is dotted
+// in the text's colour. A disabled picture (the panel's behind System Setup) it turns grey:
+// here it is the picture at half its brightness, in the palette's hue.
 class PaletteOnlyStyle final : public QProxyStyle {
  public:
   PaletteOnlyStyle() : QProxyStyle(QStyleFactory::create("Windows")) {}
+  QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                              const QStyleOption* option) const override {
+    if (mode != QIcon::Disabled) return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    QImage dimmed = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < dimmed.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(dimmed.scanLine(y));
+      for (int x = 0; x < dimmed.width(); ++x) {
+        const QRgb p = row[x];
+        row[x] = qRgba(qRed(p) / 2, qGreen(p) / 2, qBlue(p) / 2, qAlpha(p));
+      }
+    }
+    QPixmap result = QPixmap::fromImage(dimmed);
+    result.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return result;
+  }
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     if (element != PE_FrameFocusRect) {

@@ -124,6 +124,31 @@ TEST_F(DisplayPaletteTest, AMessageBoxAtNightIsRedOnBlackIconAndAll) {
   EXPECT_EQ(shown, "");
 }
 
+// A picture on a disabled form (the panel behind System Setup) stays in the palette's hue at
+// night: the style does not grey it.
+TEST_F(DisplayPaletteTest, ADisabledPictureAtNightStaysRed) {
+  QtKit kit;
+  ASSERT_TRUE(kit.createForm({"F", "F", "", 200, 100, ""}));
+  ControlSpec lamp;
+  lamp.id = 1;
+  lamp.kind = ControlKind::Picture;
+  lamp.left = lamp.top = 10;
+  lamp.width = lamp.height = 11;
+  lamp.text = "%GrnLed";
+  kit.addControl("F", lamp);
+  kit.setDisplayPalette(DisplayPalette::Night);
+  kit.setFormEnabled("F", false);
+  const QImage shown = kit.formWidget("F")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int greyish = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      if (qGreen(p) > 4 || qBlue(p) > 4) ++greyish;
+    }
+  }
+  EXPECT_EQ(greyish, 0);
+}
+
 // A file dialog at night: Qt's own, in the palette, its file, folder and toolbar icons too.
 TEST_F(DisplayPaletteTest, ASaveDialogAtNightIsRedOnBlackIconsAndAll) {
   const std::filesystem::path folder =
