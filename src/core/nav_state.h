@@ -97,7 +97,6 @@ struct NavState {
   Validity urtValid = Validity::Absent;
   Validity umkValid = Validity::Absent;
   Validity nsgValid = Validity::Absent;
-  std::int32_t ubxPresent = -1;
   bool uhmDataSeen = false;
   std::int32_t lastHeadingSensorStatus = 256;  // 256 = no frame yet
   bool magneticHeadingValid = false;

@@ -221,7 +221,6 @@ void Decoding::directSensorPacket() {
 
 void Decoding::ubxPacket() {
   s_.dataSource = bit(flags(), 5) ? DataSource::UbxFirstBoard : DataSource::UbxSecondBoard;
-  s_.ubxPresent = 1;
   lamp(Lamp::Ubx, LampColour::Green);
   switch (s_.ubxHeadingMode) {
     case 0:

@@ -266,7 +266,6 @@ TEST_F(UbxDecoderTest, StatusPageMapsValidityAndMode) {
   page.words = {0, 5, 3, 255};
   receive(page.frame());
   EXPECT_EQ(s().dataSource, DataSource::UbxSecondBoard);
-  EXPECT_EQ(s().ubxPresent, 1);
   EXPECT_EQ(s().uhmValid, Validity::Valid);
   EXPECT_EQ(s().urtValid, Validity::NotValid);
   EXPECT_EQ(s().nsgValid, Validity::Absent);

@@ -103,7 +103,6 @@ const StartValue kStartValues[] = {
     FIELD(urtValid, Validity::Absent),
     FIELD(umkValid, Validity::Absent),
     FIELD(nsgValid, Validity::Absent),
-    FIELD(ubxPresent, -1),
     FIELD(uhmDataSeen, 0),
     DERIVED(headingSensorStatus(), 0),
     FIELD(lastHeadingSensorStatus, 256),
@@ -196,7 +195,7 @@ TEST(NavStateTest, EveryFieldTakesItsStartValue) {
   state->goodPacketCount = 99;
   state->linkState = LinkState::Flowing;
   state->instruments.turnDegrees = 720;
-  state->ubxPresent = 1;
+  state->uhmDataSeen = true;
   state->versionText = "old";
   initialiseNavState(*state);
   for (const StartValue& v : kStartValues)
