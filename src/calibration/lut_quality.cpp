@@ -23,6 +23,16 @@ double averageAround(const CalibrationAcquisition& a, std::size_t bin) {
   return sum / count;
 }
 
+// What the table leaves on a bin's average uHM heading, at that heading; nothing for a bin
+// without samples.
+std::optional<LeftOver> residualAt(const LutTable& table, const CalibrationAcquisition& a,
+                                   std::size_t bin) {
+  if (a.binCount[bin] == 0) return std::nullopt;
+  const double uhm = averageAround(a, bin);
+  const double corrected = uhm + table.entries[static_cast<std::size_t>(wholeDegree(uhm))] / 10.0;
+  return LeftOver{uhm, wrap180(static_cast<double>(bin) - corrected)};
+}
+
 }  // namespace
 
 LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acquisition) {
@@ -82,12 +92,7 @@ std::array<std::optional<double>, kCalibrationBins> residualErrors(
     const LutTable& table, const CalibrationAcquisition& acquisition) {
   std::array<std::optional<double>, kCalibrationBins> residuals{};
   for (std::size_t bin = 0; bin < residuals.size(); ++bin) {
-    if (acquisition.binCount[bin] == 0) continue;
-    const double uhm = averageAround(acquisition, bin);
-    auto degree = static_cast<int>(std::nearbyint(uhm)) % 360;
-    if (degree < 0) degree += 360;
-    const double corrected = uhm + table.entries[static_cast<std::size_t>(degree)] / 10.0;
-    residuals[bin] = wrap180(static_cast<double>(bin) - corrected);
+    if (const auto left = residualAt(table, acquisition, bin)) residuals[bin] = left->correction;
   }
   return residuals;
 }
@@ -97,10 +102,9 @@ std::array<std::optional<double>, kCalibrationBins> byCompassDegree(
   std::array<double, kCalibrationBins> sum{};
   std::array<int, kCalibrationBins> count{};
   for (const LeftOver& left : leftOvers) {
-    auto degree = static_cast<int>(std::nearbyint(left.compassHeading)) % kCalibrationBins;
-    if (degree < 0) degree += kCalibrationBins;
-    sum[static_cast<std::size_t>(degree)] += left.correction;
-    ++count[static_cast<std::size_t>(degree)];
+    const auto degree = static_cast<std::size_t>(wholeDegree(left.compassHeading));
+    sum[degree] += left.correction;
+    ++count[degree];
   }
   std::array<std::optional<double>, kCalibrationBins> curve{};
   for (std::size_t degree = 0; degree < curve.size(); ++degree) {
@@ -112,9 +116,8 @@ std::array<std::optional<double>, kCalibrationBins> byCompassDegree(
 std::vector<LeftOver> residualLeftOvers(const LutTable& table,
                                         const CalibrationAcquisition& acquisition) {
   std::vector<LeftOver> leftOvers;
-  const auto residuals = residualErrors(table, acquisition);
-  for (std::size_t bin = 0; bin < residuals.size(); ++bin) {
-    if (residuals[bin]) leftOvers.push_back({averageAround(acquisition, bin), *residuals[bin]});
+  for (std::size_t bin = 0; bin < kCalibrationBins; ++bin) {
+    if (const auto left = residualAt(table, acquisition, bin)) leftOvers.push_back(*left);
   }
   return leftOvers;
 }

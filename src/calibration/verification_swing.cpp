@@ -122,10 +122,8 @@ std::vector<LeftOver> verificationLeftOvers(const VerificationSwing& swing, cons
   for (std::size_t bin = 0; bin < errors.size(); ++bin) {
     if (!errors[bin]) continue;
     const double shown = static_cast<double>(bin) + *errors[bin];
-    auto degree = static_cast<int>(std::nearbyint(shown)) % kCalibrationBins;
-    if (degree < 0) degree += kCalibrationBins;
     const double correction =
-        table.valid == 1 ? table.entries[static_cast<std::size_t>(degree)] / 10.0 : 0.0;
+        table.valid == 1 ? table.entries[static_cast<std::size_t>(wholeDegree(shown))] / 10.0 : 0.0;
     leftOvers.push_back({shown - correction, -*errors[bin]});
   }
   return leftOvers;

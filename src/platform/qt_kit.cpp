@@ -108,6 +108,31 @@ class PaletteOnlyStyle final : public QProxyStyle {
   }
 };
 
+// Function keys of the whole program: seen by the application before any window, so they work
+// in every window, a disabled one included, and in the dialogs over them.
+class ProgramKeys final : public QObject {
+ public:
+  using Pressed = std::function<void(const std::string& form, int controlId)>;
+  explicit ProgramKeys(Pressed pressed) : pressed_(std::move(pressed)) {}
+  void add(int functionKey, std::string form, int controlId) {
+    keys_[Qt::Key_F1 + functionKey - 1] = {std::move(form), controlId};
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto found = keys_.find(key->key());
+    if (key->modifiers() != Qt::NoModifier || found == keys_.end()) return false;
+    if (!key->isAutoRepeat()) pressed_(found->second.first, found->second.second);
+    return true;  // taken: not passed on up the windows
+  }
+
+ private:
+  Pressed pressed_;
+  std::map<int, std::pair<std::string, int>> keys_;  // Qt key -> form, control
+};
+
 // A colour of a widget.
 QColor widgetColour(DisplayPalette palette, int colour) {
   return QColor::fromRgb(static_cast<QRgb>(mapWidgetColour(palette, paletteRgb(colour))));
@@ -302,7 +327,7 @@ struct QtKit::State {
   DisplayPalette palette = DisplayPalette::Day;
   std::optional<QPalette> dayApplicationPalette;  // the style's, before any other palette
   QString dayStyle;                               // the style the program started with
-  std::unique_ptr<QObject> programKeys;           // the filter of the program's function keys
+  std::unique_ptr<ProgramKeys> programKeys;       // the filter of the program's function keys
 };
 
 QtKit::QtKit(bool traceToStderr) : d_(std::make_unique<State>()) {
@@ -864,44 +889,15 @@ void QtKit::addFunctionKey(std::string_view formName, int functionKey, int contr
   addShortcut(formName, functionKey, false, controlId);
 }
 
-namespace {
-
-// Function keys of the whole program: seen by the application before any window, so they work
-// in every window, a disabled one included, and in the dialogs over them.
-class ProgramKeys final : public QObject {
- public:
-  explicit ProgramKeys(std::function<void(int)> pressed) : pressed_(std::move(pressed)) {}
-  std::map<int, std::pair<std::string, int>> keys;  // Qt key -> form, control
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() != Qt::NoModifier || !keys.contains(key->key())) return false;
-    if (!key->isAutoRepeat()) pressed_(key->key());
-    return true;  // taken: not passed on up the windows
-  }
-
- private:
-  std::function<void(int)> pressed_;
-};
-
-}  // namespace
-
 void QtKit::addProgramFunctionKey(std::string_view formName, int functionKey, int controlId) {
   if (functionKey < 1 || functionKey > 12) return;
   if (d_->programKeys == nullptr) {
-    d_->programKeys = std::make_unique<ProgramKeys>([this](int qtKey) {
-      const auto& keys = static_cast<ProgramKeys*>(d_->programKeys.get())->keys;
-      const auto found = keys.find(qtKey);
-      if (found == keys.end() || d_->client == nullptr) return;
-      const auto [name, control] = found->second;
-      d_->client->formEvent(name, control, EventKind::Click, 0);
+    d_->programKeys = std::make_unique<ProgramKeys>([this](const std::string& form, int control) {
+      if (d_->client != nullptr) d_->client->formEvent(form, control, EventKind::Click, 0);
     });
     QApplication::instance()->installEventFilter(d_->programKeys.get());
   }
-  static_cast<ProgramKeys*>(d_->programKeys.get())->keys[Qt::Key_F1 + functionKey - 1] = {
-      upperCaseName(formName), controlId};
+  d_->programKeys->add(functionKey, upperCaseName(formName), controlId);
 }
 
 void QtKit::addShortcut(std::string_view formName, int functionKey, bool withControl,

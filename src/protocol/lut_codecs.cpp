@@ -108,8 +108,7 @@ std::string csvRefusalText(const CsvImport& import) {
     case CsvImportResult::Imported:
       return {};
     case CsvImportResult::NotTwoFields:
-      return line + " has " + shortNumber(import.badValue) +
-             " fields, not 2";
+      return line + " has " + shortNumber(import.badValue) + " fields, not 2";
     case CsvImportResult::TooManyLines:
       return "more than " + std::to_string(kLutEntries) + " lines";
     case CsvImportResult::TooFewLines:

@@ -175,12 +175,12 @@ TEST_F(DisplayPaletteTest, ASaveDialogAtNightIsRedOnBlackIconsAndAll) {
     shown = firstDaylight(grabbed);
     QMetaObject::invokeMethod(dialog, "reject");
   });
-  FileDialogSpec spec;
-  spec.title = "Save Look-up Table";
-  spec.startFolder = folder.string();
-  spec.filters = "Look-up Tables (*.lut)|*.lut|All Files (*.*)|*.*";
-  spec.defaultExtension = "LUT";
-  EXPECT_FALSE(kit.saveFileDialog("F", spec));
+  FileDialogSpec saving;
+  saving.title = "Save Look-up Table";
+  saving.startFolder = folder.string();
+  saving.filters = "Look-up Tables (*.lut)|*.lut|All Files (*.*)|*.*";
+  saving.defaultExtension = "LUT";
+  EXPECT_FALSE(kit.saveFileDialog("F", saving));
   EXPECT_EQ(shown, "");
   std::filesystem::remove_all(folder);
 }
