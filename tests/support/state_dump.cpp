@@ -42,10 +42,10 @@ std::string dumpStateAndPanel(const NavState& s, int result) {
   line.pop_back();  // its line end
   char panel[128];
   std::snprintf(panel, sizeof panel,
-                " hs=%d alarms=%d/%d/%d/%d/%d lamps=", static_cast<int>(s.headingState),
-                static_cast<int>(s.alarmUhmWater), static_cast<int>(s.alarmSecondWater),
-                static_cast<int>(s.alarmPitch), static_cast<int>(s.alarmRoll),
-                static_cast<int>(s.alarmTemperature));
+                " link=%d hs=%d alarms=%d/%d/%d/%d/%d lamps=", static_cast<int>(s.linkState),
+                static_cast<int>(s.headingState), static_cast<int>(s.alarmUhmWater),
+                static_cast<int>(s.alarmSecondWater), static_cast<int>(s.alarmPitch),
+                static_cast<int>(s.alarmRoll), static_cast<int>(s.alarmTemperature));
   line += panel;
   for (const Lamp lamp : {Lamp::Uhm, Lamp::Urt, Lamp::Ubx, Lamp::Nsg, Lamp::Umk}) {
     line += lampPictureName(lampColour(s, lamp));
