@@ -14,7 +14,6 @@ AppClient::AppClient(App& app) : app_(app) {
   app.forms = programForms();
   app.exitProgram = shutdown;
   app.afterGoodFrame = afterGoodFrame;
-  app.statusEvent = publishStatusEvent;
 }
 
 void AppClient::start() {

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   auto app = std::make_unique<uhm::App>(*kit, ports, clock,
                                         uhm::Paths::under(*folder.folder, binaryFolder));
 
+  if (commandLine.headless) app->statusEcho = stdout;
   app->recordPath = commandLine.record;
   app->logAtStartup = commandLine.log;
   uhm::QtTelegramNetwork network;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/status_echo.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/picture_set.h"
@@ -40,6 +41,7 @@ void shutdown(App& app) {
     kit.stopTimer(timer);
   }
   freePictureSet(app);
+  echoNewStatusLines(app);
   kit.unloadForm(kMainForm);
 }
 

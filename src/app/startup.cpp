@@ -83,7 +83,6 @@ void runStartupWork(App& app) {
   if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);
   if (app.logAtStartup) startLogging(app);
   static_cast<void>(startTelemetry(app));
-  scrollStatusListToEnd(app);
 }
 
 }  // namespace uhm

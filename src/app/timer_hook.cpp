@@ -1,5 +1,6 @@
 #include "app/timer_hook.h"
 
+#include "app/status_echo.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/mag_calibration.h"
 #include "core/form_registry.h"
@@ -8,6 +9,7 @@
 #include "display/main_display.h"
 #include "display/main_window.h"
 #include "display/readouts.h"
+#include "display/status_list_view.h"
 #include "link/commands.h"
 #include "link/frame_receiver.h"
 #include "link/recording.h"
@@ -102,7 +104,6 @@ void displayTick(App& app) {
 
   logTick(app);
   outputTick(app);
-  telemetryTick(app);
 
   s.displayRefreshPending = false;
   if (s.commsWatchdog > kWatchdogLimit) {
@@ -110,6 +111,10 @@ void displayTick(App& app) {
     drawPanelLamps(app);
     showLinkOnDataForms(app, LinkShown::Lost);
   }
+  // Last, so every line of this tick is shown, sent and said in it.
+  drawNewStatusLines(app);
+  telemetryTick(app);
+  echoNewStatusLines(app);
 }
 
 void receiveTick(App& app) {

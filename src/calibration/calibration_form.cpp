@@ -281,7 +281,7 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int value) {
       buildLookupTable(app);
       const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration);
       app.kit.trace(verdict.text);
-      addTimedStatusEvent(app, StatusEvent::CalibrationVerdict, verdict.text);
+      addTimedStatusEvent(app, StatusKind::CalibrationVerdict, verdict.text);
       reportDeviation(app, app.state.pcLut);
       plotAllTables(app);
       return;

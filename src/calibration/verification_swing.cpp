@@ -102,8 +102,7 @@ void fileVerificationSample(App& app, float referenceHeading, float uhmHeading) 
   swing.state = 2;
   const VerificationFigures figures = judgeVerification(swing, s.calibration);
   app.kit.trace(figures.text);
-  addTimedStatusEvent(app, StatusEvent::CalibrationVerdict, figures.text);
-  scrollStatusListToEnd(app);
+  addTimedStatusEvent(app, StatusKind::CalibrationVerdict, figures.text);
   app.kit.setText(kHeadingCalForm, CalStatusLabel, "Verification swing complete");
 }
 

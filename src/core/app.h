@@ -2,6 +2,7 @@
 // on. Every routine takes it first; tests build one over fakes.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -11,7 +12,7 @@
 #include "core/nav_state.h"
 #include "core/picture_set.h"
 #include "core/sensor_search.h"
-#include "core/status_event.h"
+#include "core/status_log.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
 #include "platform/log_file.h"
@@ -35,6 +36,10 @@ struct App {
 
   NavState state;
   NavSettings settings;
+  StatusLog statusLog;
+  // A headless run's standard output, where the status log's lines go (none with a window).
+  std::FILE* statusEcho = nullptr;
+  std::uint64_t statusLinesEchoed = 0;
   // The heading calibration's own preferences (its file is read when its form opens).
   CalibrationPreferences calibrationPreferences;
   Kit& kit;
@@ -64,6 +69,7 @@ struct App {
   TelemetryConfig telemetryConfig;
   TelemetryOverrides telemetryOverrides;  // the command line's, over Configs/mqtt.cfg
   std::uint64_t telemetryEventsMade = 0;
+  std::uint64_t telemetryLinesRead = 0;  // of the status log
   std::int64_t telemetryNextStateMs = 0;
   // Installed by the program's start (its kit client): the forms it can show, and its orderly
   // end, which the main window's "Exit" asks for.
@@ -71,8 +77,6 @@ struct App {
   void (*exitProgram)(App&) = nullptr;
   // What a good frame touches besides the state: called by the receiver after each decoding.
   void (*afterGoodFrame)(App&, std::uint8_t type, const FrameEffects& effects) = nullptr;
-  // Hears of each status line that is news beyond this screen (the telemetry's events).
-  void (*statusEvent)(App&, StatusEvent event, std::string_view text) = nullptr;
   // The serial devices the system has, and a probe to listen on one without taking it: for
   // finding the sensor (nullptr: none here).
   ListSerialDevices listSerialDevices = nullptr;

@@ -147,6 +147,7 @@ struct PanelState {
   // What the window shows: as its control table creates it, until the display draws.
   std::array<LampColour, kPanelLamps> lampsShown = lamps;
   std::array<std::string, kPanelRows> rowsShown = rows;
+  std::uint64_t statusLinesShown = 0;  // of the status log, in the window's list
 };
 
 }  // namespace uhm

@@ -57,13 +57,12 @@ void drawPanelLamps(App& app) {
   for (std::size_t i = 0; i < kPanelLamps; ++i) {
     if (panel.lamps[i] == panel.lampsShown[i]) continue;
     panel.lampsShown[i] = panel.lamps[i];
-    app.kit.setPicture(kMainForm, static_cast<int>(kPanelLampOrder[i]),
-                       app.pictures.lamp(panel.lamps[i]));
+    app.kit.setPicture(kMainForm, kLampControls[i], app.pictures.lamp(panel.lamps[i]));
   }
   for (std::size_t i = 0; i < kPanelRows; ++i) {
     if (panel.rows[i] == panel.rowsShown[i]) continue;
     panel.rowsShown[i] = panel.rows[i];
-    app.kit.setText(kMainForm, static_cast<int>(kPanelRowOrder[i]), panel.rows[i]);
+    app.kit.setText(kMainForm, kStatusRowControls[i], panel.rows[i]);
   }
 }
 

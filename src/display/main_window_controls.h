@@ -3,10 +3,10 @@
 // line the panel artwork up with the controls.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "core/panel_lamps.h"
-#include "core/status_list.h"
 #include "display/main_window.h"
 #include "platform/kit.h"
 
@@ -34,32 +34,38 @@ enum MainControl : int {
   HeadingSource3 = 1180,
   HeadingSource4 = 1190,
   HeadingSource5 = 1200,
-  UhmStatusText = static_cast<int>(StatusRow::Uhm),
-  UrtStatusText = static_cast<int>(StatusRow::Urt),
-  UbxStatusText = static_cast<int>(StatusRow::Ubx),
-  NsgStatusText = static_cast<int>(StatusRow::Nsg),
-  UmkStatusText = static_cast<int>(StatusRow::Umk),
-  StatusList = kStatusListControl,
+  UhmStatusText = 1210,
+  UrtStatusText = 1220,
+  UbxStatusText = 1230,
+  NsgStatusText = 1240,
+  UmkStatusText = 1250,
+  StatusList = 1260,
   VersionLabel = 1270,
   PacketCounterLabel = 1280,
-  UhmLamp = static_cast<int>(Lamp::Uhm),
-  UrtLamp = static_cast<int>(Lamp::Urt),
-  UbxLamp = static_cast<int>(Lamp::Ubx),
-  NsgLamp = static_cast<int>(Lamp::Nsg),
-  UmkLamp = static_cast<int>(Lamp::Umk),
+  UhmLamp = 1290,
+  UrtLamp = 1300,
+  UbxLamp = 1310,
+  NsgLamp = 1320,
+  UmkLamp = 1330,
   ShowDataButton = 1340,
   CcwButton = 1350,
   CwButton = 1351,
   MagneticHeadingLabel = 1352,
   LogoPicture = 1360,
-  LoggingLamp = static_cast<int>(Lamp::Logging),
-  OutputLamp = static_cast<int>(Lamp::Output),
+  LoggingLamp = 1361,
+  OutputLamp = 1362,
   HeaveUnitPicture = 1363,
   TemperatureUnitPicture = 1364,
   HeaveScalePicture = 1370,
   TurnSlavingButton = 1375,
   PaletteButton = 1380,
 };
+
+// The panel's lamps and device rows, in the order of PanelState's.
+inline constexpr std::array<MainControl, kPanelLamps> kLampControls = {
+    UhmLamp, UrtLamp, UbxLamp, NsgLamp, UmkLamp, LoggingLamp, OutputLamp};
+inline constexpr std::array<MainControl, kPanelRows> kStatusRowControls = {
+    UhmStatusText, UrtStatusText, UbxStatusText, NsgStatusText, UmkStatusText};
 
 // Places of the controls placed later (their pictures depend on settings or files).
 inline constexpr ControlSpec kTemperatureUnitPlace =

@@ -7,6 +7,7 @@
 
 #include "core/form_names.h"
 #include "core/picture_set.h"
+#include "core/status_list.h"
 #include "display/main_window_controls.h"
 #include "protocol/digit_mask.h"
 

@@ -13,7 +13,7 @@ void evaluate(App& app, AlarmState& state, bool condition, const char* message) 
   }
   if (state != AlarmState::None) return;
   state = AlarmState::New;
-  addTimedStatusEvent(app, StatusEvent::Alarm, message);
+  addTimedStatusEvent(app, StatusKind::Alarm, message);
 }
 
 bool beyond(float value, std::int32_t limit) {
@@ -47,7 +47,7 @@ void acceptAlarms(App& app) {
        {&s.alarmUhmWater, &s.alarmSecondWater, &s.alarmPitch, &s.alarmRoll, &s.alarmTemperature}) {
     if (*alarm == AlarmState::New) *alarm = AlarmState::Accepted;
   }
-  addTimedStatusEvent(app, StatusEvent::AlarmsAccepted, " All alarms accepted");
+  addTimedStatusEvent(app, StatusKind::AlarmsAccepted, " All alarms accepted");
 }
 
 }  // namespace uhm

@@ -447,8 +447,7 @@ FrameEffects commonTail(App& app) {
   FrameEffects effects;
   if (s.dataFlowing == 0) {
     const std::string_view line = recoveryLine(s.dataSource);
-    if (!line.empty()) addTimedStatusEvent(app, StatusEvent::LinkRecovered, line);
-    scrollStatusListToEnd(app);
+    if (!line.empty()) addTimedStatusEvent(app, StatusKind::LinkRecovered, line);
     effects.recovered = true;
   }
   s.dataFlowing = 1;

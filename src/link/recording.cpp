@@ -21,7 +21,6 @@ std::string utcNow() {
 void reportStopped(App& app) {
   SessionRecorder& recorder = app.recorder;
   addTimedStatusLine(app, " Recording stopped: " + recorder.path() + ": " + recorder.error());
-  scrollStatusListToEnd(app);
 }
 
 }  // namespace
@@ -40,7 +39,6 @@ void startRecording(App& app) {
     addTimedStatusLine(
         app, " Recording could not start: " + app.recordPath + ": " + app.recorder.error());
   }
-  scrollStatusListToEnd(app);
 }
 
 void flushRecording(App& app) {

@@ -37,7 +37,6 @@ bool announceDataSource(App& app) {
   if (s.dataSource == s.announcedDataSource) return false;
   const std::string_view text = announcementFor(s.dataSource);
   if (!text.empty()) addTimedStatusLine(app, text);
-  scrollStatusListToEnd(app);
   s.announcedDataSource = s.dataSource;
   return true;
 }
@@ -61,7 +60,7 @@ void onLinkLoss(App& app) {
   if (s.linkState == LinkState::Lost) {
     addTimedStatusLine(app, " Trying to reacquire comms...");
   } else if (s.linkState == LinkState::Flowing) {
-    addTimedStatusEvent(app, StatusEvent::LinkLost, " Comms from remote lost!");
+    addTimedStatusEvent(app, StatusKind::LinkLost, " Comms from remote lost!");
     s.linkState = LinkState::Lost;
   }
   if (s.linkState == LinkState::Lost) reopenVanishedSensorPort(app);

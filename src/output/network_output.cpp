@@ -32,7 +32,6 @@ bool startNetworkOutput(App& app) {
   const bool complete = app.network->start(app.networkConfig, error);
   addTimedStatusLine(app, describeNetwork(app.networkConfig));
   if (!complete) addTimedStatusLine(app, " Network output: " + error);
-  scrollStatusListToEnd(app);
   return app.network->running();
 }
 

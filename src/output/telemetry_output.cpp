@@ -51,20 +51,36 @@ std::string_view headingStateName(HeadingState state) {
   return {};
 }
 
-std::string_view eventKindName(StatusEvent event) {
-  switch (event) {
-    case StatusEvent::Alarm:
+std::string_view eventKindName(StatusKind kind) {
+  switch (kind) {
+    case StatusKind::Alarm:
       return "alarm";
-    case StatusEvent::AlarmsAccepted:
+    case StatusKind::AlarmsAccepted:
       return "alarmsAccepted";
-    case StatusEvent::LinkLost:
+    case StatusKind::LinkLost:
       return "linkLost";
-    case StatusEvent::LinkRecovered:
+    case StatusKind::LinkRecovered:
       return "linkRecovered";
-    case StatusEvent::CalibrationVerdict:
+    case StatusKind::CalibrationVerdict:
+    case StatusKind::Note:
       break;
   }
   return "calibration";
+}
+
+// The status lines that are news beyond this screen, each an event, in the order written.
+void publishNewEvents(App& app) {
+  app.statusLog.readSince(app.telemetryLinesRead, [&](const StatusLine& line) {
+    if (line.kind == StatusKind::Note) return;
+    std::string_view text = line.text;
+    if (text.starts_with(' ')) text.remove_prefix(1);
+    TelemetryEvent message;
+    message.utcMilliseconds = line.utcMilliseconds;
+    message.sequence = ++app.telemetryEventsMade;
+    message.kind = eventKindName(line.kind);
+    message.text = text;
+    app.telemetry->publishEvent(eventMessage(message));
+  });
 }
 
 std::vector<std::string_view> activeAlarms(const NavState& s) {
@@ -166,6 +182,7 @@ bool startTelemetry(App& app) {
     return false;
   }
   app.telemetryNextStateMs = app.clock.monotonicMilliseconds();
+  app.telemetryLinesRead = app.statusLog.written();  // events from now on
   const int rate = config.statesPerSecond;
   say(app, "publishing to " + brokerText(config.host, config.brokerPort()) +
                (config.tls ? " with TLS" : "") +
@@ -176,13 +193,18 @@ bool startTelemetry(App& app) {
 
 void stopTelemetry(App& app) {
   if (app.telemetry == nullptr || !app.telemetry->running()) return;
+  publishNewEvents(app);
   app.telemetry->stop();
   for (const std::string& news : app.telemetry->takeNews())
     say(app, news);
 }
 
 void telemetryTick(App& app) {
-  if (app.telemetry == nullptr || !app.telemetry->running()) return;
+  if (app.telemetry == nullptr || !app.telemetry->running()) {
+    app.telemetryLinesRead = app.statusLog.written();  // no news to anyone
+    return;
+  }
+  publishNewEvents(app);
   for (const std::string& news : app.telemetry->takeNews())
     say(app, news);
   const std::int64_t now = app.clock.monotonicMilliseconds();
@@ -192,17 +214,6 @@ void telemetryTick(App& app) {
   app.telemetryNextStateMs += period;
   if (now - app.telemetryNextStateMs > period) app.telemetryNextStateMs = now + period;
   app.telemetry->publishState(stateMessage(telemetryStateOf(app)));
-}
-
-void publishStatusEvent(App& app, StatusEvent event, std::string_view text) {
-  if (app.telemetry == nullptr || !app.telemetry->running()) return;
-  if (text.starts_with(' ')) text.remove_prefix(1);
-  TelemetryEvent message;
-  message.utcMilliseconds = app.clock.utcMilliseconds();
-  message.sequence = ++app.telemetryEventsMade;
-  message.kind = eventKindName(event);
-  message.text = text;
-  app.telemetry->publishEvent(eventMessage(message));
 }
 
 TelemetryState telemetryStateOf(const App& app) {

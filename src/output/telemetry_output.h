@@ -17,10 +17,9 @@ void loadTelemetryConfig(App& app);
 // True when a broker is configured and the publisher now runs (a status line says where to).
 bool startTelemetry(App& app);
 void stopTelemetry(App& app);
-// On the display tick: the state when one is due, and what the connection has to tell.
+// On the display tick: each status line that is news since the last tick, the state when one
+// is due, and what the connection has to tell.
 void telemetryTick(App& app);
-// The program's statusEvent hook: the line as an event message.
-void publishStatusEvent(App& app, StatusEvent event, std::string_view text);
 
 // The state as the telemetry tells it: values only while frames flow, and only those the
 // sensor gives.

@@ -126,13 +126,8 @@ int HeadlessKit::upDownPosition(std::string_view formName, int controlId) const 
   return c == nullptr ? 0 : c->position;
 }
 
-// The status list: its lines are what a headless program says, so they go out as they come.
-void HeadlessKit::addListLine(std::string_view formName, int controlId, std::string_view line) {
-  Control* c = find(formName, controlId);
-  if (c == nullptr) return;
-  ++c->lines;
-  std::fprintf(out_, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(out_);
+void HeadlessKit::addListLine(std::string_view formName, int controlId, std::string_view) {
+  if (Control* c = find(formName, controlId)) ++c->lines;
 }
 
 void HeadlessKit::dropOldestListLines(std::string_view formName, int controlId, int count) {

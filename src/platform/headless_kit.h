@@ -1,7 +1,7 @@
 // A kit that draws nothing, for running without a display (--headless): forms and controls
 // are kept as data so the program reads back what it wrote, the timers run on Qt's core event
-// loop, every line added to a list (the status list) goes to standard output, and a message
-// box is written there too and answered as if nobody were there to say Yes.
+// loop, and a message box is written to standard output (where the program writes its status
+// lines) and answered as if nobody were there to say Yes.
 #pragma once
 
 #include <cstdio>

@@ -34,7 +34,8 @@ class HeadlessKitTest : public ::testing::Test {
   std::unique_ptr<HeadlessKit> kit;
 };
 
-TEST_F(HeadlessKitTest, StatusLinesAndBoxesAreSaidOnItsOutput) {
+TEST_F(HeadlessKitTest, BoxesAreSaidOnItsOutputAndListsAreKeptAsData) {
+  // The program says its status lines itself, from its log: a list is only counted here.
   kit->addListLine("main", 1, "12:00:01 uRT detected as datasource");
   EXPECT_EQ(kit->listLineCount("MAIN", 1), 1);
   // Nobody is there to answer: a question is a No, a notice an OK.
@@ -43,7 +44,6 @@ TEST_F(HeadlessKitTest, StatusLinesAndBoxesAreSaidOnItsOutput) {
             BoxAnswer::No);
   EXPECT_EQ(kit->messageBox("MAIN", "Done", "Info", BoxButtons::Ok), BoxAnswer::Ok);
   EXPECT_EQ(said(),
-            "12:00:01 uRT detected as datasource\n"
             "[uHM Navigation] Warning: Port open failed! Check the cable.\n"
             "[Info] Done\n");
 }

@@ -169,7 +169,7 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   replugged.write(test::makeFrame(0xA0, {0x20, 0x4E}));
   ASSERT_TRUE(receiveGoodFrame());
   EXPECT_EQ(s.linkState, LinkState::Flowing);
-  EXPECT_EQ(kit.lines(kMainForm, StatusList).back(), "12:34:56 uHM comms recovered");
+  EXPECT_EQ(app->statusLog.lines().back().shown(), "12:34:56 uHM comms recovered");
   EXPECT_TRUE(kit.boxes.empty());
 }
 

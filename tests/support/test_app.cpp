@@ -50,6 +50,13 @@ void TestApp::openSensorLink() {
   app->state.linkState = LinkState::Waiting;
 }
 
+std::vector<std::string> TestApp::statusLines() const {
+  std::vector<std::string> lines;
+  for (const StatusLine& line : app->statusLog.lines())
+    lines.push_back(line.shown());
+  return lines;
+}
+
 void TestApp::ticks(int timerId, int count) {
   for (int i = 0; i < count; ++i)
     kit.tick(timerId);

@@ -40,6 +40,8 @@ struct TestApp {
   std::vector<std::string> journal;
 
   NavState& state() { return app->state; }
+  // The status log's kept lines, as the window's list shows them.
+  std::vector<std::string> statusLines() const;
 };
 
 }  // namespace uhm::test

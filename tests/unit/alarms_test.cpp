@@ -18,7 +18,7 @@ class AlarmsTest : public ::testing::Test {
   }
   std::size_t announcements(const std::string& message) {
     std::size_t n = 0;
-    for (const auto& line : t.kit.lines(kMainForm, StatusList))
+    for (const auto& line : t.statusLines())
       n += line == "12:34:56" + message;
     return n;
   }

@@ -63,7 +63,7 @@ class CalibrationTurnsTest : public test::CalibrationFixture {
   void turn(double rate, double seconds) { turn(rate, seconds, compassError); }
   std::vector<std::string> statusLinesWith(const std::string& part) {
     std::vector<std::string> found;
-    for (const std::string& line : t.kit.lines(kMainForm, StatusList)) {
+    for (const std::string& line : t.statusLines()) {
       if (line.find(part) != std::string::npos) found.push_back(line);
     }
     return found;

@@ -146,7 +146,7 @@ TEST_F(DataLoggerTest, AFileThatCannotBeOpenedIsReportedAndNothingRuns) {
   EXPECT_FALSE(t.state().loggingActive);
   EXPECT_FALSE(t.state().logFileOpen);
   EXPECT_EQ(lamp(), "%GRYLED");
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "09:15:02 Log file open Failed!");
+  EXPECT_EQ(t.statusLines().back(), "09:15:02 Log file open Failed!");
   ASSERT_FALSE(t.kit.boxes.empty());
   EXPECT_EQ(t.kit.boxes.back().title, "Log file open failed!");
   t.ticks(3, 40);  // nothing pretends to write
@@ -161,8 +161,7 @@ TEST_F(DataLoggerTest, ARemovedFileStopsTheRunWithAStatusLine) {
   EXPECT_FALSE(t.state().loggingActive);
   EXPECT_FALSE(t.state().logFileOpen);
   EXPECT_EQ(lamp(), "%GRYLED");
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(),
-            "09:15:02 Log file write Failed! Logging stopped.");
+  EXPECT_EQ(t.statusLines().back(), "09:15:02 Log file write Failed! Logging stopped.");
 }
 
 TEST_F(DataLoggerTest, RecordsFollowTheRateAndShutdownWritesTheFooter) {

@@ -50,10 +50,8 @@ class DecoderTest : public ::testing::Test {
     ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
   }
   // The panel lamps are state: the decoder draws nothing.
-  std::string lamp(int control) {
-    return test::lampPictureName(lampColour(t.state(), static_cast<Lamp>(control)));
-  }
-  std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
+  std::string lamp(Lamp lamp) { return test::lampPictureName(lampColour(t.state(), lamp)); }
+  std::vector<std::string> statusLines() { return t.statusLines(); }
 
   NavState& s() { return t.state(); }
   NavSettings& settings() { return t.app->settings; }
@@ -93,7 +91,7 @@ TEST_F(DecoderTest, UhmStandardPacketGivesAttitudeTemperatureAndWater) {
   EXPECT_EQ(s().urtHeading, -1.0f);
   EXPECT_EQ(s().nsgHeading, -1.0f);
   EXPECT_TRUE(s().uhmDataSeen);
-  EXPECT_EQ(lamp(UhmLamp), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Uhm), "%GRNLED");
 }
 
 TEST_F(DecoderTest, UhmExtendedPacketTakesAccelerationsFromItsAccelerationPage) {
@@ -152,7 +150,7 @@ TEST_F(DecoderTest, DirectSensorHeadingByStatus) {
     EXPECT_FLOAT_EQ(s().nsgHeading, c.nsg);
     EXPECT_EQ(s().magneticHeadingValid, c.magneticValidAfter);
     EXPECT_EQ(s().dataSource, DataSource::Urt);
-    EXPECT_EQ(lamp(UrtLamp), "%GRNLED");
+    EXPECT_EQ(lamp(Lamp::Urt), "%GRNLED");
   }
 }
 
@@ -165,7 +163,7 @@ TEST_F(DecoderTest, GoodMagneticDataBringsTheUhmAttitude) {
   packet.accelX = 7;
   receive(packet.frame());
   EXPECT_EQ(s().uhmValid, Validity::Valid);
-  EXPECT_EQ(lamp(UhmLamp), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Uhm), "%GRNLED");
   EXPECT_FLOAT_EQ(s().pitch, 5.5f);
   EXPECT_FLOAT_EQ(s().roll, -3.0f);
   EXPECT_FLOAT_EQ(s().heave, -2.5f);
@@ -175,7 +173,7 @@ TEST_F(DecoderTest, GoodMagneticDataBringsTheUhmAttitude) {
   packet.pitch = 300;
   receive(packet.frame());
   EXPECT_FLOAT_EQ(s().pitch, 5.5f);
-  EXPECT_EQ(lamp(UhmLamp), "%GRYLED");
+  EXPECT_EQ(lamp(Lamp::Uhm), "%GRYLED");
 }
 
 TEST_F(DecoderTest, CompassUnitIsTheUmk) {
@@ -185,8 +183,8 @@ TEST_F(DecoderTest, CompassUnitIsTheUmk) {
   receive(packet.frame());
   EXPECT_EQ(s().dataSource, DataSource::Umk);
   EXPECT_EQ(s().umkValid, Validity::Valid);
-  EXPECT_EQ(lamp(UmkLamp), "%GRNLED");
-  EXPECT_EQ(lamp(UrtLamp), "%GRYLED");
+  EXPECT_EQ(lamp(Lamp::Umk), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Urt), "%GRYLED");
   EXPECT_EQ(s().urtWaterAlarm, 1);
   EXPECT_EQ(s().uhmWaterAlarm, 0);
 }
@@ -288,9 +286,9 @@ TEST_F(UbxDecoderTest, UnknownModeLeavesHeadingsAndLampsAlone) {
   EXPECT_FLOAT_EQ(s().heading, 42.0f);
   EXPECT_FLOAT_EQ(s().uhmHeading, 41.0f);
   EXPECT_FLOAT_EQ(s().pitch, 0.0f);
-  EXPECT_EQ(lamp(UbxLamp), "%GRNLED");
-  EXPECT_EQ(lamp(UhmLamp), "%GRYLED");
-  EXPECT_EQ(lamp(UrtLamp), "%GRYLED");
+  EXPECT_EQ(lamp(Lamp::Ubx), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Uhm), "%GRYLED");
+  EXPECT_EQ(lamp(Lamp::Urt), "%GRYLED");
 
   statusPage(9, 2, 2, 2);  // outside 0-6 too
   receive(packet().frame());
@@ -304,9 +302,9 @@ TEST_F(UbxDecoderTest, NsgFirstWhenValidInMode5) {
   EXPECT_FLOAT_EQ(s().nsgHeading, 300.0f);
   EXPECT_FLOAT_EQ(s().urtHeading, 200.0f);
   EXPECT_FLOAT_EQ(s().uhmHeading, 100.0f);
-  EXPECT_EQ(lamp(NsgLamp), "%GRNLED");
-  EXPECT_EQ(lamp(UrtLamp), "%GRNLED");
-  EXPECT_EQ(lamp(UhmLamp), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Nsg), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Urt), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Uhm), "%GRNLED");
   EXPECT_FLOAT_EQ(s().pitch, 1.2f);
 }
 
@@ -316,8 +314,8 @@ TEST_F(UbxDecoderTest, UhmTakesOverInMode1WithoutTheGyro) {
   EXPECT_FLOAT_EQ(s().heading, 100.0f);
   EXPECT_FLOAT_EQ(s().uhmHeading, 100.0f);
   EXPECT_FLOAT_EQ(s().urtHeading, -1.0f);
-  EXPECT_EQ(lamp(UrtLamp), "%GRYLED");
-  EXPECT_EQ(lamp(UhmLamp), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Urt), "%GRYLED");
+  EXPECT_EQ(lamp(Lamp::Uhm), "%GRNLED");
 }
 
 TEST_F(UbxDecoderTest, ModesWithoutAUsableSource) {
@@ -344,8 +342,8 @@ TEST_F(UbxDecoderTest, ModesWithoutAUsableSource) {
     s().heading = 10.0f;
     receive(packet().frame());
     EXPECT_FLOAT_EQ(s().heading, c.heading);
-    EXPECT_EQ(lamp(UhmLamp), c.uhmLamp);
-    EXPECT_EQ(lamp(NsgLamp), c.nsgLamp);
+    EXPECT_EQ(lamp(Lamp::Uhm), c.uhmLamp);
+    EXPECT_EQ(lamp(Lamp::Nsg), c.nsgLamp);
     EXPECT_FLOAT_EQ(s().urtHeading, -1.0f);
   }
 }
@@ -354,8 +352,8 @@ TEST_F(UbxDecoderTest, CompassUnitModesShareTheGyroValidity) {
   statusPage(6, 0, 2, 1);  // uMK valid, NSG not valid
   receive(packet().frame());
   EXPECT_EQ(s().umkValid, Validity::Valid);
-  EXPECT_EQ(lamp(UmkLamp), "%GRNLED");
-  EXPECT_EQ(lamp(NsgLamp), "%YELLED");
+  EXPECT_EQ(lamp(Lamp::Umk), "%GRNLED");
+  EXPECT_EQ(lamp(Lamp::Nsg), "%YELLED");
   EXPECT_FLOAT_EQ(s().heading, 200.0f);  // slaved gyro
 }
 

@@ -126,7 +126,7 @@ TEST_F(DisplayPaletteChoiceTest, TheCommandLineChoosesForOneRunAndADamagedFileIs
   t.app->paletteOverride = DisplayPalette::Night;
   t.start();
   EXPECT_EQ(t.kit.displayPalette, DisplayPalette::Night);
-  const auto lines = t.kit.lines(kMainForm, StatusList);
+  const auto lines = t.statusLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "12:34:56 display.cfg line 2: palette needs day, dusk or night"),
             lines.end());

@@ -16,9 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/form_names.h"
 #include "core/schedule.h"
-#include "core/status_list.h"
 #include "device_model.h"
 #include "frames.h"
 #include "link/alarm_rules.h"
@@ -211,12 +209,10 @@ class Timers {
 };
 
 // The status lines written since the last call, one dump line each.
-std::string newStatusLines(const test::FakeKit& kit, std::size_t& shown) {
-  const std::vector<std::string>& lines =
-      kit.forms.at(std::string(kMainForm)).controls.at(kStatusListControl).lines;
+std::string newStatusLines(const App& app, std::uint64_t& seen) {
   std::string dump;
-  for (; shown < lines.size(); ++shown)
-    dump += "  | " + lines[shown] + "\n";
+  app.statusLog.readSince(seen,
+                          [&](const StatusLine& line) { dump += "  | " + line.shown() + "\n"; });
   return dump;
 }
 
@@ -228,8 +224,7 @@ std::string replay(const Recording& r, const std::string& recording) {
   t.start();
   t.openSensorLink();
   Timers timers(t);
-  std::size_t statusShown =
-      t.kit.forms.at(std::string(kMainForm)).controls.at(kStatusListControl).lines.size();
+  std::uint64_t statusShown = t.app->statusLog.written();
   std::istringstream in(recording);
   SessionReader reader(in);
   std::string dump;
@@ -240,7 +235,7 @@ std::string replay(const Recording& r, const std::string& recording) {
     // What the timers changed (a lost link) gets a row of its own, before the next frame.
     const std::string afterTimers = test::dumpStateAndPanel(t.state(), kTimersRow);
     if (afterTimers != lastRow) dump += afterTimers;
-    dump += newStatusLines(t.kit, statusShown);
+    dump += newStatusLines(*t.app, statusShown);
     t.ports.feedSensor(record->payload);
     for (;;) {
       const std::int32_t result = receiveFrames(*t.app);
@@ -251,7 +246,7 @@ std::string replay(const Recording& r, const std::string& recording) {
         if (scene.change == Change::Accept && scene.from == index) acceptAlarms(*t.app);
       }
       dump += test::dumpStateAndPanel(t.state(), result);
-      dump += newStatusLines(t.kit, statusShown);
+      dump += newStatusLines(*t.app, statusShown);
       lastRow = test::dumpStateAndPanel(t.state(), kTimersRow);
     }
   }

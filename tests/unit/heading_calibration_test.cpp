@@ -283,7 +283,7 @@ TEST_F(HeadingCalibrationTest, OpeningTakesTheOutputPortForTheReference) {
   EXPECT_EQ(t.state().outputPortState, PortState::Open);
   EXPECT_EQ(t.ports.output().line.baud, 19200);
   EXPECT_EQ(t.kit.text(kSetupForm, OutputLiveText), " ** In Use for uHM Calibration ** ");
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 opened OK for CAL");
+  EXPECT_EQ(t.statusLines().back(), "12:34:56 COM3 opened OK for CAL");
   EXPECT_FALSE(t.kit.control(kHeadingCalForm, BuildTableButton)->enabled);
 }
 
@@ -307,7 +307,7 @@ TEST_F(HeadingCalibrationTest, TheBuildReportsTheDeviationModelAndDrawsItsCurve)
   t.kit.click(kHeadingCalForm, BuildTableButton);
   ASSERT_EQ(t.state().pcLut.valid, 1);
 
-  const std::vector<std::string> lines = t.kit.lines(kMainForm, StatusList);
+  const std::vector<std::string> lines = t.statusLines();
   const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.find("Deviation coefficients:") != std::string::npos;
   });
@@ -362,7 +362,7 @@ TEST_F(HeadingCalibrationTest, APortThatWillNotOpenKeepsTheFormShut) {
   EXPECT_EQ(t.state().outputPortState, PortState::OpenFailed);
   ASSERT_FALSE(t.kit.boxes.empty());
   EXPECT_EQ(t.kit.boxes.back().title, "Calibration COM port open failed!");
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 open Failed!");
+  EXPECT_EQ(t.statusLines().back(), "12:34:56 COM3 open Failed!");
   EXPECT_TRUE(t.kit.control(kSetupForm, EnableOutputButton)->enabled);  // nothing holds it
 }
 

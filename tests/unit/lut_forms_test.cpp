@@ -57,8 +57,7 @@ TEST_F(LutFormsTest, SaveThenLoadBringsTheSameTableBack) {
   answer(file);
   t.kit.click(kLutFileForm, LoadLutButton);
   EXPECT_EQ(lastBoxTitle(), "LUT File Loaded OK");
-  EXPECT_NE(t.kit.lines(kMainForm, StatusList).back().find("Deviation coefficients: A="),
-            std::string::npos);
+  EXPECT_NE(t.statusLines().back().find("Deviation coefficients: A="), std::string::npos);
   EXPECT_EQ(t.state().pcLut.valid, 1);
   EXPECT_EQ(t.state().pcLut.entries, table.entries);
   EXPECT_EQ(t.state().pcLut.description, table.description);
@@ -103,7 +102,7 @@ TEST_F(LutFormsTest, CsvImportFillsTheBufferAndSaysSoOnTheCalibrationForm) {
             "15-Dec-26 12:34:56");  // The deviation model of the imported table: a single 1.2 deg
                                     // bump at 3 deg is a tiny A
   // (1.2 / 360), C and E (2 x 1.2 / 360 x cos 3 and cos 6) and almost all residual.
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(),
+  EXPECT_EQ(t.statusLines().back(),
             "12:34:56 Deviation coefficients: A=+0.00 B=+0.00 C=+0.01 D=+0.00 E=+0.01 (fit "
             "residual 0.06 deg RMS); largest deviation 1.2 E at 003");
 }
@@ -171,8 +170,7 @@ TEST_F(LutFormsTest, TheDeviationCardOfThePcTableGoesToTheDocumentWriter) {
   EXPECT_EQ(cardWritten.card.serial, "uHM serial number 1177");
   ASSERT_EQ(cardWritten.card.rows.size(), 24u);
   EXPECT_DOUBLE_EQ(cardWritten.card.table[7], -2.5);
-  EXPECT_NE(t.kit.lines(kMainForm, StatusList).back().find("Deviation card written to"),
-            std::string::npos);
+  EXPECT_NE(t.statusLines().back().find("Deviation card written to"), std::string::npos);
 
   cardWritten.fail = true;
   answer((t.home / "card.pdf").string());
@@ -256,7 +254,7 @@ TEST_F(LutFormsTest, ACsvFileLargerThanATableCanBeIsNotRead) {
   t.kit.click(kLutFileForm, ImportCsvButton);
   EXPECT_EQ(t.kit.text(kHeadingCalForm, CalStatusLabel),
             "Failed to import Look Up Table with error code -2");
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(),
+  EXPECT_EQ(t.statusLines().back(),
             "12:34:56 week.log not imported: 64 KiB is more than a table's 360 lines can be");
   EXPECT_EQ(t.state().pcLut.entries, table.entries);
 }

@@ -90,7 +90,7 @@ TEST_F(OutputTest, EnableAndDisable) {
   EXPECT_EQ(t.state().outputPortState, PortState::Open);
   EXPECT_TRUE(t.state().outputActive);
   EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRNLED");
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 COM3 opened OK for TPO");
+  EXPECT_EQ(t.statusLines().back(), "12:34:56 COM3 opened OK for TPO");
   t.state().outputActive = false;
   enableOutput(*t.app);  // the port is open already: only the output starts
   EXPECT_TRUE(t.state().outputActive);
@@ -150,7 +150,7 @@ class NetworkOutputTest : public ::testing::Test {
   }
   // A status line saying this (after its time).
   bool said(const std::string& text) {
-    const auto lines = t.kit.lines(kMainForm, StatusList);
+    const auto lines = t.statusLines();
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.find(text) != std::string::npos;
     });

@@ -60,7 +60,7 @@ class PortsFormTest : public ::testing::Test {
   std::filesystem::path portMap() const { return t.home / "Configs" / "serialports.cfg"; }
   std::vector<std::string> lines(int list) { return t.kit.lines(kPortsForm, list); }
   bool statusSays(const std::string& text) {
-    const auto all = t.kit.lines(kMainForm, StatusList);
+    const auto all = t.statusLines();
     return std::any_of(all.begin(), all.end(), [&](const std::string& line) {
       return line.find(text) != std::string::npos;
     });

@@ -35,11 +35,11 @@ class SerialLinkTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(home); }
 
-  std::vector<std::string> lines() { return t.kit.lines(kMainForm, StatusList); }
-  // The lines after the version line and the settings line.
-  std::vector<std::string> linesAfterVersion() {
+  std::vector<std::string> lines() { return t.statusLines(); }
+  // The lines after the settings line.
+  std::vector<std::string> linesAfterSettings() {
     const auto all = lines();
-    return {all.begin() + 2, all.end()};
+    return {all.begin() + 1, all.end()};
   }
   // The System Setup form with its two port lists, for the port-change questions.
   void openSetupForm() {
@@ -64,7 +64,7 @@ TEST_F(SerialLinkTest, StartUpOpensTheSensorPortAndSaysSo) {
   t.storeSettings();
   t.start();
   EXPECT_EQ(t.state().linkState, LinkState::Waiting);
-  EXPECT_EQ(linesAfterVersion(),
+  EXPECT_EQ(linesAfterSettings(),
             (std::vector<std::string>{"12:34:56 COM4 opened OK.", "Baud-rate set to 19200,n,8,1",
                                       "12:34:56 Waiting for first data..."}));
   const test::FakePort& port = t.ports.sensor();
@@ -96,8 +96,8 @@ TEST_F(SerialLinkTest, RateIndexOutsideTheTableOpensAt19200WithoutARateLine) {
   t.storeSettings();
   t.start();
   EXPECT_EQ(t.ports.sensor().line.baud, 19200);
-  EXPECT_EQ(linesAfterVersion(), (std::vector<std::string>{"12:34:56 COM1 opened OK.",
-                                                           "12:34:56 Waiting for first data..."}));
+  EXPECT_EQ(linesAfterSettings(), (std::vector<std::string>{"12:34:56 COM1 opened OK.",
+                                                            "12:34:56 Waiting for first data..."}));
 }
 
 TEST_F(SerialLinkTest, RateLinesFollowTheRateIndex) {
@@ -110,7 +110,7 @@ TEST_F(SerialLinkTest, RateLinesFollowTheRateIndex) {
     other.app->settings.sensorBaud = index;
     other.storeSettings();
     other.start();
-    EXPECT_EQ(other.kit.lines(kMainForm, StatusList)[3], line);
+    EXPECT_EQ(other.statusLines()[2], line);
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(SerialLinkTest, SensorPortThatCannotBeOpenedIsReportedOnce) {
   t.storeSettings();
   t.start();
   EXPECT_EQ(t.state().linkState, LinkState::OpenFailed);
-  EXPECT_EQ(linesAfterVersion(), std::vector<std::string>{"12:34:56 COM11 open Failed!"});
+  EXPECT_EQ(linesAfterSettings(), std::vector<std::string>{"12:34:56 COM11 open Failed!"});
   ASSERT_EQ(t.kit.boxes.size(), 1u);
   EXPECT_EQ(t.kit.boxes[0].title, "COM port open failed!");
   EXPECT_EQ(t.kit.boxes[0].text,
@@ -129,7 +129,7 @@ TEST_F(SerialLinkTest, SensorPortThatCannotBeOpenedIsReportedOnce) {
   // The watchdog still trips, silently; nothing retries the open.
   t.ticks(3, 100);
   EXPECT_EQ(t.kit.boxes.size(), 1u);
-  EXPECT_EQ(lines().size(), 3u);
+  EXPECT_EQ(lines().size(), 2u);
   EXPECT_EQ(t.ports.sensor().opens, 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(SerialLinkTest, APortWithoutPermissionSaysWhatToDo) {
   t.storeSettings();
   t.ports.sensor().failNextOpen = true;  // as the driver refuses it
   t.start();
-  EXPECT_EQ(linesAfterVersion(),
+  EXPECT_EQ(linesAfterSettings(),
             (std::vector<std::string>{"12:34:56 COM1 " + device.string() +
                                           ": no permission: add yourself to the dialout group",
                                       "12:34:56 COM1 open Failed!"}));
@@ -192,7 +192,7 @@ TEST_F(SerialLinkTest, OutputAutoStartFailure) {
 TEST_F(SerialLinkTest, NoAutoStartNoOutputLine) {
   t.storeSettings();
   t.start();
-  EXPECT_EQ(lines().size(), 5u);
+  EXPECT_EQ(lines().size(), 4u);
   EXPECT_FALSE(t.ports.output().open);
   EXPECT_EQ(t.state().outputPortState, PortState::Closed);
 }
@@ -431,7 +431,7 @@ TEST_F(SerialLinkTest, SimulatedSensorTakesEveryOpenAndTheTraceSaysSo) {
   t.storeSettings();
   t.start();
   EXPECT_EQ(t.ports.sensor().device, "/dev/pts/77");
-  EXPECT_EQ(lines()[2], "12:34:56 COM1 opened OK.");
+  EXPECT_EQ(lines()[1], "12:34:56 COM1 opened OK.");
   t.kit.createForm({kSetupForm, "System Setup", kMainForm, 704, 608, ""});
   t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   changeSensorPort(*t.app, 4);

@@ -169,7 +169,7 @@ class RecorderTest : public ::testing::Test {
     t.openSensorLink();
   }
   void TearDown() override { fs::remove_all(folder); }
-  std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
+  std::vector<std::string> statusLines() { return t.statusLines(); }
   std::vector<SessionRecord> recorded() {
     std::ifstream in(t.app->recordPath, std::ios::binary);
     std::stringstream whole;

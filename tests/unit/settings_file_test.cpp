@@ -40,7 +40,7 @@ class SettingsFileTest : public ::testing::Test {
     const SettingsRecord record = encodeSettings(settings);
     return Bytes(record.begin(), record.end());
   }
-  std::vector<std::string> lines() { return t.kit.lines(kMainForm, StatusList); }
+  std::vector<std::string> lines() { return t.statusLines(); }
 
   test::TestApp t;
 };
@@ -90,9 +90,9 @@ TEST_F(SettingsFileTest, FirstStartWritesDefaultsAndTheSecondLoadsThem) {
   t.start();
   EXPECT_EQ(readFile().size(), 238u);
   const auto first = lines();
-  ASSERT_GE(first.size(), 3u);
-  EXPECT_EQ(first[1], "12:34:56 Config. file load Failed!");
-  EXPECT_EQ(first[2], "Error -1 Loading defaults");
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[0], "12:34:56 Config. file load Failed!");
+  EXPECT_EQ(first[1], "Error -1 Loading defaults");
   EXPECT_FALSE(fs::exists(file().string() + ".new"));
 
   test::TestApp second;
@@ -100,7 +100,7 @@ TEST_F(SettingsFileTest, FirstStartWritesDefaultsAndTheSecondLoadsThem) {
   fs::copy(file(), second.home / "Configs" / kSettingsFileName,
            fs::copy_options::overwrite_existing);
   second.start();
-  EXPECT_EQ(second.kit.lines(kMainForm, StatusList)[1], "12:34:56 Config. file loaded OK.");
+  EXPECT_EQ(second.statusLines()[0], "12:34:56 Config. file loaded OK.");
 }
 
 TEST_F(SettingsFileTest, AnyFlippedBitIsCaughtAndDefaultsWrittenBack) {
@@ -146,8 +146,8 @@ TEST_F(SettingsFileTest, DamagedFilesOfEveryKind) {
 TEST_F(SettingsFileTest, StartUpReportsADamagedFile) {
   writeFile(Bytes(50, 0xFF));
   t.start();
-  EXPECT_EQ(lines()[1], "12:34:56 Config. file load Failed!");
-  EXPECT_EQ(lines()[2], "Error -2 Loading defaults");
+  EXPECT_EQ(lines()[0], "12:34:56 Config. file load Failed!");
+  EXPECT_EQ(lines()[1], "Error -2 Loading defaults");
 }
 
 TEST_F(SettingsFileTest, AFailedWriteIsReportedNotSilent) {

@@ -230,7 +230,7 @@ TEST_F(SetupFormTest, ARateOrLineFormatTheDriverRefusesIsReportedAndNotKept) {
   const NavSettings before = stored();
   t.ports.sensor().refuseLineSettings = true;
   t.ports.output().refuseLineSettings = true;
-  const auto lastLine = [&] { return t.kit.lines(kMainForm, StatusList).back(); };
+  const auto lastLine = [&] { return t.statusLines().back(); };
 
   t.kit.change(kSetupForm, SensorBaudChoice, 3);
   EXPECT_EQ(lastLine(), "12:34:56 baud change to 38k4 Failed!");
@@ -266,7 +266,7 @@ TEST_F(SetupFormTest, ASaveThatFailsThenCancelKeepsThePortThatIsOpen) {
   t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   t.kit.change(kSetupForm, SensorPortChoice, 4);
   EXPECT_EQ(t.ports.sensor().device, "/dev/ttyS4");
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), "12:34:56 Config. file save Failed!");
+  EXPECT_EQ(t.statusLines().back(), "12:34:56 Config. file save Failed!");
   EXPECT_EQ(closeCaption(), "Cancel Changes");
   EXPECT_TRUE(control(SaveChangesButton).enabled);
   t.kit.click(kSetupForm, CloseWindowButton);

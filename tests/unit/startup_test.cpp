@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/form_names.h"
+#include "core/schedule.h"
 #include "display/main_window_controls.h"
 #include "test_app.h"
 
@@ -55,7 +56,15 @@ TEST(StartupTest, MainWindowControlsComeInTableOrderWithTheirContent) {
   EXPECT_EQ(t.kit.control(kMainForm, HeaveUnitPicture)->pictureName, "%HEAVEMS");
   EXPECT_EQ(t.kit.control(kMainForm, HeaveScalePicture)->pictureName, "%HEAVESCALEM");
 
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).front(), "uHM Nav Display Ver. 3_00a");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList),
+            std::vector<std::string>{"uHM Nav Display Ver. 3_00a"});
+  // What the start-up said is in the list from the first display tick on, after that line.
+  ASSERT_FALSE(t.statusLines().empty());
+  t.ticks(kDisplayTimer, 1);
+  std::vector<std::string> shown = {"uHM Nav Display Ver. 3_00a"};
+  for (const std::string& line : t.statusLines())
+    shown.push_back(line);
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList), shown);
   EXPECT_EQ(t.kit.text(kMainForm, VersionLabel), "version 3.00b");
   EXPECT_EQ(t.kit.text(kMainForm, PacketCounterLabel), "no data received");
   EXPECT_EQ(t.kit.text(kMainForm, ExitButton), "Exit");

@@ -15,7 +15,7 @@ namespace {
 class SupervisionTest : public ::testing::Test {
  protected:
   void SetUp() override { t.start(); }
-  std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
+  std::vector<std::string> statusLines() { return t.statusLines(); }
   std::string lastLine() { return statusLines().back(); }
 
   test::TestApp t;
@@ -78,20 +78,26 @@ TEST_F(SupervisionTest, LossOfAFlowingLinkIsReportedThenRetriedEvery41Ticks) {
 }
 
 TEST_F(SupervisionTest, StatusListKeepsItsNewestLinesForARunOfAnyLength) {
-  // Weeks of a silent sensor: a line every 41 ticks, far more than the list keeps.
+  // Weeks of a silent sensor: a line every 41 ticks, far more than the log keeps.
   for (int i = 0; i < 100000; ++i)
     addStatusLine(*t.app, "line " + std::to_string(i));
-  const std::vector<std::string>& lines = t.kit.lines(kMainForm, StatusList);
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kStatusListLimit));
-  EXPECT_EQ(lines.front(), "line " + std::to_string(100000 - kStatusListLimit));
+  const std::vector<std::string> lines = t.statusLines();
+  ASSERT_EQ(lines.size(), kStatusLogLimit);
+  EXPECT_EQ(lines.front(), "line " + std::to_string(100000 - kStatusLogLimit));
   EXPECT_EQ(lines.back(), "line 99999");
-  EXPECT_EQ(t.kit.control(kMainForm, StatusList)->scrolledToLine, kStatusListLimit - 1);
+  // The window's list shows the same lines on the next tick, the newest scrolled to.
+  t.kit.tick(kDisplayTimer);
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList), lines);
+  EXPECT_EQ(t.kit.control(kMainForm, StatusList)->scrolledToLine,
+            static_cast<int>(kStatusLogLimit) - 1);
 
   // The cycle that fills it in a real run keeps going at the bound.
   t.state().linkState = LinkState::Lost;
   t.ticks(kDisplayTimer, 41);
-  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).size(), static_cast<std::size_t>(kStatusListLimit));
+  EXPECT_EQ(t.statusLines().size(), kStatusLogLimit);
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).size(), kStatusLogLimit);
   EXPECT_EQ(lastLine(), "12:34:56 Trying to reacquire comms...");
+  EXPECT_EQ(t.kit.lines(kMainForm, StatusList).back(), lastLine());
 }
 
 TEST_F(SupervisionTest, LinkThatNeverFlowedTripsSilently) {
@@ -149,8 +155,8 @@ TEST_F(SupervisionTest, LossLampsOfAUmkNoSourceAndAUbxOfUnknownMode) {
     return names;
   };
   const auto setAll = [&](LampColour colour) {
-    for (const int id : lamps)
-      setLamp(s, static_cast<Lamp>(id), colour);
+    for (const Lamp lamp : {Lamp::Uhm, Lamp::Urt, Lamp::Umk, Lamp::Nsg, Lamp::Ubx})
+      setLamp(s, lamp, colour);
   };
   s.linkState = LinkState::Flowing;
   s.uhmValid = Validity::Valid;

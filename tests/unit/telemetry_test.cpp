@@ -35,7 +35,7 @@ void startWithConfig(test::TestApp& run, test::FakeTelemetry& publisher,
 }
 
 bool hasStatusLine(test::TestApp& run, const std::string& text) {
-  const std::vector<std::string> lines = run.kit.lines(kMainForm, StatusList);
+  const std::vector<std::string> lines = run.statusLines();
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
@@ -68,7 +68,7 @@ class TelemetryTest : public ::testing::Test {
     std::filesystem::create_directories(t.app->paths.settingsFolder);
     std::ofstream(t.app->paths.settingsFolder / "mqtt.cfg") << text;
   }
-  std::vector<std::string> statusLines() { return t.kit.lines(kMainForm, StatusList); }
+  std::vector<std::string> statusLines() { return t.statusLines(); }
   bool statusListHas(const std::string& text) { return hasStatusLine(t, text); }
   void displayTicks(int count) { tickDisplay(t, count); }
   test::FakeTelemetry publisher;
@@ -178,6 +178,7 @@ TEST_F(TelemetryTest, StatusLinesThatAreNewsBecomeNumberedEventsAndNoOthers) {
   displayTicks(kWatchdogLimit + 1);  // " Comms from remote lost!"
   displayTicks(kWatchdogLimit + 1);  // " Trying to reacquire comms...": not news
   receive(packet.frame());           // " uRT comms recovered"
+  displayTicks(1);                   // the events go on the display tick
   ASSERT_EQ(publisher.events.size(), 4u) << ::testing::PrintToString(publisher.events);
   const char* expected[] = {
       R"("sequence":1,"kind":"alarm","text":"Pitch Limit Alarm!"})",
