@@ -1,51 +1,48 @@
-// Decoding of each message type, from its last-frame store, on one core: frames per second.
+// Decoding of each message type, from its last-frame store, on one core: frames per second
+// (the decoder with its alarm and heading-source rules; what a frame touches beyond the state
+// is in the receiver bench).
 // A device sends at most 20 frames a second of any one type.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 
-#include "app/after_good_frame.h"
-#include "core/app.h"
 #include "fake_clock.h"
-#include "fake_ports.h"
 #include "frames.h"
 #include "link/decoder.h"
-#include "link/frame_receiver.h"
-#include "null_kit.h"
 #include "protocol/frame_types.h"
 
 namespace {
 
 using namespace uhm;
 
+// The decoder alone: a state, the settings and a status log, nothing of the program around.
 struct Fixture {
-  test::NullKit kit;
-  test::FakePorts ports;
+  NavState state;
+  NavSettings settings;
   test::FakeClock clock;
-  std::unique_ptr<App> app = std::make_unique<App>(kit, ports, clock, Paths::under("/tmp", "/tmp"));
+  StatusLog log{clock};
 
   Fixture() {
-    initialiseNavState(app->state);
-    app->state.dataFlowing = 1;
+    initialiseNavState(state);
+    state.dataFlowing = 1;
   }
   void store(const std::vector<std::uint8_t>& frame) {
-    const std::span<std::uint8_t> into = lastFrameStore(app->state, frame[2]);
+    const std::span<std::uint8_t> into = lastFrameStore(state, frame[2]);
     std::copy_n(frame.begin(), into.size(), into.begin());
   }
 };
 
-void decodeLoop(benchmark::State& state, std::uint8_t type, std::vector<std::uint8_t> frame,
+void decodeLoop(benchmark::State& benchState, std::uint8_t type, std::vector<std::uint8_t> frame,
                 int ubxMode = -1) {
   Fixture f;
   f.store(frame);
-  f.app->state.ubxHeadingMode = ubxMode;
-  f.app->state.uhmValid = f.app->state.urtValid = f.app->state.nsgValid = Validity::Valid;
-  for (auto _ : state) {
-    afterGoodFrame(*f.app, type, decodeFrame(*f.app, type));
-    benchmark::DoNotOptimize(f.app->state.heading);
+  f.state.ubxHeadingMode = ubxMode;
+  f.state.uhmValid = f.state.urtValid = f.state.nsgValid = Validity::Valid;
+  for (auto _ : benchState) {
+    benchmark::DoNotOptimize(decodeFrame(f.state, f.settings, f.log, type));
+    benchmark::DoNotOptimize(f.state.heading);
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  benchState.SetItemsProcessed(static_cast<std::int64_t>(benchState.iterations()));
 }
 
 std::vector<std::uint8_t> sensorFrame(std::uint8_t flags, std::uint8_t status, std::uint8_t page) {

@@ -53,12 +53,12 @@ void BM_ReceiveMixedStream(benchmark::State& benchState) {
   test::ReplayPorts ports(mixedStream());
   test::FakeClock clock;
   auto app = std::make_unique<App>(kit, ports, clock, Paths::under("/tmp", "/tmp"));
-  app->afterGoodFrame = afterGoodFrame;  // the whole good-frame path, as the program runs it
   initialiseNavState(app->state);
   app->state.linkState = LinkState::Waiting;
   for (auto _ : benchState) {
     ports.rewind();
-    while (receiveFrames(*app) != kNothingWaiting) {
+    // The whole good-frame path, as the program's receive tick runs it.
+    while (receiveAndDispatch(*app) != kNothingWaiting) {
     }
     kit.traces.clear();
   }

@@ -44,7 +44,6 @@ void BM_ReplayUhmSession(benchmark::State& benchState) {
   test::FakePorts ports;
   test::FakeClock clock;
   auto app = std::make_unique<App>(kit, ports, clock, Paths::under("/tmp", "/tmp"));
-  app->afterGoodFrame = afterGoodFrame;  // the whole good-frame path, as the program runs it
   initialiseNavState(app->state);
   (void)ports.open(PortSlot::Sensor, "replay", LineSettings{});
   app->state.linkState = LinkState::Waiting;
@@ -53,7 +52,8 @@ void BM_ReplayUhmSession(benchmark::State& benchState) {
     SessionReader reader(in);
     while (const auto record = reader.next()) {
       ports.feedSensor(record->payload);
-      while (receiveFrames(*app) != kNothingWaiting) {
+      // The whole good-frame path, as the program runs it.
+      while (receiveAndDispatch(*app) != kNothingWaiting) {
       }
     }
   }

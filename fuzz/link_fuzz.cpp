@@ -69,7 +69,7 @@ std::vector<std::uint8_t> buildFrame(std::uint8_t type, std::span<const std::uin
 
 void feed(App& app, test::FakePorts& ports, std::span<const std::uint8_t> bytes) {
   ports.feedSensor(bytes);
-  while (receiveFrames(app) != kNothingWaiting) {
+  while (receiveAndDispatch(app) != kNothingWaiting) {
   }
 }
 
@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::FakePorts ports;
   test::FakeClock clock;
   App app(kit, ports, clock, Paths::under(home, home));
-  app.afterGoodFrame = afterGoodFrame;
   initialiseNavState(app.state);
   ports.open(PortSlot::Sensor, "/dev/fake-sensor", LineSettings{});
   app.state.linkState = LinkState::Waiting;

@@ -38,4 +38,10 @@ void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects) {
   if (effects.newHeading) takeCalibrationSample(app);  // only while acquiring or verifying
 }
 
+ReceiveResult receiveAndDispatch(App& app) {
+  const ReceivedFrame received = receiveFrames(app);
+  if (received.result == kGoodFrame) afterGoodFrame(app, received.type, received.effects);
+  return received.result;
+}
+
 }  // namespace uhm

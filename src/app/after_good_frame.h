@@ -7,9 +7,14 @@
 
 #include "core/app.h"
 #include "core/frame_effects.h"
+#include "link/frame_receiver.h"
 
 namespace uhm {
 
 void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects);
+
+// The receive tick's work: at most one frame from the sensor port, decoded, and what it
+// touches told. Returns what was received.
+ReceiveResult receiveAndDispatch(App& app);
 
 }  // namespace uhm

@@ -1,19 +1,16 @@
 #include "app/app_client.h"
 
-#include "app/after_good_frame.h"
 #include "app/form_rows.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "app/timer_hook.h"
 #include "core/form_registry.h"
-#include "output/telemetry_output.h"
 
 namespace uhm {
 
 AppClient::AppClient(App& app) : app_(app) {
   app.forms = programForms();
   app.exitProgram = shutdown;
-  app.afterGoodFrame = afterGoodFrame;
 }
 
 void AppClient::start() {

@@ -1,5 +1,6 @@
 #include "app/timer_hook.h"
 
+#include "app/after_good_frame.h"
 #include "app/status_echo.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/mag_calibration.h"
@@ -119,7 +120,7 @@ void displayTick(App& app) {
 
 void receiveTick(App& app) {
   // One frame at most per tick; the decoder and the watchdog act on what it was.
-  if (app.state.linkState > LinkState::Closed) static_cast<void>(receiveFrames(app));
+  if (app.state.linkState > LinkState::Closed) static_cast<void>(receiveAndDispatch(app));
   if (app.state.calibrationPortActive) readReferenceHeading(app);
 }
 

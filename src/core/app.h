@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "core/form_entry.h"
-#include "core/frame_effects.h"
 #include "core/nav_state.h"
 #include "core/picture_set.h"
 #include "core/sensor_search.h"
@@ -32,7 +31,7 @@ namespace uhm {
 
 struct App {
   App(Kit& kitIn, SerialPorts& portsIn, Clock& clockIn, Paths pathsIn)
-      : kit(kitIn), ports(portsIn), clock(clockIn), paths(std::move(pathsIn)) {}
+      : statusLog(clockIn), kit(kitIn), ports(portsIn), clock(clockIn), paths(std::move(pathsIn)) {}
 
   NavState state;
   NavSettings settings;
@@ -75,8 +74,6 @@ struct App {
   // end, which the main window's "Exit" asks for.
   FormRegistry forms;
   void (*exitProgram)(App&) = nullptr;
-  // What a good frame touches besides the state: called by the receiver after each decoding.
-  void (*afterGoodFrame)(App&, std::uint8_t type, const FrameEffects& effects) = nullptr;
   // The serial devices the system has, and a probe to listen on one without taking it: for
   // finding the sensor (nullptr: none here).
   ListSerialDevices listSerialDevices = nullptr;

@@ -1,30 +1,25 @@
 #include "core/status_list.h"
 
+#include "protocol/date_time.h"
+
 namespace uhm {
-namespace {
-
-void appendLine(App& app, StatusKind kind, std::string time, std::string_view text) {
-  app.statusLog.append(kind, app.clock.utcMilliseconds(), std::move(time), std::string(text));
-}
-
-}  // namespace
 
 void addStatusLine(App& app, std::string_view text) {
-  appendLine(app, StatusKind::Note, {}, text);
+  app.statusLog.add(text);
 }
 
 void addTimedStatusLine(App& app, std::string_view text) {
-  addTimedStatusEvent(app, StatusKind::Note, text);
+  app.statusLog.addTimed(text);
 }
 
 void addTimedStatusEvent(App& app, StatusKind kind, std::string_view text) {
-  appendLine(app, kind, timeText(app.clock), text);
+  app.statusLog.addTimed(text, kind);
 }
 
 void reportFileProblems(App& app, std::string_view fileName,
                         const std::vector<std::string>& problems) {
   for (const std::string& problem : problems)
-    addTimedStatusLine(app, " " + std::string(fileName) + " " + problem);
+    app.statusLog.addTimed(" " + std::string(fileName) + " " + problem);
 }
 
 std::string timeText(const Clock& clock) {

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
+
+#include "platform/clock.h"
 
 namespace uhm {
 
@@ -38,7 +41,12 @@ inline constexpr std::size_t kStatusLogLimit = 2000;
 
 class StatusLog {
  public:
-  void append(StatusKind kind, std::int64_t utcMilliseconds, std::string time, std::string text);
+  explicit StatusLog(const Clock& clock) : clock_(clock) {}
+
+  // A line as it stands.
+  void add(std::string_view text);
+  // The local time as hh:mm:ss directly followed by the text, which starts with a space.
+  void addTimed(std::string_view text, StatusKind kind = StatusKind::Note);
 
   // Lines ever written; a reader that has read up to here has read everything.
   std::uint64_t written() const { return written_; }
@@ -56,6 +64,9 @@ class StatusLog {
   }
 
  private:
+  void append(StatusKind kind, std::string time, std::string_view text);
+
+  const Clock& clock_;
   std::deque<StatusLine> lines_;
   std::uint64_t written_ = 0;
 };

@@ -1,19 +1,17 @@
 #include "link/alarm_rules.h"
 
-#include "core/status_list.h"
-
 namespace uhm {
 namespace {
 
 // New when the condition arises (announced once), gone silently when it clears.
-void evaluate(App& app, AlarmState& state, bool condition, const char* message) {
+void evaluate(StatusLog& log, AlarmState& state, bool condition, const char* message) {
   if (!condition) {
     state = AlarmState::None;
     return;
   }
   if (state != AlarmState::None) return;
   state = AlarmState::New;
-  addTimedStatusEvent(app, StatusKind::Alarm, message);
+  log.addTimed(message, StatusKind::Alarm);
 }
 
 bool beyond(float value, std::int32_t limit) {
@@ -30,24 +28,21 @@ const char* secondWaterMessage(const NavState& s) {
   return umk ? " uMK Water Alarm!" : " uRT Water Alarm!";
 }
 
-void checkAlarms(App& app) {
-  NavState& s = app.state;
-  const NavSettings& settings = app.settings;
-  evaluate(app, s.alarmUhmWater, s.uhmWaterAlarm == 1, " uHM Water Alarm!");
-  evaluate(app, s.alarmSecondWater, s.urtWaterAlarm == 1, secondWaterMessage(s));
-  evaluate(app, s.alarmPitch, beyond(s.pitch, settings.pitchAlarmLimit), " Pitch Limit Alarm!");
-  evaluate(app, s.alarmRoll, beyond(s.roll, settings.rollAlarmLimit), " Roll Limit Alarm!");
-  evaluate(app, s.alarmTemperature,
+void checkAlarms(NavState& s, const NavSettings& settings, StatusLog& log) {
+  evaluate(log, s.alarmUhmWater, s.uhmWaterAlarm == 1, " uHM Water Alarm!");
+  evaluate(log, s.alarmSecondWater, s.urtWaterAlarm == 1, secondWaterMessage(s));
+  evaluate(log, s.alarmPitch, beyond(s.pitch, settings.pitchAlarmLimit), " Pitch Limit Alarm!");
+  evaluate(log, s.alarmRoll, beyond(s.roll, settings.rollAlarmLimit), " Roll Limit Alarm!");
+  evaluate(log, s.alarmTemperature,
            s.temperature > static_cast<float>(settings.temperatureAlarmLimit), " uHM Temp. Alarm!");
 }
 
-void acceptAlarms(App& app) {
-  NavState& s = app.state;
+void acceptAlarms(NavState& s, StatusLog& log) {
   for (AlarmState* alarm :
        {&s.alarmUhmWater, &s.alarmSecondWater, &s.alarmPitch, &s.alarmRoll, &s.alarmTemperature}) {
     if (*alarm == AlarmState::New) *alarm = AlarmState::Accepted;
   }
-  addTimedStatusEvent(app, StatusKind::AlarmsAccepted, " All alarms accepted");
+  log.addTimed(" All alarms accepted", StatusKind::AlarmsAccepted);
 }
 
 }  // namespace uhm

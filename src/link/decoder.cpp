@@ -3,9 +3,8 @@
 #include <span>
 
 #include "core/panel_lamps.h"
-#include "core/picture_set.h"
-#include "core/status_list.h"
 #include "link/alarm_rules.h"
+#include "link/heading_source.h"
 #include "link/turn_rate.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_layout.h"
@@ -40,7 +39,8 @@ double wrapOnce(double heading) {
 // The decoder's working view of one frame: the frame, the settings and the state.
 class Decoding {
  public:
-  Decoding(App& app, Frame frame) : app_(app), s_(app.state), frame_(frame) {}
+  Decoding(NavState& state, const NavSettings& settings, Frame frame)
+      : s_(state), settings_(settings), frame_(frame) {}
 
   void uhmPacket(bool extended);
   void sensorPacket();
@@ -48,17 +48,16 @@ class Decoding {
  private:
   // H(x): a heading word with the heading offset, wrapped.
   float headingAt(std::size_t offset) const {
-    return static_cast<float>(
-        wrapOnce(app_.settings.headingOffset + u16le(frame_, offset) / 100.0));
+    return static_cast<float>(wrapOnce(settings_.headingOffset + u16le(frame_, offset) / 100.0));
   }
   float pitchValue(std::size_t offset) const {
-    return static_cast<float>((app_.settings.pitchOffset + i16le(frame_, offset)) / 10.0);
+    return static_cast<float>((settings_.pitchOffset + i16le(frame_, offset)) / 10.0);
   }
   float rollValue(std::size_t offset) const {
-    return static_cast<float>((app_.settings.rollOffset + i16le(frame_, offset)) / 10.0);
+    return static_cast<float>((settings_.rollOffset + i16le(frame_, offset)) / 10.0);
   }
   float heaveValue(std::size_t offset) const {
-    return static_cast<float>(app_.settings.heaveOffset / 10.0 + i16le(frame_, offset) / 100.0);
+    return static_cast<float>(settings_.heaveOffset / 10.0 + i16le(frame_, offset) / 100.0);
   }
   void attitude(std::size_t pitch, std::size_t roll, std::size_t heave) {
     s_.pitch = pitchValue(pitch);
@@ -95,8 +94,8 @@ class Decoding {
   void headingErrors();
   void dataPage();
 
-  App& app_;
   NavState& s_;
+  const NavSettings& settings_;
   Frame frame_;
 };
 
@@ -118,7 +117,6 @@ void Decoding::uhmPacket(bool extended) {
     s_.accelX = i16le(frame_, uhm_frame::kAccelX);
     s_.accelY = i16le(frame_, uhm_frame::kAccelY);
   }
-  checkAlarms(app_);
   if (!extended) s_.uhmDataSeen = true;
 }
 
@@ -216,7 +214,6 @@ void Decoding::directSensorPacket() {
     lamp(Lamp::Uhm, LampColour::Grey);
   }
   headingErrors();
-  checkAlarms(app_);
 }
 
 void Decoding::ubxPacket() {
@@ -241,7 +238,6 @@ void Decoding::ubxPacket() {
     default:
       break;  // mode not known yet: headings, attitude and lamps stay as they were
   }
-  checkAlarms(app_);
 }
 
 // The uHM behind the uBX as the heading source.
@@ -270,8 +266,8 @@ bool Decoding::takeNsgHeading() {
   }
   lamp(Lamp::Nsg, LampColour::Green);
   s_.nsgHeadingRaw = static_cast<float>(u16le(frame_, kNsgHeading) / 100.0);
-  s_.heading = static_cast<float>(
-      wrapOnce(app_.settings.headingOffset + u16le(frame_, kNsgHeading) / 100.0));
+  s_.heading =
+      static_cast<float>(wrapOnce(settings_.headingOffset + u16le(frame_, kNsgHeading) / 100.0));
   s_.pitch = pitchValue(kPitch);
   s_.roll = rollValue(kRoll);
   s_.givenValues |= GivenAttitude;
@@ -441,16 +437,18 @@ std::string_view recoveryLine(DataSource dataSource) {
   return {};
 }
 
-// After every good frame of any type.
-FrameEffects commonTail(App& app) {
-  NavState& s = app.state;
+// After every good frame of any type: the alarms on the values a data frame just gave, the
+// recovery of a link that was lost, and which heading the panel shows.
+FrameEffects commonTail(NavState& s, const NavSettings& settings, StatusLog& log, bool dataFrame) {
+  if (dataFrame) checkAlarms(s, settings, log);
   FrameEffects effects;
   if (s.dataFlowing == 0) {
     const std::string_view line = recoveryLine(s.dataSource);
-    if (!line.empty()) addTimedStatusEvent(app, StatusKind::LinkRecovered, line);
+    if (!line.empty()) log.addTimed(line, StatusKind::LinkRecovered);
     effects.recovered = true;
   }
   s.dataFlowing = 1;
+  static_cast<void>(decideHeadingSource(s));
   return effects;
 }
 
@@ -462,7 +460,8 @@ namespace {
 struct FrameHandling {
   std::uint8_t type;
   std::span<std::uint8_t> (*store)(NavState&);
-  void (*decode)(App&);  // nullptr: kept only (the uMK calibration's reports are read there)
+  // nullptr: kept only (the uMK calibration's reports are read there)
+  void (*decode)(NavState&, const NavSettings&);
   bool carriesHeading = false;
 };
 
@@ -483,15 +482,15 @@ void countEeprom(NavState& s, std::int32_t* count) {
 
 const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
     {kUhmStandardData, whole<&NavState::uhmStdFrame>,
-     [](App& app) {
-       Decoding(app, app.state.uhmStdFrame).uhmPacket(false);
-       followHeading(app.state);
+     [](NavState& s, const NavSettings& settings) {
+       Decoding(s, settings, s.uhmStdFrame).uhmPacket(false);
+       followHeading(s);
      },
      true},
     {kUhmExtendedData, whole<&NavState::uhmExtFrame>,
-     [](App& app) {
-       Decoding(app, app.state.uhmExtFrame).uhmPacket(true);
-       followHeading(app.state);
+     [](NavState& s, const NavSettings& settings) {
+       Decoding(s, settings, s.uhmExtFrame).uhmPacket(true);
+       followHeading(s);
      },
      true},
     {kLookUpTable, whole<&NavState::lutFrame>, nullptr},
@@ -502,22 +501,22 @@ const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
     {kFrameC4, whole<&NavState::frameC4>, nullptr},
     {kFrameC5, whole<&NavState::frameC5>, nullptr},
     {kSensorData, whole<&NavState::sensorFrame>,
-     [](App& app) {
-       Decoding(app, app.state.sensorFrame).sensorPacket();
-       followHeading(app.state);
+     [](NavState& s, const NavSettings& settings) {
+       Decoding(s, settings, s.sensorFrame).sensorPacket();
+       followHeading(s);
      },
      true},
     {kFrameD0, whole<&NavState::frameD0>, nullptr},
     {kFrameD1, whole<&NavState::frameD1>, nullptr},
     {kEepromSystem, whole<&NavState::eepromSystemFrame>,
-     [](App& app) {
-       app.state.eepromSystemSeen = true;
-       countEeprom(app.state, nullptr);
+     [](NavState& s, const NavSettings&) {
+       s.eepromSystemSeen = true;
+       countEeprom(s, nullptr);
      }},
     {kEepromBias, whole<&NavState::eepromBiasFrame>,
-     [](App& app) { countEeprom(app.state, &app.state.eepromBiasCount); }},
+     [](NavState& s, const NavSettings&) { countEeprom(s, &s.eepromBiasCount); }},
     {kEepromPowerUp, whole<&NavState::eepromPowerUpFrame>,
-     [](App& app) { countEeprom(app.state, &app.state.eepromPowerUpCount); }},
+     [](NavState& s, const NavSettings&) { countEeprom(s, &s.eepromPowerUpCount); }},
     {kUmkCalTable, whole<&NavState::umkCalTableFrame>, nullptr},
     {kUmkCalStatus, whole<&NavState::umkCalStatusFrame>, nullptr},
 }};
@@ -536,11 +535,13 @@ std::span<std::uint8_t> lastFrameStore(NavState& s, std::uint8_t type) {
   return handling != nullptr ? handling->store(s) : std::span<std::uint8_t>();
 }
 
-FrameEffects decodeFrame(App& app, std::uint8_t type) {
+FrameEffects decodeFrame(NavState& state, const NavSettings& settings, StatusLog& log,
+                         std::uint8_t type) {
   const FrameHandling* handling = handlingOf(type);
-  if (handling != nullptr && handling->decode != nullptr) handling->decode(app);
-  FrameEffects effects = commonTail(app);
-  effects.newHeading = handling != nullptr && handling->carriesHeading;
+  if (handling != nullptr && handling->decode != nullptr) handling->decode(state, settings);
+  const bool dataFrame = handling != nullptr && handling->carriesHeading;
+  FrameEffects effects = commonTail(state, settings, log, dataFrame);
+  effects.newHeading = dataFrame;
   return effects;
 }
 

@@ -1,12 +1,16 @@
-// The decoder: turns the last good frame of a type into NavState values and lamps, and says
-// what else changed; it draws no view (the receiver's caller hears of the frame after it).
+// The decoder: turns the last good frame of a type into NavState values and lamps, runs the
+// alarm and heading-source rules on what it gave, and says what else changed. It reads the
+// settings, writes the state and the status log, and draws nothing: the receiver's caller
+// hears of the frame after it.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "core/app.h"
 #include "core/frame_effects.h"
+#include "core/nav_state.h"
+#include "core/status_log.h"
+#include "protocol/nav_settings.h"
 
 namespace uhm {
 
@@ -15,6 +19,7 @@ namespace uhm {
 std::span<std::uint8_t> lastFrameStore(NavState& state, std::uint8_t type);
 
 // Runs after every good frame, with the frame already in its last-frame store.
-FrameEffects decodeFrame(App& app, std::uint8_t type);
+FrameEffects decodeFrame(NavState& state, const NavSettings& settings, StatusLog& log,
+                         std::uint8_t type);
 
 }  // namespace uhm

@@ -18,7 +18,7 @@ enum FrameState : std::int32_t {
   kCollecting = 3,
 };
 
-ReceiveResult checkFrame(App& app) {
+ReceivedFrame checkFrame(App& app) {
   NavState& s = app.state;
   const auto length = static_cast<std::size_t>(s.frameLength);
   const std::span<const std::uint8_t> frame(s.rxFrame.data(), length);
@@ -27,7 +27,7 @@ ReceiveResult checkFrame(App& app) {
   if (linkCrc16(frame.first(length - 2)) != u16le(frame, length - 2)) {
     ++s.badPacketCount;
     ++s.badPacketRun;
-    return kBadFrame;
+    return {kBadFrame, 0, {}};
   }
 
   s.commsWatchdog = 0;
@@ -40,25 +40,24 @@ ReceiveResult checkFrame(App& app) {
   // count as the main window's counter.
   ++s.goodPacketCount;
   s.frameArrivalMs = app.clock.monotonicMilliseconds();
-  const FrameEffects effects = decodeFrame(app, type);
-  if (app.afterGoodFrame != nullptr) app.afterGoodFrame(app, type, effects);
+  const FrameEffects effects = decodeFrame(s, app.settings, app.statusLog, type);
   s.packetCountsPending = true;
-  return kGoodFrame;
+  return {kGoodFrame, type, effects};
 }
 
 }  // namespace
 
 namespace {
 
-ReceiveResult receiveBytes(App& app) {
+ReceivedFrame receiveBytes(App& app) {
   NavState& s = app.state;
   SerialPorts& ports = app.ports;
-  if (ports.bytesWaiting(PortSlot::Sensor) == 0) return kNothingWaiting;
+  if (ports.bytesWaiting(PortSlot::Sensor) == 0) return {kNothingWaiting, 0, {}};
 
   for (;;) {
-    if (ports.bytesWaiting(PortSlot::Sensor) == 0) return kInputRanOut;
+    if (ports.bytesWaiting(PortSlot::Sensor) == 0) return {kInputRanOut, 0, {}};
     std::uint8_t c = 0;
-    if (ports.readBytes(PortSlot::Sensor, std::span(&c, 1)) != 1) return kInputRanOut;
+    if (ports.readBytes(PortSlot::Sensor, std::span(&c, 1)) != 1) return {kInputRanOut, 0, {}};
     app.recorder.received(c);
 
     switch (s.frameState) {
@@ -114,10 +113,10 @@ void resetFrameReceiver(NavState& s) {
   s.frameIndex = 0;
 }
 
-ReceiveResult receiveFrames(App& app) {
-  const ReceiveResult result = receiveBytes(app);
+ReceivedFrame receiveFrames(App& app) {
+  const ReceivedFrame received = receiveBytes(app);
   flushRecording(app);
-  return result;
+  return received;
 }
 
 }  // namespace uhm

@@ -1,5 +1,6 @@
 // The frame receiver: assembles frames from the sensor port one byte at a time, checks each
-// with the link CRC-16, keeps the last good frame of every type and hands it to the decoder.
+// with the link CRC-16, keeps the last good frame of every type, hands it to the decoder and
+// returns what it was, for the caller to tell the views.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,14 @@ enum ReceiveResult : std::int32_t {
   kInputRanOut = 3,  // the partial frame waits for the next tick
 };
 
+struct ReceivedFrame {
+  ReceiveResult result = kNothingWaiting;
+  std::uint8_t type = 0;  // a good frame's
+  FrameEffects effects;   // what decoding a good frame changed beyond the state
+};
+
 // Takes at most one frame per call (the 20 ms receive tick).
-[[nodiscard]] ReceiveResult receiveFrames(App& app);
+[[nodiscard]] ReceivedFrame receiveFrames(App& app);
 
 // Drops a frame half-received (after a link loss, its rest will never come): the receiver
 // hunts for the next frame's start.

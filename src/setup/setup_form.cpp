@@ -358,7 +358,7 @@ const std::array kEvents = {
                  sendCommand(app, isOn(app.settings.useUhmHeading) ? Command::UseUhmHeading
                                                                    : Command::UseUrtHeading);
                }},
-    EventEntry{AcceptAllButton, kClick, [](App& app, int) { acceptAlarms(app); }},
+    EventEntry{AcceptAllButton, kClick, [](App& app, int) { acceptAlarms(app.state, app.statusLog); }},
     // logging
     EventEntry{ChangeLogFileButton, kClick,
                [](App& app, int) { static_cast<void>(chooseLogFile(app)); }},

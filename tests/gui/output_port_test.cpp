@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <fstream>
 
+#include "app/after_good_frame.h"
 #include "app/app_client.h"
 #include "core/app.h"
 #include "fake_clock.h"
@@ -59,7 +60,7 @@ class OutputPortTest : public ::testing::Test {
     elapsed.start();
     while (app->state.goodPacketCount == before && elapsed.elapsed() < 2000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      static_cast<void>(receiveFrames(*app));
+      static_cast<void>(receiveAndDispatch(*app));
     }
   }
 

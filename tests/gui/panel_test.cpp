@@ -78,13 +78,14 @@ TEST_F(PanelTest, UhmHeadingAppearsOnTheDialAndTheBigReadout) {
   // The centre of the dial (the H flag may cover its upper-left corner).
   EXPECT_TRUE(samePixels(dial, 0, 0, libraryPicture("HSI132"), QRect(100, 100, 200, 200)));
   EXPECT_FALSE(samePixels(dial, 0, 0, libraryPicture("HSI133"), QRect(100, 100, 200, 200)));
-  // "132.3" in light grey: three big digits (each covered by the next in its last column),
-  // the point and the small tenths.
-  EXPECT_TRUE(samePixels(readout, 0, 0, libraryPicture("DBW1"), QRect(0, 0, 38, 47)));
-  EXPECT_TRUE(samePixels(readout, 38, 0, libraryPicture("DBW3"), QRect(0, 0, 38, 47)));
-  EXPECT_TRUE(samePixels(readout, 76, 0, libraryPicture("DBW2"), QRect(0, 0, 39, 47)));
-  EXPECT_TRUE(samePixels(readout, 115, 0, libraryPicture("DBWD"), QRect(0, 0, 11, 47)));
-  EXPECT_TRUE(samePixels(readout, 128, 20, libraryPicture("DSW3"), QRect(0, 0, 19, 23)));
+  // "132.3" in yellow, a magnetic heading from the frame that brought it: three big digits
+  // (each covered by the next in its last column), the point and the small tenths.
+  EXPECT_EQ(app->state.headingState, HeadingState::Magnetic);
+  EXPECT_TRUE(samePixels(readout, 0, 0, libraryPicture("DBY1"), QRect(0, 0, 38, 47)));
+  EXPECT_TRUE(samePixels(readout, 38, 0, libraryPicture("DBY3"), QRect(0, 0, 38, 47)));
+  EXPECT_TRUE(samePixels(readout, 76, 0, libraryPicture("DBY2"), QRect(0, 0, 39, 47)));
+  EXPECT_TRUE(samePixels(readout, 115, 0, libraryPicture("DBYD"), QRect(0, 0, 11, 47)));
+  EXPECT_TRUE(samePixels(readout, 128, 20, libraryPicture("DSY3"), QRect(0, 0, 19, 23)));
 }
 
 // The big heading readout draws only from its first changed digit on: after any sequence of

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "app/after_good_frame.h"
 #include "core/app.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
@@ -59,7 +60,7 @@ class SerialPortTest : public ::testing::Test {
     elapsed.start();
     while (elapsed.elapsed() < timeoutMs) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      if (receiveFrames(*app) == kGoodFrame) return true;
+      if (receiveAndDispatch(*app) == kGoodFrame) return true;
     }
     return false;
   }
@@ -152,7 +153,7 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   sensor.hangUp();
   for (int i = 0; i < 20; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    static_cast<void>(receiveFrames(*app));
+    static_cast<void>(receiveAndDispatch(*app));
     sendCommand(*app, Command::RequestStandardPackets);
   }
   EXPECT_TRUE(ports.deviceLost(PortSlot::Sensor));
@@ -186,7 +187,7 @@ TEST_F(SerialPortTest, RandomBytesThroughTheRealPortNeverBreakTheReceiver) {
     sensor.write(noise);
     for (int i = 0; i < 30; ++i) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      static_cast<void>(receiveFrames(*app));
+      static_cast<void>(receiveAndDispatch(*app));
     }
   }
   EXPECT_LT(app->state.frameIndex, kReceiveBufferSize);

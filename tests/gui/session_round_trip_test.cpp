@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/after_good_frame.h"
 #include "core/app.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
@@ -52,7 +53,7 @@ class Link {
     while (states.size() < frames && elapsed.elapsed() < timeoutMs) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       for (;;) {
-        const int result = receiveFrames(*app_);
+        const int result = receiveAndDispatch(*app_);
         if (result == kNothingWaiting || result == kInputRanOut) break;
         states.push_back(test::dumpState(app_->state, result));
         if (states.size() == frames) break;

@@ -29,16 +29,16 @@ class AlarmsTest : public ::testing::Test {
 TEST_F(AlarmsTest, LimitsAreStrictAndAnAlarmIsAnnouncedOnce) {
   NavState& s = t.state();
   s.pitch = 45.0f;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_EQ(s.alarmPitch, AlarmState::None);
   s.pitch = 45.01f;
   for (int i = 0; i < 5; ++i)
-    checkAlarms(*t.app);
+    checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_EQ(s.alarmPitch, AlarmState::New);
   EXPECT_EQ(announcements(" Pitch Limit Alarm!"), 1u);
   s.roll = -46.0f;
   s.temperature = 50.5f;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_EQ(s.alarmRoll, AlarmState::New);
   EXPECT_EQ(s.alarmTemperature, AlarmState::New);
   EXPECT_EQ(announcements(" Roll Limit Alarm!"), 1u);
@@ -48,24 +48,24 @@ TEST_F(AlarmsTest, LimitsAreStrictAndAnAlarmIsAnnouncedOnce) {
 TEST_F(AlarmsTest, AcceptClearAndReturnAnnouncesTwice) {
   NavState& s = t.state();
   s.pitch = 50.0f;
-  checkAlarms(*t.app);
-  acceptAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
+  acceptAlarms(t.state(), t.app->statusLog);
   EXPECT_EQ(s.alarmPitch, AlarmState::Accepted);
   s.pitch = 0.0f;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_EQ(s.alarmPitch, AlarmState::None);
   s.pitch = 50.0f;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_EQ(announcements(" Pitch Limit Alarm!"), 2u);
   EXPECT_EQ(announcements(" All alarms accepted"), 1u);
-  acceptAlarms(*t.app);  // even with nothing new
+  acceptAlarms(t.state(), t.app->statusLog);  // even with nothing new
   EXPECT_EQ(announcements(" All alarms accepted"), 2u);
 }
 
 TEST_F(AlarmsTest, SystemAlarmBlinksWhileNewAndIsSteadyOnceAccepted) {
   NavState& s = t.state();
   s.uhmWaterAlarm = 1;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   s.blinkPhase = true;
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%REDSYSAL");
@@ -73,12 +73,12 @@ TEST_F(AlarmsTest, SystemAlarmBlinksWhileNewAndIsSteadyOnceAccepted) {
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%GRYSYSAL");
   EXPECT_EQ(s.systemAlarmLevel, AlarmState::New);
-  acceptAlarms(*t.app);
+  acceptAlarms(t.state(), t.app->statusLog);
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%REDSYSAL");
   EXPECT_EQ(s.systemAlarmLevel, AlarmState::Accepted);
   s.uhmWaterAlarm = 0;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   updateSystemAlarm(*t.app);
   EXPECT_EQ(picture(), "%GRYSYSAL");
   EXPECT_EQ(s.systemAlarmLevel, AlarmState::None);
@@ -101,7 +101,7 @@ TEST_F(AlarmsTest, SecondWaterAlarmNamesTheSecondSensor) {
   s.dataSource = DataSource::UbxSecondBoard;
   s.ubxHeadingMode = 6;
   s.urtWaterAlarm = 1;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_EQ(announcements(" uMK Water Alarm!"), 1u);
 }
 

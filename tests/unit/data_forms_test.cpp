@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "app/after_good_frame.h"
 #include "app/startup.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
@@ -115,7 +116,7 @@ class DataFormsTest : public ::testing::Test {
   }
   void receive(const Bytes& frame) {
     t.ports.feedSensor(frame);
-    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+    ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   }
   void showData() { t.kit.click(kMainForm, ShowDataButton); }
   std::string text(std::string_view form, int id) { return t.kit.text(form, id); }
@@ -407,7 +408,15 @@ TEST_F(DataFormsTest, LinkLossReddensTheValueFieldsAndRecoveryGreensThem) {
   EXPECT_NE(t.kit.control(kUhmDataForm, 3019)->foreground, 4);  // the version is no value
   receive(uhmStandardFrame(200, 0, 0, 0, 0, 0x01, 0));
   EXPECT_EQ(t.kit.control(kUhmDataForm, 3001)->foreground, 10);
+  EXPECT_EQ(t.kit.control(kUhmDataForm, 3005)->background, 0);
   EXPECT_EQ(text(kUhmDataForm, 3001), "200");
+  // Lost again: only the sensor's own value fields, 3001-3018, not the uncorrected heading.
+  t.ticks(kDisplayTimer, 41);
+  int red = 0;
+  for (const auto& [id, control] : t.kit.form(kUhmDataForm)->controls)
+    red += control.foreground == 4 ? 1 : 0;
+  EXPECT_EQ(red, 18);
+  EXPECT_NE(t.kit.control(kUhmDataForm, 8030)->foreground, 4);
 }
 
 // The extended frame carries its uncorrected heading further on (bytes 23-24): shown while

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/form_names.h"
+#include <algorithm>
+
 #include "core/panel_lamps.h"
-#include "display/main_window_controls.h"
+#include "fake_clock.h"
 #include "frames.h"
-#include "link/frame_receiver.h"
-#include "maintenance/data_form_layout.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_types.h"
 #include "state_dump.h"
-#include "test_app.h"
 
 namespace uhm {
 namespace {
@@ -37,25 +35,35 @@ Bytes uhmFrame(std::uint16_t heading, std::int16_t pitch = 0, std::int16_t roll 
   return test::makeFrame(kUhmStandardData, payload);
 }
 
+// The decoder alone, on a bare state: no program, no kit.
 class DecoderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    t.start();
-    t.openSensorLink();
-  }
+  void SetUp() override { initialiseNavState(state); }
 
-  // Delivers a frame through the receiver, as the link would.
+  // The frame as the receiver leaves it (in its type's store), then decoded.
   void receive(const Bytes& frame) {
-    t.ports.feedSensor(frame);
-    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+    const std::span<std::uint8_t> store = lastFrameStore(state, frame[2]);
+    ASSERT_FALSE(store.empty());
+    std::copy_n(frame.begin(), std::min(store.size(), frame.size()), store.begin());
+    effects = decodeFrame(state, settings_, log, frame[2]);
   }
   // The panel lamps are state: the decoder draws nothing.
-  std::string lamp(Lamp lamp) { return test::lampPictureName(lampColour(t.state(), lamp)); }
-  std::vector<std::string> statusLines() { return t.statusLines(); }
+  std::string lamp(Lamp lamp) { return test::lampPictureName(lampColour(state, lamp)); }
+  std::vector<std::string> statusLines() const {
+    std::vector<std::string> lines;
+    for (const StatusLine& line : log.lines())
+      lines.push_back(line.shown());
+    return lines;
+  }
 
-  NavState& s() { return t.state(); }
-  NavSettings& settings() { return t.app->settings; }
-  test::TestApp t;
+  NavState& s() { return state; }
+  NavSettings& settings() { return settings_; }
+
+  NavState state;
+  NavSettings settings_;
+  test::FakeClock clock;
+  StatusLog log{clock};
+  FrameEffects effects;
 };
 
 // ---------------------------------------------------------------- uHM packets
@@ -128,7 +136,8 @@ TEST_F(DecoderTest, DirectSensorHeadingByStatus) {
   const Case cases[] = {
       {"slaved good", 0x9F, 0, 0, 200.0f, 100.0f, 200.0f, -1.0f, 1},
       {"lost magnetic", 0x2F, 1, 0, 200.0f, -1.0f, 200.0f, -1.0f, 1},
-      {"good magnetic, was slaved", 0x87, 1, 0, 200.0f, 100.0f, 200.0f, -1.0f, 1},
+      // The gyro while the slaving held; status bit 3 clear ends that for the next frame.
+      {"good magnetic, was slaved", 0x87, 1, 0, 200.0f, 100.0f, 200.0f, -1.0f, 0},
       {"good magnetic, not slaved", 0x87, 0, 0, 100.0f, 100.0f, 200.0f, -1.0f, 0},
       {"following the NSG", 0x87, 0, 2, 200.0f, 100.0f, 200.0f, 200.0f, 0},
       {"relative", 0x0F, 0, 0, 200.0f, -1.0f, -1.0f, -1.0f, 0},
@@ -484,26 +493,6 @@ TEST_F(DecoderTest, RecoveryIsReportedOnlyAfterALoss) {
     receive(c.frame);
     EXPECT_EQ(statusLines().size(), count);
   }
-}
-
-TEST_F(DecoderTest, RecoveryRestoresTheOpenDataFormColours) {
-  t.kit.createForm({kUhmDataForm, "uHM Data Display", kMainForm, 338, 483, "%UHMDATABK"});
-  for (const ControlSpec& row : uhmDataFormFields())
-    t.kit.addControl(kUhmDataForm, row);
-  s().openDataForm = DataForm::Uhm;
-  s().linkState = LinkState::Flowing;
-  t.ticks(3, 41);  // the link is lost: the fields turn red
-  EXPECT_EQ(t.kit.control(kUhmDataForm, 3005)->foreground, 4);
-  receive(uhmFrame(100));
-  EXPECT_EQ(t.kit.control(kUhmDataForm, 3005)->foreground, 10);
-  EXPECT_EQ(t.kit.control(kUhmDataForm, 3005)->background, 0);
-  // Only the sensor's own value fields: 3001-3018, not the uncorrected heading 8030.
-  int red = 0;
-  t.ticks(3, 41);
-  for (const auto& [id, control] : t.kit.form(kUhmDataForm)->controls)
-    red += control.foreground == 4 ? 1 : 0;
-  EXPECT_EQ(red, 18);
-  EXPECT_NE(t.kit.control(kUhmDataForm, 8030)->foreground, 4);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class ReceiverTest : public ::testing::Test {
     t.openSensorLink();
   }
 
-  std::int32_t receive() { return receiveFrames(*t.app); }
+  std::int32_t receive() { return receiveFrames(*t.app).result; }
   void feed(const Bytes& bytes) { t.ports.feedSensor(bytes); }
   std::string counterLabel() { return t.kit.text(kMainForm, PacketCounterLabel); }
 

@@ -1,9 +1,9 @@
 // Golden replay: short session recordings of device output (tests/data/*.rec, the format the
 // program records in, each header noting what it holds) are played record by record, at their
-// recorded times, through the program: the receiver and the decoder for each record, the
-// heading-source rule after each good frame, and the program's slow and display timers in
-// between (so a silence in the recording is a lost link). The state after every frame, and
-// every status line written since the row before, is compared with the dump kept beside it
+// recorded times, through the program: the receiver, the decoder (its alarm and heading-source
+// rules) and what a good frame touches for each record, and the program's slow and display
+// timers in between (so a silence in the recording is a lost link). The state after every frame,
+// and every status line written since the row before, is compared with the dump kept beside it
 // (*.chk). UHM_REBUILD_GOLDENS=1 writes the dumps anew from the kept recordings,
 // UHM_REBUILD_GOLDENS=recordings the recordings too (from the simulator as it is now); a commit
 // that changes either says why.
@@ -16,12 +16,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/after_good_frame.h"
 #include "core/schedule.h"
 #include "device_model.h"
 #include "frames.h"
 #include "link/alarm_rules.h"
 #include "link/frame_receiver.h"
-#include "link/heading_source.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
@@ -238,12 +238,12 @@ std::string replay(const Recording& r, const std::string& recording) {
     dump += newStatusLines(*t.app, statusShown);
     t.ports.feedSensor(record->payload);
     for (;;) {
-      const std::int32_t result = receiveFrames(*t.app);
+      const std::int32_t result = receiveAndDispatch(*t.app);
       if (result == kNothingWaiting || result == kInputRanOut) break;
-      if (result == kGoodFrame) static_cast<void>(decideHeadingSource(t.state()));
       const int index = static_cast<int>(record->timeMillis) * r.device.rateHz / 1000;
       for (const Scene& scene : r.scenes) {
-        if (scene.change == Change::Accept && scene.from == index) acceptAlarms(*t.app);
+        if (scene.change == Change::Accept && scene.from == index)
+          acceptAlarms(t.state(), t.app->statusLog);
       }
       dump += test::dumpStateAndPanel(t.state(), result);
       dump += newStatusLines(*t.app, statusShown);

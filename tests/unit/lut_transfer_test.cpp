@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/after_good_frame.h"
 #include "app/startup.h"
 #include "device_model.h"
 #include "link/commands.h"
@@ -29,7 +30,7 @@ class LutTransferTest : public ::testing::Test {
   void fromDevice() {
     for (const auto& frame : device.poll(now)) {
       t.ports.feedSensor(frame);
-      while (receiveFrames(*t.app) != kNothingWaiting) {
+      while (receiveAndDispatch(*t.app) != kNothingWaiting) {
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/after_good_frame.h"
 #include "app/startup.h"
 #include "calibration/calibration_form_controls.h"
 #include "core/form_names.h"
@@ -56,7 +57,7 @@ class MagCalibrationTest : public ::testing::Test {
   }
   void receive(const Bytes& frame) {
     t.ports.feedSensor(frame);
-    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+    ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   }
   std::vector<int> sent() {
     std::vector<int> numbers;

@@ -2,6 +2,7 @@
 // the System Setup form, driven by their buttons and up-downs, with the commands they send.
 #include <gtest/gtest.h>
 
+#include "app/after_good_frame.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
 #include "frames.h"
@@ -329,7 +330,7 @@ TEST_F(MaintenanceFormsTest, ZeroingSendsTheErrorTheFormShowsAfterAskingOnce) {
   packet.gyro = 9530;
   packet.magnetic = 9450;
   t.ports.feedSensor(packet.frame());
-  ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+  ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   t.ticks(3, 1);
   EXPECT_EQ(text(kOffsetsForm, HeadingErrorLabel), "0.80");
   sent();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/after_good_frame.h"
 #include "app/startup.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
@@ -187,7 +188,7 @@ TEST_F(RecorderTest, EveryByteReadIsRecordedWithTheDataSource) {
   Bytes stream = {0x00, 0x55};  // noise before the frame is recorded too
   test::append(stream, test::makeFrame(kUhmStandardData, {0x10, 0x27}));
   t.ports.feedSensor(stream);
-  ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+  ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   t.ticks(kSlowTimer, 2);  // phase A of the slow timer announces the uHM
   const auto records = recorded();
   ASSERT_GE(records.size(), 2u);
@@ -215,9 +216,9 @@ TEST_F(RecorderTest, AFullDiskStopsTheRecordingNotTheProgram) {
 
   const std::size_t lines = statusLines().size();
   t.ports.feedSensor(test::makeFrame(kSensorData));
-  const ReceiveResult first = receiveFrames(*t.app);
+  const ReceiveResult first = receiveAndDispatch(*t.app);
   t.ports.feedSensor(test::makeFrame(kSensorData));
-  const ReceiveResult second = receiveFrames(*t.app);
+  const ReceiveResult second = receiveAndDispatch(*t.app);
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
 

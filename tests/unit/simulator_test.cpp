@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "app/after_good_frame.h"
 #include "device_model.h"
 #include "faults.h"
 #include "frames.h"
@@ -44,7 +45,7 @@ class SimulatorTest : public ::testing::Test {
   }
   void deliver(const std::vector<std::uint8_t>& frame) {
     t.ports.feedSensor(frame);
-    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+    ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   }
   // Commands the program sends reach the device.
   void sendToDevice(DeviceModel& device, int command, double now) {
@@ -156,7 +157,7 @@ TEST_F(SimulatorTest, InterfaceUnitInEachModeShowsItsHeadingSource) {
     DeviceModel device({DeviceKind::Ubx, c.mode, 2, 10});
     for (int i = 0; i < 24; ++i) {  // three page cycles: the status page sets the mode
       app.ports.feedSensor(device.dataFrame(0.1 * i));
-      ASSERT_EQ(receiveFrames(*app.app), kGoodFrame);
+      ASSERT_EQ(receiveAndDispatch(*app.app), kGoodFrame);
     }
     const sim::Reading& r = device.lastReading();
     const NavState& st = app.state();

@@ -9,6 +9,7 @@
 #include "app/shutdown.h"
 #include "core/schedule.h"
 #include "core/status_list.h"
+#include "fake_clock.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -21,13 +22,19 @@ std::vector<std::string> readFrom(const StatusLog& log, std::uint64_t& seen) {
 }
 
 TEST(StatusLogTest, EachReaderGetsEveryLineOnceFromWhereItStopped) {
-  StatusLog log;
+  test::FakeClock clock;
+  clock.time = {12, 0, 1, 0};
+  clock.utcMs = 1;
+  StatusLog log(clock);
   std::uint64_t list = 0;
   std::uint64_t telemetry = 0;
-  log.append(StatusKind::Note, 1, "", "first");
-  log.append(StatusKind::Alarm, 2, "12:00:01", " Roll Limit Alarm!");
+  log.add("first");
+  clock.utcMs = 2;
+  log.addTimed(" Roll Limit Alarm!", StatusKind::Alarm);
   EXPECT_EQ(readFrom(log, list), (std::vector<std::string>{"first", "12:00:01 Roll Limit Alarm!"}));
-  log.append(StatusKind::LinkLost, 3, "12:00:02", " Comms from remote lost!");
+  clock.time = {12, 0, 2, 0};
+  clock.utcMs = 3;
+  log.addTimed(" Comms from remote lost!", StatusKind::LinkLost);
   EXPECT_EQ(readFrom(log, list), (std::vector<std::string>{"12:00:02 Comms from remote lost!"}));
   EXPECT_TRUE(readFrom(log, list).empty());
   // A reader that read nothing yet gets all three, in order, with what each line is.
@@ -40,13 +47,14 @@ TEST(StatusLogTest, EachReaderGetsEveryLineOnceFromWhereItStopped) {
 }
 
 TEST(StatusLogTest, KeepsItsNewestLinesAndAReaderLeftBehindGetsThoseKept) {
-  StatusLog log;
+  const test::FakeClock clock;
+  StatusLog log(clock);
   std::uint64_t early = 0;
-  log.append(StatusKind::Note, 0, "", "line 0");
+  log.add("line 0");
   EXPECT_EQ(readFrom(log, early).size(), 1u);
   const std::size_t total = kStatusLogLimit + 10;
   for (std::size_t i = 1; i < total; ++i)
-    log.append(StatusKind::Note, 0, "", "line " + std::to_string(i));
+    log.add("line " + std::to_string(i));
   EXPECT_EQ(log.written(), total);
   ASSERT_EQ(log.lines().size(), kStatusLogLimit);
   EXPECT_EQ(log.lines().front().text, "line 10");
@@ -56,7 +64,7 @@ TEST(StatusLogTest, KeepsItsNewestLinesAndAReaderLeftBehindGetsThoseKept) {
   EXPECT_EQ(read.front(), "line 10");
   EXPECT_EQ(read.back(), "line " + std::to_string(total - 1));
   // One more line: a reader up to date gets only it.
-  log.append(StatusKind::Note, 0, "", "last");
+  log.add("last");
   EXPECT_EQ(readFrom(log, early), (std::vector<std::string>{"last"}));
 }
 

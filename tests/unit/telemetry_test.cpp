@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "app/after_good_frame.h"
 #include "core/form_names.h"
 #include "core/schedule.h"
 #include "display/main_window_controls.h"
@@ -62,7 +63,7 @@ class TelemetryTest : public ::testing::Test {
   }
   void receive(const std::vector<std::uint8_t>& frame) {
     t.ports.feedSensor(frame);
-    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+    ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   }
   void writeConfig(const std::string& text) {
     std::filesystem::create_directories(t.app->paths.settingsFolder);
@@ -128,14 +129,14 @@ TEST_F(TelemetryTest, AlarmsAreNamedWhileTheyStand) {
   NavState& s = t.state();
   s.pitch = 60.0f;
   s.uhmWaterAlarm = 1;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_EQ(telemetryStateOf(*t.app).alarms,
             (std::vector<std::string_view>{"uhmWater", "pitchLimit"}));
-  acceptAlarms(*t.app);  // accepted, the alarm still stands
+  acceptAlarms(t.state(), t.app->statusLog);  // accepted, the alarm still stands
   EXPECT_EQ(telemetryStateOf(*t.app).alarms.size(), 2u);
   s.pitch = 0.0f;
   s.uhmWaterAlarm = 0;
-  checkAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
   EXPECT_TRUE(telemetryStateOf(*t.app).alarms.empty());
 }
 
@@ -170,8 +171,8 @@ TEST_F(TelemetryTest, StatusLinesThatAreNewsBecomeNumberedEventsAndNoOthers) {
   startWithLink();
   NavState& s = t.state();
   s.pitch = 60.0f;
-  checkAlarms(*t.app);
-  acceptAlarms(*t.app);
+  checkAlarms(t.state(), t.app->settings, t.app->statusLog);
+  acceptAlarms(t.state(), t.app->statusLog);
   SensorPacket packet;
   packet.status = 0x9F;
   receive(packet.frame());

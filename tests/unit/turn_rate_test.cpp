@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/after_good_frame.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
 #include "test_app.h"
@@ -55,7 +56,7 @@ TEST(TurnRateTest, GoodFramesAreStampedAndHeadingFramesFollowed) {
     t.ports.feedSensor(
         test::makeFrame(0xA0, {static_cast<std::uint8_t>(hundredths & 0xFF),
                                static_cast<std::uint8_t>(hundredths >> 8), 0, 0, 0, 0}));
-    ASSERT_EQ(receiveFrames(*t.app), kGoodFrame);
+    ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   };
   receive(5000, 1000);
   EXPECT_EQ(t.state().frameArrivalMs, 5000);
