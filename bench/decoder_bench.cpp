@@ -24,7 +24,7 @@ struct Fixture {
 
   Fixture() {
     initialiseNavState(state);
-    state.dataFlowing = 1;
+    state.recoveryDue = false;
   }
   void store(const std::vector<std::uint8_t>& frame) {
     const std::span<std::uint8_t> into = lastFrameStore(state, frame[2]);

@@ -34,7 +34,7 @@ void BM_DisplayTickNothingChanging(benchmark::State& state) {
   s.roll = -2.0f;
   s.heave = 0.5f;
   s.temperature = 20.0f;
-  s.dataFlowing = 1;
+  s.recoveryDue = false;
   s.headingState = HeadingState::SlavedGyro;  // no flag to redraw
   for (int i = 0; i < 200; ++i)
     tick();  // let the damping arrive
@@ -47,7 +47,7 @@ BENCHMARK(BM_DisplayTickNothingChanging)->Unit(benchmark::kMicrosecond);
 
 void BM_DisplayTickEverythingChanging(benchmark::State& state) {
   NavState& s = theApp->state;
-  s.dataFlowing = 1;
+  s.recoveryDue = false;
   s.headingState = HeadingState::SlavedGyro;
   int n = 0;
   for (auto _ : state) {

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app.state.dataSource = static_cast<DataSource>((start >> 1) % 6);
     app.state.announcedDataSource = app.state.dataSource;
     app.state.linkState = LinkState::Lost;
-    app.state.dataFlowing = 0;
+    app.state.recoveryDue = true;
   }
   while (!input.empty()) {
     const std::uint8_t kind = input.byte();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sensor_search.h"
+#include "link/sensor_search.h"
 #include "platform/port_names.h"
 #include "platform/posix_port_probe.h"
 #include "platform/qt_serial_devices.h"

@@ -46,7 +46,7 @@ void slowPhaseB(App& app) {
   s.slowPhase = false;
   s.blinkPhase = false;
   updateMainDisplay(app);
-  if (s.instruments.hsiFlagShown) {
+  if (app.views.instruments.hsiFlagShown) {
     drawHeadingDial(app, Redraw::Forced);
     drawHeadingReadouts(app, Redraw::Forced);
   }
@@ -59,7 +59,7 @@ void slowPhaseB(App& app) {
 
 void updateHeadingFlags(App& app) {
   const NavState& s = app.state;
-  if (s.dataFlowing == 0 && !s.instruments.hsiFlagShown) showHsiFlag(app);
+  if (s.recoveryDue && !app.views.instruments.hsiFlagShown) showHsiFlag(app);
   showHeadingStateFlag(app);
 }
 

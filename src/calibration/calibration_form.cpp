@@ -141,7 +141,7 @@ void paintProgress(App& app) {
   const PictureHandle blank = app.kit.loadPicture("%uMKCalProgblnk");
   app.kit.drawPicture(kForm, ProgressCanvas, blank, 0, 0, 362, 101);
   app.kit.freePicture(blank);
-  app.state.calibrationProgressPalette = app.state.displayPalette;
+  app.views.calibrationProgressPalette = app.state.displayPalette;
   // Every degree still short of its samples is marked red on the base line, so a gap in the
   // turn shows at a glance; a bin's bar covers its mark as the samples come.
   const CalibrationAcquisition& a = app.state.calibration;
@@ -326,7 +326,7 @@ void calibrationFormClosed(App& app) {
 void refreshCalibrationForm(App& app) {
   NavState& s = app.state;
   // The progress is painted as the samples come: in another palette it is painted again whole.
-  if (s.calibrationProgressPalette != s.displayPalette) paintProgress(app);
+  if (app.views.calibrationProgressPalette != s.displayPalette) paintProgress(app);
 
   std::int32_t& tick = s.calibration.liveTick;
   tick = tick >= 7 ? 1 : tick + 1;

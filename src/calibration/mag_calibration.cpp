@@ -75,7 +75,7 @@ void paintProgressBlank(App& app) {
   paintProgressPicture(app);
   for (std::vector<MagCalBar>& column : app.state.magCal.shownBars)
     column.clear();
-  app.state.magCalCanvasPalette = app.state.displayPalette;
+  app.views.magCalCanvasPalette = app.state.displayPalette;
 }
 
 void paintTableBlank(App& app) {
@@ -152,9 +152,9 @@ void designMagCalibrationForm(App& app) {
 
 void refreshMagCalibrationForm(App& app) {
   NavState& s = app.state;
-  if (s.magCalCanvasPalette == s.displayPalette) return;
+  if (app.views.magCalCanvasPalette == s.displayPalette) return;
   // The canvases hold what was drawn in the old palette: all of it is drawn again as it stands.
-  s.magCalCanvasPalette = s.displayPalette;
+  app.views.magCalCanvasPalette = s.displayPalette;
   paintProgressPicture(app);
   for (std::size_t heading = 0; heading < s.magCal.shownBars.size(); ++heading) {
     for (const MagCalBar& bar : s.magCal.shownBars[heading])

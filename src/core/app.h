@@ -10,8 +10,8 @@
 #include "core/form_entry.h"
 #include "core/nav_state.h"
 #include "core/picture_set.h"
-#include "core/sensor_search.h"
 #include "core/status_log.h"
+#include "core/view_memory.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
 #include "platform/log_file.h"
@@ -29,12 +29,15 @@
 
 namespace uhm {
 
+class SensorSearch;
+
 struct App {
   App(Kit& kitIn, SerialPorts& portsIn, Clock& clockIn, Paths pathsIn)
       : statusLog(clockIn), kit(kitIn), ports(portsIn), clock(clockIn), paths(std::move(pathsIn)) {}
 
   NavState state;
   NavSettings settings;
+  ViewMemory views;  // what the views last drew; only they touch it
   StatusLog statusLog;
   // A headless run's standard output, where the status log's lines go (none with a window).
   std::FILE* statusEcho = nullptr;
@@ -79,7 +82,8 @@ struct App {
   ListSerialDevices listSerialDevices = nullptr;
   PortProbe* portProbe = nullptr;
   // The search the Serial Ports form runs while it is open; none when it is not searching.
-  std::unique_ptr<SensorSearch> sensorSearch;
+  // Made and ended by the form, which knows its type (link/sensor_search.h).
+  std::unique_ptr<SensorSearch, void (*)(SensorSearch*)> sensorSearch{nullptr, nullptr};
   // Writes a deviation card as a document (the platform's PDF writer); nullptr: none here.
   bool (*writeDeviationCard)(const DeviationCard& card, const std::string& path,
                              std::string& error) = nullptr;

@@ -85,54 +85,6 @@ struct MagCalProgress {
   bool tableShown = false;  // the device's table is on the form's table canvas
 };
 
-enum class HeaveDirection { Zero, Up, Down };
-
-// What each picture instrument of the main window shows, so it draws only on change.
-struct InstrumentState {
-  std::int32_t dialShown = -1;  // whole degrees of the dial picture on screen
-  // Rotation of the dial in whole degrees, positive clockwise. Counted as an integer: a float
-  // of revolutions gains 1/360 with a rounding error each time and a full turn reads 0.9.
-  std::int32_t turnDegrees = 0;
-  std::int32_t turnsShownTenths = 0;
-  bool hsiFlagShown = false;
-  bool freeFlagShown = false;
-  std::int32_t pitchShown = -5;  // half degrees
-  std::int32_t rollShown = -5;   // whole degrees
-  std::int32_t heaveShownStep = 0;
-  HeaveDirection heaveShownDirection = HeaveDirection::Zero;
-};
-
-inline constexpr int kSmallReadouts = 6;
-
-// The five-character text and colour last drawn in one small readout; invalid matches nothing.
-struct ReadoutCacheEntry {
-  bool valid = false;
-  std::array<char, 5> text{};
-  std::int32_t colour = 0;
-};
-
-struct ReadoutState {
-  std::int32_t headingShownTenths = 0;
-  std::int32_t pitchShownTenths = 0;
-  std::int32_t rollShownTenths = 0;
-  std::int32_t heaveShownTenths = 0;
-  std::int32_t temperatureShownTenths = 0;
-  std::array<char, 16> magneticLabelText{};  // text last put into the magnetic heading label
-  std::array<ReadoutCacheEntry, kSmallReadouts> cache{};
-  ReadoutCacheEntry bigHeading{};          // what the big heading readout shows
-  std::int32_t temperatureUnitShown = -1;  // the units of the unit pictures; -1 none yet
-  std::int32_t heaveUnitShown = -1;
-};
-
-// What the System Setup form last drew of the state: its refresh draws only what changed, and
-// a newly designed form draws everything.
-struct SetupFormShown {
-  bool drawn = false;
-  std::array<std::int32_t, 9> lights{};  // lamp colours, in the form's order
-  std::array<bool, 3> enabled{};         // Accept All, the output's and the log file's controls
-  std::string liveOutput;
-};
-
 // The main window's telemetry panel as the program knows it: a lamp for each device (uHM, uRT,
 // uBX, NSG, uMK), the logging and output lamps, and a status row for each device (uHM, uRT,
 // uBX, NSG, uMK). Whoever knows writes it; the display draws what changed since it last drew.
@@ -144,10 +96,6 @@ struct PanelState {
                                                LampColour::Grey};
   std::array<std::string, kPanelRows> rows = {"waiting for data", "waiting for data", "not present",
                                               "waiting for data", "waiting for data"};
-  // What the window shows: as its control table creates it, until the display draws.
-  std::array<LampColour, kPanelLamps> lampsShown = lamps;
-  std::array<std::string, kPanelRows> rowsShown = rows;
-  std::uint64_t statusLinesShown = 0;  // of the status log, in the window's list
 };
 
 }  // namespace uhm

@@ -1,31 +1,30 @@
-// NavState: the one program-wide record of live state. Every routine reads and writes its fields
-// directly on the GUI thread. Headings are degrees 0 <= h < 360 with -1 meaning "no value";
-// validity fields are 1 valid, 0 present but not valid, -1 absent.
+// NavState: the program's live state, in named parts. Headings are degrees 0 <= h < 360 with -1
+// meaning "no value"; validity fields are 1 valid, 0 present but not valid, -1 absent.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/nav_codes.h"
 #include "core/nav_records.h"
 #include "platform/kit.h"
-#include "platform/serial_devices.h"
 #include "protocol/command_numbers.h"
 #include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
 
 namespace uhm {
 
-inline constexpr int kSettingsRecordSize = 238;
-
 template <int N>
 using FrameStore = std::array<std::uint8_t, static_cast<std::size_t>(N)>;
 
-struct NavState {
-  // --- schedule and forms ---
+// The program's live state in parts, each written by the code that owns it; every routine
+// reads and writes the fields directly on the GUI thread. NavState is all of them together,
+// and a routine that needs only one part takes that part.
+
+// The schedule of the main window's timers and what is queued on it.
+struct ScheduleState {
   WindowHandle mainWindow = 0;
   bool slowPhase = false;   // true: the next 500 ms tick runs phase B
   bool blinkPhase = false;  // true in phase A, false in phase B
@@ -38,14 +37,17 @@ struct NavState {
   std::int32_t outputTickCount = 0;
   std::int32_t outputTickDivider = 2;
   DataForm openDataForm = DataForm::None;
-  std::uint8_t uhmPacketTypeShown = 0;       // the uHM form's packet-type lamps; 0: none yet
-  std::optional<std::int32_t> ubxModeShown;  // the primary mode the uBX form's picture shows
   std::string versionText = "version 3.00b";
+  DisplayPalette displayPalette = DisplayPalette::Day;
+};
 
-  // --- sensor link ---
+// The sensor link: its state, the frame being assembled and the last good frame of each kind
+// that is read.
+struct ReceiverState {
   LinkState linkState = LinkState::NeverOpened;
   std::int16_t commsWatchdog = 0;
-  std::int16_t dataFlowing = -10;
+  // The link was lost and no good frame has come since: the next one is a recovery.
+  bool recoveryDue = false;
   std::int32_t frameState = 0;
   std::int32_t frameIndex = 0;
   std::int32_t frameType = 0;
@@ -62,16 +64,14 @@ struct NavState {
   DataSource dataSource = DataSource::None;
   std::optional<DataSource> announcedDataSource;  // none announced yet
   bool sensorPortVanished = false;                // while the sensor port's device is gone
+  bool sensorPortLentToSearch = false;  // the sensor port was open and closed for a search
+  // When the last good frame arrived (the clock's monotonic milliseconds).
+  std::int64_t frameArrivalMs = 0;
 
-  // Last good frame of each type, whole, from the first sync byte to the CRC.
+  // Last good frame of each type that is read, whole, from the first sync byte to the CRC.
   FrameStore<kUhmStandardLength> uhmStdFrame{};
   FrameStore<kUhmExtendedLength> uhmExtFrame{};
-  FrameStore<kFrameC0Length> frameC0{};
-  FrameStore<kFrameC4Length> frameC4{};
-  FrameStore<kFrameC4Length> frameC5{};
   FrameStore<kSensorDataLength> sensorFrame{};  // 0xC8, and 0xC1 in its first 31 bytes
-  FrameStore<kFrameD0Length> frameD0{};
-  FrameStore<kFrameD1Length> frameD1{};
   FrameStore<kEepromSystemLength> eepromSystemFrame{};
   FrameStore<kEepromBiasLength> eepromBiasFrame{};
   FrameStore<kEepromPowerUpLength> eepromPowerUpFrame{};
@@ -79,7 +79,17 @@ struct NavState {
   FrameStore<kUmkCalStatusLength> umkCalStatusFrame{};
   FrameStore<kLookUpTableLength> lutFrame{};
 
-  // --- decoded navigation values ---
+  // The status byte and raw magnetic heading are read from sensorFrame, never copied.
+  std::uint8_t headingSensorStatus() const { return sensorFrame[sensor_frame::kStatus]; }
+  void setHeadingSensorStatus(std::uint8_t status) { sensorFrame[sensor_frame::kStatus] = status; }
+  std::uint16_t magneticHeadingRaw() const {
+    const std::size_t at = sensor_frame::kMagneticHeading;
+    return static_cast<std::uint16_t>(sensorFrame[at] | (sensorFrame[at + 1] << 8));
+  }
+};
+
+// What the decoder and its rules made of the frames.
+struct DecodedValues {
   float heading = 0.0f;
   float pitch = 0.0f;
   float roll = 0.0f;
@@ -114,16 +124,16 @@ struct NavState {
   // What the sensor has given (GivenValue bits) since its port opened or its frames last
   // stopped; the fields above keep their last values, which are then not news.
   std::uint8_t givenValues = 0;
+  // How fast the heading turns, smoothed over about a second of frames: + clockwise, degrees
+  // a second.
+  TurnRate turnRate{};
+  bool uhmGood = false;
+  // The main window's lamps and status rows, as the decoder and supervision decided them.
+  PanelState panel{};
+};
 
-  // The status byte and raw magnetic heading are read from sensorFrame, never copied.
-  std::uint8_t headingSensorStatus() const { return sensorFrame[sensor_frame::kStatus]; }
-  void setHeadingSensorStatus(std::uint8_t status) { sensorFrame[sensor_frame::kStatus] = status; }
-  std::uint16_t magneticHeadingRaw() const {
-    const std::size_t at = sensor_frame::kMagneticHeading;
-    return static_cast<std::uint16_t>(sensorFrame[at] | (sensorFrame[at + 1] << 8));
-  }
-
-  // --- device parameters reported and to be sent ---
+// The device's parameters as reported, and the values the maintenance forms will send.
+struct DeviceParameters {
   std::int32_t latitude = 0;  // tenths of a degree
   std::int32_t latitudeToSend = 0;
   std::int16_t factoryBias = 0;  // hundredths of °/hr
@@ -146,16 +156,20 @@ struct NavState {
   std::int32_t eepromBiasCount = 0;
   std::int32_t eepromPowerUpCount = 0;
   bool eepromNewData = false;
+};
 
-  // --- alarms (0 none, 1 accepted, 2 new) ---
+// The alarm rules' states.
+struct AlarmStates {
   AlarmState alarmUhmWater = AlarmState::None;
   AlarmState alarmSecondWater = AlarmState::None;
   AlarmState alarmPitch = AlarmState::None;
   AlarmState alarmRoll = AlarmState::None;
   AlarmState alarmTemperature = AlarmState::None;
   AlarmState systemAlarmLevel = AlarmState::None;  // the most pressing alarm
+};
 
-  // --- logging ---
+// The data log and the telegram output.
+struct OutputsState {
   bool loggingActive = false;
   bool logFileOpen = false;
   // Fixed when a logging run starts, so every record matches the header above it.
@@ -164,16 +178,15 @@ struct NavState {
   std::string logRuleLine;
   std::string logTitleLine;
 
-  // --- third-party output ---
   PortState outputPortState = PortState::Closed;
   bool outputActive = false;
   std::int32_t octansPhase = 0;
-  std::string telegramText;
-  std::string telegramDisplay;
   // What the setup form's live-output box says: the last telegram, or why there is none.
   std::string outputLiveText = " ** Output disabled  ** ";
+};
 
-  // --- correction tables and calibration ---
+// The correction tables, the heading calibration and the uMK's magnetic calibration.
+struct CalibrationState {
   LutTable pcLut{};
   // The table the last Build made of the acquisition in hand: the acquisition's warnings
   // belong on a card only while the PC table is still this one.
@@ -185,36 +198,16 @@ struct NavState {
   ReferenceHeading referenceHeading{};
   PendingSamples pendingSamples{};
   bool calibrationPortActive = false;
-
-  // --- the sensor search of the Serial Ports form ---
-  bool sensorPortLentToSearch = false;  // the sensor port was open and closed for the search
-  std::size_t searchFindingsShown = 0;
-  std::vector<SerialDeviceInfo> portsFormDevices;  // the devices the form lists, in its order
-  // When the last good frame arrived (the clock's monotonic milliseconds), and how fast the
-  // heading turns, smoothed over about a second of frames: + clockwise, degrees a second.
-  std::int64_t frameArrivalMs = 0;
-  TurnRate turnRate{};
-  bool uhmGood = false;
   MagCalProgress magCal{};
-
-  // --- how the display looks ---
-  DisplayPalette displayPalette = DisplayPalette::Day;
-  // The palette the calibration form's progress canvas was painted in.
-  DisplayPalette calibrationProgressPalette = DisplayPalette::Day;
-  DisplayPalette magCalCanvasPalette = DisplayPalette::Day;  // the uMK form's canvases drawn in
-
-  // --- the main window's lamps and status rows ---
-  PanelState panel{};
-
-  // --- display memory ---
-  InstrumentState instruments{};
-  ReadoutState readouts{};
-
-  // --- System Setup form ---
-  FrameStore<kSettingsRecordSize> settingsSnapshot{};
-  bool setupChangesPending = false;
-  SetupFormShown setupShown{};
 };
+
+struct NavState : ScheduleState,
+                  ReceiverState,
+                  DecodedValues,
+                  DeviceParameters,
+                  AlarmStates,
+                  OutputsState,
+                  CalibrationState {};
 
 // Sets every field to its start value, fills the CRC table, writes the command template and
 // marks the three correction tables empty. Called once, first thing of the start-up work.

@@ -29,7 +29,7 @@ void show(App& app, DisplayPalette palette) {
   // What the canvases hold was drawn in the old colours: the next tick draws it all again,
   // the big heading readout too, which otherwise draws only the digits that changed.
   s.displayRefreshPending = true;
-  s.readouts.bigHeading.valid = false;
+  app.views.readouts.bigHeading.valid = false;
   drawPanelClock(app);  // drawn by the second, not by the tick
 }
 

@@ -45,7 +45,7 @@ int attitudeStep(const App& app, int shown, int target) {
 }
 
 void drawTurnsReadout(App& app, Redraw redraw) {
-  InstrumentState& inst = app.state.instruments;
+  InstrumentState& inst = app.views.instruments;
   // Tenths of a turn, truncated towards zero (C++ integer division truncates).
   const std::int32_t tenths = inst.turnDegrees * 10 / 360;
   if (tenths == inst.turnsShownTenths && redraw != Redraw::Forced) return;
@@ -57,7 +57,7 @@ void drawTurnsReadout(App& app, Redraw redraw) {
 }  // namespace
 
 void drawHeadingDial(App& app, Redraw redraw) {
-  InstrumentState& inst = app.state.instruments;
+  InstrumentState& inst = app.views.instruments;
   int target = static_cast<std::int16_t>(roundHalfEven(app.state.heading));
   if (target > 359) target = 0;
 
@@ -100,7 +100,7 @@ void drawHeadingDial(App& app, Redraw redraw) {
 }
 
 void drawPitch(App& app, Redraw redraw) {
-  InstrumentState& inst = app.state.instruments;
+  InstrumentState& inst = app.views.instruments;
   const int target = std::clamp(roundHalfEven(2.0 * app.state.pitch), -60, 60);
   if (redraw == Redraw::Forced && target == inst.pitchShown)
     inst.pitchShown += inst.pitchShown < 60 ? 1 : -1;
@@ -119,7 +119,7 @@ void drawPitch(App& app, Redraw redraw) {
 }
 
 void drawRoll(App& app, Redraw redraw) {
-  InstrumentState& inst = app.state.instruments;
+  InstrumentState& inst = app.views.instruments;
   const int target = std::clamp(static_cast<int>(std::trunc(app.state.roll)), -90, 90);
   if (redraw == Redraw::Forced && target == inst.rollShown)
     inst.rollShown += inst.rollShown < 90 ? 1 : -1;
@@ -138,7 +138,7 @@ void drawRoll(App& app, Redraw redraw) {
 }
 
 void drawHeaveBar(App& app, float value, Redraw redraw) {
-  InstrumentState& inst = app.state.instruments;
+  InstrumentState& inst = app.views.instruments;
   const double v = std::clamp(static_cast<double>(value), -40.0, 20.0);
   char name[16];
   if (v == 0.0) {
@@ -163,17 +163,17 @@ void drawHeaveBar(App& app, float value, Redraw redraw) {
 
 void showHsiFlag(App& app) {
   drawLibraryPicture(app, HeadingDial, "%hsiflag", kFlagLeft, kFlagTop, kFlagWidth, kFlagHeight);
-  app.state.instruments.hsiFlagShown = true;
+  app.views.instruments.hsiFlagShown = true;
 }
 
 void showFreeFlag(App& app) {
   drawLibraryPicture(app, HeadingDial, "%freeflag", kFlagLeft, kFlagTop, kFlagWidth, kFlagHeight);
-  app.state.instruments.freeFlagShown = true;
+  app.views.instruments.freeFlagShown = true;
 }
 
 void showHeadingStateFlag(App& app) {
   const NavState& s = app.state;
-  if (s.instruments.hsiFlagShown) return;
+  if (app.views.instruments.hsiFlagShown) return;
   switch (s.headingState) {
     case HeadingState::None:
     case HeadingState::Relative:
@@ -188,7 +188,7 @@ void showHeadingStateFlag(App& app) {
 }
 
 void resetTurns(App& app) {
-  InstrumentState& inst = app.state.instruments;
+  InstrumentState& inst = app.views.instruments;
   inst.turnDegrees = 0;
   inst.turnsShownTenths = 0;
   drawSmallReadout(app, TurnsReadout, kTurnsColour, SignStyle::Explicit, Fill::Blanks, 0.0f,

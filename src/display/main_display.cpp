@@ -53,15 +53,16 @@ void updateMainDisplay(App& app) {
 }
 
 void drawPanelLamps(App& app) {
-  PanelState& panel = app.state.panel;
+  const PanelState& panel = app.state.panel;
+  PanelShown& shown = app.views.panel;
   for (std::size_t i = 0; i < kPanelLamps; ++i) {
-    if (panel.lamps[i] == panel.lampsShown[i]) continue;
-    panel.lampsShown[i] = panel.lamps[i];
+    if (panel.lamps[i] == shown.lamps[i]) continue;
+    shown.lamps[i] = panel.lamps[i];
     app.kit.setPicture(kMainForm, kLampControls[i], app.pictures.lamp(panel.lamps[i]));
   }
   for (std::size_t i = 0; i < kPanelRows; ++i) {
-    if (panel.rows[i] == panel.rowsShown[i]) continue;
-    panel.rowsShown[i] = panel.rows[i];
+    if (panel.rows[i] == shown.rows[i]) continue;
+    shown.rows[i] = panel.rows[i];
     app.kit.setText(kMainForm, kStatusRowControls[i], panel.rows[i]);
   }
 }

@@ -43,14 +43,14 @@ void placeUnitPictures(App& app) {
     app.kit.addControl(kMainForm, kHeaveUnitPlace);
     app.kit.addControl(kMainForm, kHeaveScalePlace);
   }
-  app.state.readouts.temperatureUnitShown = -1;
-  app.state.readouts.heaveUnitShown = -1;
+  app.views.readouts.temperatureUnitShown = -1;
+  app.views.readouts.heaveUnitShown = -1;
   refreshUnitPictures(app);
 }
 
 void refreshUnitPictures(App& app) {
   const NavSettings& s = app.settings;
-  ReadoutState& shown = app.state.readouts;
+  ReadoutState& shown = app.views.readouts;
   if (s.temperatureUnit == shown.temperatureUnitShown && s.heaveUnit == shown.heaveUnitShown) {
     return;
   }

@@ -31,7 +31,7 @@ std::size_t glyphColour(GlyphColour colour) {
 
 ReadoutCacheEntry* cacheOf(App& app, int canvas) {
   for (std::size_t i = 0; i < kSmallCanvases.size(); ++i) {
-    if (kSmallCanvases[i] == canvas) return &app.state.readouts.cache[i];
+    if (kSmallCanvases[i] == canvas) return &app.views.readouts.cache[i];
   }
   return nullptr;
 }
@@ -160,7 +160,7 @@ void drawBigReadout(App& app, int canvas, GlyphColour colour, SignStyle sign, Fi
   if (!isReadoutText(text)) return;
   const std::size_t c = glyphColour(colour);
   ReadoutCacheEntry scratch;
-  ReadoutCacheEntry& cache = canvas == HeadingReadout ? app.state.readouts.bigHeading : scratch;
+  ReadoutCacheEntry& cache = canvas == HeadingReadout ? app.views.readouts.bigHeading : scratch;
   if (cache.colour != static_cast<std::int32_t>(c)) cache.valid = false;
 
   Kit& kit = app.kit;
@@ -236,7 +236,7 @@ GlyphColour headingColour(HeadingState state) {
 
 void drawHeadingReadouts(App& app, Redraw redraw) {
   NavState& s = app.state;
-  ReadoutState& r = s.readouts;
+  ReadoutState& r = app.views.readouts;
   const GlyphColour colour = headingColour(s.headingState);
 
   // Hundredths of a degree as received, through the "0.0" mask.
@@ -261,16 +261,16 @@ void drawHeadingReadouts(App& app, Redraw redraw) {
 
 void drawPitchReadout(App& app, Redraw redraw) {
   drawAttitudeReadout(app, PitchReadout, app.state.pitch, app.settings.pitchAlarmLimit,
-                      app.state.readouts.pitchShownTenths, 15, 11, redraw);
+                      app.views.readouts.pitchShownTenths, 15, 11, redraw);
 }
 
 void drawRollReadout(App& app, Redraw redraw) {
   drawAttitudeReadout(app, RollReadout, app.state.roll, app.settings.rollAlarmLimit,
-                      app.state.readouts.rollShownTenths, 30, 19, redraw);
+                      app.views.readouts.rollShownTenths, 30, 19, redraw);
 }
 
 void drawHeaveReadout(App& app, Redraw redraw) {
-  ReadoutState& r = app.state.readouts;
+  ReadoutState& r = app.views.readouts;
   const double heave = app.state.heave;
   // Feet: tenths of ft/s² straight from m/s².
   const std::int32_t n = app.settings.heaveUnit == kFeetPerSecondSquared
@@ -285,7 +285,7 @@ void drawHeaveReadout(App& app, Redraw redraw) {
 }
 
 void drawTemperatureReadout(App& app, Redraw redraw) {
-  ReadoutState& r = app.state.readouts;
+  ReadoutState& r = app.views.readouts;
   const float temperature = app.state.temperature;
   const std::int32_t b = tenthsOf(temperature);
   if (b == r.temperatureShownTenths && redraw != Redraw::Forced) return;

@@ -6,9 +6,9 @@
 namespace uhm {
 
 void drawNewStatusLines(App& app) {
-  if (app.state.panel.statusLinesShown == app.statusLog.written()) return;
+  if (app.views.panel.statusLines == app.statusLog.written()) return;
   Kit& kit = app.kit;
-  app.statusLog.readSince(app.state.panel.statusLinesShown, [&](const StatusLine& line) {
+  app.statusLog.readSince(app.views.panel.statusLines, [&](const StatusLine& line) {
     const std::string shown = line.shown();
     kit.trace("status: " + shown);
     kit.addListLine(kMainForm, StatusList, shown);

@@ -442,12 +442,12 @@ std::string_view recoveryLine(DataSource dataSource) {
 FrameEffects commonTail(NavState& s, const NavSettings& settings, StatusLog& log, bool dataFrame) {
   if (dataFrame) checkAlarms(s, settings, log);
   FrameEffects effects;
-  if (s.dataFlowing == 0) {
+  if (s.recoveryDue) {
     const std::string_view line = recoveryLine(s.dataSource);
     if (!line.empty()) log.addTimed(line, StatusKind::LinkRecovered);
     effects.recovered = true;
   }
-  s.dataFlowing = 1;
+  s.recoveryDue = false;
   static_cast<void>(decideHeadingSource(s));
   return effects;
 }
@@ -468,6 +468,11 @@ struct FrameHandling {
 template <auto Store>
 std::span<std::uint8_t> whole(NavState& s) {
   return s.*Store;
+}
+
+// Frames nothing reads (the device's diagnostics): checked, counted, not kept.
+std::span<std::uint8_t> notKept(NavState&) {
+  return {};
 }
 
 // A frame that carries the heading: how fast it turns.
@@ -494,20 +499,20 @@ const std::array<FrameHandling, kReceivedFrameKinds.size()> kFrameHandling = {{
      },
      true},
     {kLookUpTable, whole<&NavState::lutFrame>, nullptr},
-    {kFrameC0, whole<&NavState::frameC0>, nullptr},
+    {kFrameC0, notKept, nullptr},
     {kShortSensorData,
      [](NavState& s) { return std::span<std::uint8_t>(s.sensorFrame).first(kShortSensorLength); },
      nullptr},
-    {kFrameC4, whole<&NavState::frameC4>, nullptr},
-    {kFrameC5, whole<&NavState::frameC5>, nullptr},
+    {kFrameC4, notKept, nullptr},
+    {kFrameC5, notKept, nullptr},
     {kSensorData, whole<&NavState::sensorFrame>,
      [](NavState& s, const NavSettings& settings) {
        Decoding(s, settings, s.sensorFrame).sensorPacket();
        followHeading(s);
      },
      true},
-    {kFrameD0, whole<&NavState::frameD0>, nullptr},
-    {kFrameD1, whole<&NavState::frameD1>, nullptr},
+    {kFrameD0, notKept, nullptr},
+    {kFrameD1, notKept, nullptr},
     {kEepromSystem, whole<&NavState::eepromSystemFrame>,
      [](NavState& s, const NavSettings&) {
        s.eepromSystemSeen = true;

@@ -14,8 +14,9 @@
 
 namespace uhm {
 
-// The last-frame store of a receivable type (empty span for any other type). 0xC1 shares the
-// store of 0xC8 and fills only its first 31 bytes.
+// The last-frame store of a receivable type that is read (empty span for a frame only checked
+// and counted, and for any other type). 0xC1 shares the store of 0xC8 and fills only its first
+// 31 bytes.
 std::span<std::uint8_t> lastFrameStore(NavState& state, std::uint8_t type);
 
 // Runs after every good frame, with the frame already in its last-frame store.

@@ -44,7 +44,6 @@ bool announceDataSource(App& app) {
 void forgetSensorValues(NavState& s) {
   resetFrameReceiver(s);
   s.setHeadingSensorStatus(0);
-  s.frameD1[15] = 0;
   s.displayRefreshPending = true;
   s.magneticHeadingValid = false;
   s.givenValues = 0;
@@ -66,7 +65,7 @@ void onLinkLoss(App& app) {
   if (s.linkState == LinkState::Lost) reopenVanishedSensorPort(app);
 
   showLinkLossOnPanel(app);
-  s.dataFlowing = 0;
+  s.recoveryDue = true;
 }
 
 namespace {

@@ -23,7 +23,7 @@ void designSensorForm(App& app, std::string_view name, int versionLabel) {
   addFormControls(app, entry);
   greyLamps(app, entry);
   app.kit.setText(name, versionLabel, app.state.versionText);
-  if (app.state.dataFlowing == 0) showLinkOnDataForms(app, LinkShown::Lost);
+  if (app.state.recoveryDue) showLinkOnDataForms(app, LinkShown::Lost);
 }
 
 bool closes(int controlId, EventKind event, int closeButton) {
@@ -48,7 +48,7 @@ void showUmkDataForm(App& app) {
 }
 
 void designUhmDataForm(App& app) {
-  app.state.uhmPacketTypeShown = 0;
+  app.views.uhmPacketTypeShown = 0;
   designSensorForm(app, kUhmDataForm, kUhmFormBase + VersionOffset);
 }
 void designUrtDataForm(App& app) {
@@ -92,7 +92,7 @@ void designUbxDataForm(App& app) {
     app.kit.setPicture(kUbxDataForm, TerminalBlocksPicture,
                        app.pictures.ubxModes[static_cast<std::size_t>(s.ubxHeadingMode)]);
   }
-  s.ubxModeShown = s.ubxHeadingMode;
+  app.views.ubxModeShown = s.ubxHeadingMode;
 }
 
 void ubxDataFormEvent(App& app, int controlId, EventKind event, int) {

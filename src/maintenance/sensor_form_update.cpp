@@ -100,10 +100,10 @@ void writeUhmFormFromUhmFrame(App& app, std::uint8_t type) {
   writePacketCount(w, base + PacketCountOffset);
 
   // The packet-type lamps change only with the type.
-  if (s.uhmPacketTypeShown != type) {
+  if (app.views.uhmPacketTypeShown != type) {
     w.lampIf(UhmStandardLamp, !extended);
     w.lampIf(UhmExtendedLamp, extended);
-    s.uhmPacketTypeShown = type;
+    app.views.uhmPacketTypeShown = type;
   }
 }
 

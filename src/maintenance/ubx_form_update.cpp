@@ -93,12 +93,12 @@ void showMode(App& app) {
 
 void writeUbxDataForm(App& app) {
   NavState& s = app.state;
-  if (s.ubxModeShown != s.ubxHeadingMode) {
+  if (app.views.ubxModeShown != s.ubxHeadingMode) {
     if (s.ubxHeadingMode >= 0 && s.ubxHeadingMode < kUbxModeCount) {
       app.kit.setPicture(kUbxDataForm, TerminalBlocksPicture,
                          app.pictures.ubxModes[static_cast<std::size_t>(s.ubxHeadingMode)]);
     }
-    s.ubxModeShown = s.ubxHeadingMode;
+    app.views.ubxModeShown = s.ubxHeadingMode;
   }
   if (showLinkDown(app)) return;
 

@@ -62,7 +62,7 @@ void outputTick(App& app) {
   s.outputTickCount = 0;
 }
 
-void transmitTelegram(App& app) {
+std::string transmitTelegram(App& app) {
   NavState& s = app.state;
   const int format = app.settings.outputFormat;
   TelegramValues values;
@@ -78,15 +78,14 @@ void transmitTelegram(App& app) {
   // Sentences that take turns: the phase carries on across a change of format.
   const int phases = telegramPhases(format);
   if (phases > 1) s.octansPhase = (s.octansPhase + 1) % phases;
-  s.telegramText = telegram.text;
-  s.telegramDisplay = telegram.display;
-  if (!s.telegramText.empty() && s.outputPortState == PortState::Open) {
+  if (!telegram.text.empty() && s.outputPortState == PortState::Open) {
     app.ports.writeBytes(PortSlot::Output,
-                         std::span(reinterpret_cast<const std::uint8_t*>(s.telegramText.data()),
-                                   s.telegramText.size()));
+                         std::span(reinterpret_cast<const std::uint8_t*>(telegram.text.data()),
+                                   telegram.text.size()));
   }
-  sendToNetwork(app, s.telegramText);
-  s.outputLiveText = s.telegramDisplay;
+  sendToNetwork(app, telegram.text);
+  s.outputLiveText = telegram.display;
+  return telegram.text;
 }
 
 void enableOutput(App& app) {

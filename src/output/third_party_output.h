@@ -1,6 +1,8 @@
 // Heading telegrams on the output port, at the chosen rate and in the chosen format.
 #pragma once
 
+#include <string>
+
 #include "core/app.h"
 
 namespace uhm {
@@ -8,8 +10,9 @@ namespace uhm {
 // Every display tick: counts the divider while the output is active and sends on the tick
 // that reaches it.
 void outputTick(App& app);
-// Builds the telegram of the chosen format, sends it, and shows it on the setup form.
-void transmitTelegram(App& app);
+// Builds the telegram of the chosen format, sends it, and shows it on the setup form; returns
+// what was sent.
+std::string transmitTelegram(App& app);
 
 // "Enable": starts the output, opening the port unless it is open.
 void enableOutput(App& app);

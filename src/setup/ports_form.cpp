@@ -73,7 +73,7 @@ void clearList(App& app, int list) {
 // whatever was plugged in or out since.
 void showDevices(App& app) {
   clearList(app, PortsDeviceList);
-  std::vector<SerialDeviceInfo>& devices = app.state.portsFormDevices;
+  std::vector<SerialDeviceInfo>& devices = app.views.portsFormDevices;
   devices = systemSerialDevices(app);
   for (const SerialDeviceInfo& device : devices)
     app.kit.addListLine(kForm, PortsDeviceList, deviceLine(app, device));
@@ -93,7 +93,7 @@ void showPortMap(App& app) {
 }
 
 void assignSelectedDevice(App& app) {
-  const std::vector<SerialDeviceInfo>& devices = app.state.portsFormDevices;
+  const std::vector<SerialDeviceInfo>& devices = app.views.portsFormDevices;
   const int chosen = app.kit.selection(kForm, PortsDeviceList);
   if (chosen < 0 || chosen >= static_cast<int>(devices.size())) {
     app.kit.setText(kForm, PortsSearchLabel, "Select a device in the list first");

@@ -5,6 +5,7 @@
 
 #include "core/form_names.h"
 #include "core/status_list.h"
+#include "link/sensor_search.h"
 #include "link/serial_link.h"
 #include "platform/port_names.h"
 #include "setup/ports_form_controls.h"
@@ -35,10 +36,10 @@ const SearchFinding* firstFound(const App& app) {
 
 // The findings not yet on the form, and the label and buttons as the search stands.
 void showSearch(App& app) {
-  NavState& s = app.state;
   const std::vector<SearchFinding>& findings = app.sensorSearch->findings();
-  for (; s.searchFindingsShown < findings.size(); ++s.searchFindingsShown) {
-    app.kit.addListLine(kForm, PortsFindingsList, describeFinding(findings[s.searchFindingsShown]));
+  for (; app.views.searchFindingsShown < findings.size(); ++app.views.searchFindingsShown) {
+    app.kit.addListLine(kForm, PortsFindingsList,
+                        describeFinding(findings[app.views.searchFindingsShown]));
     app.kit.scrollListToEnd(kForm, PortsFindingsList);
   }
   const bool running = !app.sensorSearch->finished();
@@ -68,7 +69,7 @@ void startSensorSearch(App& app) {
       searchCandidates(app.paths.settingsFolder, systemSerialDevices(app));
   app.kit.dropOldestListLines(kForm, PortsFindingsList,
                               app.kit.listLineCount(kForm, PortsFindingsList));
-  s.searchFindingsShown = 0;
+  app.views.searchFindingsShown = 0;
   // The program's own sensor port would be busy to the search, and is where the sensor most
   // likely is: it is let go while the search runs.
   s.sensorPortLentToSearch = s.linkState > LinkState::Closed;
@@ -78,7 +79,8 @@ void startSensorSearch(App& app) {
     addTimedStatusLine(
         app, " COM" + std::to_string(app.settings.sensorPort) + " closed for the sensor search");
   }
-  app.sensorSearch = std::make_unique<SensorSearch>(*app.portProbe, app.clock, candidates);
+  app.sensorSearch = {new SensorSearch(*app.portProbe, app.clock, candidates),
+                      [](SensorSearch* search) { delete search; }};
   // With nothing to try the search is over before it began: the port comes straight back.
   if (app.sensorSearch->finished()) retakeSensorPort(app);
   showSearch(app);

@@ -47,17 +47,6 @@ void keepAppliedSettings(NavSettings& restored, const NavSettings& saved) {
   restored.logFileName = saved.logFileName;
 }
 
-NavSettings snapshotSettings(const NavState& s) {
-  SettingsRecord record{};
-  std::copy(s.settingsSnapshot.begin(), s.settingsSnapshot.end(), record.begin());
-  return decodeSettings(record);
-}
-
-void takeSnapshot(App& app) {
-  const SettingsRecord record = encodeSettings(app.settings);
-  std::copy(record.begin(), record.end(), app.state.settingsSnapshot.begin());
-}
-
 std::string logNameShown(const NavSettings& settings) {
   const std::string name = logFileName(settings);
   if (name.size() <= kLogNameShown) return name;
@@ -69,7 +58,7 @@ std::string tenthsText(std::int32_t tenths) {
 }
 
 void pending(App& app) {
-  app.state.setupChangesPending = true;
+  app.views.setupChangesPending = true;
   refreshSetupButtons(app);
 }
 
@@ -188,13 +177,13 @@ void designSetupForm(App& app) {
   showSettings(app);
   refreshOffsetLabels(app);
   refreshAlarmLabels(app);
-  app.state.setupShown.drawn = false;
+  app.views.setupShown.drawn = false;
   showStateOnSetupForm(app);
   app.kit.showPage(kForm, CommandPages, 0);
   app.kit.addAccelerator(kForm, kFactorySetupFunctionKey, FactorySetupKey);
-  app.state.setupChangesPending = false;
+  app.views.setupChangesPending = false;
   refreshSetupButtons(app);
-  takeSnapshot(app);
+  app.views.settingsAtOpening = app.settings;
 }
 
 namespace {
@@ -202,15 +191,14 @@ namespace {
 // --- events -----------------------------------------------------------------------------
 
 void closeOrCancel(App& app) {
-  NavState& s = app.state;
-  if (s.setupChangesPending) {
+  if (app.views.setupChangesPending) {
     // Back to the opening's record, except what was applied to the ports and the log file
     // and saved at once (each save brings the snapshot up to date for those): the record
     // must keep naming the ports that are open and the file on the disk.
-    NavSettings restored = snapshotSettings(s);
+    NavSettings restored = app.views.settingsAtOpening;
     restored.crc = app.settings.crc;
     app.settings = restored;
-    s.setupChangesPending = false;
+    app.views.setupChangesPending = false;
   }
   closeForm(app, kForm);
 }
@@ -404,7 +392,7 @@ const std::array kEvents = {
     EventEntry{SerialPortsButton, kClick, [](App& app, int) { showForm(app, kPortsForm); }},
     EventEntry{SaveChangesButton, kClick,
                [](App& app, int) {
-                 if (app.state.setupChangesPending) saveSettings(app);
+                 if (app.views.setupChangesPending) saveSettings(app);
                  refreshSetupButtons(app);
                }},
     EventEntry{CloseWindowButton, kClick, [](App& app, int) { closeOrCancel(app); }},
@@ -443,21 +431,17 @@ void markSetupChangesPending(App& app) {
 }
 
 void noteSettingsSaved(App& app, bool written) {
-  NavState& s = app.state;
-  s.setupChangesPending = !written && app.kit.formExists(kForm);
+  app.views.setupChangesPending = !written && app.kit.formExists(kForm);
   if (!app.kit.formExists(kForm)) return;
   // The snapshot follows what is applied for the settings saved at once, so Cancel never takes
   // the record back to ports or files that are no longer the ones in use (nor when the file
   // could not be written: the ports are open all the same).
-  NavSettings snapshot = snapshotSettings(s);
-  keepAppliedSettings(snapshot, app.settings);
-  const SettingsRecord record = encodeSettings(snapshot);
-  std::copy(record.begin(), record.end(), s.settingsSnapshot.begin());
+  keepAppliedSettings(app.views.settingsAtOpening, app.settings);
   refreshSetupButtons(app);
 }
 
 void refreshSetupButtons(App& app) {
-  const bool pendingChanges = app.state.setupChangesPending;
+  const bool pendingChanges = app.views.setupChangesPending;
   app.kit.setText(kForm, CloseWindowButton, pendingChanges ? "Cancel Changes" : "Close Window");
   app.kit.setEnabled(kForm, SaveChangesButton, pendingChanges);
 }

@@ -88,7 +88,7 @@ void enableAll(App& app, const Controls& controls, bool enabled) {
 
 void showStateOnSetupForm(App& app) {
   const NavState& s = app.state;
-  SetupFormShown& shown = app.state.setupShown;
+  SetupFormShown& shown = app.views.setupShown;
   const bool all = !shown.drawn;
   shown.drawn = true;
   for (std::size_t i = 0; i < kLights.size(); ++i) {

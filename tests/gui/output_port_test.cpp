@@ -65,11 +65,11 @@ class OutputPortTest : public ::testing::Test {
   }
 
   std::string sendAndRead() {
-    transmitTelegram(*app);
+    const std::string sent = transmitTelegram(*app);
     std::string received;
     QElapsedTimer elapsed;
     elapsed.start();
-    while (received.size() < app->state.telegramText.size() && elapsed.elapsed() < 2000) {
+    while (received.size() < sent.size() && elapsed.elapsed() < 2000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       const Bytes chunk = output.read(10);
       received.append(chunk.begin(), chunk.end());

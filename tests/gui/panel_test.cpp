@@ -118,7 +118,7 @@ TEST_F(PanelTest, BigReadoutDrawnInPartsEqualsItDrawnWhole) {
         return readout->grab().toImage().convertToFormat(QImage::Format_RGB32);
       };
       const QImage inParts = draw();
-      app->state.readouts.bigHeading.valid = false;
+      app->views.readouts.bigHeading.valid = false;
       EXPECT_EQ(inParts, draw()) << step.heading;
       ++compared;
     }

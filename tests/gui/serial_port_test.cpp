@@ -147,7 +147,7 @@ TEST_F(SerialPortTest, VanishedDeviceIsReopenedWhenItComesBack) {
   s.linkState = LinkState::Waiting;
   sensor.write(test::makeFrame(0xA0, {0x10, 0x27}));
   ASSERT_TRUE(receiveGoodFrame());
-  s.dataFlowing = 1;
+  s.recoveryDue = false;
 
   // The adapter is pulled: nothing to read, writes dropped, nothing hangs.
   sensor.hangUp();

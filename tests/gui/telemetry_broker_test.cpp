@@ -257,8 +257,8 @@ TEST(TelemetryBrokerTest, ABrokerAwayForTenSecondsHoldsUpNothingAndTheGapsEvents
          at = text.find("$HEHDT", at + 1)) {
       telegrams.push_back(now);
     }
-    if (app->state.readouts.headingShownTenths != headingShown) {
-      headingShown = app->state.readouts.headingShownTenths;
+    if (app->views.readouts.headingShownTenths != headingShown) {
+      headingShown = app->views.readouts.headingShownTenths;
       panelChanges.push_back(now);
     }
     // The broker is stopped and started on a thread of the test's own: its wait for the

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sensor_search.h"
+#include "link/sensor_search.h"
 #include "fake_clock.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_types.h"

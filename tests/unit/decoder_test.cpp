@@ -43,7 +43,6 @@ class DecoderTest : public ::testing::Test {
   // The frame as the receiver leaves it (in its type's store), then decoded.
   void receive(const Bytes& frame) {
     const std::span<std::uint8_t> store = lastFrameStore(state, frame[2]);
-    ASSERT_FALSE(store.empty());
     std::copy_n(frame.begin(), std::min(store.size(), frame.size()), store.begin());
     effects = decodeFrame(state, settings_, log, frame[2]);
   }
@@ -456,20 +455,21 @@ TEST_F(DecoderTest, EepromRecordsAreCountedAndFlagged) {
   EXPECT_TRUE(s().eepromNewData);
 }
 
-TEST_F(DecoderTest, KeptOnlyTypesChangeNoValues) {
+TEST_F(DecoderTest, CountedOnlyTypesChangeNoValues) {
   for (const std::uint8_t type : {kFrameC0, kFrameC4, kFrameC5, kFrameD0, kFrameD1}) {
+    EXPECT_TRUE(lastFrameStore(state, type).empty());
     receive(test::makeFrame(type, {0x01, 0x02, 0x03}));
   }
   EXPECT_EQ(s().dataSource, DataSource::None);
   EXPECT_EQ(s().heading, 0.0f);
-  EXPECT_EQ(s().dataFlowing, 1);
+  EXPECT_FALSE(s().recoveryDue);
 }
 
 TEST_F(DecoderTest, RecoveryIsReportedOnlyAfterALoss) {
   const std::size_t atStart = statusLines().size();
   receive(uhmFrame(100));
   EXPECT_EQ(statusLines().size(), atStart);  // the very first packet is no recovery
-  EXPECT_EQ(s().dataFlowing, 1);
+  EXPECT_FALSE(s().recoveryDue);
 
   struct Case {
     Bytes frame;
@@ -485,10 +485,10 @@ TEST_F(DecoderTest, RecoveryIsReportedOnlyAfterALoss) {
                         {umk.frame(), "12:34:56 uMK comms recovered"},
                         {ubx.frame(), "12:34:56 uBX comms recovered"}};
   for (const Case& c : cases) {
-    s().dataFlowing = 0;
+    s().recoveryDue = true;
     receive(c.frame);
     EXPECT_EQ(statusLines().back(), c.line);
-    EXPECT_EQ(s().dataFlowing, 1);
+    EXPECT_FALSE(s().recoveryDue);
     const std::size_t count = statusLines().size();
     receive(c.frame);
     EXPECT_EQ(statusLines().size(), count);

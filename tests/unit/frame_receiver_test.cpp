@@ -207,10 +207,16 @@ TEST_P(ReceiverTypeTest, EveryTypeIsAcceptedWithItsLengthIntoItsStore) {
   feed(Bytes(frame.end() - 1, frame.end()));
   EXPECT_EQ(receive(), kGoodFrame);
 
+  // The device's diagnostic frames are checked and counted; nothing reads them, so nothing
+  // keeps them.
+  const bool kept = c.type != kFrameC0 && c.type != kFrameC4 && c.type != kFrameC5 &&
+                    c.type != kFrameD0 && c.type != kFrameD1;
   const std::span<std::uint8_t> store = lastFrameStore(t.state(), c.type);
-  const std::size_t stored = c.type == kShortSensorData ? 31u : static_cast<std::size_t>(c.length);
+  const std::size_t stored = !kept                        ? 0u
+                             : c.type == kShortSensorData ? 31u
+                                                          : static_cast<std::size_t>(c.length);
   ASSERT_EQ(store.size(), stored);
-  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), store.begin()));
+  EXPECT_TRUE(std::equal(store.begin(), store.end(), frame.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

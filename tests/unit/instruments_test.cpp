@@ -31,7 +31,7 @@ class InstrumentsTest : public ::testing::Test {
     return names.empty() ? std::string() : names.back();
   }
   std::string turnsText() {
-    const auto& cache = t.state().readouts.cache[1];
+    const auto& cache = t.app->views.readouts.cache[1];
     return std::string(cache.text.begin(), cache.text.end());
   }
   void smoothing(bool on) {
@@ -59,7 +59,7 @@ TEST_F(InstrumentsTest, DampedDialTakesTheShortWayRoundThroughNorth) {
   smoothing(false);
   t.state().heading = 350.0f;
   drawHeadingDial(*t.app, Redraw::OnChange);
-  const int turnsBefore = t.state().instruments.turnDegrees;
+  const int turnsBefore = t.app->views.instruments.turnDegrees;
   smoothing(true);
   t.state().heading = 10.0f;
   markDraws();
@@ -71,21 +71,21 @@ TEST_F(InstrumentsTest, DampedDialTakesTheShortWayRoundThroughNorth) {
                                 "%HSI004", "%HSI005", "%HSI006", "%HSI007", "%HSI008", "%HSI009"}));
   drawHeadingDial(*t.app, Redraw::OnChange);
   EXPECT_EQ(lastOn(HeadingDial), "%HSI010");
-  EXPECT_EQ(t.state().instruments.turnDegrees - turnsBefore, 20);
+  EXPECT_EQ(t.app->views.instruments.turnDegrees - turnsBefore, 20);
 }
 
 TEST_F(InstrumentsTest, UndampedJumpsCountTurnsBothWays) {
   smoothing(false);
   t.state().heading = 350.0f;
   drawHeadingDial(*t.app, Redraw::OnChange);
-  const int start = t.state().instruments.turnDegrees;
+  const int start = t.app->views.instruments.turnDegrees;
   t.state().heading = 10.0f;
   drawHeadingDial(*t.app, Redraw::OnChange);
   EXPECT_EQ(lastOn(HeadingDial), "%HSI010");
-  EXPECT_EQ(t.state().instruments.turnDegrees - start, 20);
+  EXPECT_EQ(t.app->views.instruments.turnDegrees - start, 20);
   t.state().heading = 350.0f;
   drawHeadingDial(*t.app, Redraw::OnChange);
-  EXPECT_EQ(t.state().instruments.turnDegrees - start, 0);
+  EXPECT_EQ(t.app->views.instruments.turnDegrees - start, 0);
 }
 
 TEST_F(InstrumentsTest, ForcedRedrawDrawsTheSamePictureAndCountsNoTurn) {
@@ -93,11 +93,11 @@ TEST_F(InstrumentsTest, ForcedRedrawDrawsTheSamePictureAndCountsNoTurn) {
   t.state().heading = 45.0f;
   for (int i = 0; i < 40; ++i)
     drawHeadingDial(*t.app, Redraw::OnChange);
-  const int turns = t.state().instruments.turnDegrees;
+  const int turns = t.app->views.instruments.turnDegrees;
   markDraws();
   drawHeadingDial(*t.app, Redraw::Forced);
   EXPECT_EQ(drawnOn(HeadingDial), std::vector<std::string>{"%HSI045"});
-  EXPECT_EQ(t.state().instruments.turnDegrees, turns);
+  EXPECT_EQ(t.app->views.instruments.turnDegrees, turns);
   markDraws();
   drawHeadingDial(*t.app, Redraw::OnChange);  // unchanged: nothing at all
   EXPECT_TRUE(drawnOn(HeadingDial).empty());
@@ -113,13 +113,13 @@ TEST_F(InstrumentsTest, TwoRevolutionsReadPlusTwoAndResetReadsZero) {
   }
   EXPECT_EQ(turnsText(), " +2.0");
   t.kit.click(kMainForm, ResetButton);
-  EXPECT_EQ(t.state().instruments.turnDegrees, 0);
+  EXPECT_EQ(t.app->views.instruments.turnDegrees, 0);
   EXPECT_EQ(turnsText(), " +0.0");
 }
 
 TEST_F(InstrumentsTest, FirstDrawOfTheDialCountsNoTurn) {
-  EXPECT_EQ(t.state().instruments.dialShown, 0);
-  EXPECT_EQ(t.state().instruments.turnDegrees, 0);
+  EXPECT_EQ(t.app->views.instruments.dialShown, 0);
+  EXPECT_EQ(t.app->views.instruments.turnDegrees, 0);
   EXPECT_EQ(turnsText(), " +0.0");
 }
 
@@ -145,7 +145,7 @@ TEST_F(InstrumentsTest, SlowFullTurnsReadWholeTurnsBothWays) {
       fresh.state().heading = static_cast<float>(heading);
       drawHeadingDial(*fresh.app, Redraw::OnChange);
     }
-    const auto& cache = fresh.state().readouts.cache[1];
+    const auto& cache = fresh.app->views.readouts.cache[1];
     EXPECT_EQ(std::string(cache.text.begin(), cache.text.end()), c.reads)
         << c.direction << " x" << c.laps << (c.resetFirst ? " after Reset" : "");
   }
@@ -156,11 +156,11 @@ TEST_F(InstrumentsTest, DrawingTheDialCoversTheFlags) {
   EXPECT_EQ(t.kit.draws.back().picture, "%HSIFLAG");
   EXPECT_EQ(t.kit.draws.back().x, 21);
   EXPECT_EQ(t.kit.draws.back().y, 55);
-  EXPECT_TRUE(t.state().instruments.hsiFlagShown);
+  EXPECT_TRUE(t.app->views.instruments.hsiFlagShown);
   t.state().heading = 200.0f;
   smoothing(false);
   drawHeadingDial(*t.app, Redraw::OnChange);
-  EXPECT_FALSE(t.state().instruments.hsiFlagShown);
+  EXPECT_FALSE(t.app->views.instruments.hsiFlagShown);
   showFreeFlag(*t.app);
   EXPECT_EQ(t.kit.draws.back().picture, "%FREEFLAG");
 }
@@ -198,7 +198,7 @@ TEST_F(InstrumentsTest, DampedPitchWalksAndAForcedTickEndsOnTheTarget) {
     drawPitch(*t.app, Redraw::OnChange);
   EXPECT_EQ(drawnOn(PitchDial), (std::vector<std::string>{"%PU02", "%PU04", "%PU06", "%PU08",
                                                           "%PU10", "%PU11", "%PU12", "%PU13"}));
-  t.state().instruments.pitchShown = 19;
+  t.app->views.instruments.pitchShown = 19;
   drawPitch(*t.app, Redraw::Forced);  // target one step above the picture shown
   EXPECT_EQ(lastOn(PitchDial), "%PU20");
 }
@@ -230,7 +230,7 @@ TEST_F(InstrumentsTest, StartUpDrawsEveryInstrumentAndTheHFlag) {
     EXPECT_TRUE(canvases.count(canvas)) << canvas;
   }
   EXPECT_EQ(fresh.kit.draws.back().picture, "%HSIFLAG");
-  EXPECT_TRUE(fresh.state().instruments.hsiFlagShown);
+  EXPECT_TRUE(fresh.app->views.instruments.hsiFlagShown);
 }
 
 }  // namespace

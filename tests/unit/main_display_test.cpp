@@ -37,7 +37,7 @@ class MainDisplayTest : public ::testing::Test {
     }
     return "nothing";
   }
-  void clearFlags() { t.state().instruments.hsiFlagShown = false; }
+  void clearFlags() { t.app->views.instruments.hsiFlagShown = false; }
 
   test::TestApp t;
 };

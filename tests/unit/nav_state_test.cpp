@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/view_memory.h"
 #include "protocol/link_crc.h"
 
 namespace uhm {
@@ -70,12 +71,10 @@ const StartValue kStartValues[] = {
     FIELD(outputTickDivider, 2),
 
     FIELD(openDataForm, DataForm::None),
-    FIELD(uhmPacketTypeShown, 0),
-    FIELD(ubxModeShown, -1),  // none
     // sensor link
     FIELD(linkState, LinkState::NeverOpened),
     FIELD(commsWatchdog, 0),
-    FIELD(dataFlowing, -10),
+    FIELD(recoveryDue, 0),
     FIELD(frameState, 0),
     FIELD(frameIndex, 0),
     FIELD(frameType, 0),
@@ -165,23 +164,6 @@ const StartValue kStartValues[] = {
     FIELD(referenceHeading.heading, 0),
     FIELD(referenceHeading.valid, 0),
     FIELD(referenceHeading.age, 5),
-    FIELD(setupChangesPending, 0),
-    // display memory
-    FIELD(instruments.dialShown, -1),
-    FIELD(instruments.turnDegrees, 0),
-    FIELD(instruments.turnsShownTenths, 0),
-    FIELD(instruments.hsiFlagShown, 0),
-    FIELD(instruments.freeFlagShown, 0),
-    FIELD(instruments.pitchShown, -5),
-    FIELD(instruments.rollShown, -5),
-    FIELD(instruments.heaveShownStep, 0),
-    FIELD(readouts.headingShownTenths, 0),
-    FIELD(readouts.pitchShownTenths, 0),
-    FIELD(readouts.rollShownTenths, 0),
-    FIELD(readouts.heaveShownTenths, 0),
-    FIELD(readouts.temperatureShownTenths, 0),
-    FIELD(readouts.bigHeading.valid, 0),
-    FIELD(readouts.cache[0].valid, 0),
 };
 #undef FIELD
 #undef DERIVED
@@ -194,16 +176,49 @@ TEST(NavStateTest, EveryFieldTakesItsStartValue) {
   state->heading = 123.0f;
   state->goodPacketCount = 99;
   state->linkState = LinkState::Flowing;
-  state->instruments.turnDegrees = 720;
   state->uhmDataSeen = true;
   state->versionText = "old";
   initialiseNavState(*state);
   for (const StartValue& v : kStartValues)
     EXPECT_EQ(v.read(*state), v.start) << v.field;
   EXPECT_EQ(state->versionText, "version 3.00b");
-  EXPECT_EQ(state->instruments.heaveShownDirection, HeaveDirection::Zero);
   EXPECT_EQ(state->sensorFrame, decltype(state->sensorFrame){});
   EXPECT_EQ(state->uhmStdFrame, decltype(state->uhmStdFrame){});
+}
+
+// What the views remember starts as "nothing drawn yet": every instrument and readout draws
+// on its first tick.
+TEST(NavStateTest, TheViewsStartWithNothingDrawn) {
+  const ViewMemory views;
+  const struct {
+    const char* field;
+    double value;
+    double start;
+  } cases[] = {
+      {"instruments.dialShown", number(views.instruments.dialShown), -1},
+      {"instruments.turnDegrees", number(views.instruments.turnDegrees), 0},
+      {"instruments.turnsShownTenths", number(views.instruments.turnsShownTenths), 0},
+      {"instruments.hsiFlagShown", number(views.instruments.hsiFlagShown), 0},
+      {"instruments.freeFlagShown", number(views.instruments.freeFlagShown), 0},
+      {"instruments.pitchShown", number(views.instruments.pitchShown), -5},
+      {"instruments.rollShown", number(views.instruments.rollShown), -5},
+      {"instruments.heaveShownStep", number(views.instruments.heaveShownStep), 0},
+      {"readouts.headingShownTenths", number(views.readouts.headingShownTenths), 0},
+      {"readouts.pitchShownTenths", number(views.readouts.pitchShownTenths), 0},
+      {"readouts.rollShownTenths", number(views.readouts.rollShownTenths), 0},
+      {"readouts.heaveShownTenths", number(views.readouts.heaveShownTenths), 0},
+      {"readouts.temperatureShownTenths", number(views.readouts.temperatureShownTenths), 0},
+      {"readouts.bigHeading.valid", number(views.readouts.bigHeading.valid), 0},
+      {"readouts.cache[0].valid", number(views.readouts.cache[0].valid), 0},
+      {"setupChangesPending", number(views.setupChangesPending), 0},
+      {"uhmPacketTypeShown", number(views.uhmPacketTypeShown), 0},
+      {"ubxModeShown", number(views.ubxModeShown), -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.value, c.start) << c.field;
+  EXPECT_EQ(views.instruments.heaveShownDirection, HeaveDirection::Zero);
+  EXPECT_EQ(views.panel.lamps, PanelState{}.lamps);
+  EXPECT_EQ(views.panel.rows, PanelState{}.rows);
 }
 
 TEST(NavStateTest, CommandTemplateIsFilled) {

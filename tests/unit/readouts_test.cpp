@@ -144,7 +144,7 @@ TEST_F(ReadoutsTest, HeadingReadoutsAndTheMagneticLabel) {
   s.sensorFrame[4] = 0x6A;
   drawHeadingReadouts(*t.app, Redraw::OnChange);
   EXPECT_EQ(names(drawsOn(HeadingReadout)).back(), "%DSG0@128");
-  const auto reciprocal = t.state().readouts.cache[0];
+  const auto reciprocal = t.app->views.readouts.cache[0];
   EXPECT_EQ(std::string(reciprocal.text.begin(), reciprocal.text.end()), "020.0");
   EXPECT_EQ(t.kit.text(kMainForm, MagneticHeadingLabel), "273.4");
   drawHeadingReadouts(*t.app, Redraw::OnChange);  // unchanged: no digits redrawn
@@ -173,14 +173,14 @@ TEST_F(ReadoutsTest, AttitudeReadoutsSlewAndTurnRedBeyondTheirLimits) {
   NavState& s = t.state();
   s.pitch = 5.0f;  // 50 tenths from 0: steps of 1.1 while more than 1.5 away
   drawPitchReadout(*t.app, Redraw::OnChange);
-  EXPECT_EQ(s.readouts.pitchShownTenths, 11);
+  EXPECT_EQ(t.app->views.readouts.pitchShownTenths, 11);
   for (int i = 0; i < 10; ++i)
     drawPitchReadout(*t.app, Redraw::OnChange);
-  EXPECT_EQ(s.readouts.pitchShownTenths, 50);
+  EXPECT_EQ(t.app->views.readouts.pitchShownTenths, 50);
   t.app->settings.attitudeSmoothing = 0;
   s.roll = 46.0f;
   drawRollReadout(*t.app, Redraw::OnChange);
-  EXPECT_EQ(s.readouts.rollShownTenths, 460);
+  EXPECT_EQ(t.app->views.readouts.rollShownTenths, 460);
   EXPECT_EQ(drawsOn(RollReadout).back().picture, "%DSR0");  // above the 45° limit: red
   s.roll = 45.0f;                                           // on the limit: not an alarm colour
   drawRollReadout(*t.app, Redraw::OnChange);
@@ -191,10 +191,14 @@ TEST_F(ReadoutsTest, HeaveAndTemperatureInEitherUnit) {
   NavState& s = t.state();
   s.heave = -1.2f;
   drawHeaveReadout(*t.app, Redraw::OnChange);
-  EXPECT_EQ(std::string(s.readouts.cache[4].text.begin(), s.readouts.cache[4].text.end()), " -1.2");
+  EXPECT_EQ(std::string(t.app->views.readouts.cache[4].text.begin(),
+                        t.app->views.readouts.cache[4].text.end()),
+            " -1.2");
   t.app->settings.heaveUnit = 1;
   drawHeaveReadout(*t.app, Redraw::OnChange);  // -1.2 m/s² = -3.9 ft/s²
-  EXPECT_EQ(std::string(s.readouts.cache[4].text.begin(), s.readouts.cache[4].text.end()), " -3.9");
+  EXPECT_EQ(std::string(t.app->views.readouts.cache[4].text.begin(),
+                        t.app->views.readouts.cache[4].text.end()),
+            " -3.9");
 
   const struct {
     float celsius;
@@ -209,7 +213,7 @@ TEST_F(ReadoutsTest, HeaveAndTemperatureInEitherUnit) {
     s.temperature = c.celsius;
     t.app->settings.temperatureUnit = c.unit;
     drawTemperatureReadout(*t.app, Redraw::Forced);
-    const auto& cache = s.readouts.cache[5];
+    const auto& cache = t.app->views.readouts.cache[5];
     EXPECT_EQ(std::string(cache.text.begin(), cache.text.end()), c.text);
     const auto draws = drawsOn(TemperatureReadout);
     EXPECT_EQ(draws[2].picture.substr(0, 4), c.colour) << c.celsius;

@@ -1,7 +1,7 @@
 // The sensor search over scripted ports: a device sends frames only at its own rate and line
 // format and line noise at every other, as a real line does; busy, forbidden and missing
 // ports are not listened to; every port is left closed.
-#include "core/sensor_search.h"
+#include "link/sensor_search.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -52,22 +52,20 @@ TEST_F(SupervisionTest, NoSourceYetAddsNoLine) {
 TEST_F(SupervisionTest, LossOfAFlowingLinkIsReportedThenRetriedEvery41Ticks) {
   NavState& s = t.state();
   s.linkState = LinkState::Flowing;
-  s.dataFlowing = 1;
+  s.recoveryDue = false;
   s.frameState = 3;
   s.frameIndex = 12;
   s.magneticHeadingValid = true;
   s.setHeadingSensorStatus(0x9F);
-  s.frameD1[15] = 9;
 
   t.ticks(kDisplayTimer, 41);
   EXPECT_EQ(lastLine(), "12:34:56 Comms from remote lost!");
   EXPECT_EQ(s.linkState, LinkState::Lost);
-  EXPECT_EQ(s.dataFlowing, 0);
+  EXPECT_TRUE(s.recoveryDue);
   EXPECT_EQ(s.frameState, 0);
   EXPECT_EQ(s.frameIndex, 0);
   EXPECT_FALSE(s.magneticHeadingValid);
   EXPECT_EQ(s.headingSensorStatus(), 0);
-  EXPECT_EQ(s.frameD1[15], 0);
 
   const std::size_t count = statusLines().size();
   t.ticks(kDisplayTimer, 40);

@@ -71,11 +71,11 @@ TEST_F(TimerHookTest, WatchdogCountsDisplayTicksAndTripsOnThe41st) {
   NavState& s = t.state();
   t.ticks(kDisplayTimer, 40);
   EXPECT_EQ(s.commsWatchdog, 40);
-  EXPECT_EQ(s.dataFlowing, -10);
+  EXPECT_FALSE(s.recoveryDue);
   tick(kDisplayTimer);
   // The loss procedure restarts the count and marks the data as stopped.
   EXPECT_EQ(s.commsWatchdog, 0);
-  EXPECT_EQ(s.dataFlowing, 0);
+  EXPECT_TRUE(s.recoveryDue);
   EXPECT_TRUE(s.displayRefreshPending);
 }
 

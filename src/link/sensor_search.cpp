@@ -1,4 +1,4 @@
-#include "core/sensor_search.h"
+#include "link/sensor_search.h"
 
 #include <filesystem>
 #include <iterator>
