@@ -6,8 +6,8 @@
 #include "link/alarm_rules.h"
 #include "link/heading_source.h"
 #include "link/turn_rate.h"
-#include "protocol/byte_order.h"
 #include "protocol/frame_layout.h"
+#include "protocol/frame_readers.h"
 #include "protocol/frame_types.h"
 
 namespace uhm {
@@ -15,7 +15,6 @@ namespace {
 
 using Frame = std::span<const std::uint8_t>;
 
-using namespace sensor_frame;
 
 // The uBX's primary modes with a uHM, uRT or uMK behind it (mode 3 is the NSG alone).
 constexpr bool ubxModeHasSensor(std::int32_t mode) {
@@ -24,10 +23,6 @@ constexpr bool ubxModeHasSensor(std::int32_t mode) {
 
 using sensor_frame::kStatusLostMagnetic;
 using sensor_frame::kStatusSlavedGood;
-
-bool bit(std::uint8_t value, int n) {
-  return ((value >> n) & 1) != 0;
-}
 
 // Once each way: offsets keep a heading within one turn of the range.
 double wrapOnce(double heading) {
@@ -40,38 +35,38 @@ double wrapOnce(double heading) {
 class Decoding {
  public:
   Decoding(NavState& state, const NavSettings& settings, Frame frame)
-      : s_(state), settings_(settings), frame_(frame) {}
+      : s_(state), settings_(settings), bytes_(frame), frame_(frame) {}
 
   void uhmPacket(bool extended);
   void sensorPacket();
 
  private:
   // H(x): a heading word with the heading offset, wrapped.
-  float headingAt(std::size_t offset) const {
-    return static_cast<float>(wrapOnce(settings_.headingOffset + u16le(frame_, offset) / 100.0));
+  float headingValue(std::uint16_t raw) const {
+    return static_cast<float>(wrapOnce(settings_.headingOffset + raw / 100.0));
   }
-  float pitchValue(std::size_t offset) const {
-    return static_cast<float>((settings_.pitchOffset + i16le(frame_, offset)) / 10.0);
+  float pitchValue(std::int16_t raw) const {
+    return static_cast<float>((settings_.pitchOffset + raw) / 10.0);
   }
-  float rollValue(std::size_t offset) const {
-    return static_cast<float>((settings_.rollOffset + i16le(frame_, offset)) / 10.0);
+  float rollValue(std::int16_t raw) const {
+    return static_cast<float>((settings_.rollOffset + raw) / 10.0);
   }
-  float heaveValue(std::size_t offset) const {
-    return static_cast<float>(settings_.heaveOffset / 10.0 + i16le(frame_, offset) / 100.0);
+  float heaveValue(std::int16_t raw) const {
+    return static_cast<float>(settings_.heaveOffset / 10.0 + raw / 100.0);
   }
-  void attitude(std::size_t pitch, std::size_t roll, std::size_t heave) {
-    s_.pitch = pitchValue(pitch);
-    s_.roll = rollValue(roll);
-    s_.heave = heaveValue(heave);
+  void attitude(const AttitudeFields& f) {
+    s_.pitch = pitchValue(f.pitch());
+    s_.roll = rollValue(f.roll());
+    s_.heave = heaveValue(f.heave());
     s_.givenValues |= GivenAttitude | GivenHeave;
   }
-  void sensorAttitude() { attitude(kPitch, kRoll, kHeave); }
+  void sensorAttitude() { attitude(frame_); }
   void sensorAccelerations() {
-    s_.accelX = i16le(frame_, kAccelX);
-    s_.accelY = i16le(frame_, kAccelY);
+    s_.accelX = frame_.accelX();
+    s_.accelY = frame_.accelY();
   }
-  std::uint8_t status() const { return frame_[kStatus]; }
-  std::uint8_t flags() const { return frame_[kSourceFlags]; }
+  std::uint8_t status() const { return frame_.status(); }
+  bool flag(int n) const { return frame_.sourceFlag(n); }
 
   void lamp(Lamp which, LampColour colour) { setLamp(s_, which, colour); }
   // Green for valid, yellow for present but not valid, grey otherwise.
@@ -96,32 +91,33 @@ class Decoding {
 
   NavState& s_;
   const NavSettings& settings_;
-  Frame frame_;
+  Frame bytes_;
+  SensorFrame frame_;  // the bytes as a sensor frame; uhmPacket reads them as a uHM frame
 };
 
 void Decoding::uhmPacket(bool extended) {
   s_.dataSource = DataSource::Uhm;
   s_.uhmValid = Validity::Valid;
   lamp(Lamp::Uhm, LampColour::Green);
-  s_.heading = headingAt(uhm_frame::kHeading);
+  const UhmFrame f(bytes_, extended);
+  s_.heading = headingValue(f.heading());
   s_.uhmHeading = s_.heading;
   s_.urtHeading = -1.0f;
   s_.nsgHeading = -1.0f;
-  attitude(uhm_frame::kPitch, uhm_frame::kRoll, uhm_frame::kHeave);
-  s_.temperature = static_cast<float>(i16le(frame_, uhm_frame::kTemperature) / 10.0);
+  attitude(f);
+  s_.temperature = static_cast<float>(f.temperature() / 10.0);
   s_.givenValues |= GivenTemperature;
-  s_.uhmWaterAlarm = bit(frame_[uhm_frame::kFlags], 1) ? 1 : 0;
-  if (extended && frame_[uhm_frame::kRecordPage] == 0)
-    s_.uhmSerialNumber = u16le(frame_, uhm_frame::kSerial);
-  if (extended && frame_[uhm_frame::kRecordPage] == 1) {
-    s_.accelX = i16le(frame_, uhm_frame::kAccelX);
-    s_.accelY = i16le(frame_, uhm_frame::kAccelY);
+  s_.uhmWaterAlarm = f.flag(1) ? 1 : 0;
+  if (extended && f.recordPage() == 0) s_.uhmSerialNumber = f.serial();
+  if (extended && f.recordPage() == 1) {
+    s_.accelX = f.accelX();
+    s_.accelY = f.accelY();
   }
   if (!extended) s_.uhmDataSeen = true;
 }
 
 void Decoding::sensorPacket() {
-  if (!bit(flags(), 5) && !bit(flags(), 6)) {
+  if (!flag(5) && !flag(6)) {
     directSensorPacket();
   } else {
     ubxPacket();
@@ -139,8 +135,8 @@ void Decoding::noteStatusChange() {
 // Which heading the status byte of a uRT or uMK makes the displayed one. Behind a uBX the
 // NSG test is not made and an NSG heading in use is kept.
 void Decoding::headingByStatus(bool nsgTest, bool nsgInUse) {
-  const float gyro = headingAt(kGyroHeading);
-  const float magnetic = headingAt(kMagneticHeading);
+  const float gyro = headingValue(frame_.gyroHeading());
+  const float magnetic = headingValue(frame_.magneticHeading());
   const std::uint8_t s = status();
   const auto show = [&](float heading) {
     if (!nsgInUse) s_.heading = heading;
@@ -159,7 +155,7 @@ void Decoding::headingByStatus(bool nsgTest, bool nsgInUse) {
     s_.uhmHeading = -1.0f;
     s_.urtHeading = gyro;
     setNsg(-1.0f);
-  } else if (bit(s, 7)) {
+  } else if (bitSet(s, 7)) {
     if (nsgTest && s_.urtHeadingReference == 2) {
       show(gyro);
       setNsg(gyro);
@@ -179,22 +175,22 @@ void Decoding::headingByStatus(bool nsgTest, bool nsgInUse) {
 }
 
 void Decoding::headingErrors() {
-  s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
-  s_.urtWaterAlarm = bit(flags(), 2) ? 1 : 0;
+  s_.uhmWaterAlarm = flag(1) ? 1 : 0;
+  s_.urtWaterAlarm = flag(2) ? 1 : 0;
   const auto wrapError = [](double error) {
     if (error >= 180.0) error -= 360.0;
     if (error <= -179.9) error += 360.0;
     return static_cast<float>(error);
   };
-  s_.urtHeadingError = wrapError(s_.heading - u16le(frame_, kMagneticHeading) / 100.0);
+  s_.urtHeadingError = wrapError(s_.heading - frame_.magneticHeading() / 100.0);
   // Zeroing programs the error the offsets form shows, so what is sent is what the operator
   // saw (uRT heading minus the uHM's magnetic heading).
   s_.urtZeroingError = s_.urtHeadingError;
-  s_.nsgHeadingRaw = static_cast<float>(u16le(frame_, kNsgHeading) / 100.0);
+  s_.nsgHeadingRaw = static_cast<float>(frame_.nsgHeading() / 100.0);
 }
 
 void Decoding::directSensorPacket() {
-  if (bit(flags(), 4)) {
+  if (flag(4)) {
     s_.dataSource = DataSource::Umk;
     s_.umkValid = Validity::Valid;
     lamp(Lamp::Umk, LampColour::Green);
@@ -206,7 +202,7 @@ void Decoding::directSensorPacket() {
   sensorAccelerations();
   noteStatusChange();
   headingByStatus(true, false);
-  if (bit(status(), 7)) {
+  if (bitSet(status(), 7)) {
     s_.uhmValid = Validity::Valid;
     lamp(Lamp::Uhm, LampColour::Green);
     sensorAttitude();
@@ -217,7 +213,7 @@ void Decoding::directSensorPacket() {
 }
 
 void Decoding::ubxPacket() {
-  s_.dataSource = bit(flags(), 5) ? DataSource::UbxFirstBoard : DataSource::UbxSecondBoard;
+  s_.dataSource = flag(5) ? DataSource::UbxFirstBoard : DataSource::UbxSecondBoard;
   lamp(Lamp::Ubx, LampColour::Green);
   switch (s_.ubxHeadingMode) {
     case 0:
@@ -244,13 +240,13 @@ void Decoding::ubxPacket() {
 void Decoding::ubxUhmOnly() {
   if (s_.uhmValid == Validity::Valid) {
     lamp(Lamp::Uhm, LampColour::Green);
-    s_.heading = headingAt(kMagneticHeading);
+    s_.heading = headingValue(frame_.magneticHeading());
     s_.uhmHeading = s_.heading;
     s_.urtHeading = -1.0f;
     s_.nsgHeading = -1.0f;
     sensorAttitude();
     sensorAccelerations();
-    s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
+    s_.uhmWaterAlarm = flag(1) ? 1 : 0;
   } else {
     validityLamp(Lamp::Uhm, s_.uhmValid);
     noHeadings();
@@ -265,11 +261,10 @@ bool Decoding::takeNsgHeading() {
     return false;
   }
   lamp(Lamp::Nsg, LampColour::Green);
-  s_.nsgHeadingRaw = static_cast<float>(u16le(frame_, kNsgHeading) / 100.0);
-  s_.heading =
-      static_cast<float>(wrapOnce(settings_.headingOffset + u16le(frame_, kNsgHeading) / 100.0));
-  s_.pitch = pitchValue(kPitch);
-  s_.roll = rollValue(kRoll);
+  s_.nsgHeadingRaw = static_cast<float>(frame_.nsgHeading() / 100.0);
+  s_.heading = headingValue(frame_.nsgHeading());
+  s_.pitch = pitchValue(frame_.pitch());
+  s_.roll = rollValue(frame_.roll());
   s_.givenValues |= GivenAttitude;
   s_.nsgHeading = s_.heading;
   return true;
@@ -294,7 +289,7 @@ void Decoding::ubxGyro(int mode) {
     sensorAccelerations();
     noteStatusChange();
     headingByStatus(false, nsgInUse);
-    if (bit(status(), 7)) {
+    if (bitSet(status(), 7)) {
       if (withUhm) {
         s_.uhmValid = Validity::Valid;
         lamp(Lamp::Uhm, LampColour::Green);
@@ -327,11 +322,11 @@ void Decoding::ubxNsgWithUhmBackup() {
   if (takeNsgHeading()) {
     if (s_.uhmValid == Validity::Valid) {
       lamp(Lamp::Uhm, LampColour::Green);
-      s_.uhmHeading = headingAt(kMagneticHeading);
-      s_.heave = heaveValue(kHeave);
+      s_.uhmHeading = headingValue(frame_.magneticHeading());
+      s_.heave = heaveValue(frame_.heave());
       s_.givenValues |= GivenHeave;
       sensorAccelerations();
-      s_.uhmWaterAlarm = bit(flags(), 1) ? 1 : 0;
+      s_.uhmWaterAlarm = flag(1) ? 1 : 0;
     } else {
       validityLamp(Lamp::Uhm, s_.uhmValid);
       s_.uhmHeading = -1.0f;
@@ -344,7 +339,6 @@ void Decoding::ubxNsgWithUhmBackup() {
   lamp(Lamp::Umk, LampColour::Grey);
 }
 
-// Validity reported by the uBX: 0 absent, 1 present but not valid, 2 valid.
 // The uBX reports each device as 0 absent, 1 present but not valid, 2 valid.
 void mapValidity(Validity& field, int reported) {
   switch (reported) {
@@ -363,57 +357,57 @@ void mapValidity(Validity& field, int reported) {
 }
 
 void Decoding::dataPage() {
-  const auto word = [&](std::size_t offset) { return i16le(frame_, offset); };
-  const std::uint8_t byteA = frame_[kPageByteA];
-  const std::uint8_t byteB = frame_[kPageByteB];
+  const auto word = [&](int n) { return frame_.pageWord(n); };
+  const std::uint8_t byteA = frame_.pageByteA();
+  const std::uint8_t byteB = frame_.pageByteB();
   BiasMeasurement& bias = s_.biasMeasurement;
-  switch (frame_[kPage]) {
+  switch (frame_.page()) {
     case 0:
-      s_.urtSerialNumber = word(kPageWord1);
-      s_.latitude = word(kPageWord3);
+      s_.urtSerialNumber = word(1);
+      s_.latitude = word(3);
       // The magnetic sensor's serial number, kept for the names of correction-table files
       // whether or not a data form is open. A uBX carries one only with a sensor behind it.
       if (!isUbx(s_.dataSource) || ubxModeHasSensor(s_.ubxHeadingMode)) {
-        s_.uhmSerialNumber = u16le(frame_, kPageWord4);
+        s_.uhmSerialNumber = frame_.pageWordUnsigned(4);
       }
       break;
     case 1:
       s_.biasSelection = byteA;
-      s_.factoryBias = word(kPageWord1);
-      s_.userBias = word(kPageWord2);
-      s_.slavingRate = word(kPageWord3);
-      s_.temperature = static_cast<float>(word(kPageWord4) / 10.0);
+      s_.factoryBias = word(1);
+      s_.userBias = word(2);
+      s_.slavingRate = word(3);
+      s_.temperature = static_cast<float>(word(4) / 10.0);
       s_.givenValues |= GivenTemperature;
       break;
     case 2:
-      s_.urtNsgHeadingOffset = word(kPageWord1);
-      s_.urtUhmHeadingOffset = word(kPageWord2);
+      s_.urtNsgHeadingOffset = word(1);
+      s_.urtUhmHeadingOffset = word(2);
       break;
     case 3:
       if (s_.dataSource == DataSource::Urt) s_.urtHeadingReference = byteA;
       bias.status = byteB;
-      bias.averageBias = word(kPageWord2);
-      bias.elapsedMinutes = word(kPageWord3);
+      bias.averageBias = word(2);
+      bias.elapsedMinutes = word(3);
       break;
     case 5:
       for (std::size_t i = 0; i < 4; ++i)
-        bias.gradients[i] = word(kPageWord1 + 2 * i);
+        bias.gradients[i] = word(static_cast<int>(i) + 1);
       break;
     case 6:
-      bias.gradients[4] = word(kPageWord1);
-      bias.gradients[5] = word(kPageWord2);
-      bias.averageBias = word(kPageWord3);
-      bias.movementPercent = word(kPageWord4);
+      bias.gradients[4] = word(1);
+      bias.gradients[5] = word(2);
+      bias.averageBias = word(3);
+      bias.movementPercent = word(4);
       break;
     case 7:
       mapValidity(s_.uhmValid, byteA);
       mapValidity(s_.urtValid, byteB);
-      s_.ubxHoursRun = i32le(frame_, kPageDoubleWord);
-      mapValidity(s_.nsgValid, word(kPageWord1));
-      s_.urtHeadingReference = word(kPageWord1);
-      s_.ubxHeadingMode = word(kPageWord2);
-      s_.ubxValue3 = word(kPageWord3);
-      s_.ubxValue4 = word(kPageWord4);
+      s_.ubxHoursRun = frame_.pageDoubleWord();
+      mapValidity(s_.nsgValid, word(1));
+      s_.urtHeadingReference = word(1);
+      s_.ubxHeadingMode = word(2);
+      s_.ubxValue3 = word(3);
+      s_.ubxValue4 = word(4);
       break;
     default:
       break;

@@ -9,16 +9,13 @@
 #include "maintenance/data_form_text.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/ubx_form_update.h"
-#include "protocol/byte_order.h"
-#include "protocol/frame_layout.h"
+#include "protocol/frame_readers.h"
 #include "protocol/frame_types.h"
 
 namespace uhm {
 namespace {
 
 using Frame = std::span<const std::uint8_t>;
-
-using namespace sensor_frame;
 
 class FormWriter {
  public:
@@ -38,21 +35,17 @@ class FormWriter {
   std::string_view form_;
 };
 
-bool bit(std::uint8_t byte, int n) {
-  return ((byte >> n) & 1) != 0;
-}
-
-// Heading, pitch, roll and heave as both frame families place them (offsets 3 to 10), raw and
-// in engineering units, into the boxes numbered from `base`.
-void writeAttitude(FormWriter& w, int base, Frame f) {
-  w.text(base + HeadingRawOffset, wholeText(u16le(f, 3)));
-  w.text(base + HeadingOffset, scaledText(u16le(f, 3), 100.0, 1));
-  w.text(base + PitchRawOffset, wholeText(i16le(f, 7)));
-  w.text(base + PitchOffset, scaledText(i16le(f, 7), 10.0, 1));
-  w.text(base + RollRawOffset, wholeText(i16le(f, 9)));
-  w.text(base + RollOffset, scaledText(i16le(f, 9), 10.0, 1));
-  w.text(base + HeaveRawOffset, wholeText(i16le(f, 5)));
-  w.text(base + HeaveOffset, scaledText(i16le(f, 5), 100.0, 2));
+// Heading, pitch, roll and heave, as both frame families carry them, raw and in engineering
+// units, into the boxes numbered from `base`.
+void writeAttitude(FormWriter& w, int base, const AttitudeFields& f) {
+  w.text(base + HeadingRawOffset, wholeText(f.heading()));
+  w.text(base + HeadingOffset, scaledText(f.heading(), 100.0, 1));
+  w.text(base + PitchRawOffset, wholeText(f.pitch()));
+  w.text(base + PitchOffset, scaledText(f.pitch(), 10.0, 1));
+  w.text(base + RollRawOffset, wholeText(f.roll()));
+  w.text(base + RollOffset, scaledText(f.roll(), 10.0, 1));
+  w.text(base + HeaveRawOffset, wholeText(f.heave()));
+  w.text(base + HeaveOffset, scaledText(f.heave(), 100.0, 2));
 }
 
 void writeUhmSerial(FormWriter& w, int id, std::uint16_t serial) {
@@ -74,27 +67,24 @@ void writeUhmFormFromUhmFrame(App& app, std::uint8_t type) {
   FormWriter w(app, kUhmDataForm);
   NavState& s = app.state;
   const bool extended = type == kUhmExtendedData;
-  const Frame f = extended ? Frame(s.uhmExtFrame) : Frame(s.uhmStdFrame);
+  const UhmFrame f(extended ? Frame(s.uhmExtFrame) : Frame(s.uhmStdFrame), extended);
   constexpr int base = kUhmFormBase;
   writeAttitude(w, base, f);
-  w.text(base + TemperatureRawOffset, wholeText(i16le(f, 11)));
-  w.text(base + TemperatureOffset, scaledText(i16le(f, 11), 10.0, 2));
+  w.text(base + TemperatureRawOffset, wholeText(f.temperature()));
+  w.text(base + TemperatureOffset, scaledText(f.temperature(), 10.0, 2));
 
-  const std::uint8_t flags = f[uhm_frame::kFlags];
-  const std::size_t uncorrected =
-      extended ? uhm_frame::kExtendedUncorrectedHeading : uhm_frame::kUncorrectedHeading;
   w.text(UncorrectedHeadingBox,
-         bit(flags, 2) ? scaledText(u16le(f, uncorrected), 100.0, 1) : std::string("OFF"));
+         f.flag(2) ? scaledText(f.uncorrectedHeading(), 100.0, 1) : std::string("OFF"));
   for (int n = 0; n < 6; ++n) {
-    w.lampIf(kUhmFormFlagLamps + n, bit(flags, n), n == 1 ? LampColour::Red : LampColour::Green);
+    w.lampIf(kUhmFormFlagLamps + n, f.flag(n), n == 1 ? LampColour::Red : LampColour::Green);
   }
 
-  if (extended && f[uhm_frame::kRecordPage] == 0) {
-    writeUhmSerial(w, base + SerialOffset, u16le(f, uhm_frame::kSerial));
-    w.text(base + ModeOffset, wholeText(f[uhm_frame::kMode]));
-    w.text(base + RateSkipOffset, wholeText(f[uhm_frame::kRateSkip]));
-    w.text(base + FirmwareOffset, scaledText(f[uhm_frame::kFirmware], 100.0, 2));
-  } else if (extended && f[uhm_frame::kRecordPage] == 1) {
+  if (extended && f.recordPage() == 0) {
+    writeUhmSerial(w, base + SerialOffset, f.serial());
+    w.text(base + ModeOffset, wholeText(f.mode()));
+    w.text(base + RateSkipOffset, wholeText(f.rateSkip()));
+    w.text(base + FirmwareOffset, scaledText(f.firmware(), 100.0, 2));
+  } else if (extended && f.recordPage() == 1) {
     writeAccelerations(w, base + AccelXOffset, base + AccelYOffset);
   }
   writePacketCount(w, base + PacketCountOffset);
@@ -110,23 +100,22 @@ void writeUhmFormFromUhmFrame(App& app, std::uint8_t type) {
 // ------------------------------------------------------------------ sensor frames
 
 // The uHM values a sensor frame carries, into the uHM part of the uHM or uRT form.
-void writeUhmPart(FormWriter& w, int base, int flagLamps, Frame f) {
+void writeUhmPart(FormWriter& w, int base, int flagLamps, const SensorFrame& f) {
   writeAttitude(w, base, f);
-  const std::uint8_t sources = f[kSourceFlags];
-  w.lampIf(flagLamps + 0, bit(sources, 0));
-  w.lampIf(flagLamps + 1, bit(sources, 1), LampColour::Red);
-  switch (f[kPage]) {
+  w.lampIf(flagLamps + 0, f.sourceFlag(0));
+  w.lampIf(flagLamps + 1, f.sourceFlag(1), LampColour::Red);
+  switch (f.page()) {
     case 0:
-      writeUhmSerial(w, base + SerialOffset, u16le(f, kPageWord4));
-      w.text(base + ModeOffset, wholeText(f[kPageByteA]));
-      w.text(base + RateSkipOffset, wholeText(f[kPageByteB]));
+      writeUhmSerial(w, base + SerialOffset, f.pageWordUnsigned(4));
+      w.text(base + ModeOffset, wholeText(f.pageByteA()));
+      w.text(base + RateSkipOffset, wholeText(f.pageByteB()));
       break;
     case 1:
-      w.text(base + TemperatureRawOffset, wholeText(i16le(f, kPageWord4)));
-      w.text(base + TemperatureOffset, scaledText(i16le(f, kPageWord4), 10.0, 1));
+      w.text(base + TemperatureRawOffset, wholeText(f.pageWord(4)));
+      w.text(base + TemperatureOffset, scaledText(f.pageWord(4), 10.0, 1));
       break;
     case 4:
-      w.text(base + FirmwareOffset, scaledText(f[kPageByteA], 100.0, 2));
+      w.text(base + FirmwareOffset, scaledText(f.pageByteA(), 100.0, 2));
       break;
     default:
       break;
@@ -168,7 +157,7 @@ void writeStatusLamps(FormWriter& w, int l, std::uint8_t status) {
     const LampColour lit = n == 5   ? LampColour::Yellow
                            : n == 6 ? LampColour::Red
                                     : LampColour::Green;
-    w.lampIf(kBitLamps[static_cast<std::size_t>(n)] + l, bit(status, n), lit);
+    w.lampIf(kBitLamps[static_cast<std::size_t>(n)] + l, bitSet(status, n), lit);
   }
 }
 
@@ -214,51 +203,51 @@ void writeNsgBlock(FormWriter& w) {
 }
 
 // The gyro unit's half of the uRT and uMK forms, boxes shifted by `b`, lamps by `l`.
-void writeGyroPart(FormWriter& w, int b, int l, Frame f, bool withNsg) {
+void writeGyroPart(FormWriter& w, int b, int l, const SensorFrame& f, bool withNsg) {
   const NavState& s = w.app().state;
-  w.text(GyroHeadingRawBox + b, wholeText(u16le(f, kGyroHeading)));
-  w.text(GyroHeadingBox + b, scaledText(u16le(f, kGyroHeading), 100.0, 2));
+  w.text(GyroHeadingRawBox + b, wholeText(f.gyroHeading()));
+  w.text(GyroHeadingBox + b, scaledText(f.gyroHeading(), 100.0, 2));
   writeHeadingStateLamps(w, l, s.headingState);
-  writeStatusLamps(w, l, f[kStatus]);
-  w.text(StateMachineBox + b, wholeText(f[kStatus]));
-  w.lampIf(GyroWaterLamp + l, bit(f[kSourceFlags], 2), LampColour::Red);
+  writeStatusLamps(w, l, f.status());
+  w.text(StateMachineBox + b, wholeText(f.status()));
+  w.lampIf(GyroWaterLamp + l, f.sourceFlag(2), LampColour::Red);
 
-  const std::int32_t doubleWord = i32le(f, kPageDoubleWord);
-  switch (f[kPage]) {
+  const std::int32_t doubleWord = f.pageDoubleWord();
+  switch (f.page()) {
     case 0:
-      w.text(GyroSerialBox + b, wholeText(i16le(f, kPageWord1)));
-      w.text(LatitudeBox + b, latitudeText(i16le(f, kPageWord3)));
+      w.text(GyroSerialBox + b, wholeText(f.pageWord(1)));
+      w.text(LatitudeBox + b, latitudeText(f.pageWord(3)));
       w.text(RawFogBox + b, scaledText(doubleWord, 1'000'000.0, 6));
       break;
     case 1: {
-      const std::uint8_t biasInUse = f[kPageByteA];
-      w.lampIf(LatitudeLamp + l, f[kPageByteB] == 1);
-      w.text(UserBiasBox + b, biasText(i16le(f, kPageWord2)));
+      const std::uint8_t biasInUse = f.pageByteA();
+      w.lampIf(LatitudeLamp + l, f.pageByteB() == 1);
+      w.text(UserBiasBox + b, biasText(f.pageWord(2)));
       w.lampIf(UserBiasLamp + l, biasInUse == 2);
-      w.text(FactoryBiasBox + b, biasText(i16le(f, kPageWord1)));
+      w.text(FactoryBiasBox + b, biasText(f.pageWord(1)));
       w.lampIf(FactoryBiasLamp + l, biasInUse == 1);
-      w.text(SlavingRateBox + b, slavingRateText(i16le(f, kPageWord3)));
+      w.text(SlavingRateBox + b, slavingRateText(f.pageWord(3)));
       w.text(MagFogDifferenceBox + b, scaledText(doubleWord, 1'000'000.0, 6));
       break;
     }
     case 2:
-      w.text(GyroModeBox + b, wholeText(f[kPageByteA] & 0x0F));
-      w.text(GyroSubModeBox + b, wholeText(f[kPageByteA] >> 4));
-      w.text(GyroRateSkipBox + b, wholeText(f[kPageByteB]));
+      w.text(GyroModeBox + b, wholeText(f.pageByteA() & 0x0F));
+      w.text(GyroSubModeBox + b, wholeText(f.pageByteA() >> 4));
+      w.text(GyroRateSkipBox + b, wholeText(f.pageByteB()));
       w.text(HoursRunBox + b, durationText(doubleWord));
       break;
     case 3:
-      w.text(GyroFirmwareBox + b, firmwareText(i16le(f, kPageWord1)));
-      w.text(MagErrorBox + b, magErrorText(i16le(f, kPageWord4)));
+      w.text(GyroFirmwareBox + b, firmwareText(f.pageWord(1)));
+      w.text(MagErrorBox + b, magErrorText(f.pageWord(4)));
       w.text(SlavingPushBox + b, slavingPushText(doubleWord));
-      writeBiasMeasurementLamps(w, l, f[kPageByteB]);
-      w.text(MeasuredBiasBox + b, measuredBiasText(i16le(f, kPageWord2)));
-      w.text(MeasurementDurationBox + b, durationText(i16le(f, kPageWord3)));
+      writeBiasMeasurementLamps(w, l, f.pageByteB());
+      w.text(MeasuredBiasBox + b, measuredBiasText(f.pageWord(2)));
+      w.text(MeasurementDurationBox + b, durationText(f.pageWord(3)));
       if (withNsg) writeNsgBlock(w);
       break;
     case 4:
       w.text(BiasPushBox + b, biasPushText(doubleWord));
-      w.text(EarthPushBox + b, earthPushText(i16le(f, kPageWord1)));
+      w.text(EarthPushBox + b, earthPushText(f.pageWord(1)));
       break;
     default:
       break;
@@ -267,12 +256,12 @@ void writeGyroPart(FormWriter& w, int b, int l, Frame f, bool withNsg) {
 
 void writeUhmFormFromSensorFrame(App& app) {
   FormWriter w(app, kUhmDataForm);
-  writeUhmPart(w, kUhmFormBase, kUhmFormFlagLamps, app.state.sensorFrame);
+  writeUhmPart(w, kUhmFormBase, kUhmFormFlagLamps, SensorFrame(app.state.sensorFrame));
 }
 
 void writeUrtForm(App& app) {
   FormWriter w(app, kUrtDataForm);
-  const Frame f = app.state.sensorFrame;
+  const SensorFrame f(app.state.sensorFrame);
   writeUhmPart(w, kUrtFormBase, kUrtFormFlagLamps, f);
   w.lamp(UrtStandardLamp, LampColour::Grey);
   w.lamp(UrtExtendedLamp, LampColour::Green);
@@ -281,15 +270,15 @@ void writeUrtForm(App& app) {
 
 void writeUmkForm(App& app) {
   FormWriter w(app, kUmkDataForm);
-  const Frame f = app.state.sensorFrame;
+  const SensorFrame f(app.state.sensorFrame);
   writeAttitude(w, kUmkFormBase, f);
-  switch (f[kPage]) {
+  switch (f.page()) {
     case 0:
-      writeUhmSerial(w, UmkSensorSerialBox, u16le(f, kPageWord4));
+      writeUhmSerial(w, UmkSensorSerialBox, f.pageWordUnsigned(4));
       break;
     case 1:
-      w.text(kUmkFormBase + TemperatureRawOffset, wholeText(i16le(f, kPageWord4)));
-      w.text(kUmkFormBase + TemperatureOffset, scaledText(i16le(f, kPageWord4), 10.0, 1));
+      w.text(kUmkFormBase + TemperatureRawOffset, wholeText(f.pageWord(4)));
+      w.text(kUmkFormBase + TemperatureOffset, scaledText(f.pageWord(4), 10.0, 1));
       break;
     default:
       break;

@@ -7,7 +7,7 @@
 #include "core/form_names.h"
 #include "maintenance/data_form_controls.h"
 #include "maintenance/data_form_text.h"
-#include "protocol/byte_order.h"
+#include "protocol/frame_readers.h"
 
 namespace uhm {
 namespace {
@@ -121,10 +121,11 @@ void writeUbxDataForm(App& app) {
   showMode(app);
   text(app, UbxHoursRunBox, durationText(s.ubxHoursRun));
 
-  const std::span<const std::uint8_t> f = s.sensorFrame;
-  if (f[21] == 4) {
-    text(app, UbxFirmwareBox, firmwareText(i16le(f, 34)));
-    text(app, BoardSerialBox, threeDigitText(f[23]));
+  // Page 4 carries the interface board's firmware and serial number.
+  const SensorFrame f(s.sensorFrame);
+  if (f.page() == 4) {
+    text(app, UbxFirmwareBox, firmwareText(f.pageWord(4)));
+    text(app, BoardSerialBox, threeDigitText(f.pageByteB()));
   }
 }
 
