@@ -13,8 +13,8 @@
 #include "fake_clock.h"
 #include "fake_kit.h"
 #include "fake_ports.h"
+#include "formats/session_file.h"
 #include "link/frame_receiver.h"
-#include "protocol/session_file.h"
 
 namespace {
 

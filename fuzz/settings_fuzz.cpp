@@ -19,13 +19,13 @@
 #include "display/main_window.h"
 #include "fake_clock.h"
 #include "fake_ports.h"
+#include "formats/nav_settings.h"
+#include "formats/settings_record.h"
 #include "link/serial_link.h"
 #include "null_kit.h"
 #include "output/third_party_output.h"
 #include "protocol/byte_order.h"
 #include "protocol/link_crc.h"
-#include "protocol/nav_settings.h"
-#include "protocol/settings_record.h"
 #include "setup/setup_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

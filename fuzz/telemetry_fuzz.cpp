@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "protocol/telemetry_config.h"
+#include "formats/telemetry_config.h"
 #include "protocol/telemetry_messages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/session_file.h"
+#include "formats/session_file.h"
 
 namespace uhm::sim {
 

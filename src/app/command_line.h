@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "protocol/display_preferences.h"
-#include "protocol/network_config.h"
-#include "protocol/telemetry_config.h"
+#include "formats/display_preferences.h"
+#include "formats/network_config.h"
+#include "formats/telemetry_config.h"
 
 namespace uhm {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <span>
 
+#include "formats/lut_codecs.h"
 #include "platform/files.h"
 #include "platform/qt_deviation_card.h"
 #include "platform/system_clock.h"
-#include "protocol/lut_codecs.h"
 #include "protocol/lut_table.h"
 
 namespace uhm {

@@ -18,10 +18,10 @@
 #include "core/form_registry.h"
 #include "core/panel_lamps.h"
 #include "core/status_list.h"
+#include "deviation/deviation_model.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
-#include "protocol/deviation_model.h"
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

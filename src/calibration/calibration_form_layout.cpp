@@ -3,7 +3,7 @@
 #include <array>
 
 #include "calibration/calibration_form_controls.h"
-#include "protocol/calibration_preferences.h"
+#include "formats/calibration_preferences.h"
 
 namespace uhm {
 namespace {

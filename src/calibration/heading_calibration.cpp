@@ -10,9 +10,9 @@
 #include "calibration/calibration_form_controls.h"
 #include "calibration/verification_swing.h"
 #include "core/form_names.h"
+#include "deviation/angles.h"
 #include "link/commands.h"
-#include "protocol/angles.h"
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -1,9 +1,9 @@
 // The correction table built from the program's heading calibration (the build itself is
-// protocol/lut_table_build.h).
+// deviation/lut_table_build.h).
 #pragma once
 
 #include "core/app.h"
-#include "protocol/lut_table_build.h"
+#include "deviation/lut_table_build.h"
 
 namespace uhm {
 

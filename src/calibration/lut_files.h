@@ -1,9 +1,9 @@
-// Correction tables on the disk: the codecs of protocol/lut_codecs.h, and the .LUT file written.
+// Correction tables on the disk: the codecs of formats/lut_codecs.h, and the .LUT file written.
 #pragma once
 
 #include <filesystem>
 
-#include "protocol/lut_codecs.h"
+#include "formats/lut_codecs.h"
 
 namespace uhm {
 

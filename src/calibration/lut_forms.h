@@ -4,7 +4,7 @@
 #include <span>
 
 #include "core/app.h"
-#include "protocol/lut_codecs.h"
+#include "formats/lut_codecs.h"
 
 namespace uhm {
 

@@ -5,8 +5,8 @@
 
 #include "calibration/reference_latency.h"
 #include "core/status_list.h"
-#include "protocol/angles.h"
-#include "protocol/deviation_model.h"
+#include "deviation/angles.h"
+#include "deviation/deviation_model.h"
 
 namespace uhm {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "protocol/calibration_preferences.h"
+#include "formats/calibration_preferences.h"
 
 namespace uhm {
 namespace {

@@ -9,7 +9,7 @@
 #include "calibration/lut_quality.h"
 #include "core/form_names.h"
 #include "core/status_list.h"
-#include "protocol/angles.h"
+#include "deviation/angles.h"
 
 namespace uhm {
 namespace {

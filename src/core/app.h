@@ -12,6 +12,10 @@
 #include "core/picture_set.h"
 #include "core/status_log.h"
 #include "core/view_memory.h"
+#include "deviation/deviation_card.h"
+#include "formats/calibration_preferences.h"
+#include "formats/nav_settings.h"
+#include "formats/telemetry_config.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
 #include "platform/log_file.h"
@@ -22,10 +26,6 @@
 #include "platform/session_recorder.h"
 #include "platform/telegram_network.h"
 #include "platform/telemetry_publisher.h"
-#include "protocol/calibration_preferences.h"
-#include "protocol/deviation_card.h"
-#include "protocol/nav_settings.h"
-#include "protocol/telemetry_config.h"
 
 namespace uhm {
 

@@ -1,6 +1,6 @@
 #include "core/status_log.h"
 
-#include "protocol/date_time.h"
+#include "text/date_time.h"
 
 namespace uhm {
 

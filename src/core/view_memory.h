@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/nav_records.h"
+#include "formats/display_preferences.h"
+#include "formats/nav_settings.h"
 #include "platform/serial_devices.h"
-#include "protocol/display_preferences.h"
-#include "protocol/nav_settings.h"
 
 namespace uhm {
 

@@ -9,7 +9,7 @@
 #include "core/picture_set.h"
 #include "core/status_list.h"
 #include "display/main_window_controls.h"
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/nav_state.h"
 #include "core/status_log.h"
-#include "protocol/nav_settings.h"
+#include "formats/nav_settings.h"
 
 namespace uhm {
 

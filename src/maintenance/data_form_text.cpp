@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -3,7 +3,7 @@
 #include "maintenance/data_form_text.h"
 #include "maintenance/parameter_text.h"
 #include "protocol/byte_order.h"
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "maintenance/data_form_text.h"
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -2,7 +2,7 @@
 // universal time for the telemetry.
 #pragma once
 
-#include "protocol/date_time.h"
+#include "text/date_time.h"
 
 namespace uhm {
 

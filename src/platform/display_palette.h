@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "formats/display_preferences.h"
 #include "platform/kit.h"
-#include "protocol/display_preferences.h"
 
 namespace uhm {
 

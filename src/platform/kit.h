@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/display_preferences.h"
 #include "forms/control_table.h"
-#include "protocol/display_preferences.h"
 
 namespace uhm {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "protocol/deviation_card.h"
+#include "deviation/deviation_card.h"
 
 namespace uhm {
 

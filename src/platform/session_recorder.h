@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/session_file.h"
+#include "formats/session_file.h"
 
 namespace uhm {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "protocol/network_config.h"
+#include "formats/network_config.h"
 
 namespace uhm {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/telemetry_config.h"
+#include "formats/telemetry_config.h"
 
 namespace uhm {
 

@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "protocol/date_time.h"
 #include "protocol/frame_types.h"
 #include "protocol/lut_table.h"
+#include "text/date_time.h"
 
 namespace uhm {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

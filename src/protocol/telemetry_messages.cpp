@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "protocol/date_time.h"
+#include "text/date_time.h"
 
 namespace uhm {
 namespace {

@@ -7,9 +7,9 @@
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
-#include "protocol/settings_record.h"
-#include "protocol/windows1252.h"
+#include "formats/settings_record.h"
 #include "setup/log_format.h"
+#include "text/windows1252.h"
 
 namespace uhm {
 namespace {

@@ -1,6 +1,6 @@
 #include "setup/log_format.h"
 
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

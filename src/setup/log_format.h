@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/nav_settings.h"
 #include "platform/clock.h"
-#include "protocol/nav_settings.h"
 
 namespace uhm {
 

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "core/status_list.h"
+#include "formats/settings_record.h"
 #include "platform/files.h"
-#include "protocol/settings_record.h"
 #include "setup/setup_form.h"
 
 namespace uhm {

@@ -10,18 +10,18 @@
 #include "core/form_registry.h"
 #include "core/picture_set.h"
 #include "core/schedule.h"
+#include "formats/settings_record.h"
 #include "link/alarm_rules.h"
 #include "link/commands.h"
 #include "link/serial_link.h"
 #include "output/third_party_output.h"
 #include "platform/port_names.h"
-#include "protocol/digit_mask.h"
-#include "protocol/settings_record.h"
 #include "protocol/telegrams.h"
 #include "setup/data_logger.h"
 #include "setup/port_changes.h"
 #include "setup/settings_file.h"
 #include "setup/setup_form_controls.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -20,8 +20,8 @@
 #include "fake_clock.h"
 #include "fake_ports.h"
 #include "file_contents.h"
+#include "formats/settings_record.h"
 #include "platform/qt_kit.h"
-#include "protocol/settings_record.h"
 #include "setup/settings_file.h"
 
 namespace uhm {

@@ -1,5 +1,5 @@
 // What a deviation card says of a table: who, when, which table, and a row every 15 deg.
-#include "protocol/deviation_card.h"
+#include "deviation/deviation_card.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The deviation model fitted to correction tables: known curves come back, what the five terms
 // cannot hold is the residual, and the verdict and card texts read as an adjuster writes them.
-#include "protocol/deviation_model.h"
+#include "deviation/deviation_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The correction table built from an acquisition, exactly as the technician's turns give it.
-#include "protocol/lut_table_build.h"
+#include "deviation/lut_table_build.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/network_config.h"
+#include "formats/network_config.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

@@ -1,4 +1,4 @@
-#include "protocol/telemetry_config.h"
+#include "formats/telemetry_config.h"
 
 #include <gtest/gtest.h>
 

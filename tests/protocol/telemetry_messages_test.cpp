@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "protocol/date_time.h"
+#include "text/date_time.h"
 
 namespace uhm {
 namespace {

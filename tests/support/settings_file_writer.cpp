@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "protocol/settings_record.h"
+#include "formats/settings_record.h"
 #include "setup/settings_file.h"
 
 namespace uhm::test {

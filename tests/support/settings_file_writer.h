@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "protocol/nav_settings.h"
+#include "formats/nav_settings.h"
 
 namespace uhm::test {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "protocol/settings_record.h"
+#include "formats/settings_record.h"
 #include "setup/settings_file.h"
 
 namespace uhm::test {

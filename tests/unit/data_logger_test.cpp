@@ -11,12 +11,12 @@
 #include "core/panel_lamps.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
-#include "protocol/nav_settings.h"
-#include "protocol/settings_record.h"
-#include "protocol/windows1252.h"
+#include "formats/nav_settings.h"
+#include "formats/settings_record.h"
 #include "setup/log_format.h"
 #include "state_dump.h"
 #include "test_app.h"
+#include "text/windows1252.h"
 
 namespace uhm {
 namespace {

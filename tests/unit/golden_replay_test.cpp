@@ -19,6 +19,7 @@
 #include "app/after_good_frame.h"
 #include "core/schedule.h"
 #include "device_model.h"
+#include "formats/session_file.h"
 #include "frames.h"
 #include "link/alarm_rules.h"
 #include "link/frame_receiver.h"
@@ -26,7 +27,6 @@
 #include "protocol/frame_layout.h"
 #include "protocol/frame_types.h"
 #include "protocol/link_crc.h"
-#include "protocol/session_file.h"
 #include "state_dump.h"
 #include "test_app.h"
 

@@ -14,12 +14,12 @@
 #include "app/startup.h"
 #include "core/form_names.h"
 #include "display/main_window_controls.h"
+#include "formats/session_file.h"
 #include "frames.h"
 #include "link/frame_receiver.h"
 #include "link/recording.h"
 #include "platform/session_recorder.h"
 #include "protocol/frame_types.h"
-#include "protocol/session_file.h"
 #include "replay.h"
 #include "test_app.h"
 

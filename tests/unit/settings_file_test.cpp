@@ -10,8 +10,8 @@
 #include "core/schedule.h"
 #include "display/main_window_controls.h"
 #include "file_contents.h"
+#include "formats/settings_record.h"
 #include "protocol/byte_order.h"
-#include "protocol/settings_record.h"
 #include "test_app.h"
 
 namespace uhm {

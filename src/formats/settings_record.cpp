@@ -1,4 +1,4 @@
-#include "protocol/settings_record.h"
+#include "formats/settings_record.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "protocol/byte_order.h"
 #include "protocol/link_crc.h"
-#include "protocol/windows1252.h"
+#include "text/windows1252.h"
 
 namespace uhm {
 namespace {

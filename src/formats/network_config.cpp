@@ -1,9 +1,9 @@
-#include "protocol/network_config.h"
+#include "formats/network_config.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "protocol/key_value_lines.h"
+#include "formats/key_value_lines.h"
 
 namespace uhm {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/date_time.h"
-#include "protocol/deviation_model.h"
+#include "deviation/deviation_model.h"
 #include "protocol/lut_table.h"
+#include "text/date_time.h"
 
 namespace uhm {
 

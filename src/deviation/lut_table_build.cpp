@@ -1,4 +1,4 @@
-#include "protocol/lut_table_build.h"
+#include "deviation/lut_table_build.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "protocol/digit_mask.h"
 #include "protocol/lut_record.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {

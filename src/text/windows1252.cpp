@@ -1,4 +1,4 @@
-#include "protocol/windows1252.h"
+#include "text/windows1252.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "protocol/key_value_lines.h"
+#include "formats/key_value_lines.h"
 
 namespace uhm {
 

@@ -1,4 +1,4 @@
-#include "protocol/deviation_card.h"
+#include "deviation/deviation_card.h"
 
 #include <algorithm>
 #include <array>

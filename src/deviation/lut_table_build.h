@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "protocol/date_time.h"
 #include "protocol/lut_table.h"
+#include "text/date_time.h"
 
 namespace uhm {
 

@@ -1,4 +1,4 @@
-#include "protocol/nav_settings.h"
+#include "formats/nav_settings.h"
 
 namespace uhm {
 

@@ -1,4 +1,4 @@
-#include "protocol/deviation_model.h"
+#include "deviation/deviation_model.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "protocol/calibration_preferences.h"
+#include "formats/calibration_preferences.h"
 
 #include <charconv>
 
-#include "protocol/key_value_lines.h"
+#include "formats/key_value_lines.h"
 
 namespace uhm {
 

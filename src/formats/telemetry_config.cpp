@@ -1,10 +1,10 @@
-#include "protocol/telemetry_config.h"
+#include "formats/telemetry_config.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "protocol/key_value_lines.h"
-#include "protocol/network_config.h"
+#include "formats/key_value_lines.h"
+#include "formats/network_config.h"
 
 namespace uhm {
 namespace {

@@ -1,4 +1,4 @@
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "protocol/session_file.h"
+#include "formats/session_file.h"
 
 #include <algorithm>
 

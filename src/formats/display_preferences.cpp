@@ -1,6 +1,6 @@
-#include "protocol/display_preferences.h"
+#include "formats/display_preferences.h"
 
-#include "protocol/key_value_lines.h"
+#include "formats/key_value_lines.h"
 
 namespace uhm {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "protocol/nav_settings.h"
+#include "formats/nav_settings.h"
 
 namespace uhm {
 

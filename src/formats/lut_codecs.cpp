@@ -1,4 +1,4 @@
-#include "protocol/lut_codecs.h"
+#include "formats/lut_codecs.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "protocol/digit_mask.h"
+#include "text/digit_mask.h"
 
 namespace uhm {
 namespace {
