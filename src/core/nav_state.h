@@ -209,8 +209,8 @@ struct NavState : ScheduleState,
                   OutputsState,
                   CalibrationState {};
 
-// Sets every field to its start value, fills the CRC table, writes the command template and
-// marks the three correction tables empty. Called once, first thing of the start-up work.
+// Sets every field to its start value, writes the command template and marks the three
+// correction tables empty. Called once, first thing of the start-up work.
 void initialiseNavState(NavState& state);
 
 }  // namespace uhm

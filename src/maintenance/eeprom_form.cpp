@@ -92,7 +92,7 @@ void fillList(App& app, const RecordList& list) {
   const NavState& s = app.state;
   if (!s.eepromSystemSeen || s.*list.received == 0) return;
   app.kit.clearReportList(kForm, list.control);
-  const std::span<const std::uint8_t> records = list.frame(s).subspan(3);
+  const std::span<const std::uint8_t> records = list.frame(s).subspan(kEepromRecordsStart);
   int rowNumber = 1;
   for (const int slot : slotsNewestFirst(s.eepromSystemFrame, list.area)) {
     const auto index = static_cast<std::size_t>(slot - list.area.firstSlot);

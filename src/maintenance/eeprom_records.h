@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/eeprom_readers.h"
+
 namespace uhm {
 
 // One of the two record areas: its slots, and where the system record says how many it holds
@@ -14,12 +16,13 @@ namespace uhm {
 struct RecordArea {
   int firstSlot;
   int slotCount;
-  std::size_t heldOffset;    // in the system record
-  std::size_t latestOffset;  // in the system record
+  std::uint8_t (EepromSystemRecord::*held)() const;
+  std::uint8_t (EepromSystemRecord::*latest)() const;
 };
-inline constexpr RecordArea kBiasRecords = {8, 20, 77, 78};
-inline constexpr RecordArea kPowerUpRecords = {28, 100, 75, 76};
-inline constexpr std::size_t kEepromRecordSize = 16;
+inline constexpr RecordArea kBiasRecords = {8, 20, &EepromSystemRecord::biasRecordsHeld,
+                                            &EepromSystemRecord::latestBiasSlot};
+inline constexpr RecordArea kPowerUpRecords = {28, 100, &EepromSystemRecord::powerUpRecordsHeld,
+                                               &EepromSystemRecord::latestPowerUpSlot};
 
 // The slots of the held records, newest first: from the latest back through the area's first
 // slot round to its last. A count above the area's size is taken as the whole area; a latest
