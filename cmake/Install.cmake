@@ -33,6 +33,8 @@ add_custom_target(manual-pages ALL DEPENDS ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/uhmnav.service DESTINATION lib/systemd/system)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/uhmnav)
+# The guide and the other documents beside it, their pictures too, so the README's links hold.
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/uhmnav)
 
 set(CPACK_PACKAGE_NAME uhmnav)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a while on its kept
 # corpus, two at a time. New inputs go to a scratch folder, not into the repository: to keep
-# them, merge them into fuzz/corpus/<target> (see the README).
+# them, merge them into fuzz/corpus/<target> (see docs/development.md).
 #
 #   scripts/run-fuzz.sh [SECONDS]     (default 60 each)
 set -eu

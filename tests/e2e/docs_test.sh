@@ -1,0 +1,53 @@
+#!/bin/sh
+# The documentation against the tree and the program: every option `uhmnav --help` names is in
+# the user guide, every relative link and picture of the README and docs/ leads to a file
+# (and an anchor to a heading of its page), and every repository path written in backticks
+# still exists.
+# usage: docs_test.sh SOURCE_DIR PROGRAM
+set -u
+root=$1
+program=$2
+cd "$root" || exit 1
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+# The options.
+for option in $("$program" --help 2>&1 | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+  grep -qF -- "$option" docs/user-guide.md || fail "docs/user-guide.md does not name $option"
+done
+
+# A heading as a link's anchor: lower case, punctuation dropped, blanks to hyphens.
+anchors() {
+  grep -E '^#+ ' "$1" | sed -E 's/^#+ //' | tr 'A-Z' 'a-z' | sed -E 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+
+for page in README.md docs/*.md; do
+  folder=$(dirname "$page")
+  # Links and pictures: ](target) or ](target#anchor), leaving out the web.
+  for target in $(grep -oE '\]\([^)]+\)' "$page" | sed -E 's/^\]\(//; s/\)$//' |
+    grep -vE '^(https?|mailto):'); do
+    file=${target%%#*}
+    anchor=""
+    case $target in *'#'*) anchor=${target#*#} ;; esac
+    if [ -n "$file" ] && [ ! -e "$folder/$file" ]; then
+      fail "$page links to $target, which does not exist"
+      continue
+    fi
+    if [ -n "$anchor" ]; then
+      linked=$page
+      [ -n "$file" ] && linked="$folder/$file"
+      anchors "$linked" | grep -qx -- "$anchor" || fail "$page links to #$anchor, no such heading"
+    fi
+  done
+  # Paths of the repository in backticks (the first word: a command's arguments follow it).
+  for path in $(grep -oE '`(scripts|src|tests|bench|fuzz|sim|images|packaging|docs|cmake)/[^` ]*' \
+    "$page" | sed -E 's/^`//; s/[.,:;]$//' | sort -u); do
+    case $path in *'*'* | *'<'* | *'{'*) continue ;; esac
+    # A benchmark or test program is named without its source file's ending.
+    [ -e "$path" ] || [ -e "$path.cpp" ] || fail "$page names $path, which does not exist"
+  done
+done
+exit $status
