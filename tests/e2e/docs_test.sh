@@ -1,6 +1,6 @@
 #!/bin/sh
 # The documentation against the tree and the program: every option `uhmnav --help` names is in
-# the user guide, every relative link and picture of the README and docs/ leads to a file
+# the user guide and the manual page (and the manual page names no other), every relative link and picture of the README and docs/ leads to a file
 # (and an anchor to a heading of its page), and every repository path written in backticks
 # still exists.
 # usage: docs_test.sh SOURCE_DIR PROGRAM
@@ -14,9 +14,15 @@ fail() {
   status=1
 }
 
-# The options.
-for option in $("$program" --help 2>&1 | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+# The options. The manual page writes a hyphen as \-.
+help=$("$program" --help 2>&1)
+manual=$(sed 's/\\-/-/g' packaging/uhmnav.1)
+for option in $(echo "$help" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   grep -qF -- "$option" docs/user-guide.md || fail "docs/user-guide.md does not name $option"
+  echo "$manual" | grep -qF -- "$option" || fail "packaging/uhmnav.1 does not name $option"
+done
+for option in $(echo "$manual" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+  echo "$help" | grep -qF -- "$option" || fail "packaging/uhmnav.1 names $option, --help does not"
 done
 
 # A heading as a link's anchor: lower case, punctuation dropped, blanks to hyphens.
