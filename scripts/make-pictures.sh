@@ -1,18 +1,20 @@
 #!/bin/sh
 # The pictures of the documentation, made from the program itself: it runs on its simulated
-# sensor under a virtual display and each picture is taken from the screen, so the pictures
-# follow the program. Writes docs/images/*.png (metadata stripped, compressed).
+# sensor under a virtual display, the buttons a user would press are clicked, and each picture
+# is taken from the screen, so the pictures follow the program. Writes docs/images/*.png
+# (metadata stripped, compressed).
 #
 #   scripts/make-pictures.sh [BIN_DIR]     (default build-release/bin; build it first)
 #
-# Needs Xvfb and ImageMagick (sudo apt install xvfb imagemagick); the tests do not.
+# Needs Xvfb, ImageMagick and xdotool (sudo apt install xvfb imagemagick xdotool); the tests
+# do not.
 set -eu
 cd "$(dirname "$0")/.."
-bin=${1:-build-release/bin}
+bin=$(cd "${1:-build-release/bin}" && pwd)
 out=docs/images
-for tool in xvfb-run import convert; do
+for tool in xvfb-run import convert xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "make-pictures: $tool is missing: sudo apt install xvfb imagemagick" >&2
+    echo "make-pictures: $tool is missing: sudo apt install xvfb imagemagick xdotool" >&2
     exit 1
   fi
 done
@@ -21,16 +23,28 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One picture of the main window: the program on a simulated uRT, given SECONDS to settle.
-panel() {
+# shot NAME PALETTE WINDOW [X,Y ...]: the program on a simulated uRT in PALETTE; each X,Y is a
+# click on the main window (placed at the screen's corner), two seconds apart; then the window
+# whose title is WINDOW ("-": the main window) is taken.
+shot() {
   name=$1
-  shift
+  palette=$2
+  window=$3
+  shift 3
   cat >"$work/run.sh" <<RUN
 #!/bin/sh
-"$bin/uhmnav" --home "$work/home-$name" --demo urt $* >"$work/$name.out" 2>&1 &
+"$bin/uhmnav" --home "$work/home-$name" --demo urt --palette $palette >"$work/$name.out" 2>&1 &
 pid=\$!
-sleep 8
-import -window root -crop 800x600+0+0 +repage "$work/$name.png"
+sleep 7
+for click in $*; do
+  xdotool mousemove \${click%,*} \${click#*,} click 1
+  sleep 2
+done
+if [ "$window" = "-" ]; then
+  import -window root -crop 800x600+0+0 +repage "$work/$name.png"
+else
+  import -window "\$(xdotool search --name "$window" | head -1)" "$work/$name.png"
+fi
 kill -TERM \$pid
 wait \$pid || true
 RUN
@@ -40,5 +54,11 @@ RUN
   echo "$out/$name.png"
 }
 
-panel panel-day --palette day
-panel panel-night --palette night
+# The main window's Setup button, its Show Data button.
+setup=148,562
+show_data=84,562
+
+shot panel-day day -
+shot panel-night night -
+shot system-setup day "System Setup" $setup
+shot urt-data-form day "uRT Data Display" $show_data
