@@ -35,6 +35,8 @@ install(FILES packaging/uhmnav.service DESTINATION lib/systemd/system)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/uhmnav)
 # The guide and the other documents beside it, their pictures too, so the README's links hold.
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/uhmnav)
+# What the package is made of and under which licences, in Debian's machine-readable format.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/uhmnav)
 
 set(CPACK_PACKAGE_NAME uhmnav)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

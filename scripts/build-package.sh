@@ -18,7 +18,8 @@ for wanted in ./usr/lib/uhmnav/uhmnav ./usr/lib/uhmnav/uhmsim ./usr/lib/uhmnav/g
   ./usr/lib/uhmnav/gaugepix@2x ./usr/bin/uhmnav ./usr/bin/uhmsim \
   ./usr/share/applications/uhmnav.desktop ./usr/share/icons/hicolor/48x48/apps/uhmnav.png \
   ./usr/share/icons/hicolor/48x48@2/apps/uhmnav.png ./usr/share/man/man1/uhmnav.1.gz \
-  ./usr/share/man/man1/uhmsim.1.gz ./usr/lib/systemd/system/uhmnav.service; do
+  ./usr/share/man/man1/uhmsim.1.gz ./usr/lib/systemd/system/uhmnav.service \
+  ./usr/share/doc/uhmnav/copyright ./usr/share/doc/uhmnav/docs/user-guide.md; do
   if ! echo "$contents" | grep -q " $wanted\( \|$\)"; then
     echo "build-package: $wanted is missing from the package" >&2
     exit 1
