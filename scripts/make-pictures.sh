@@ -23,17 +23,18 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# shot NAME PALETTE WINDOW [X,Y ...]: the program on a simulated uRT in PALETTE; each X,Y is a
-# click on the main window (placed at the screen's corner), two seconds apart; then the window
-# whose title is WINDOW ("-": the main window) is taken.
+# shot NAME PALETTE DEVICE WINDOW [X,Y ...]: the program on a simulated DEVICE in PALETTE;
+# each X,Y is a click on the screen (the main window at its corner, System Setup beside it),
+# two seconds apart; then the window whose title is WINDOW ("-": the main window) is taken.
 shot() {
   name=$1
   palette=$2
-  window=$3
-  shift 3
+  device=$3
+  window=$4
+  shift 4
   cat >"$work/run.sh" <<RUN
 #!/bin/sh
-"$bin/uhmnav" --home "$work/home-$name" --demo urt --palette $palette >"$work/$name.out" 2>&1 &
+"$bin/uhmnav" --home "$work/home-$name" --demo $device --palette $palette >"$work/$name.out" 2>&1 &
 pid=\$!
 sleep 7
 for click in $*; do
@@ -43,22 +44,30 @@ done
 if [ "$window" = "-" ]; then
   import -window root -crop 800x600+0+0 +repage "$work/$name.png"
 else
-  import -window "\$(xdotool search --name "$window" | head -1)" "$work/$name.png"
+  id=\$(xdotool search --name "$window" | head -1)
+  # No such window: say so rather than let import wait for a click that never comes.
+  if [ -n "\$id" ]; then import -window "\$id" "$work/$name.png"; fi
 fi
 kill -TERM \$pid
 wait \$pid || true
 RUN
   chmod +x "$work/run.sh"
   xvfb-run -a -s "-screen 0 1024x768x24" "$work/run.sh"
+  if [ ! -f "$work/$name.png" ]; then
+    echo "make-pictures: $name: no window \"$window\" opened" >&2
+    exit 1
+  fi
   convert "$work/$name.png" -strip -define png:compression-level=9 "$out/$name.png"
   echo "$out/$name.png"
 }
 
-# The main window's Setup button, its Show Data button.
+# The main window's Setup and Show Data buttons; System Setup's Serial Ports... button.
 setup=148,562
 show_data=84,562
+serial_ports=696,505
 
-shot panel-day day -
-shot panel-night night -
-shot system-setup day "System Setup" $setup
-shot urt-data-form day "uRT Data Display" $show_data
+shot panel-day day urt -
+shot panel-night night urt -
+shot system-setup day urt "System Setup" $setup
+shot urt-data-form day urt "uRT Data Display" $show_data
+shot serial-ports day urt "Serial Ports" $setup $serial_ports
