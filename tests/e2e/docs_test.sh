@@ -1,8 +1,8 @@
 #!/bin/sh
 # The documentation against the tree and the program: every option `uhmnav --help` names is in
 # the user guide and the manual page (and the manual page names no other), every relative link and picture of the README and docs/ leads to a file
-# (and an anchor to a heading of its page), and every repository path written in backticks
-# still exists.
+# (and an anchor to a heading of its page), every repository path written in backticks still
+# exists, and every function or field named in backticks (a camelCase name) is in the code.
 # usage: docs_test.sh SOURCE_DIR PROGRAM
 set -u
 root=$1
@@ -54,6 +54,11 @@ for page in README.md docs/*.md; do
     case $path in *'*'* | *'<'* | *'{'*) continue ;; esac
     # A benchmark or test program is named without its source file's ending.
     [ -e "$path" ] || [ -e "$path.cpp" ] || fail "$page names $path, which does not exist"
+  done
+  # Names of the code: camelCase in backticks, with or without "()".
+  for name in $(grep -oE '`[a-z]+[A-Z][A-Za-z0-9]*(\(\))?`' "$page" | tr -d '`()' | sort -u); do
+    grep -rqw -- "$name" src sim tests bench fuzz images ||
+      fail "$page names $name, which is nowhere in the code"
   done
 done
 exit $status
