@@ -15,7 +15,6 @@ namespace {
 
 using Frame = std::span<const std::uint8_t>;
 
-
 // The uBX's primary modes with a uHM, uRT or uMK behind it (mode 3 is the NSG alone).
 constexpr bool ubxModeHasSensor(std::int32_t mode) {
   return mode >= 0 && mode <= 6 && mode != 3;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "link/sensor_search.h"
 #include "fake_clock.h"
+#include "link/sensor_search.h"
 #include "protocol/byte_order.h"
 #include "protocol/frame_types.h"
 #include "protocol/link_crc.h"
