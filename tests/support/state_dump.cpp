@@ -54,4 +54,11 @@ std::string dumpStateAndPanel(const NavState& s, int result) {
   return line + "\n";
 }
 
+std::vector<std::string> shownLines(const StatusLog& log) {
+  std::vector<std::string> lines;
+  for (const StatusLine& line : log.lines())
+    lines.push_back(line.shown());
+  return lines;
+}
+
 }  // namespace uhm::test

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/nav_state.h"
+#include "core/status_log.h"
 
 namespace uhm::test {
 
@@ -15,5 +17,8 @@ std::string lampPictureName(LampColour colour);
 // The same line with what the frame set on the panel: the heading state, the five alarms and
 // the five device lamps (the names of the pictures they are drawn with).
 std::string dumpStateAndPanel(const NavState& s, int result);
+
+// The log's kept lines as the window's list shows them, oldest first.
+std::vector<std::string> shownLines(const StatusLog& log);
 
 }  // namespace uhm::test

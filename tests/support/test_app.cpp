@@ -8,6 +8,7 @@
 
 #include "formats/settings_record.h"
 #include "setup/settings_file.h"
+#include "state_dump.h"
 
 namespace uhm::test {
 namespace {
@@ -51,10 +52,7 @@ void TestApp::openSensorLink() {
 }
 
 std::vector<std::string> TestApp::statusLines() const {
-  std::vector<std::string> lines;
-  for (const StatusLine& line : app->statusLog.lines())
-    lines.push_back(line.shown());
-  return lines;
+  return shownLines(app->statusLog);
 }
 
 void TestApp::ticks(int timerId, int count) {

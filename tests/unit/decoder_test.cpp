@@ -48,12 +48,7 @@ class DecoderTest : public ::testing::Test {
   }
   // The panel lamps are state: the decoder draws nothing.
   std::string lamp(Lamp lamp) { return test::lampPictureName(lampColour(state, lamp)); }
-  std::vector<std::string> statusLines() const {
-    std::vector<std::string> lines;
-    for (const StatusLine& line : log.lines())
-      lines.push_back(line.shown());
-    return lines;
-  }
+  std::vector<std::string> statusLines() const { return test::shownLines(log); }
 
   NavState& s() { return state; }
   NavSettings& settings() { return settings_; }
