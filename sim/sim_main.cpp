@@ -111,12 +111,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   Line reference;
-  if (!options.reference.empty() && !openDevice(reference, options.reference, 19200)) {
-    std::fprintf(stderr, "uhmsim: cannot open %s: %s\n", options.reference.c_str(),
+  if (options.referencePty
+          ? !openPseudoTerminal(reference)
+          : !options.reference.empty() && !openDevice(reference, options.reference, 19200)) {
+    std::fprintf(stderr, "uhmsim: cannot open %s: %s\n",
+                 options.referencePty ? "a pseudo-terminal" : options.reference.c_str(),
                  std::strerror(errno));
     return 1;
   }
   std::printf("%s\n", sensor.path.c_str());
+  if (options.referencePty) std::printf("%s\n", reference.path.c_str());
   std::fflush(stdout);
 
   DeviceModel device(options.device);

@@ -29,7 +29,8 @@ bool isSupportedBaud(int baud) {
 
 std::string simUsage() {
   return "usage: uhmsim --device uhm|urt|umk|ubx [--ubx-mode 0-6] [--ubx-board 1|2]\n"
-         "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--reference PATH]\n"
+         "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]]\n"
+         "              [--reference PATH | --reference-pty]\n"
          "              [--drop-after SECONDS [--drop-for SECONDS [--drop-every SECONDS]]]\n"
          "              [--corrupt-every N] [--noise] [--seed N] [--turn-seconds N]\n"
          "              [--turn-reverse-every N] [--reference-delay MS] [--report-error]\n"
@@ -37,7 +38,8 @@ std::string simUsage() {
          "       uhmsim --replay FILE [--speed 0.25-50|max] [--from SECONDS] [--loop]\n"
          "              [--start-after SECONDS]\n"
          "              [--port PATH [--baud N]] [--watch-stdin]\n"
-         "Without --port a pseudo-terminal is made and its path printed on the first line.\n"
+         "Without --port a pseudo-terminal is made and its path printed on the first line;\n"
+         "--reference-pty makes one for the reference sentences, printed on the second.\n"
          "--report-error prints, after every turn, how far the uHM heading sent was from the\n"
          "true heading.\n";
 }
@@ -64,6 +66,8 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       o.noise = true;
     } else if (a == "--watch-stdin") {
       o.watchStdin = true;
+    } else if (a == "--reference-pty") {
+      o.referencePty = true;
     } else if (a == "--report-error") {
       o.reportError = true;
     } else if (a == "--device") {
@@ -187,6 +191,8 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
     }
   } else if (!deviceGiven) {
     o.error = "--device is needed";
+  } else if (o.referencePty && !o.reference.empty()) {
+    o.error = "--reference and --reference-pty each give the reference line: choose one";
   } else if (o.dropEvery >= 0 && (o.dropAfter < 0 || o.dropFor <= 0 || o.dropFor >= o.dropEvery)) {
     o.error = "--drop-every goes with --drop-after and a --drop-for shorter than it";
   }

@@ -12,11 +12,12 @@ namespace uhm::sim {
 
 struct SimOptions {
   DeviceOptions device;
-  std::string port;         // serial device to talk on; empty: make a pseudo-terminal
-  int baud = 19200;         // line rate when --port names a real serial device
-  std::string reference;    // where to write "$HEHDT" reference sentences, empty: nowhere
-  double dropAfter = -1;    // go silent after this many seconds (negative: never)
-  double dropFor = -1;      // ... for this long (negative: for good)
+  std::string port;           // serial device to talk on; empty: make a pseudo-terminal
+  int baud = 19200;           // line rate when --port names a real serial device
+  std::string reference;      // where to write "$HEHDT" reference sentences, empty: nowhere
+  bool referencePty = false;  // ... or a pseudo-terminal of its own, named on the second line
+  double dropAfter = -1;      // go silent after this many seconds (negative: never)
+  double dropFor = -1;        // ... for this long (negative: for good)
   double dropEvery = -1;    // ... and again this many seconds later, over and over (negative: once)
   int corruptEvery = 0;     // damage one byte of every N-th frame (0: never)
   bool noise = false;       // random bytes between frames

@@ -1,6 +1,7 @@
 #include "app/demo_sensor.h"
 
 #include <QProcess>
+#include <algorithm>
 
 namespace uhm {
 
@@ -13,8 +14,21 @@ DemoSensor::~DemoSensor() {
   }
 }
 
-std::string DemoSensor::start(const std::string& simulatorProgram,
-                              const std::vector<std::string>& arguments, std::string& error) {
+namespace {
+
+// The next line the simulator prints, waited for at most a few seconds.
+bool readLine(QProcess& process, std::string& line) {
+  while (!process.canReadLine()) {
+    if (!process.waitForReadyRead(5000)) return false;
+  }
+  line = process.readLine().trimmed().toStdString();
+  return true;
+}
+
+}  // namespace
+
+DemoSensor::Lines DemoSensor::start(const std::string& simulatorProgram,
+                                    const std::vector<std::string>& arguments, std::string& error) {
   process_ = std::make_unique<QProcess>();
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // --watch-stdin: the simulator ends by itself when this program goes, however it goes.
@@ -27,13 +41,15 @@ std::string DemoSensor::start(const std::string& simulatorProgram,
     error = "cannot start " + simulatorProgram + ": " + process_->errorString().toStdString();
     return {};
   }
-  while (!process_->canReadLine()) {
-    if (!process_->waitForReadyRead(5000)) {
-      error = simulatorProgram + " did not say which pseudo-terminal it uses";
-      return {};
-    }
+  Lines lines;
+  const bool withReference =
+      std::find(arguments.begin(), arguments.end(), "--reference-pty") != arguments.end();
+  if (!readLine(*process_, lines.sensor) ||
+      (withReference && !readLine(*process_, lines.reference))) {
+    error = simulatorProgram + " did not say which pseudo-terminal it uses";
+    return {};
   }
-  return process_->readLine().trimmed().toStdString();
+  return lines;
 }
 
 }  // namespace uhm

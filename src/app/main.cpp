@@ -110,7 +110,10 @@ int main(int argc, char** argv) {
   app->portProbe = &portProbe;
   uhm::DemoSensor demo;
   std::vector<std::string> simulatorArguments;
-  if (!commandLine.demo.empty()) simulatorArguments = {"--device", commandLine.demo};
+  // The demo's simulator is also a reference gyro, so the heading calibration can be tried.
+  if (!commandLine.demo.empty()) {
+    simulatorArguments = {"--device", commandLine.demo, "--reference-pty"};
+  }
   if (!commandLine.replay.empty()) {
     // The replay waits for this program to open its port and let the line settle.
     simulatorArguments = {"--replay", commandLine.replay, "--start-after", "2"};
@@ -120,8 +123,10 @@ int main(int argc, char** argv) {
   }
   if (!simulatorArguments.empty()) {
     std::string error;
-    app->sensorDeviceOverride =
+    const uhm::DemoSensor::Lines lines =
         demo.start((binaryFolder / "uhmsim").string(), simulatorArguments, error);
+    app->sensorDeviceOverride = lines.sensor;
+    app->referenceDeviceOverride = lines.reference;
     if (app->sensorDeviceOverride.empty()) {
       std::fprintf(stderr, "uhmnav: the simulated sensor could not be started: %s\n",
                    error.c_str());

@@ -53,6 +53,9 @@ struct App {
   // A device to use as the sensor port for this run only, whatever the settings and the port
   // map say (the demo's simulated sensor); empty for none.
   std::string sensorDeviceOverride;
+  // Likewise the heading calibration's reference input, which otherwise takes the output port
+  // (the demo's simulated reference gyro); empty for none.
+  std::string referenceDeviceOverride;
   LogFile logFile;
   // --record FILE: the sensor port's bytes go there for this run; empty for none.
   std::string recordPath;

@@ -46,14 +46,10 @@ std::optional<std::string> deviceOf(const App& app, PortSlot slot, int port) {
   return simulated ? app.sensorDeviceOverride : portDevice(app.paths.settingsFolder, port);
 }
 
-// Opens a slot on the device of a port number, then lets the line settle and drains it.
-bool openAndSettle(App& app, PortSlot slot, int port, const LineSettings& line) {
-  const bool simulated = slot == PortSlot::Sensor && !app.sensorDeviceOverride.empty();
-  const std::optional<std::string> device = deviceOf(app, slot, port);
-  // The status lines keep saying COMn; the trace says where the bytes really come from.
-  if (simulated) {
-    app.kit.trace(comName(port) + " is the simulated sensor at " + *device + " for this run");
-  }
+// Opens a slot on a device (none: the port number maps to nothing), then lets the line settle
+// and drains it.
+bool openAndSettle(App& app, PortSlot slot, int port, const std::optional<std::string>& device,
+                   const LineSettings& line) {
   if (!device) return false;
   if (!app.ports.open(slot, *device, line)) {
     if (lacksPortPermission(*device)) {
@@ -133,7 +129,14 @@ std::optional<LineSettings> outputLineFormat(int index) {
 // ---------------------------------------------------------------- sensor port
 
 bool openSensorPort(App& app) {
-  if (!openAndSettle(app, PortSlot::Sensor, app.settings.sensorPort, sensorLine(app.settings))) {
+  const int port = app.settings.sensorPort;
+  // The status lines keep saying COMn; the trace says where the bytes really come from.
+  if (!app.sensorDeviceOverride.empty()) {
+    app.kit.trace(comName(port) + " is the simulated sensor at " + app.sensorDeviceOverride +
+                  " for this run");
+  }
+  if (!openAndSettle(app, PortSlot::Sensor, port, deviceOf(app, PortSlot::Sensor, port),
+                     sensorLine(app.settings))) {
     return false;
   }
   app.state.commsWatchdog = 0;
@@ -207,13 +210,21 @@ void reopenVanishedSensorPort(App& app) {
 // ---------------------------------------------------------------- output port
 
 bool openOutputPort(App& app) {
-  return openAndSettle(app, PortSlot::Output, app.settings.outputPort, outputLine(app.settings));
+  const int port = app.settings.outputPort;
+  return openAndSettle(app, PortSlot::Output, port, deviceOf(app, PortSlot::Output, port),
+                       outputLine(app.settings));
 }
 
 bool openCalibrationPort(App& app) {
   LineSettings line;
   line.baud = kCalibrationBaud;
-  return openAndSettle(app, PortSlot::Output, app.settings.outputPort, line);
+  const int port = app.settings.outputPort;
+  if (app.referenceDeviceOverride.empty()) {
+    return openAndSettle(app, PortSlot::Output, port, deviceOf(app, PortSlot::Output, port), line);
+  }
+  app.kit.trace(comName(port) + " is the simulated reference at " + app.referenceDeviceOverride +
+                " for this run");
+  return openAndSettle(app, PortSlot::Output, port, app.referenceDeviceOverride, line);
 }
 
 void closeOutputPort(App& app) {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The real uhmnav against the real simulator over pseudo-terminals.
-# usage: demo_test.sh BINARY_FOLDER demo-announces|loss-and-recovery|sim-survives
+# usage: demo_test.sh BINARY_FOLDER demo-announces|loss-and-recovery|sim-survives|sim-reference
 set -u
 bin=$1
 case=$2
@@ -75,6 +75,22 @@ sim-survives)
   code=$?
   pids=""
   [ "$code" -eq 0 ] || fail "the simulator ended with $code on SIGTERM"
+  ;;
+sim-reference)
+  # The demo's reference gyro: a second pseudo-terminal, named on the second line, that
+  # carries heading sentences beside the sensor's frames.
+  "$bin/uhmsim" --device uhm --reference-pty >"$work/sim" 2>"$work/err" &
+  pids="$!"
+  tries=50
+  while [ "$(wc -l <"$work/sim")" -lt 2 ] && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  reference=$(sed -n 2p "$work/sim")
+  [ -e "$reference" ] || fail "the simulator named no reference line: $(cat "$work/sim")"
+  [ "$reference" != "$(head -n 1 "$work/sim")" ] || fail "one line for sensor and reference"
+  timeout 2 head -c 200 "$reference" >"$work/read" 2>/dev/null
+  grep -q '^\$HEHDT,[0-9.]*,T\*' "$work/read" || fail "no heading sentences: $(cat "$work/read")"
   ;;
 *)
   fail "unknown case $case"

@@ -512,6 +512,9 @@ TEST(SimulatorOptionsTest, CommandLine) {
             "--turn-reverse-every needs a whole number of turns, 1 to 1000");
   EXPECT_EQ(parse({"--device", "uhm", "--reference-delay", "-3"}).error,
             "--reference-delay needs milliseconds, 0 to 5000");
+  EXPECT_TRUE(parse({"--device", "uhm", "--reference-pty"}).referencePty);
+  EXPECT_EQ(parse({"--device", "uhm", "--reference-pty", "--reference", "/dev/ttyS1"}).error,
+            "--reference and --reference-pty each give the reference line: choose one");
   EXPECT_EQ(parse({"--device", "uhm", "--baud", "38400"}).baud, 38400);
   EXPECT_EQ(parse({"--device", "uhm", "--baud", "12345"}).error,
             "--baud 12345 is not a rate of the line: use 4800, 9600, 19200, 38400, 57600 or "
