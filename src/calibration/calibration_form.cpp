@@ -126,6 +126,8 @@ void paintTablesBackground(App& app) {
   const PictureHandle blank = app.kit.loadPicture("%uMKCalLUTblnk");
   app.kit.drawPicture(kForm, TablesCanvas, blank, 0, 0, 362, 253);
   app.kit.freePicture(blank);
+  // Shown at once: with no table left to plot, nothing else would show the blank canvas.
+  app.kit.refreshCanvas(kForm, TablesCanvas);
 }
 
 void plotAllTables(App& app) {

@@ -14,12 +14,38 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
 
 namespace uhm {
 namespace {
+
+// Each line of a caption as it is, or, where it is wider than `width`, broken at its blanks
+// so that no word is cut off at the button's edge.
+QString wrappedToWidth(const QString& caption, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  for (const QString& line : caption.split('\n')) {
+    if (metrics.horizontalAdvance(line) <= width) {
+      lines << line;
+      continue;
+    }
+    QString current;
+    for (const QString& word : line.split(' ', Qt::SkipEmptyParts)) {
+      const QString longer = current.isEmpty() ? word : current + ' ' + word;
+      if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+        lines << current;
+        current = word;
+      } else {
+        current = longer;
+      }
+    }
+    lines << current;
+  }
+  return lines.join('\n');
+}
 
 // A push button that lets go whenever the mouse does. Qt's own button already reports a
 // release when the mouse slides off it; this one also does when the mouse grab is taken away
@@ -38,6 +64,16 @@ class PushButton final : public QPushButton {
       emit released();
     }
     return QPushButton::event(event);
+  }
+
+  // The caption is drawn wrapped to the button; its text stays as the form gave it.
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int width = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+    option.text = wrappedToWidth(option.text, fontMetrics(), width);
+    painter.drawControl(QStyle::CE_PushButton, option);
   }
 };
 

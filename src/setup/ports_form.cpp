@@ -84,8 +84,14 @@ void showDevices(App& app) {
 void showPortMap(App& app) {
   clearList(app, PortsMapList);
   for (const PortMapping& mapping : portMappings(app.paths.settingsFolder)) {
-    std::string line = "COM" + std::to_string(mapping.port) + "  " + mapping.device;
-    if (!mapping.present) line += "  (not present)";
+    std::string line = "COM" + std::to_string(mapping.port) + "  ";
+    // A demo or a replay opens its simulator on the sensor's COM number, whatever the map says.
+    if (mapping.port == app.settings.sensorPort && !app.sensorDeviceOverride.empty()) {
+      line += app.sensorDeviceOverride + "  (the simulated sensor, for this run)";
+    } else {
+      line += mapping.device;
+      if (!mapping.present) line += "  (not present)";
+    }
     if (mapping.port == app.settings.sensorPort) line += "  - sensor port";
     if (mapping.port == app.settings.outputPort) line += "  - output port";
     app.kit.addListLine(kForm, PortsMapList, line);

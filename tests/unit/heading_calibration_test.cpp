@@ -335,6 +335,32 @@ TEST_F(HeadingCalibrationTest, TheBuildReportsTheDeviationModelAndDrawsItsCurve)
   EXPECT_NEAR(fitted->points[0].y, 125 - 0.4 * 10 * deviation(0), 1.0);
 }
 
+// A new acquisition empties the PC table: the canvas is painted blank and shown so, rather than
+// keeping the old curves on the screen under a "No LUT Loaded!" label.
+TEST_F(HeadingCalibrationTest, StartingAnAcquisitionClearsTheTablesOnTheScreen) {
+  openCalibration();
+  t.state().pcLut.valid = 1;
+  t.state().pcLut.entries.fill(25);
+  for (int tick = 0; tick < 7; ++tick)
+    refreshCalibrationForm(*t.app);
+  t.kit.click(kHeadingCalForm, StartStopButton);
+  ASSERT_EQ(t.state().pcLut.valid, 0);
+  t.kit.draws.clear();
+  t.kit.refreshes.clear();
+  for (int tick = 0; tick < 7; ++tick)
+    refreshCalibrationForm(*t.app);
+  const auto onTables = [](const auto& draw) {
+    return draw.form == kHeadingCalForm && draw.canvas == TablesCanvas;
+  };
+  EXPECT_EQ(std::count_if(t.kit.draws.begin(), t.kit.draws.end(),
+                          [&](const auto& draw) { return onTables(draw) && draw.colour >= 0; }),
+            0);
+  EXPECT_NE(std::find(t.kit.refreshes.begin(), t.kit.refreshes.end(),
+                      std::pair<std::string, int>(std::string(kHeadingCalForm), TablesCanvas)),
+            t.kit.refreshes.end());
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, PcTableLabel), "No LUT Loaded!");
+}
+
 // While the reference comes in on the output port, nothing on System Setup may send into it or
 // take the port away; closing the calibration gives the controls back.
 TEST_F(HeadingCalibrationTest, TheOutputControlsAreLockedWhileTheCalibrationHoldsThePort) {

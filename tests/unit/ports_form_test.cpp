@@ -87,6 +87,14 @@ TEST_F(PortsFormTest, ListsTheDevicesAndWhatEachPortOpens) {
   ASSERT_EQ(map.size(), 10u);
   EXPECT_EQ(map[0], "COM1  /dev/fake-silent  (not present)  - sensor port");
   EXPECT_EQ(map[3], "COM4  /dev/ttyS3  (not present)");
+
+  // A demo's sensor port opens the simulator, not what the map names: the form says so.
+  t.app->sensorDeviceOverride = "/dev/pts/7";
+  t.kit.click(kPortsForm, PortsCloseButton);
+  t.kit.click(kSetupForm, SerialPortsButton);
+  EXPECT_EQ(lines(PortsMapList)[0],
+            "COM1  /dev/pts/7  (the simulated sensor, for this run)  - sensor port");
+  EXPECT_EQ(lines(PortsMapList)[1], "COM2  /dev/fake-sensor  (not present)");
 }
 
 // The System Setup form's port lists name each port's device, and follow the port map when
