@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/port_address.h"
 #include "platform/files.h"
 
 namespace uhm {
@@ -25,7 +26,9 @@ std::string trim(const std::string& text) {
 struct PortLine {
   int port = 0;
   std::string device;
+  std::string problem;  // why the device cannot be opened as written; empty: it can
   bool inRange() const { return port >= kFirstPort && port <= kLastPort; }
+  bool usable() const { return inRange() && problem.empty(); }
 };
 
 // The port and device of a "COMn=device" line, whatever its number; nothing for a comment, a
@@ -46,7 +49,7 @@ std::optional<PortLine> portLine(std::string line) {
   if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 3) {
     return std::nullopt;
   }
-  return PortLine{std::stoi(number), device};
+  return PortLine{std::stoi(number), device, parsePortAddress(device).problem};
 }
 
 std::map<int, std::string> readPortMap(const std::filesystem::path& settingsFolder) {
@@ -72,7 +75,7 @@ std::map<int, std::string> parsePortMap(std::string_view text) {
   std::string line;
   while (std::getline(in, line)) {
     const auto mapped = portLine(line);
-    if (mapped && mapped->inRange()) map[mapped->port] = mapped->device;
+    if (mapped && mapped->usable()) map[mapped->port] = mapped->device;
   }
   return map;
 }
@@ -83,10 +86,15 @@ std::vector<std::string> portMapProblems(std::string_view text) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const auto mapped = portLine(line);
-    if (!mapped || mapped->inRange()) continue;
-    problems.push_back(std::string(kPortMapFile) + " line " + std::to_string(number) + ": COM" +
-                       std::to_string(mapped->port) +
-                       " is not one of COM1 to COM10; the line is ignored");
+    if (!mapped || mapped->usable()) continue;
+    const std::string where = std::string(kPortMapFile) + " line " + std::to_string(number) + ": ";
+    if (!mapped->inRange()) {
+      problems.push_back(where + "COM" + std::to_string(mapped->port) +
+                         " is not one of COM1 to COM10; the line is ignored");
+    } else {
+      problems.push_back(where + "COM" + std::to_string(mapped->port) + "=" + mapped->device +
+                         ": " + mapped->problem + "; the line is ignored");
+    }
   }
   return problems;
 }
@@ -137,7 +145,10 @@ std::vector<PortMapping> portMappings(const std::filesystem::path& settingsFolde
   for (int port = kFirstPort; port <= kLastPort; ++port) {
     PortMapping mapping{port, deviceOfPort(map, port), false};
     std::error_code error;
-    mapping.present = std::filesystem::exists(mapping.device, error);
+    // A device server's port is there when it answers, which only opening it tells.
+    const PortAddressParse address = parsePortAddress(mapping.device);
+    mapping.present = (address.address && address.address->isNetwork()) ||
+                      std::filesystem::exists(mapping.device, error);
     mappings.push_back(std::move(mapping));
   }
   return mappings;
@@ -154,7 +165,14 @@ bool ensurePortMapFile(const std::filesystem::path& settingsFolder) {
          "#\n"
          "# COM1=/dev/ttyUSB0\n"
          "# COM2=/dev/ttyUSB1\n"
-         "# COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0\n";
+         "# COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0\n"
+         "#\n"
+         "# A port of a serial device server on the network, raw or with RFC 2217 (the\n"
+         "# program then sets the rate and line format at the server), and NMEA sentences\n"
+         "# heard on a UDP port (the heading calibration's reference only):\n"
+         "# COM4=tcp://10.1.1.5:4001\n"
+         "# COM5=rfc2217://10.1.1.5:4002\n"
+         "# COM6=udp://:10110\n";
   return static_cast<bool>(out);
 }
 

@@ -546,6 +546,24 @@ TEST(PortNamesTest, MapFileNamesTheDevices) {
             (std::vector<std::string>{
                 "serialports.cfg line 2: COM11 is not one of COM1 to COM10; the line is ignored",
                 "serialports.cfg line 4: COM0 is not one of COM1 to COM10; the line is ignored"}));
+  // Device servers and a UDP listener are ports like any other; a line that cannot be one is
+  // named and ignored, the rest of the map used.
+  const std::string network =
+      "COM1=tcp://10.1.1.5:4001\nCOM2=rfc2217://dev-server.local:4002\nCOM3=udp://:10110\n"
+      "COM4=ftp://10.1.1.5:21\nCOM5=tcp://bad host:4001\nCOM6=rfc2217://10.1.1.5:70000\n";
+  EXPECT_EQ(parsePortMap(network), (std::map<int, std::string>{
+                                       {1, "tcp://10.1.1.5:4001"},
+                                       {2, "rfc2217://dev-server.local:4002"},
+                                       {3, "udp://:10110"},
+                                   }));
+  EXPECT_EQ(portMapProblems(network),
+            (std::vector<std::string>{
+                "serialports.cfg line 4: COM4=ftp://10.1.1.5:21: unknown scheme 'ftp://': use "
+                "tcp://, rfc2217:// or udp://; the line is ignored",
+                "serialports.cfg line 5: COM5=tcp://bad host:4001: a host name has no blanks; "
+                "the line is ignored",
+                "serialports.cfg line 6: COM6=rfc2217://10.1.1.5:70000: port 70000 is not 1 to "
+                "65535; the line is ignored"}));
   // Of two lines for a port the later counts, and is the one rewritten.
   EXPECT_EQ(withPortMapped("COM1=/dev/a\n# note\nCOM1=/dev/b\n", 1, "/dev/c"),
             "COM1=/dev/a\n# note\nCOM1=/dev/c\n");
