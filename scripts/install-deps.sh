@@ -5,7 +5,7 @@ set -eu
 
 packages="build-essential cmake ninja-build pkg-config libmosquitto-dev mosquitto openssl locales
   qt6-base-dev qt6-serialport-dev libdeflate-dev
-  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils ser2net
   fontconfig fonts-liberation fonts-dejavu-core"
 
 missing=""

@@ -14,6 +14,7 @@
 #include "link/commands.h"
 #include "link/frame_receiver.h"
 #include "link/recording.h"
+#include "link/serial_link.h"
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
 #include "output/telemetry_output.h"
@@ -112,6 +113,7 @@ void displayTick(App& app) {
     drawPanelLamps(app);
     showLinkOnDataForms(app, LinkShown::Lost);
   }
+  reportPortNotices(app);
   // Last, so every line of this tick is shown, sent and said in it.
   drawNewStatusLines(app);
   telemetryTick(app);

@@ -207,6 +207,14 @@ void reopenVanishedSensorPort(App& app) {
   if (openSensorPort(app)) s.sensorPortVanished = false;
 }
 
+void reportPortNotices(App& app) {
+  for (const PortSlot slot : {PortSlot::Sensor, PortSlot::Output}) {
+    const int port = slot == PortSlot::Sensor ? app.settings.sensorPort : app.settings.outputPort;
+    for (const std::string& notice : app.ports.takeNotices(slot))
+      addTimedStatusLine(app, " " + comName(port) + " " + notice);
+  }
+}
+
 // ---------------------------------------------------------------- output port
 
 bool openOutputPort(App& app) {

@@ -61,4 +61,8 @@ void openSensorPortAtStartup(App& app);
 // link back.
 void reopenVanishedSensorPort(App& app);
 
+// What the ports on the network said (connected, lost, retrying, a setting the server
+// refused) into the status list, each under its COM number.
+void reportPortNotices(App& app);
+
 }  // namespace uhm

@@ -5,6 +5,9 @@
 #include <QThread>
 #include <algorithm>
 
+#include "formats/port_address.h"
+#include "platform/qt_network_port.h"
+
 namespace uhm {
 namespace {
 
@@ -52,8 +55,23 @@ QSerialPort* QtSerialPorts::port(PortSlot slot) const {
   return ports_[static_cast<std::size_t>(slot)].get();
 }
 
+NetworkPort* QtSerialPorts::network(PortSlot slot) const {
+  return network_[static_cast<std::size_t>(slot)].get();
+}
+
 bool QtSerialPorts::open(PortSlot slot, const std::string& device, const LineSettings& line) {
   close(slot);
+  const PortAddressParse address = parsePortAddress(device);
+  if (address.address && address.address->isNetwork()) {
+    auto remote = std::make_unique<NetworkPort>(*address.address, line, now_);
+    const bool started = remote->start();
+    std::vector<std::string> said = remote->takeNotices();
+    std::vector<std::string>& notices = notices_[static_cast<std::size_t>(slot)];
+    notices.insert(notices.end(), said.begin(), said.end());
+    if (!started) return false;
+    network_[static_cast<std::size_t>(slot)] = std::move(remote);
+    return true;
+  }
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(QString::fromStdString(device));
   port->setReadBufferSize(kQueueBytes);
@@ -81,6 +99,13 @@ bool QtSerialPorts::open(PortSlot slot, const std::string& device, const LineSet
 }
 
 void QtSerialPorts::close(PortSlot slot) {
+  std::unique_ptr<NetworkPort>& remote = network_[static_cast<std::size_t>(slot)];
+  if (remote != nullptr) {
+    std::vector<std::string> said = remote->takeNotices();
+    std::vector<std::string>& notices = notices_[static_cast<std::size_t>(slot)];
+    notices.insert(notices.end(), said.begin(), said.end());
+    remote.reset();
+  }
   std::unique_ptr<QSerialPort>& port = ports_[static_cast<std::size_t>(slot)];
   if (port == nullptr) return;
   port->close();
@@ -89,16 +114,25 @@ void QtSerialPorts::close(PortSlot slot) {
 }
 
 bool QtSerialPorts::isOpen(PortSlot slot) const {
+  // A network port is open while it is wanted, connected or not: a connection that drops is a
+  // line gone silent, tried again by the port itself.
+  if (network(slot) != nullptr) return true;
   const QSerialPort* p = port(slot);
   return p != nullptr && p->isOpen();
 }
 
 bool QtSerialPorts::setLineSettings(PortSlot slot, const LineSettings& line) {
+  if (NetworkPort* remote = network(slot)) return remote->setLine(line);
   QSerialPort* p = port(slot);
   return p != nullptr && p->isOpen() && applyLine(*p, line);
 }
 
 void QtSerialPorts::waitAndDrain(PortSlot slot, int milliseconds) {
+  // The far end's line settles at the server; nothing here waits on the network's time.
+  if (NetworkPort* remote = network(slot)) {
+    remote->drain();
+    return;
+  }
   QSerialPort* p = port(slot);
   const std::int64_t deadline = now_() + milliseconds;
   // Collect what arrives while the line settles. The clock is read once per turn and the
@@ -132,6 +166,7 @@ bool QtSerialPorts::deviceLost(PortSlot slot) const {
 }
 
 int QtSerialPorts::bytesWaiting(PortSlot slot) {
+  if (const NetworkPort* remote = network(slot)) return remote->bytesWaiting();
   QSerialPort* p = port(slot);
   if (p == nullptr || !p->isOpen()) return 0;
   // A line error reads as nothing waiting once; clearing it lets the next call read normally.
@@ -156,6 +191,7 @@ LineSettings QtSerialPorts::appliedLine(PortSlot slot) const {
 }
 
 int QtSerialPorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
+  if (NetworkPort* remote = network(slot)) return remote->read(into);
   QSerialPort* p = port(slot);
   if (p == nullptr || !p->isOpen() || into.empty()) return 0;
   const qint64 got =
@@ -164,6 +200,10 @@ int QtSerialPorts::readBytes(PortSlot slot, std::span<std::uint8_t> into) {
 }
 
 void QtSerialPorts::writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) {
+  if (NetworkPort* remote = network(slot)) {
+    remote->write(bytes);
+    return;
+  }
   QSerialPort* p = port(slot);
   if (p == nullptr || !p->isOpen() || bytes.empty() || deviceLost(slot)) return;
   const auto size = static_cast<qint64>(bytes.size());
@@ -176,12 +216,24 @@ void QtSerialPorts::writeBytes(PortSlot slot, std::span<const std::uint8_t> byte
 }
 
 std::int64_t QtSerialPorts::pendingWrite(PortSlot slot) const {
+  if (const NetworkPort* remote = network(slot)) return remote->pendingWrite();
   const QSerialPort* p = port(slot);
   return p != nullptr && p->isOpen() ? p->bytesToWrite() : 0;
 }
 
 std::int64_t QtSerialPorts::droppedWrites(PortSlot slot) const {
-  return droppedWrites_[static_cast<std::size_t>(slot)];
+  const NetworkPort* remote = network(slot);
+  return droppedWrites_[static_cast<std::size_t>(slot)] +
+         (remote != nullptr ? remote->droppedWrites() : 0);
+}
+
+std::vector<std::string> QtSerialPorts::takeNotices(PortSlot slot) {
+  std::vector<std::string> notices = std::exchange(notices_[static_cast<std::size_t>(slot)], {});
+  if (NetworkPort* remote = network(slot)) {
+    std::vector<std::string> said = remote->takeNotices();
+    notices.insert(notices.end(), said.begin(), said.end());
+  }
+  return notices;
 }
 
 }  // namespace uhm

@@ -1,7 +1,8 @@
-// The two port slots on QSerialPort. Reads come from QSerialPort's buffer, which the event
-// loop fills between ticks; it is capped at 64 KiB like the driver queue it stands for.
-// Writes wait in QSerialPort's buffer until the driver takes them, at most 4 KiB: a line
-// slower than what is sent to it (telegrams at 20 Hz on 4800 bit/s), or a device nobody
+// The two port slots on QSerialPort, or on the network where the device is a network address
+// (a serial device server's port, a UDP listener: see NetworkPort). Reads come from QSerialPort's
+// buffer, which the event loop fills between ticks; it is capped at 64 KiB like the driver queue it
+// stands for. Writes wait in QSerialPort's buffer until the driver takes them, at most 4 KiB: a
+// line slower than what is sent to it (telegrams at 20 Hz on 4800 bit/s), or a device nobody
 // drains, would otherwise hold more every second for as long as the program runs.
 #pragma once
 
@@ -15,6 +16,8 @@
 class QSerialPort;
 
 namespace uhm {
+
+class NetworkPort;
 
 class QtSerialPorts final : public SerialPorts {
  public:
@@ -36,6 +39,7 @@ class QtSerialPorts final : public SerialPorts {
   int bytesWaiting(PortSlot slot) override;
   int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
   void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
+  std::vector<std::string> takeNotices(PortSlot slot) override;
 
   // Bytes written that the driver has not taken yet, and the writes dropped whole because
   // they would have gone past the bound.
@@ -48,10 +52,14 @@ class QtSerialPorts final : public SerialPorts {
 
  private:
   QSerialPort* port(PortSlot slot) const;
+  NetworkPort* network(PortSlot slot) const;
   MonotonicMs now_;
   // Declared first so it outlives the ports, whose error signals write to it.
   std::array<bool, kPortSlotCount> lost_{};
   std::array<std::unique_ptr<QSerialPort>, kPortSlotCount> ports_;
+  std::array<std::unique_ptr<NetworkPort>, kPortSlotCount> network_;
+  // What a network port said before it was closed, kept for the next takeNotices.
+  std::array<std::vector<std::string>, kPortSlotCount> notices_;
   std::array<std::int64_t, kPortSlotCount> droppedWrites_{};
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace uhm {
 
@@ -44,6 +45,10 @@ class SerialPorts {
   [[nodiscard]] virtual int readBytes(PortSlot slot, std::span<std::uint8_t> into) = 0;
   // Hands the bytes to the output queue; writes to a closed port are dropped.
   virtual void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) = 0;
+
+  // What a port on the network has to say since the last call, oldest first ("tcp://10.1.1.5:
+  // 4001: connection lost; retrying in 4 s"); a local port has nothing to say.
+  virtual std::vector<std::string> takeNotices(PortSlot) { return {}; }
 };
 
 }  // namespace uhm

@@ -1,5 +1,7 @@
 #include "protocol/telnet.h"
 
+#include <initializer_list>
+
 namespace uhm::telnet {
 namespace {
 
@@ -26,15 +28,21 @@ bool serverMayDo(std::uint8_t option) {
   return option == kBinary || option == kSuppressGoAhead;
 }
 
+// Byte by byte: GCC 12 takes an inserted initializer list for an overflow when it optimises.
+void appendBytes(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
+  for (const std::uint8_t byte : bytes)
+    out.push_back(byte);
+}
+
 void appendCommand(std::vector<std::uint8_t>& out, std::uint8_t verb, std::uint8_t option) {
-  out.insert(out.end(), {kIac, verb, option});
+  appendBytes(out, {kIac, verb, option});
 }
 
 void appendComPort(std::vector<std::uint8_t>& out, std::uint8_t command,
                    std::span<const std::uint8_t> value) {
-  out.insert(out.end(), {kIac, kSb, kComPort, command});
+  appendBytes(out, {kIac, kSb, kComPort, command});
   appendEscaped(value, out);
-  out.insert(out.end(), {kIac, kSe});
+  appendBytes(out, {kIac, kSe});
 }
 
 }  // namespace

@@ -4,32 +4,9 @@
 set -u
 bin=$1
 case=$2
-work=$(mktemp -d)
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- program output:"
-  cat "$work/err" 2>/dev/null
-  exit 1
-}
-
-# Waits up to $2 seconds for the text $1 in the program's trace.
-wait_for() {
-  tries=$(( $2 * 10 ))
-  while [ "$tries" -gt 0 ]; do
-    grep -q -- "$1" "$work/err" 2>/dev/null && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
-}
+. "$(dirname "$0")/common.sh"
+watched=$work/err
+shown=$work/err
 
 case $case in
 demo-announces)
@@ -39,12 +16,7 @@ demo-announces)
   grep -q "COM1 opened OK." "$work/err" || fail "the sensor port was not reported open"
   ;;
 loss-and-recovery)
-  "$bin/uhmsim" --device urt --drop-after 3 --drop-for 5 >"$work/sim" 2>&1 &
-  pids="$!"
-  tries=50
-  while [ ! -s "$work/sim" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-  device=$(head -n 1 "$work/sim")
-  [ -e "$device" ] || fail "the simulator gave no device: $(cat "$work/sim")"
+  start_simulator --device urt --drop-after 3 --drop-for 5
   mkdir -p "$work/home/Configs"
   echo "COM1=$device" >"$work/home/Configs/serialports.cfg"
   "$bin/uhmnav" --home "$work/home" --trace >"$work/out" 2>"$work/err" &

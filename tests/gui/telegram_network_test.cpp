@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "event_loop_wait.h"
 #include "platform/qt_telegram_network.h"
 
 namespace uhm {
@@ -23,11 +24,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < timeoutMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
+  return test::runEventsUntil(done, timeoutMs);
 }
 
 TEST(TelegramNetworkTest, DatagramsReachEveryDestination) {

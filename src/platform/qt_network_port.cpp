@@ -1,0 +1,308 @@
+#include "platform/qt_network_port.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include "protocol/telnet.h"
+
+namespace uhm {
+namespace {
+
+telnet::ComPortLine comPortLine(const LineSettings& line) {
+  const telnet::Parity parity = line.parity == Parity::Odd    ? telnet::Parity::Odd
+                                : line.parity == Parity::Even ? telnet::Parity::Even
+                                                              : telnet::Parity::None;
+  return {static_cast<std::uint32_t>(line.baud), static_cast<std::uint8_t>(line.dataBits), parity,
+          static_cast<std::uint8_t>(line.stopBits)};
+}
+
+std::string seconds(std::int64_t milliseconds) {
+  return std::to_string((milliseconds + 999) / 1000) + " s";
+}
+
+// What a failed try was, in a few words for the status list.
+std::string failure(const QAbstractSocket& socket) {
+  switch (socket.error()) {
+    case QAbstractSocket::HostNotFoundError:
+      return "host not found";
+    case QAbstractSocket::ConnectionRefusedError:
+      return "connection refused";
+    case QAbstractSocket::RemoteHostClosedError:
+      return "connection lost";
+    case QAbstractSocket::SocketTimeoutError:
+      return "no answer";
+    default:
+      return socket.errorString().toStdString();
+  }
+}
+
+}  // namespace
+
+struct NetworkPort::Impl {
+  PortAddress address;
+  std::string name;
+  LineSettings line;
+  MonotonicMs now;
+  QObject context;  // owns the timers' connections; gone with the port
+  std::unique_ptr<QTcpSocket> tcp;
+  std::unique_ptr<QUdpSocket> udp;
+  QTimer retryTimer;
+  QTimer connectTimer;
+  std::int64_t nextRetryMs = kFirstRetryMs;
+  std::int64_t connectedAt = 0;
+  bool everConnected = false;
+  telnet::ComPortClient telnet;
+  bool lineAskedOnConnect = false;
+  std::deque<std::uint8_t> received;
+  std::int64_t dropped = 0;
+  std::vector<std::string> notices;
+
+  bool comPortControl() const { return address.kind == PortKind::Rfc2217; }
+
+  void notice(const std::string& text) { notices.push_back(name + ": " + text); }
+
+  void keep(std::span<const std::uint8_t> data) {
+    received.insert(received.end(), data.begin(), data.end());
+    // Nobody reading (the output port of a server that talks back): the oldest bytes go, as
+    // they would from a serial driver's full queue.
+    if (received.size() > kQueueBytes) {
+      received.erase(received.begin(),
+                     received.begin() + static_cast<std::ptrdiff_t>(received.size() - kQueueBytes));
+    }
+  }
+
+  void takeFromSocket() {
+    if (tcp == nullptr) return;
+    const QByteArray bytes = tcp->readAll();
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            static_cast<std::size_t>(bytes.size()));
+    if (!comPortControl()) {
+      keep(raw);
+      return;
+    }
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> reply;
+    const telnet::LineAnswer before = telnet.lineAnswer();
+    telnet.receive(raw, data, reply);
+    keep(data);
+    if (!reply.empty()) send(reply);
+    // The answer to settings asked at the connection comes while nobody waits for it.
+    if (lineAskedOnConnect && before == telnet::LineAnswer::Waiting &&
+        telnet.lineAnswer() == telnet::LineAnswer::Refused) {
+      notice("the server refused " + telnet::lineText(comPortLine(line)) + " and holds " +
+             telnet::lineText(telnet.answeredLine()));
+    }
+    if (telnet.comPortRefused() && !comPortRefusalSaid) {
+      comPortRefusalSaid = true;
+      notice("the server does not take RFC 2217 settings: use tcp:// for a raw port");
+    }
+  }
+  bool comPortRefusalSaid = false;
+
+  void send(std::span<const std::uint8_t> bytes) {
+    if (tcp == nullptr || tcp->state() != QAbstractSocket::ConnectedState) return;
+    tcp->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+
+  void scheduleRetry(const std::string& what) {
+    connectTimer.stop();
+    const std::int64_t wait = nextRetryMs;
+    nextRetryMs = std::min(nextRetryMs * 2, kLongestRetryMs);
+    notice(what + "; retrying in " + seconds(wait));
+    retryTimer.start(static_cast<int>(wait));
+  }
+
+  void onConnected() {
+    connectTimer.stop();
+    tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connectedAt = now();
+    notice(everConnected ? "connected again" : "connected");
+    everConnected = true;
+    if (comPortControl()) {
+      telnet = telnet::ComPortClient();
+      comPortRefusalSaid = false;
+      send(telnet.greeting(true));
+      send(telnet.requestLine(comPortLine(line)));
+      lineAskedOnConnect = true;
+    }
+  }
+
+  void onGone(const std::string& what) {
+    // A connection that held for a while was a good one: the waits start again from 1 s.
+    if (connectedAt != 0 && now() - connectedAt >= kHeldMs) nextRetryMs = kFirstRetryMs;
+    connectedAt = 0;
+    if (tcp != nullptr) {
+      tcp->disconnect(&context);
+      tcp->abort();
+      tcp.release()->deleteLater();  // it may be the sender of the signal being handled
+    }
+    scheduleRetry(what);
+  }
+
+  void connectNow() {
+    tcp = std::make_unique<QTcpSocket>();
+    QTcpSocket* socket = tcp.get();
+    QObject::connect(socket, &QTcpSocket::connected, &context, [this] { onConnected(); });
+    QObject::connect(socket, &QTcpSocket::readyRead, &context, [this] { takeFromSocket(); });
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, &context,
+                     [this, socket](QAbstractSocket::SocketError) {
+                       const bool wasUp = connectedAt != 0;
+                       const std::string why = failure(*socket);
+                       onGone(wasUp ? "connection lost (" + why + ")" : why);
+                     });
+    QObject::connect(socket, &QAbstractSocket::disconnected, &context, [this] {
+      if (connectedAt != 0) onGone("connection lost");
+    });
+    // Looked up and connected by the event loop: nothing here waits for either.
+    socket->connectToHost(QString::fromStdString(address.host), address.port);
+    connectTimer.start(kConnectTimeoutMs);
+  }
+
+  bool listen() {
+    udp = std::make_unique<QUdpSocket>();
+    const QHostAddress where = address.host.empty()
+                                   ? QHostAddress(QHostAddress::Any)
+                                   : QHostAddress(QString::fromStdString(address.host));
+    if (where.isNull() ||
+        !udp->bind(where, address.port,
+                   QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+      notice("cannot listen: " + (where.isNull() ? "not an address of this machine"
+                                                 : udp->errorString().toStdString()));
+      udp.reset();
+      return false;
+    }
+    QUdpSocket* socket = udp.get();
+    QObject::connect(socket, &QUdpSocket::readyRead, &context, [this, socket] {
+      while (socket->hasPendingDatagrams()) {
+        QByteArray datagram(
+            static_cast<qsizetype>(std::max<qint64>(0, socket->pendingDatagramSize())), '\0');
+        const qint64 got = socket->readDatagram(datagram.data(), datagram.size());
+        if (got > 0) {
+          keep(std::span(reinterpret_cast<const std::uint8_t*>(datagram.data()),
+                         static_cast<std::size_t>(got)));
+        }
+      }
+    });
+    notice("listening");
+    return true;
+  }
+};
+
+NetworkPort::NetworkPort(const PortAddress& address, const LineSettings& line, MonotonicMs now)
+    : d_(std::make_unique<Impl>()) {
+  d_->address = address;
+  d_->name = portAddressText(address);
+  d_->line = line;
+  d_->now = std::move(now);
+  d_->retryTimer.setSingleShot(true);
+  d_->connectTimer.setSingleShot(true);
+  QObject::connect(&d_->retryTimer, &QTimer::timeout, &d_->context, [this] { d_->connectNow(); });
+  QObject::connect(&d_->connectTimer, &QTimer::timeout, &d_->context,
+                   [this] { d_->onGone("no answer in " + seconds(kConnectTimeoutMs)); });
+}
+
+NetworkPort::~NetworkPort() {
+  if (d_->tcp != nullptr) {
+    d_->tcp->disconnect(&d_->context);
+    // What was written goes to the system before the connection is closed behind it.
+    d_->tcp->flush();
+    d_->tcp->disconnectFromHost();
+    d_->tcp.release()->deleteLater();
+  }
+}
+
+bool NetworkPort::start() {
+  if (d_->address.kind == PortKind::UdpListen) return d_->listen();
+  d_->connectNow();
+  return true;
+}
+
+bool NetworkPort::setLine(const LineSettings& line) {
+  d_->line = line;
+  if (!d_->comPortControl()) return true;
+  if (!connected()) {
+    d_->lineAskedOnConnect = true;  // asked when the connection is made
+    return true;
+  }
+  d_->lineAskedOnConnect = false;
+  d_->send(d_->telnet.requestLine(comPortLine(line)));
+  QElapsedTimer waited;
+  waited.start();
+  while (d_->telnet.lineAnswer() == telnet::LineAnswer::Waiting && connected()) {
+    const qint64 left = kLineAnswerMs - waited.elapsed();
+    if (left <= 0 || !d_->tcp->waitForReadyRead(static_cast<int>(left))) break;
+    d_->takeFromSocket();
+  }
+  switch (d_->telnet.lineAnswer()) {
+    case telnet::LineAnswer::Accepted:
+      return true;
+    case telnet::LineAnswer::Refused:
+      d_->notice("the server refused " + telnet::lineText(comPortLine(line)) + " and holds " +
+                 telnet::lineText(d_->telnet.answeredLine()));
+      return false;
+    default:
+      d_->notice("the server did not answer the line settings in " + std::to_string(kLineAnswerMs) +
+                 " ms");
+      return false;
+  }
+}
+
+void NetworkPort::drain() {
+  if (d_->tcp != nullptr) d_->takeFromSocket();
+  d_->received.clear();
+}
+
+int NetworkPort::bytesWaiting() const {
+  return static_cast<int>(d_->received.size());
+}
+
+int NetworkPort::read(std::span<std::uint8_t> into) {
+  const std::size_t n = std::min(into.size(), d_->received.size());
+  std::copy_n(d_->received.begin(), n, into.begin());
+  d_->received.erase(d_->received.begin(), d_->received.begin() + static_cast<std::ptrdiff_t>(n));
+  return static_cast<int>(n);
+}
+
+void NetworkPort::write(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  // Nothing to write to (a listener, a connection down) or a backlog: dropped whole, as on a
+  // serial line nobody drains.
+  if (!connected() ||
+      d_->tcp->bytesToWrite() + static_cast<qint64>(bytes.size()) > kMaxPendingWrite) {
+    ++d_->dropped;
+    return;
+  }
+  if (!d_->comPortControl()) {
+    d_->send(bytes);
+    return;
+  }
+  std::vector<std::uint8_t> escaped;
+  escaped.reserve(bytes.size() + 8);
+  telnet::appendEscaped(bytes, escaped);
+  d_->send(escaped);
+}
+
+bool NetworkPort::connected() const {
+  return d_->tcp != nullptr && d_->tcp->state() == QAbstractSocket::ConnectedState;
+}
+
+std::int64_t NetworkPort::pendingWrite() const {
+  return connected() ? d_->tcp->bytesToWrite() : 0;
+}
+
+std::int64_t NetworkPort::droppedWrites() const {
+  return d_->dropped;
+}
+
+std::vector<std::string> NetworkPort::takeNotices() {
+  return std::exchange(d_->notices, {});
+}
+
+}  // namespace uhm

@@ -1,0 +1,58 @@
+#!/bin/sh
+# The real uhmnav, headless, against a real serial device server: Debian's ser2net on a
+# loopback port of its own, its serial side the pseudo-terminal of a simulated uHM.
+# usage: device_server_test.sh BINARY_FOLDER rfc2217|raw|server-restart
+# Exits 77 (skipped) when ser2net is not installed.
+set -u
+bin=$1
+case=$2
+command -v ser2net >/dev/null 2>&1 || { echo "ser2net is not installed: skipped"; exit 77; }
+. "$(dirname "$0")/common.sh"
+watched=$work/out
+shown="$work/out $work/ser2net.log"
+
+start_simulator --device uhm
+
+accepter="telnet(rfc2217),tcp"
+scheme="rfc2217"
+[ "$case" = raw ] && { accepter="tcp"; scheme="tcp"; }
+
+# ser2net on loopback only, on a free port: tried again on another when the one drawn is taken.
+start_server() {
+  cat >"$work/ser2net.yaml" <<YAML
+connection: &sensor
+  accepter: $accepter,127.0.0.1,$port
+  connector: serialdev,$device,19200n81,local
+YAML
+  ser2net -n -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
+  server=$!
+  pids="$pids $server"
+  sleep 0.5
+  kill -0 "$server" 2>/dev/null
+}
+for attempt in 1 2 3 4 5; do
+  port=$(shuf -i 20000-60000 -n 1)
+  start_server && break
+  [ "$attempt" -eq 5 ] && fail "ser2net did not start"
+done
+
+mkdir -p "$work/home/Configs"
+echo "COM1=$scheme://127.0.0.1:$port" >"$work/home/Configs/serialports.cfg"
+"$bin/uhmnav" --home "$work/home" --headless >"$work/out" 2>&1 &
+pids="$pids $!"
+
+wait_for "COM1 $scheme://127.0.0.1:$port: connected" 10 || fail "no connection to ser2net"
+wait_for "uHM detected as datasource" 15 || fail "no frames through ser2net"
+
+if [ "$case" = server-restart ]; then
+  # The server goes away and comes back: a pulled cable, and a replug, with no restart here.
+  kill "$server"
+  wait "$server" 2>/dev/null
+  wait_for "connection lost" 10 || fail "the dropped connection was not said"
+  wait_for "Comms from remote lost!" 10 || fail "the link was not reported lost"
+  wait_for "connection refused; retrying in" 10 || fail "the retries were not said"
+  start_server || fail "ser2net did not start again on port $port"
+  wait_for "connected again" 40 || fail "no reconnection"
+  wait_for "uHM comms recovered" 15 || fail "the link did not recover"
+fi
+echo ok

@@ -1,0 +1,333 @@
+// Ports on the network through the port interface the program uses, on real loopback
+// sockets: a raw device server's port, one with RFC 2217 com-port control (a server of the
+// test's own that answers as a device server does, or holds its rate), a connection that drops
+// and comes back, a host that refuses, and NMEA sentences heard on a UDP port.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "event_loop_wait.h"
+#include "platform/qt_serial_ports.h"
+#include "protocol/telnet.h"
+
+namespace uhm {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+  return test::runEventsUntil(done, timeoutMs);
+}
+
+// A device server's port on loopback: takes one client at a time, keeps what it was sent and
+// sends what it is given. With com-port control it reads the telnet layer and answers each
+// line setting as a server does: with the value it now holds.
+class DeviceServer {
+ public:
+  explicit DeviceServer(bool comPortControl) : comPort_(comPortControl) {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      client_ = server_.nextPendingConnection();
+      ++connections;
+      QObject::connect(client_, &QTcpSocket::readyRead, [this] { take(); });
+    });
+  }
+  std::string url() const {
+    return std::string(comPort_ ? "rfc2217" : "tcp") +
+           "://127.0.0.1:" + std::to_string(server_.serverPort());
+  }
+  void send(const Bytes& data) {
+    Bytes wire;
+    if (comPort_) {
+      telnet::appendEscaped(data, wire);
+    } else {
+      wire = data;
+    }
+    client_->write(reinterpret_cast<const char*>(wire.data()), static_cast<qint64>(wire.size()));
+  }
+  void dropClient() {
+    client_->abort();
+    client_ = nullptr;
+  }
+  void close() { server_.close(); }
+  bool listenAgain(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+  quint16 port() const { return server_.serverPort(); }
+
+  Bytes received;
+  std::vector<std::pair<int, Bytes>> settings;  // com-port command, value
+  int connections = 0;
+
+ private:
+  void take() {
+    const QByteArray bytes = client_->readAll();
+    const std::span raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                        static_cast<std::size_t>(bytes.size()));
+    if (!comPort_) {
+      received.insert(received.end(), raw.begin(), raw.end());
+      return;
+    }
+    std::vector<telnet::OptionEvent> events;
+    reader_.feed(raw, received, events);
+    for (const telnet::OptionEvent& event : events) {
+      if (event.verb != telnet::kSb || event.option != telnet::kComPort || event.payload.empty())
+        continue;
+      const int command = event.payload[0];
+      Bytes value(event.payload.begin() + 1, event.payload.end());
+      settings.emplace_back(command, value);
+      Bytes answer = {telnet::kIac, telnet::kSb, telnet::kComPort,
+                      static_cast<std::uint8_t>(command + 100)};
+      telnet::appendEscaped(value, answer);
+      answer.insert(answer.end(), {telnet::kIac, telnet::kSe});
+      client_->write(reinterpret_cast<const char*>(answer.data()),
+                     static_cast<qint64>(answer.size()));
+    }
+  }
+
+  bool comPort_;
+  QTcpServer server_;
+  QTcpSocket* client_ = nullptr;
+  telnet::Reader reader_;
+};
+
+Bytes readAll(SerialPorts& ports, PortSlot slot) {
+  Bytes out(static_cast<std::size_t>(ports.bytesWaiting(slot)));
+  out.resize(static_cast<std::size_t>(ports.readBytes(slot, out)));
+  return out;
+}
+
+bool saidSomething(std::vector<std::string>& said, SerialPorts& ports, PortSlot slot,
+                   const std::string& text) {
+  for (std::string& notice : ports.takeNotices(slot))
+    said.push_back(std::move(notice));
+  return std::any_of(said.begin(), said.end(), [&](const std::string& notice) {
+    return notice.find(text) != std::string::npos;
+  });
+}
+
+const Bytes kFrameWithFf = {0xAA, 0x55, 0xFF, 0x10, 0xFF, 0xFF, 0x0D, 0x00};
+
+TEST(NetworkPortTest, RawAndComPortServersCarryBinaryFramesBothWays) {
+  for (const bool comPort : {false, true}) {
+    SCOPED_TRACE(comPort ? "rfc2217" : "raw");
+    DeviceServer server(comPort);
+    QtSerialPorts ports;
+    ASSERT_TRUE(ports.open(PortSlot::Sensor, server.url(), LineSettings{}));  // never waits
+    EXPECT_TRUE(ports.isOpen(PortSlot::Sensor));
+    std::vector<std::string> said;
+    ASSERT_TRUE(waitFor([&] { return saidSomething(said, ports, PortSlot::Sensor, "connected"); }));
+    EXPECT_EQ(said.front(), server.url() + ": connected");
+    ASSERT_TRUE(waitFor([&] { return server.connections == 1; }));
+
+    server.send(kFrameWithFf);
+    Bytes got;
+    ASSERT_TRUE(waitFor([&] {
+      const Bytes more = readAll(ports, PortSlot::Sensor);
+      got.insert(got.end(), more.begin(), more.end());
+      return got.size() >= kFrameWithFf.size();
+    }));
+    EXPECT_EQ(got, kFrameWithFf);  // no option traffic among the data
+    ports.writeBytes(PortSlot::Sensor, kFrameWithFf);
+    ASSERT_TRUE(waitFor([&] { return server.received.size() >= kFrameWithFf.size(); }));
+    EXPECT_EQ(server.received, kFrameWithFf);
+    if (comPort) {
+      // At the connection the line the port was opened with: 19200, 8, none, 1, with flow
+      // control, DTR and RTS off.
+      ASSERT_TRUE(waitFor([&] { return server.settings.size() >= 8; }));
+      EXPECT_EQ(server.settings[0], (std::pair<int, Bytes>{1, {0x00, 0x00, 0x4B, 0x00}}));
+      EXPECT_EQ(server.settings[1], (std::pair<int, Bytes>{2, {8}}));
+      EXPECT_EQ(server.settings[6], (std::pair<int, Bytes>{5, {9}}));   // DTR off
+      EXPECT_EQ(server.settings[7], (std::pair<int, Bytes>{5, {12}}));  // RTS off
+    }
+  }
+}
+
+// A com-port server on a thread of its own, since a rate change waits for its answer: it
+// answers every line setting with the value it holds, its rate fixed at `heldBaud` when set.
+class ThreadedComPortServer {
+ public:
+  explicit ThreadedComPortServer(std::optional<std::uint32_t> heldBaud) : heldBaud_(heldBaud) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(::listen(listener_, 1), 0);
+    EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ThreadedComPortServer() {
+    stop_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    thread_.join();
+  }
+  std::string url() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::pair<int, Bytes>> settings() {
+    const std::lock_guard lock(mutex_);
+    return settings_;
+  }
+
+ private:
+  void serve() {
+    const int client = ::accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    timeval wait{0, 100000};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    telnet::Reader reader;
+    while (!stop_) {
+      std::uint8_t buffer[512];
+      const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+      if (got == 0) break;
+      if (got < 0) continue;
+      Bytes data;
+      std::vector<telnet::OptionEvent> events;
+      reader.feed(std::span(buffer, static_cast<std::size_t>(got)), data, events);
+      for (const telnet::OptionEvent& event : events) {
+        if (event.verb != telnet::kSb || event.payload.empty()) continue;
+        const int command = event.payload[0];
+        Bytes value(event.payload.begin() + 1, event.payload.end());
+        {
+          const std::lock_guard lock(mutex_);
+          settings_.emplace_back(command, value);
+        }
+        if (command == 1 && heldBaud_) {
+          value = {static_cast<std::uint8_t>(*heldBaud_ >> 24),
+                   static_cast<std::uint8_t>(*heldBaud_ >> 16),
+                   static_cast<std::uint8_t>(*heldBaud_ >> 8),
+                   static_cast<std::uint8_t>(*heldBaud_)};
+        }
+        Bytes answer = {telnet::kIac, telnet::kSb, telnet::kComPort,
+                        static_cast<std::uint8_t>(command + 100)};
+        telnet::appendEscaped(value, answer);
+        answer.insert(answer.end(), {telnet::kIac, telnet::kSe});
+        static_cast<void>(::send(client, answer.data(), answer.size(), MSG_NOSIGNAL));
+      }
+    }
+    ::close(client);
+  }
+
+  std::optional<std::uint32_t> heldBaud_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::pair<int, Bytes>> settings_;
+  std::thread thread_;
+};
+
+TEST(NetworkPortTest, ARateTheServerRefusesFailsAsALocalDriverRefusalDoes) {
+  LineSettings faster;
+  faster.baud = 38400;
+  {
+    ThreadedComPortServer server(std::nullopt);
+    QtSerialPorts ports;
+    ASSERT_TRUE(ports.open(PortSlot::Sensor, server.url(), LineSettings{}));
+    ASSERT_TRUE(waitFor([&] { return server.settings().size() >= 8; }));
+    EXPECT_TRUE(ports.setLineSettings(PortSlot::Sensor, faster));
+    EXPECT_EQ(server.settings().at(8), (std::pair<int, Bytes>{1, {0x00, 0x00, 0x96, 0x00}}));
+  }
+  ThreadedComPortServer holding(19200);
+  QtSerialPorts ports;
+  ASSERT_TRUE(ports.open(PortSlot::Sensor, holding.url(), LineSettings{}));
+  ASSERT_TRUE(waitFor([&] { return holding.settings().size() >= 8; }));
+  EXPECT_FALSE(ports.setLineSettings(PortSlot::Sensor, faster));
+  std::vector<std::string> said;
+  EXPECT_TRUE(saidSomething(said, ports, PortSlot::Sensor,
+                            "the server refused 38400,8,N,1 and holds 19200,8,N,1"));
+
+  // Raw: the rate is the server's business, so nothing is refused.
+  DeviceServer raw(false);
+  ASSERT_TRUE(ports.open(PortSlot::Output, raw.url(), LineSettings{}));
+  EXPECT_TRUE(ports.setLineSettings(PortSlot::Output, faster));
+}
+
+TEST(NetworkPortTest, ADroppedConnectionIsTriedAgainWithLongerWaits) {
+  DeviceServer server(false);
+  QtSerialPorts ports;
+  ASSERT_TRUE(ports.open(PortSlot::Sensor, server.url(), LineSettings{}));
+  std::vector<std::string> said;
+  ASSERT_TRUE(waitFor([&] { return server.connections == 1; }));
+  server.dropClient();
+  ASSERT_TRUE(
+      waitFor([&] { return saidSomething(said, ports, PortSlot::Sensor, "retrying in 1 s"); }));
+  ASSERT_TRUE(waitFor([&] { return server.connections == 2; }, 3000));
+  EXPECT_TRUE(saidSomething(said, ports, PortSlot::Sensor, "connected again"));
+  EXPECT_TRUE(ports.isOpen(PortSlot::Sensor));  // to the program, a line that went quiet
+
+  // Nobody listening: refused, then waits of 2 s and 4 s (the connection did not hold).
+  const quint16 port = server.port();
+  server.dropClient();
+  server.close();
+  said.clear();
+  ASSERT_TRUE(waitFor(
+      [&] { return saidSomething(said, ports, PortSlot::Sensor, "refused; retrying in 4 s"); },
+      9000));
+  EXPECT_TRUE(saidSomething(said, ports, PortSlot::Sensor, "connection lost"));
+  EXPECT_TRUE(saidSomething(said, ports, PortSlot::Sensor, "connection refused; retrying in"));
+  // Bytes for a connection that is not there are dropped whole, never kept for later.
+  ports.writeBytes(PortSlot::Sensor, kFrameWithFf);
+  EXPECT_EQ(ports.droppedWrites(PortSlot::Sensor), 1);
+
+  ASSERT_TRUE(server.listenAgain(port));
+  ASSERT_TRUE(waitFor([&] { return server.connections == 3; }, 6000));
+  EXPECT_TRUE(
+      waitFor([&] { return saidSomething(said, ports, PortSlot::Sensor, "connected again"); }));
+}
+
+TEST(NetworkPortTest, AnUnknownHostIsSaidAndTriedAgain) {
+  QtSerialPorts ports;
+  ASSERT_TRUE(ports.open(PortSlot::Sensor, "tcp://no-such-host.invalid:4001", LineSettings{}));
+  std::vector<std::string> said;
+  ASSERT_TRUE(waitFor([&] {
+    return saidSomething(said, ports, PortSlot::Sensor, "host not found; retrying in 1 s");
+  }));
+  EXPECT_EQ(said.front(), "tcp://no-such-host.invalid:4001: host not found; retrying in 1 s");
+}
+
+TEST(NetworkPortTest, SentencesHeardOnAUdpPortAreRead) {
+  QUdpSocket probe;
+  ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.localPort();
+  probe.close();  // a free port to listen on
+  QtSerialPorts ports;
+  ASSERT_TRUE(ports.open(PortSlot::Output, "udp://127.0.0.1:" + std::to_string(port), {}));
+  QUdpSocket gyro;
+  const std::string sentence = "$HEHDT,123.4,T*2F\r\n";
+  gyro.writeDatagram(sentence.data(), static_cast<qint64>(sentence.size()), QHostAddress::LocalHost,
+                     port);
+  Bytes got;
+  ASSERT_TRUE(waitFor([&] {
+    const Bytes more = readAll(ports, PortSlot::Output);
+    got.insert(got.end(), more.begin(), more.end());
+    return got.size() >= sentence.size();
+  }));
+  EXPECT_EQ(std::string(got.begin(), got.end()), sentence);
+
+  // Its port taken: the open fails and says why.
+  QtSerialPorts other;
+  QUdpSocket holder;
+  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
+  EXPECT_FALSE(other.open(PortSlot::Output,
+                          "udp://not-an-address:" + std::to_string(holder.localPort()), {}));
+  EXPECT_NE(other.takeNotices(PortSlot::Output).at(0).find("cannot listen"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace uhm
