@@ -33,11 +33,19 @@
 #include "pseudo_terminal.h"
 #include "settings_file_writer.h"
 #include "setup/port_changes.h"
+#include "simulator_process.h"
 
 namespace uhm {
 namespace {
 
 namespace fs = std::filesystem;
+
+fs::path scratchHome(const std::string& name) {
+  const fs::path home = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "Configs");
+  return home;
+}
 
 quint16 freeLoopbackPort() {
   QTcpServer probe;
@@ -55,18 +63,10 @@ TEST(DeviceServerRunTest, FramesComeInTelegramsGoOutAndTheRateReachesTheLine) {
   if (QStandardPaths::findExecutable("ser2net").isEmpty()) {
     GTEST_SKIP() << "ser2net is not installed (scripts/install-deps.sh installs it)";
   }
-  const fs::path bin(UHM_BIN_DIR);
-  const fs::path home =
-      fs::temp_directory_path() / ("uhmnav-device-server-" + std::to_string(::getpid()));
-  fs::remove_all(home);
-  fs::create_directories(home / "Configs");
-
-  QProcess simulator;
-  simulator.start(QString::fromStdString((bin / "uhmsim").string()),
-                  {"--device", "uhm", "--rate", "20", "--watch-stdin"});
-  ASSERT_TRUE(simulator.waitForStarted(5000));
-  ASSERT_TRUE(simulator.waitForReadyRead(5000));
-  const std::string sensorDevice = simulator.readLine().trimmed().toStdString();
+  const fs::path home = scratchHome("uhmnav-device-server");
+  const test::SimulatorProcess simulator({"--device", "uhm", "--rate", "20"});
+  const std::string& sensorDevice = simulator.device();
+  ASSERT_FALSE(sensorDevice.empty());
   test::PseudoTerminal output;
   ASSERT_TRUE(output.ok());
 
@@ -139,8 +139,6 @@ TEST(DeviceServerRunTest, FramesComeInTelegramsGoOutAndTheRateReachesTheLine) {
   EXPECT_EQ(kit.run(client), 0);
   server.terminate();
   server.waitForFinished(5000);
-  simulator.closeWriteChannel();
-  simulator.waitForFinished(5000);
 
   EXPECT_TRUE(detected) << server.readAll().toStdString();
   EXPECT_TRUE(
@@ -166,23 +164,15 @@ bool clickButton(QtKit& kit, std::string_view form, const QString& caption) {
 // The ship's gyro on the network: its sentences, heard on a UDP port, are the heading
 // calibration's reference.
 TEST(DeviceServerRunTest, TheCalibrationTakesItsReferenceFromTheShipsNetwork) {
-  const fs::path bin(UHM_BIN_DIR);
-  const fs::path home =
-      fs::temp_directory_path() / ("uhmnav-udp-reference-" + std::to_string(::getpid()));
-  fs::remove_all(home);
-  fs::create_directories(home / "Configs");
-  QProcess simulator;
-  simulator.start(QString::fromStdString((bin / "uhmsim").string()),
-                  {"--device", "uhm", "--rate", "20", "--watch-stdin"});
-  ASSERT_TRUE(simulator.waitForStarted(5000));
-  ASSERT_TRUE(simulator.waitForReadyRead(5000));
-  const std::string sensorDevice = simulator.readLine().trimmed().toStdString();
+  const fs::path home = scratchHome("uhmnav-udp-reference");
+  const test::SimulatorProcess simulator({"--device", "uhm", "--rate", "20"});
+  ASSERT_FALSE(simulator.device().empty());
   QUdpSocket probe;
   ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
   const quint16 gyroPort = probe.localPort();
   probe.close();
   std::ofstream(home / "Configs" / "serialports.cfg")
-      << "COM1=" << sensorDevice << "\nCOM3=udp://127.0.0.1:" << gyroPort << "\n";
+      << "COM1=" << simulator.device() << "\nCOM3=udp://127.0.0.1:" << gyroPort << "\n";
 
   QtKit kit;
   QtSerialPorts ports;
@@ -218,8 +208,6 @@ TEST(DeviceServerRunTest, TheCalibrationTakesItsReferenceFromTheShipsNetwork) {
   });
   ender.start(100);
   EXPECT_EQ(kit.run(client), 0);
-  simulator.closeWriteChannel();
-  simulator.waitForFinished(5000);
 
   EXPECT_EQ(referenceShown, "123.4");
   EXPECT_TRUE(statusSays(*app, " COM3 opened OK for CAL"));
