@@ -7,6 +7,7 @@
 #include "link/sensor_search.h"
 #include "platform/port_names.h"
 #include "platform/posix_port_probe.h"
+#include "platform/qt_network_probe.h"
 #include "platform/qt_serial_devices.h"
 #include "platform/system_clock.h"
 
@@ -23,8 +24,9 @@ int findSensorCommand(const Paths& paths) {
     return 1;
   }
 
-  PosixPortProbe probe;
+  PosixPortProbe localProbe;
   SystemClock clock;
+  NetworkAwareProbe probe(localProbe, [&clock] { return clock.monotonicMilliseconds(); });
   SensorSearch search(probe, clock, candidates);
   std::size_t printed = 0;
   bool found = false;

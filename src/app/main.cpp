@@ -22,6 +22,7 @@
 #include "platform/posix_port_probe.h"
 #include "platform/qt_deviation_card.h"
 #include "platform/qt_kit.h"
+#include "platform/qt_network_probe.h"
 #include "platform/qt_serial_devices.h"
 #include "platform/qt_serial_ports.h"
 #include "platform/qt_telegram_network.h"
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
   }
   uhm::QtSerialPorts ports;
   uhm::SystemClock clock;
-  uhm::PosixPortProbe portProbe;      // outlives the app and any search it runs
+  uhm::PosixPortProbe localProbe;  // outlives the app and any search it runs
+  uhm::NetworkAwareProbe portProbe(localProbe, [&clock] { return clock.monotonicMilliseconds(); });
   uhm::MosquittoTelemetry telemetry;  // outlives the app, which stops it at its end
   auto app = std::make_unique<uhm::App>(*kit, ports, clock,
                                         uhm::Paths::under(*folder.folder, binaryFolder));

@@ -58,6 +58,10 @@ std::string describeFinding(const SearchFinding& finding) {
   std::string text = (c.portName.empty() ? "" : c.portName + " ") + c.device + ": ";
   switch (finding.outcome) {
     case SearchOutcome::Found:
+      if (finding.lineAtServer) {
+        return text + std::string(sensorDeviceName(finding.device)) +
+               " (its rate and format are set at the server)";
+      }
       return text + std::string(sensorDeviceName(finding.device)) + " at " +
              std::to_string(finding.line.baud) + " baud, " + lineFormatText(finding.line);
     case SearchOutcome::Busy:
@@ -105,6 +109,7 @@ SearchFinding SensorSearch::found(const SearchCandidate& candidate, SearchOutcom
   if (outcome == SearchOutcome::Found) {
     finding.device = scanner_.device();
     finding.line = attemptLine();
+    finding.lineAtServer = !probe_.setsTheLine();
   }
   return finding;
 }
@@ -186,9 +191,13 @@ bool SensorSearch::step(int waitMs) {
   if (enoughFrames) {
     finishCandidate(found(candidate, SearchOutcome::Found));
   } else if (!anyBytes_) {
-    // A line that stayed silent at the first rate is silent at every rate.
-    finishCandidate(found(candidate, SearchOutcome::Silent));
-  } else if (++attempt_ >= kRateCount * kFormatCount) {
+    // A line that stayed silent at the first rate is silent at every rate; a server that
+    // never let us in says why.
+    SearchFinding finding = found(candidate, SearchOutcome::Silent);
+    finding.detail = probe_.connectionProblem();
+    if (!finding.detail.empty()) finding.outcome = SearchOutcome::Failed;
+    finishCandidate(std::move(finding));
+  } else if (!probe_.setsTheLine() || ++attempt_ >= kRateCount * kFormatCount) {
     finishCandidate(found(candidate, SearchOutcome::NoFrames));
   }
   return !finished();

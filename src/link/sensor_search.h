@@ -38,7 +38,8 @@ struct SearchFinding {
   SearchOutcome outcome = SearchOutcome::Silent;
   SensorDevice device = SensorDevice::Unknown;  // when found
   LineSettings line;                            // when found
-  std::string detail;                           // the system's words when it failed
+  bool lineAtServer = false;  // found on a raw device-server port: its line is the server's
+  std::string detail;         // the system's words when it failed
 };
 
 // The rates tried, most likely first, and the line formats at each.

@@ -36,6 +36,13 @@ class PortProbe {
   virtual ProbeOpen availability(const std::string& device) const = 0;
   // Why the last open or setting failed, in the system's words.
   virtual std::string error() const = 0;
+
+  // False for a port whose rate and format are not ours to set (a raw port of a device server):
+  // it is listened to once, at whatever it sends.
+  virtual bool setsTheLine() const { return true; }
+  // Why an open port still carries nothing (a device server that refused the connection, or
+  // has not answered yet); empty for a local device.
+  virtual std::string connectionProblem() const { return {}; }
 };
 
 }  // namespace uhm

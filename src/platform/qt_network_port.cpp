@@ -28,7 +28,7 @@ std::string seconds(std::int64_t milliseconds) {
 }
 
 // What a failed try was, in a few words for the status list.
-std::string failure(const QAbstractSocket& socket) {
+std::string failureOf(const QAbstractSocket& socket) {
   switch (socket.error()) {
     case QAbstractSocket::HostNotFoundError:
       return "host not found";
@@ -63,6 +63,7 @@ struct NetworkPort::Impl {
   std::deque<std::uint8_t> received;
   std::int64_t dropped = 0;
   std::vector<std::string> notices;
+  std::string failure;
 
   bool comPortControl() const { return address.kind == PortKind::Rfc2217; }
 
@@ -121,6 +122,7 @@ struct NetworkPort::Impl {
 
   void onConnected() {
     connectTimer.stop();
+    failure.clear();
     tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connectedAt = now();
     notice(everConnected ? "connected again" : "connected");
@@ -138,6 +140,7 @@ struct NetworkPort::Impl {
     // A connection that held for a while was a good one: the waits start again from 1 s.
     if (connectedAt != 0 && now() - connectedAt >= kHeldMs) nextRetryMs = kFirstRetryMs;
     connectedAt = 0;
+    failure = what;
     if (tcp != nullptr) {
       tcp->disconnect(&context);
       tcp->abort();
@@ -154,7 +157,7 @@ struct NetworkPort::Impl {
     QObject::connect(socket, &QAbstractSocket::errorOccurred, &context,
                      [this, socket](QAbstractSocket::SocketError) {
                        const bool wasUp = connectedAt != 0;
-                       const std::string why = failure(*socket);
+                       const std::string why = failureOf(*socket);
                        onGone(wasUp ? "connection lost (" + why + ")" : why);
                      });
     QObject::connect(socket, &QAbstractSocket::disconnected, &context, [this] {
@@ -211,10 +214,11 @@ NetworkPort::NetworkPort(const PortAddress& address, const LineSettings& line, M
 NetworkPort::~NetworkPort() {
   if (d_->tcp != nullptr) {
     d_->tcp->disconnect(&d_->context);
-    // What was written goes to the system before the connection is closed behind it.
+    // What was written goes to the system before the connection is closed behind it. Deleted
+    // here, not later: a program that is ending runs no event loop to do it.
     d_->tcp->flush();
     d_->tcp->disconnectFromHost();
-    d_->tcp.release()->deleteLater();
+    d_->tcp.reset();
   }
 }
 
@@ -287,6 +291,10 @@ void NetworkPort::write(std::span<const std::uint8_t> bytes) {
   escaped.reserve(bytes.size() + 8);
   telnet::appendEscaped(bytes, escaped);
   d_->send(escaped);
+}
+
+const std::string& NetworkPort::failure() const {
+  return d_->failure;
 }
 
 bool NetworkPort::connected() const {

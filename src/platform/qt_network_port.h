@@ -50,6 +50,9 @@ class NetworkPort {
   int read(std::span<std::uint8_t> into);
   void write(std::span<const std::uint8_t> bytes);
   bool connected() const;
+  // Why the last try to connect failed or the connection went ("connection refused"); empty
+  // while connected or before the first try has ended.
+  const std::string& failure() const;
   std::int64_t pendingWrite() const;
   std::int64_t droppedWrites() const;
 

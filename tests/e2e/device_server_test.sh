@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real uhmnav, headless, against a real serial device server: Debian's ser2net on a
 # loopback port of its own, its serial side the pseudo-terminal of a simulated uHM.
-# usage: device_server_test.sh BINARY_FOLDER rfc2217|raw|server-restart
+# usage: device_server_test.sh BINARY_FOLDER rfc2217|raw|server-restart|find-sensor
 # Exits 77 (skipped) when ser2net is not installed.
 set -u
 bin=$1
@@ -38,6 +38,21 @@ done
 
 mkdir -p "$work/home/Configs"
 echo "COM1=$scheme://127.0.0.1:$port" >"$work/home/Configs/serialports.cfg"
+
+if [ "$case" = find-sensor ]; then
+  # The search across the network: found through the server at its rate; a port where nothing
+  # listens named with the reason.
+  echo "COM2=tcp://127.0.0.1:$((port + 1))" >>"$work/home/Configs/serialports.cfg"
+  "$bin/uhmnav" --home "$work/home" --find-sensor >"$work/out" 2>&1
+  code=$?
+  grep -q "^COM1 rfc2217://127.0.0.1:$port: uHM at 19200 baud, N,8,1$" "$work/out" ||
+    fail "the sensor behind the server was not found"
+  grep -q "^COM2 tcp://127.0.0.1:$((port + 1)): could not be opened: connection refused$" \
+    "$work/out" || fail "the refused port was not named with its reason"
+  [ "$code" -eq 0 ] || fail "--find-sensor ended with $code though it found the sensor"
+  echo ok
+  exit 0
+fi
 "$bin/uhmnav" --home "$work/home" --headless >"$work/out" 2>&1 &
 pids="$pids $!"
 

@@ -21,7 +21,10 @@ struct ScriptedPort {
   bool talks = true;  // sends anything at all
   int baud = 19200;
   LineSettings format{19200, 8, Parity::None, 1};
-  int pagesFirst = 0;  // frames that do not tell the device (pages, answers) before the data
+  int pagesFirst = 0;         // frames that do not tell the device (pages, answers) before the data
+  bool lineAtServer = false;  // a raw device-server port: what it sends, whatever we set
+  bool noiseOnly = false;     // bytes that never make a frame, at every setting
+  std::string connectionProblem = {};  // a device server that will not let us in, and why
 };
 
 class ScriptedProbe final : public PortProbe {
@@ -49,8 +52,10 @@ class ScriptedProbe final : public PortProbe {
     if (device_.empty() || !listening_) return {};
     const ScriptedPort& port = ports[device_];
     if (!port.talks) return {};
-    const bool right = line_.baud == port.baud && line_.dataBits == port.format.dataBits &&
-                       line_.parity == port.format.parity && line_.stopBits == port.format.stopBits;
+    const bool atItsLine = line_.baud == port.baud && line_.dataBits == port.format.dataBits &&
+                           line_.parity == port.format.parity &&
+                           line_.stopBits == port.format.stopBits;
+    const bool right = !port.noiseOnly && (port.lineAtServer || atItsLine);
     if (right) {
       // One frame every 50 ms: the pages first, then uHM data.
       const bool page = sent_++ < port.pagesFirst;
@@ -73,6 +78,14 @@ class ScriptedProbe final : public PortProbe {
     return port == ports.end() ? ProbeOpen::Opened : port->second.opens;
   }
   std::string error() const override { return "scripted failure"; }
+  bool setsTheLine() const override {
+    const auto port = ports.find(device_);
+    return port == ports.end() || !port->second.lineAtServer;
+  }
+  std::string connectionProblem() const override {
+    const auto port = ports.find(device_);
+    return port == ports.end() ? std::string() : port->second.connectionProblem;
+  }
   bool isOpen() const { return !device_.empty(); }
 
   std::map<std::string, ScriptedPort> ports;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -101,6 +102,44 @@ TEST(SensorSearchTest, ListensOnUntilAFrameTellsTheDevice) {
   const std::vector<SearchFinding> findings = runSearch(probe, clock, {{"COM1", "/dev/ttyUSB0"}});
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(describeFinding(findings[0]), "COM1 /dev/ttyUSB0: uHM at 19200 baud, N,8,1");
+}
+
+// Device-server ports of the port map: a raw one is listened to once, at whatever the server
+// sends; one with RFC 2217 has its rates tried like a local port; one that will not let us in
+// says why rather than "nothing received".
+TEST(SensorSearchTest, ADeviceServersPortsAreListenedToAsTheyCan) {
+  test::FakeClock clock;
+  ScriptedProbe probe(clock);
+  ScriptedPort raw;
+  raw.lineAtServer = true;
+  probe.ports["tcp://10.1.1.5:4001"] = raw;
+  ScriptedPort rawNoise = raw;
+  rawNoise.noiseOnly = true;
+  probe.ports["tcp://10.1.1.5:4003"] = rawNoise;
+  probe.ports["rfc2217://10.1.1.5:4002"] = {
+      ProbeOpen::Opened, true, 9600, {9600, 8, Parity::None, 1}};
+  ScriptedPort refusing{ProbeOpen::Opened, false};
+  refusing.connectionProblem = "connection refused";
+  probe.ports["tcp://10.1.1.6:4001"] = refusing;
+  const std::vector<SearchFinding> findings = runSearch(probe, clock,
+                                                        {{"COM1", "tcp://10.1.1.5:4001"},
+                                                         {"COM2", "rfc2217://10.1.1.5:4002"},
+                                                         {"COM3", "tcp://10.1.1.6:4001"},
+                                                         {"COM4", "tcp://10.1.1.5:4003"}});
+  ASSERT_EQ(findings.size(), 4u);
+  EXPECT_EQ(describeFinding(findings[0]),
+            "COM1 tcp://10.1.1.5:4001: uHM (its rate and format are set at the server)");
+  EXPECT_EQ(describeFinding(findings[1]), "COM2 rfc2217://10.1.1.5:4002: uHM at 9600 baud, N,8,1");
+  EXPECT_EQ(describeFinding(findings[2]),
+            "COM3 tcp://10.1.1.6:4001: could not be opened: connection refused");
+  EXPECT_EQ(findings[3].outcome, SearchOutcome::NoFrames);
+  const auto triesOf = [&](const std::string& device) {
+    return std::count_if(probe.attempts.begin(), probe.attempts.end(),
+                         [&](const std::string& a) { return a.rfind(device + " ", 0) == 0; });
+  };
+  EXPECT_EQ(triesOf("tcp://10.1.1.5:4001"), 1);
+  EXPECT_EQ(triesOf("tcp://10.1.1.5:4003"), 1);
+  EXPECT_GT(triesOf("rfc2217://10.1.1.5:4002"), 1);
 }
 
 // Noise shows a wrong rate long before the listening time is up: twelve tries of a noisy line

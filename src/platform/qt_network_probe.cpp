@@ -1,0 +1,82 @@
+#include "platform/qt_network_probe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "formats/port_address.h"
+#include "platform/qt_network_port.h"
+
+namespace uhm {
+
+NetworkAwareProbe::NetworkAwareProbe(PortProbe& local, MonotonicMs now)
+    : local_(local), now_(std::move(now)) {}
+
+NetworkAwareProbe::~NetworkAwareProbe() = default;
+
+ProbeOpen NetworkAwareProbe::open(const std::string& device) {
+  close();
+  error_.clear();
+  const PortAddressParse parse = parsePortAddress(device);
+  if (!parse.address || !parse.address->isNetwork()) return local_.open(device);
+  if (parse.address->kind == PortKind::UdpListen) {
+    error_ = "a UDP port carries the calibration's reference, not the sensor";
+    return ProbeOpen::Failed;
+  }
+  comPortControl_ = parse.address->kind == PortKind::Rfc2217;
+  remote_ = std::make_unique<NetworkPort>(*parse.address, LineSettings{}, now_);
+  static_cast<void>(remote_->start());  // connecting goes on while we listen
+  return ProbeOpen::Opened;
+}
+
+bool NetworkAwareProbe::listenAt(const LineSettings& line) {
+  if (remote_ == nullptr) return local_.listenAt(line);
+  if (!remote_->setLine(line)) {
+    error_ = "the server refused " + std::to_string(line.baud) + " baud";
+    return false;
+  }
+  remote_->drain();  // what came at the rate before is not this rate's
+  return true;
+}
+
+std::vector<std::uint8_t> NetworkAwareProbe::read(int waitMs) {
+  if (remote_ == nullptr) return local_.read(waitMs);
+  if (waitMs > 0) {
+    QElapsedTimer waited;
+    waited.start();
+    while (remote_->bytesWaiting() == 0 && waited.elapsed() < waitMs)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(remote_->bytesWaiting()));
+  bytes.resize(static_cast<std::size_t>(remote_->read(bytes)));
+  return bytes;
+}
+
+void NetworkAwareProbe::close() {
+  if (remote_ != nullptr) {
+    remote_.reset();
+    return;
+  }
+  local_.close();
+}
+
+ProbeOpen NetworkAwareProbe::availability(const std::string& device) const {
+  const PortAddressParse parse = parsePortAddress(device);
+  // Whether a server lets us in only a connection tells.
+  if (parse.address && parse.address->isNetwork()) return ProbeOpen::Opened;
+  return local_.availability(device);
+}
+
+std::string NetworkAwareProbe::error() const {
+  return remote_ != nullptr || !error_.empty() ? error_ : local_.error();
+}
+
+bool NetworkAwareProbe::setsTheLine() const {
+  return remote_ == nullptr || comPortControl_;
+}
+
+std::string NetworkAwareProbe::connectionProblem() const {
+  if (remote_ == nullptr || remote_->connected()) return {};
+  return remote_->failure().empty() ? "no connection yet" : remote_->failure();
+}
+
+}  // namespace uhm
