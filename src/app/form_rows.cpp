@@ -54,7 +54,7 @@ constexpr std::array<FormEntry, 20> kForms = {{
     {kHeadingCalForm,    "uHM Calibration",                         kSetupForm,      "%uHMCal02",    kHeadingCalFormWidth, kHeadingCalFormHeight, headingCalibrationFormFields,  openHeadingCalibration, designCalibrationForm,    calibrationFormEvent,    refreshCalibrationForm,    calibrationFormClosed},
     {kLutManagementForm, "uHM Look-Up Table Management Utilities",  kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutManagementControls,         nullptr,                nullptr,                  lutManagementEvent,      nullptr,                   nullptr},
     {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutFileControls,               nullptr,                nullptr,                  lutFileEvent,            nullptr,                   nullptr},
-    {kPortsForm,         "Serial Ports",                            kSetupForm,      "",             cellsWide(90),        cellsHigh(31),         portsFormControls,             nullptr,                designPortsForm,          portsFormEvent,          refreshPortsForm,          portsFormClosed},
+    {kPortsForm,         "Serial Ports",                            kSetupForm,      "",             cellsWide(90),        cellsHigh(33),         portsFormControls,             nullptr,                designPortsForm,          portsFormEvent,          refreshPortsForm,          portsFormClosed},
 }};
 // clang-format on
 

@@ -29,8 +29,9 @@ enum class ControlKind {
   ReportList,
   Picture,
   Canvas,
+  TextBox,
 };
-inline constexpr int kControlKindCount = 13;
+inline constexpr int kControlKindCount = 14;
 
 enum class TextAlign { Left, Centre, Right };
 
@@ -135,6 +136,10 @@ constexpr ControlSpec upDown(int id, Place at, int minimum, int maximum) {
   row.minimum = minimum;
   row.maximum = maximum;
   return row;
+}
+// A line of text the user types (a host name); the program reads it with the kit's text().
+constexpr ControlSpec textBox(int id, Place at, std::string_view initial = {}) {
+  return control(id, ControlKind::TextBox, at, initial);
 }
 // Items separated by "|".
 constexpr ControlSpec dropDown(int id, Place at, std::string_view items) {

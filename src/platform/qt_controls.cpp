@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -241,6 +242,11 @@ QWidget* createControlWidget(QWidget* parent, const ControlSpec& c, const Report
     }
     case ControlKind::TabStrip:
       return tabStrip(parent, c, report);
+    case ControlKind::TextBox: {
+      auto* line = new QLineEdit(kitText(c.text), parent);
+      line->setMaxLength(256);
+      return line;
+    }
     case ControlKind::ListBox: {
       auto* list = new QListWidget(parent);
       list->setFocusPolicy(Qt::NoFocus);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -699,6 +700,8 @@ void QtKit::setText(std::string_view formName, int controlId, std::string_view t
     button->setText(withLineBreaks(text));
   } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
     frame->setTitle(kitText(text));
+  } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+    line->setText(kitText(text));
   }
 }
 
@@ -710,6 +713,7 @@ std::string QtKit::text(std::string_view formName, int controlId) const {
   if (auto* label = qobject_cast<QLabel*>(widget)) value = label->text();
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) value = button->text();
   if (auto* frame = qobject_cast<QGroupBox*>(widget)) value = frame->title();
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return line->text().toStdString();
   if (auto* list = qobject_cast<QListWidget*>(widget)) {
     if (list->currentItem() != nullptr) value = list->currentItem()->text();
   }

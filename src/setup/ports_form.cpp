@@ -1,5 +1,6 @@
 #include "setup/ports_form.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/status_list.h"
+#include "formats/port_address.h"
 #include "platform/port_names.h"
 #include "setup/ports_form_controls.h"
 #include "setup/sensor_search_work.h"
@@ -20,6 +22,9 @@ using namespace form;
 
 constexpr std::string_view kForm = kPortsForm;
 constexpr std::string_view kPortItems = "COM1|COM2|COM3|COM4|COM5|COM6|COM7|COM8|COM9|COM10";
+// The schemes of a device server's port, in the order of the list.
+constexpr std::string_view kNetworkKinds = "RFC 2217|raw TCP";
+constexpr std::array<std::string_view, 2> kNetworkSchemes = {"rfc2217://", "tcp://"};
 
 // clang-format off
 constexpr std::array kControls = {
@@ -28,13 +33,17 @@ constexpr std::array kControls = {
     label(PortsAssignCaption, cells(2, 7.75, 14, 1.25), "Open the device as"),
     dropDown(PortsAssignChoice, cells(16, 7.5, 9, 5.25), kPortItems),
     button(PortsAssignButton, cells(26.5, 7.5, 12, 1.5), "Assign"),
-    label(PortsMapTitle, cells(2, 9.5, 60, 1), "The port map: the device each COM port opens"),
-    listBox(PortsMapList, cells(2, 10.75, 86, 9.25)),
-    button(PortsFindButton, cells(2, 20.75, 14, 1.5), "Find Sensor"),
-    label(PortsSearchLabel, cells(17.5, 21, 70, 1.25), "Not searching"),
-    listBox(PortsFindingsList, cells(2, 22.75, 86, 5.5)),
-    button(PortsUseFoundButton, cells(2, 28.75, 18, 1.5), "Use Found Sensor"),
-    button(PortsCloseButton, cells(76, 28.75, 12, 1.5), "Close Window"),
+    label(PortsNetworkCaption, cells(2, 9.75, 26, 1.25), "or a device server's port (HOST:PORT)"),
+    textBox(PortsNetworkAddress, cells(28.5, 9.5, 22, 1.5)),
+    dropDown(PortsNetworkKind, cells(51.5, 9.5, 12, 3.5), kNetworkKinds),
+    button(PortsAddNetworkButton, cells(64.5, 9.5, 17, 1.5), "Add Network Port..."),
+    label(PortsMapTitle, cells(2, 11.5, 60, 1), "The port map: the device each COM port opens"),
+    listBox(PortsMapList, cells(2, 12.75, 86, 9.25)),
+    button(PortsFindButton, cells(2, 22.75, 14, 1.5), "Find Sensor"),
+    label(PortsSearchLabel, cells(17.5, 23, 70, 1.25), "Not searching"),
+    listBox(PortsFindingsList, cells(2, 24.75, 86, 5.5)),
+    button(PortsUseFoundButton, cells(2, 30.75, 18, 1.5), "Use Found Sensor"),
+    button(PortsCloseButton, cells(76, 30.75, 12, 1.5), "Close Window"),
 };
 // clang-format on
 
@@ -117,9 +126,35 @@ void assignSelectedDevice(App& app) {
   showPortChoices(app);
 }
 
+// The COM number chosen opens a device server's port: the address typed, with the kind of
+// port chosen. An address the port map could not use is refused with what is wrong with it.
+void addNetworkPort(App& app) {
+  const int kind = std::clamp(app.kit.selection(kForm, PortsNetworkKind), 0, 1);
+  std::string typed = app.kit.text(kForm, PortsNetworkAddress);
+  typed.erase(0, typed.find_first_not_of(' '));
+  typed.erase(typed.find_last_not_of(' ') + 1);
+  const std::string address = std::string(kNetworkSchemes[static_cast<std::size_t>(kind)]) + typed;
+  const PortAddressParse parse = parsePortAddress(address);
+  if (!parse.address) {
+    app.kit.setText(kForm, PortsSearchLabel, address + ": " + parse.problem);
+    return;
+  }
+  const int port = app.kit.selection(kForm, PortsAssignChoice) + 1;
+  const std::string com = " COM" + std::to_string(port);
+  const std::string device = portAddressText(*parse.address);
+  if (!mapPortToDevice(app.paths.settingsFolder, port, device)) {
+    addTimedStatusLine(app, com + " could not be assigned: the port map could not be written");
+    return;
+  }
+  addTimedStatusLine(app, com + " now opens " + device);
+  showPortMap(app);
+  showPortChoices(app);
+}
+
 const std::array kEvents = {
     EventEntry{PortsAssignButton, EventKind::Click,
                [](App& app, int) { assignSelectedDevice(app); }},
+    EventEntry{PortsAddNetworkButton, EventKind::Click, [](App& app, int) { addNetworkPort(app); }},
     EventEntry{PortsFindButton, EventKind::Click,
                [](App& app, int) {
                  if (sensorSearchRunning(app)) {

@@ -16,6 +16,10 @@ enum PortsFormControl : int {
   PortsFindingsList = 5309,
   PortsUseFoundButton = 5310,
   PortsCloseButton = 5311,
+  PortsNetworkCaption = 5312,
+  PortsNetworkAddress = 5313,
+  PortsNetworkKind = 5314,
+  PortsAddNetworkButton = 5315,
 };
 
 }  // namespace uhm

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +56,8 @@ bool isWidgetOfKind(QWidget* widget, ControlKind kind) {
       return qobject_cast<QTreeWidget*>(widget) != nullptr;
     case ControlKind::Canvas:
       return dynamic_cast<CanvasWidget*>(widget) != nullptr;
+    case ControlKind::TextBox:
+      return qobject_cast<QLineEdit*>(widget) != nullptr;
   }
   return false;
 }

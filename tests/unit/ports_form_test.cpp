@@ -168,6 +168,30 @@ TEST_F(PortsFormTest, ADeviceIsAssignedByItsStablePathAndTheRestOfTheMapKept) {
       "COM3  /dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0  (not present)  - output port");
 }
 
+// A device server's port is added as a device is assigned: typed, its kind chosen, checked.
+TEST_F(PortsFormTest, ANetworkPortIsAddedToTheMapAndABadOneRefusedWithItsReason) {
+  t.kit.change(kPortsForm, PortsAssignChoice, 3);  // COM4
+  t.kit.setText(kPortsForm, PortsNetworkAddress, "bad host:4001");
+  t.kit.click(kPortsForm, PortsAddNetworkButton);
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel),
+            "rfc2217://bad host:4001: a host name has no blanks");
+  EXPECT_EQ(test::fileContents(portMap()),
+            "# the bench\nCOM1=/dev/fake-silent\nCOM2=/dev/fake-sensor\n");
+
+  t.kit.setText(kPortsForm, PortsNetworkAddress, " 10.1.1.5:4001 ");
+  t.kit.click(kPortsForm, PortsAddNetworkButton);
+  EXPECT_TRUE(statusSays(" COM4 now opens rfc2217://10.1.1.5:4001"));
+  t.kit.change(kPortsForm, PortsNetworkKind, 1);   // raw
+  t.kit.change(kPortsForm, PortsAssignChoice, 4);  // COM5
+  t.kit.setText(kPortsForm, PortsNetworkAddress, "moxa.ship:4002");
+  t.kit.click(kPortsForm, PortsAddNetworkButton);
+  EXPECT_EQ(test::fileContents(portMap()),
+            "# the bench\nCOM1=/dev/fake-silent\nCOM2=/dev/fake-sensor\n"
+            "COM4=rfc2217://10.1.1.5:4001\nCOM5=tcp://moxa.ship:4002\n");
+  EXPECT_EQ(lines(PortsMapList)[3], "COM4  rfc2217://10.1.1.5:4001");
+  EXPECT_EQ(lines(PortsMapList)[4], "COM5  tcp://moxa.ship:4002");
+}
+
 TEST_F(PortsFormTest, TheSearchBorrowsTheSensorPortAndItsFindIsAppliedInOneClick) {
   const int opensBefore = t.ports.sensor().opens;
   t.kit.click(kPortsForm, PortsFindButton);
