@@ -66,6 +66,14 @@ bool openDevice(Line& line, const std::string& path, int baud) {
   return true;
 }
 
+// Whether the line is set to the rate: a pseudo-terminal's rate is what the other end (the
+// program, a device server) last set on it.
+bool lineIsAt(const Line& line, int baud) {
+  termios settings{};
+  const int fd = line.keepSlave >= 0 ? line.keepSlave : line.fd;
+  return ::tcgetattr(fd, &settings) == 0 && ::cfgetospeed(&settings) == uhm::termiosSpeed(baud);
+}
+
 // A writer for the line queue over a non-blocking descriptor.
 LineQueue::Writer lineWriter(int fd) {
   return [fd](std::span<const std::uint8_t> bytes) -> std::size_t {
@@ -169,8 +177,9 @@ int main(int argc, char** argv) {
         }
       }
     } else {
+      const bool readable = !options.onlyAtBaud || lineIsAt(sensor, options.baud);
       for (std::vector<std::uint8_t>& frame : device.poll(now)) {
-        sensorLine.push(faults.onLine(std::move(frame), now));
+        if (readable) sensorLine.push(faults.onLine(std::move(frame), now));
       }
       if (const std::optional<TurnError> turn = device.takeTurnError();
           turn && options.reportError) {

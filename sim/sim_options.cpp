@@ -29,7 +29,7 @@ bool isSupportedBaud(int baud) {
 
 std::string simUsage() {
   return "usage: uhmsim --device uhm|urt|umk|ubx [--ubx-mode 0-6] [--ubx-board 1|2]\n"
-         "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]]\n"
+         "              [--rate 20|10|5|4|2|1] [--port PATH [--baud N]] [--baud N --only-at-baud]\n"
          "              [--reference PATH | --reference-pty]\n"
          "              [--drop-after SECONDS [--drop-for SECONDS [--drop-every SECONDS]]]\n"
          "              [--corrupt-every N] [--noise] [--seed N] [--turn-seconds N]\n"
@@ -40,6 +40,8 @@ std::string simUsage() {
          "              [--port PATH [--baud N]] [--watch-stdin]\n"
          "Without --port a pseudo-terminal is made and its path printed on the first line;\n"
          "--reference-pty makes one for the reference sentences, printed on the second.\n"
+         "--only-at-baud: on the pseudo-terminal, frames go out only while its line is set to\n"
+         "--baud (19200 unless given), as a real sensor's are readable only at its rate.\n"
          "--report-error prints, after every turn, how far the uHM heading sent was from the\n"
          "true heading.\n";
 }
@@ -66,6 +68,8 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       o.noise = true;
     } else if (a == "--watch-stdin") {
       o.watchStdin = true;
+    } else if (a == "--only-at-baud") {
+      o.onlyAtBaud = true;
     } else if (a == "--reference-pty") {
       o.referencePty = true;
     } else if (a == "--report-error") {

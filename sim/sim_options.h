@@ -12,8 +12,11 @@ namespace uhm::sim {
 
 struct SimOptions {
   DeviceOptions device;
-  std::string port;           // serial device to talk on; empty: make a pseudo-terminal
-  int baud = 19200;           // line rate when --port names a real serial device
+  std::string port;  // serial device to talk on; empty: make a pseudo-terminal
+  int baud = 19200;  // line rate when --port names a real serial device
+  // On a pseudo-terminal, send only while the line is set to `baud`: at another rate a
+  // sensor's bytes would be nothing a receiver could read.
+  bool onlyAtBaud = false;
   std::string reference;      // where to write "$HEHDT" reference sentences, empty: nowhere
   bool referencePty = false;  // ... or a pseudo-terminal of its own, named on the second line
   double dropAfter = -1;      // go silent after this many seconds (negative: never)

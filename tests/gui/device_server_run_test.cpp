@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -64,7 +65,8 @@ TEST(DeviceServerRunTest, FramesComeInTelegramsGoOutAndTheRateReachesTheLine) {
     GTEST_SKIP() << "ser2net is not installed (scripts/install-deps.sh installs it)";
   }
   const fs::path home = scratchHome("uhmnav-device-server");
-  const test::SimulatorProcess simulator({"--device", "uhm", "--rate", "20"});
+  const test::SimulatorProcess simulator(
+      {"--device", "uhm", "--rate", "20", "--baud", "38400", "--only-at-baud"});
   const std::string& sensorDevice = simulator.device();
   ASSERT_FALSE(sensorDevice.empty());
   test::PseudoTerminal output;
@@ -107,12 +109,18 @@ TEST(DeviceServerRunTest, FramesComeInTelegramsGoOutAndTheRateReachesTheLine) {
   bool detected = false;
   bool rateAsked = false;
   speed_t lineSpeed = 0;
+  // The simulator sends only at 38400, and the server's line starts at 19200: nothing is
+  // readable until the rate chosen on System Setup has gone through the server.
+  QElapsedTimer running;
+  running.start();
+  bool detectedAt19200 = false;
   QTimer script;
   QObject::connect(&script, &QTimer::timeout, [&] {
     const auto bytes = output.readSome(0);
     telegrams.append(bytes.begin(), bytes.end());
     detected = detected || statusSays(*app, "uHM detected as datasource");
-    if (detected && !rateAsked && telegrams.find("$HEHDT") != std::string::npos) {
+    if (!rateAsked && running.elapsed() > 2500) {
+      detectedAt19200 = detected;
       rateAsked = true;
       setSensorBaud(*app, sensorRateIndex(38400));
     }
@@ -123,7 +131,7 @@ TEST(DeviceServerRunTest, FramesComeInTelegramsGoOutAndTheRateReachesTheLine) {
       if (line >= 0 && ::tcgetattr(line, &settings) == 0) lineSpeed = ::cfgetospeed(&settings);
       if (line >= 0) ::close(line);
     }
-    if (rateAsked && lineSpeed == B38400) script.stop();
+    if (detected && rateAsked && telegrams.find("$HEHDT") != std::string::npos) script.stop();
   });
   script.start(50);
   QTimer::singleShot(20000, [&] { script.stop(); });
@@ -140,6 +148,7 @@ TEST(DeviceServerRunTest, FramesComeInTelegramsGoOutAndTheRateReachesTheLine) {
   server.terminate();
   server.waitForFinished(5000);
 
+  EXPECT_FALSE(detectedAt19200) << "frames were readable before the rate was changed";
   EXPECT_TRUE(detected) << server.readAll().toStdString();
   EXPECT_TRUE(
       statusSays(*app, "COM1 rfc2217://127.0.0.1:" + std::to_string(sensorPort) + ": connected"));

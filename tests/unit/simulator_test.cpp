@@ -513,6 +513,7 @@ TEST(SimulatorOptionsTest, CommandLine) {
   EXPECT_EQ(parse({"--device", "uhm", "--reference-delay", "-3"}).error,
             "--reference-delay needs milliseconds, 0 to 5000");
   EXPECT_TRUE(parse({"--device", "uhm", "--reference-pty"}).referencePty);
+  EXPECT_TRUE(parse({"--device", "uhm", "--baud", "38400", "--only-at-baud"}).onlyAtBaud);
   EXPECT_EQ(parse({"--device", "uhm", "--reference-pty", "--reference", "/dev/ttyS1"}).error,
             "--reference and --reference-pty each give the reference line: choose one");
   EXPECT_EQ(parse({"--device", "uhm", "--baud", "38400"}).baud, 38400);
