@@ -1,0 +1,95 @@
+#include "core/trend_history.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace uhm {
+
+TrendRing::TrendRing(std::size_t capacity)
+    : times_(std::max<std::size_t>(1, capacity)), values_(std::max<std::size_t>(1, capacity)) {}
+
+void TrendRing::add(std::int64_t ms, float value) {
+  if (size_ == 0) {
+    epochMs_ = ms;
+    start_ = 0;
+  } else if (ms < at(size_ - 1).ms) {
+    return;
+  }
+  const std::int64_t offset = ms - epochMs_;
+  // Past the 49 days four bytes hold: nothing is plotted that far back, so start again.
+  if (offset > std::numeric_limits<std::uint32_t>::max()) {
+    clear();
+    add(ms, value);
+    return;
+  }
+  const std::size_t target = size_ < times_.size() ? slot(size_) : start_;
+  times_[target] = static_cast<std::uint32_t>(offset);
+  values_[target] = value;
+  if (size_ < times_.size()) {
+    ++size_;
+  } else {
+    start_ = (start_ + 1) % times_.size();
+  }
+}
+
+void TrendRing::clear() {
+  start_ = 0;
+  size_ = 0;
+}
+
+TrendPoint TrendRing::at(std::size_t i) const {
+  const std::size_t s = slot(i);
+  return {epochMs_ + times_[s], values_[s]};
+}
+
+std::size_t TrendRing::firstAtOrAfter(std::int64_t ms) const {
+  std::size_t low = 0;
+  std::size_t high = size_;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (at(middle).ms < ms) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+std::vector<TrendColumn> decimate(const TrendRing& ring, std::int64_t fromMs, std::int64_t toMs,
+                                  int columns) {
+  std::vector<TrendColumn> out(static_cast<std::size_t>(std::max(0, columns)));
+  if (out.empty() || toMs <= fromMs) return out;
+  const double span = static_cast<double>(toMs - fromMs);
+  for (std::size_t i = ring.firstAtOrAfter(fromMs); i < ring.size(); ++i) {
+    const TrendPoint point = ring.at(i);
+    if (point.ms >= toMs) break;
+    const auto column =
+        std::min(out.size() - 1, static_cast<std::size_t>(static_cast<double>(point.ms - fromMs) /
+                                                          span * static_cast<double>(out.size())));
+    TrendColumn& c = out[column];
+    if (c.empty) {
+      c = {point.value, point.value, false};
+    } else {
+      c.least = std::min(c.least, point.value);
+      c.greatest = std::max(c.greatest, point.value);
+    }
+  }
+  return out;
+}
+
+double HeadingUnwrapper::unwrap(double heading) {
+  if (!last_) {
+    last_ = heading;
+    return heading;
+  }
+  // The turn since the last heading, the shorter way round: -180 up to 180.
+  double turn = std::fmod(heading - *last_, 360.0);
+  if (turn > 180.0) turn -= 360.0;
+  if (turn <= -180.0) turn += 360.0;
+  last_ = *last_ + turn;
+  return *last_;
+}
+
+}  // namespace uhm

@@ -1,0 +1,69 @@
+// The last hour of each value, for plots: a ring per series, its memory taken once, and the
+// reduction of any span to a few points per pixel column that keeps every spike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace uhm {
+
+// An hour of a value sent 20 times a second.
+inline constexpr std::size_t kTrendCapacity = 72000;
+
+struct TrendPoint {
+  std::int64_t ms = 0;  // on the program's monotonic clock
+  float value = 0;
+};
+
+// Points in time order; the oldest goes when a new one would not fit. Times are kept as
+// milliseconds after the first point's, four bytes each: a ring of an hour holds 72,000 points
+// in 576 kB.
+class TrendRing {
+ public:
+  explicit TrendRing(std::size_t capacity = kTrendCapacity);
+
+  // A point no older than the newest; an older one (a clock that stepped back) is dropped.
+  void add(std::int64_t ms, float value);
+  void clear();
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return times_.size(); }
+  // The i-th point kept, 0 the oldest.
+  TrendPoint at(std::size_t i) const;
+  // The index of the first point at or after `ms`; size() when there is none.
+  std::size_t firstAtOrAfter(std::int64_t ms) const;
+
+ private:
+  std::size_t slot(std::size_t i) const { return (start_ + i) % times_.size(); }
+  std::vector<std::uint32_t> times_;
+  std::vector<float> values_;
+  std::int64_t epochMs_ = 0;
+  std::size_t start_ = 0;
+  std::size_t size_ = 0;
+};
+
+// One pixel column of a plot: the least and the greatest value of the points in it, or none.
+struct TrendColumn {
+  float least = 0;
+  float greatest = 0;
+  bool empty = true;
+};
+
+// The points of [fromMs, toMs) in `columns` equal columns of time. A chart given these draws
+// every spike a full series would show, at a few thousand points however long the span.
+std::vector<TrendColumn> decimate(const TrendRing& ring, std::int64_t fromMs, std::int64_t toMs,
+                                  int columns);
+
+// A heading carried on across north: each one continues from the last by the shorter way round,
+// so a vessel turning through north draws a line, not a jump of 360 degrees.
+class HeadingUnwrapper {
+ public:
+  double unwrap(double heading);
+  void reset() { last_.reset(); }
+
+ private:
+  std::optional<double> last_;
+};
+
+}  // namespace uhm

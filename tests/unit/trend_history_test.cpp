@@ -1,0 +1,86 @@
+#include "core/trend_history.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace uhm {
+namespace {
+
+TEST(TrendRingTest, KeepsTheNewestInOrderAcrossItsWrapInTheMemoryTakenAtTheStart) {
+  TrendRing ring(5);
+  for (int i = 0; i < 8; ++i)
+    ring.add(1000 + 50 * i, static_cast<float>(i));
+  ring.add(1100, 99.0f);  // older than the newest: a clock that stepped back, dropped
+  ASSERT_EQ(ring.size(), 5u);
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    EXPECT_EQ(ring.at(i).ms, 1000 + 50 * static_cast<int>(i + 3));
+    EXPECT_EQ(ring.at(i).value, static_cast<float>(i + 3));
+  }
+  EXPECT_EQ(ring.firstAtOrAfter(0), 0u);
+  EXPECT_EQ(ring.firstAtOrAfter(1200), 1u);  // the point at 1200 is the second kept
+  EXPECT_EQ(ring.firstAtOrAfter(1201), 2u);
+  EXPECT_EQ(ring.firstAtOrAfter(5000), 5u);
+
+  // An hour's ring takes its memory once, however long it is fed.
+  TrendRing hour;
+  for (int i = 0; i < 200000; ++i)
+    hour.add(50LL * i, 1.0f);
+  EXPECT_EQ(hour.size(), kTrendCapacity);
+  EXPECT_EQ(hour.capacity(), kTrendCapacity);
+  EXPECT_EQ(hour.at(0).ms, 50LL * (200000 - static_cast<long long>(kTrendCapacity)));
+}
+
+// An hour at 20 Hz in 800 columns: a single frame's spike and dip still show, in their column.
+TEST(TrendRingTest, DecimationKeepsEverySpike) {
+  TrendRing ring;
+  for (int i = 0; i < 72000; ++i) {
+    const float value = i == 41234 ? 50.0f : i == 7 ? -30.0f : 0.5f * static_cast<float>(i % 3);
+    ring.add(50LL * i, value);
+  }
+  const std::int64_t hourMs = 72000LL * 50;
+  const std::vector<TrendColumn> columns = decimate(ring, 0, hourMs, 800);
+  ASSERT_EQ(columns.size(), 800u);
+  EXPECT_TRUE(
+      std::none_of(columns.begin(), columns.end(), [](const TrendColumn& c) { return c.empty; }));
+  const auto spike = static_cast<std::size_t>(41234LL * 50 * 800 / hourMs);
+  EXPECT_EQ(columns[spike].greatest, 50.0f);
+  EXPECT_EQ(columns[0].least, -30.0f);
+  EXPECT_EQ(columns[1].greatest, 1.0f);
+  // A span in the middle: only its own points, and columns before the first point left empty.
+  const std::vector<TrendColumn> window = decimate(ring, 41234LL * 50, 41234LL * 50 + 100, 4);
+  EXPECT_EQ(window[0].greatest, 50.0f);
+  EXPECT_TRUE(window[1].empty);
+  EXPECT_FALSE(window[2].empty);
+  EXPECT_TRUE(decimate(ring, 100, 100, 10)[0].empty);
+}
+
+TEST(HeadingUnwrapperTest, ATurnThroughNorthIsOneLineEitherWay) {
+  struct Case {
+    std::vector<double> headings;
+    std::vector<double> unwrapped;
+  };
+  const Case cases[] = {
+      {{350, 355, 2, 10, 359.5}, {350, 355, 362, 370, 359.5}},  // clockwise through north, back
+      {{10, 3, 355, 340, 20}, {10, 3, -5, -20, 20}},            // anticlockwise, then a jump
+      {{0, 170, 0}, {0, 170, 0}},  // under half a turn, and back the same way
+      {{90, 90, 90}, {90, 90, 90}},
+  };
+  for (const Case& c : cases) {
+    HeadingUnwrapper unwrapper;
+    std::vector<double> got;
+    for (const double heading : c.headings)
+      got.push_back(unwrapper.unwrap(heading));
+    EXPECT_EQ(got, c.unwrapped);
+  }
+  // Two full circles clockwise in one-degree steps end two turns on.
+  HeadingUnwrapper unwrapper;
+  double last = 0;
+  for (int step = 0; step <= 720; ++step)
+    last = unwrapper.unwrap(step % 360);
+  EXPECT_EQ(last, 720.0);
+}
+
+}  // namespace
+}  // namespace uhm
