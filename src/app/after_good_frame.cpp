@@ -35,7 +35,10 @@ void afterGoodFrame(App& app, std::uint8_t type, const FrameEffects& effects) {
   if (s.openDataForm != DataForm::None || app.kit.formExists(kUbxDataForm)) updateDataForms(app);
   // Only a frame with a heading is a sample: a page or a table record read during a swing
   // would file the last heading at its own, later arrival.
-  if (effects.newHeading) takeCalibrationSample(app);  // only while acquiring or verifying
+  if (effects.newHeading) {
+    takeCalibrationSample(app);  // only while acquiring or verifying
+    app.trends.record(app.clock.monotonicMilliseconds(), s);
+  }
 }
 
 ReceiveResult receiveAndDispatch(App& app) {

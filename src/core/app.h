@@ -11,6 +11,7 @@
 #include "core/nav_state.h"
 #include "core/picture_set.h"
 #include "core/status_log.h"
+#include "core/trend_history.h"
 #include "core/view_memory.h"
 #include "deviation/deviation_card.h"
 #include "formats/calibration_preferences.h"
@@ -39,6 +40,8 @@ struct App {
   NavSettings settings;
   ViewMemory views;  // what the views last drew; only they touch it
   StatusLog statusLog;
+  // The last hour of the sensor's values, for the plots.
+  TrendHistory trends;
   // A headless run's standard output, where the status log's lines go (none with a window).
   std::FILE* statusEcho = nullptr;
   std::uint64_t statusLinesEchoed = 0;

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include "core/nav_state.h"
+
 namespace uhm {
 
-TrendRing::TrendRing(std::size_t capacity)
-    : times_(std::max<std::size_t>(1, capacity)), values_(std::max<std::size_t>(1, capacity)) {}
+TrendRing::TrendRing(std::size_t capacity) : capacity_(std::max<std::size_t>(1, capacity)) {}
 
 void TrendRing::add(std::int64_t ms, float value) {
+  if (times_.empty()) {
+    times_.resize(capacity_);
+    values_.resize(capacity_);
+  }
   if (size_ == 0) {
     epochMs_ = ms;
     start_ = 0;
@@ -23,13 +28,13 @@ void TrendRing::add(std::int64_t ms, float value) {
     add(ms, value);
     return;
   }
-  const std::size_t target = size_ < times_.size() ? slot(size_) : start_;
+  const std::size_t target = size_ < capacity_ ? slot(size_) : start_;
   times_[target] = static_cast<std::uint32_t>(offset);
   values_[target] = value;
-  if (size_ < times_.size()) {
+  if (size_ < capacity_) {
     ++size_;
   } else {
-    start_ = (start_ + 1) % times_.size();
+    start_ = (start_ + 1) % capacity_;
   }
 }
 
@@ -90,6 +95,15 @@ double HeadingUnwrapper::unwrap(double heading) {
   if (turn <= -180.0) turn += 360.0;
   last_ = *last_ + turn;
   return *last_;
+}
+
+void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {
+  (*this)[TrendSeries::Heading].add(ms, static_cast<float>(heading.unwrap(values.heading)));
+  (*this)[TrendSeries::RateOfTurn].add(ms, static_cast<float>(values.turnRate.degreesPerSecond));
+  (*this)[TrendSeries::Pitch].add(ms, values.pitch);
+  (*this)[TrendSeries::Roll].add(ms, values.roll);
+  (*this)[TrendSeries::Heave].add(ms, values.heave);
+  (*this)[TrendSeries::Temperature].add(ms, values.temperature);
 }
 
 }  // namespace uhm

@@ -2,6 +2,7 @@
 // reduction of any span to a few points per pixel column that keeps every spike.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,8 @@ struct TrendPoint {
 
 // Points in time order; the oldest goes when a new one would not fit. Times are kept as
 // milliseconds after the first point's, four bytes each: a ring of an hour holds 72,000 points
-// in 576 kB.
+// in 576 kB, taken at its first point (a program state made and dropped costs nothing) and
+// never again.
 class TrendRing {
  public:
   explicit TrendRing(std::size_t capacity = kTrendCapacity);
@@ -28,14 +30,15 @@ class TrendRing {
   void add(std::int64_t ms, float value);
   void clear();
   std::size_t size() const { return size_; }
-  std::size_t capacity() const { return times_.size(); }
+  std::size_t capacity() const { return capacity_; }
   // The i-th point kept, 0 the oldest.
   TrendPoint at(std::size_t i) const;
   // The index of the first point at or after `ms`; size() when there is none.
   std::size_t firstAtOrAfter(std::int64_t ms) const;
 
  private:
-  std::size_t slot(std::size_t i) const { return (start_ + i) % times_.size(); }
+  std::size_t slot(std::size_t i) const { return (start_ + i) % capacity_; }
+  std::size_t capacity_;
   std::vector<std::uint32_t> times_;
   std::vector<float> values_;
   std::int64_t epochMs_ = 0;
@@ -64,6 +67,25 @@ class HeadingUnwrapper {
 
  private:
   std::optional<double> last_;
+};
+
+// What the plots draw, each a ring: the heading carried on across north, and the values of
+// every frame that carries one.
+enum class TrendSeries : std::size_t { Heading, RateOfTurn, Pitch, Roll, Heave, Temperature };
+inline constexpr std::size_t kTrendSeriesCount = 6;
+
+struct DecodedValues;
+
+struct TrendHistory {
+  std::array<TrendRing, kTrendSeriesCount> rings;
+  HeadingUnwrapper heading;
+
+  TrendRing& operator[](TrendSeries series) { return rings[static_cast<std::size_t>(series)]; }
+  const TrendRing& operator[](TrendSeries series) const {
+    return rings[static_cast<std::size_t>(series)];
+  }
+  // The values of a frame with the heading, at its arrival.
+  void record(std::int64_t ms, const DecodedValues& values);
 };
 
 }  // namespace uhm

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/after_good_frame.h"
+#include "core/nav_state.h"
+#include "frames.h"
+#include "protocol/frame_types.h"
+#include "test_app.h"
+
 namespace uhm {
 namespace {
 
@@ -80,6 +86,35 @@ TEST(HeadingUnwrapperTest, ATurnThroughNorthIsOneLineEitherWay) {
   for (int step = 0; step <= 720; ++step)
     last = unwrapper.unwrap(step % 360);
   EXPECT_EQ(last, 720.0);
+}
+
+// Each frame that carries the heading adds a point to every series, at its arrival; a page or
+// an answer adds none.
+TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
+  test::TestApp t;
+  t.start();
+  t.openSensorLink();
+  test::SensorPacket packet;
+  t.clock.monotonicMs = 5000;
+  t.ports.feedSensor(packet.frame());
+  ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
+  t.clock.monotonicMs = 5050;
+  t.ports.feedSensor(test::makeFrame(kUmkCalStatus));
+  ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
+  for (const TrendRing& ring : t.app->trends.rings)
+    EXPECT_EQ(ring.size(), 1u);
+  const TrendPoint pitch = t.app->trends[TrendSeries::Pitch].at(0);
+  EXPECT_EQ(pitch.ms, 5000);
+  EXPECT_EQ(pitch.value, t.state().pitch);
+
+  // The heading goes on across north.
+  DecodedValues values;
+  TrendHistory history;
+  for (const float heading : {358.0f, 1.0f, 4.0f}) {
+    values.heading = heading;
+    history.record(0, values);
+  }
+  EXPECT_EQ(history[TrendSeries::Heading].at(2).value, 364.0f);
 }
 
 }  // namespace
