@@ -34,6 +34,8 @@ void slowPhaseA(App& app) {
   ageReferenceHeading(app);
   updateUhmGood(app);
   s.blinkPhase = true;
+  app.trends.recordLinkHealth(app.clock.monotonicMilliseconds(), s.goodPacketCount,
+                              s.badPacketCount);
   drawPanelClock(app);
   if (announceDataSource(app)) {
     updateMainDisplay(app);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/nav_state.h"
 
@@ -104,6 +105,20 @@ void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {
   (*this)[TrendSeries::Roll].add(ms, values.roll);
   (*this)[TrendSeries::Heave].add(ms, values.heave);
   (*this)[TrendSeries::Temperature].add(ms, values.temperature);
+}
+
+void TrendHistory::recordLinkHealth(std::int64_t ms, std::int64_t goodFrames,
+                                    std::int64_t failedFrames) {
+  const Counts now{ms, goodFrames, failedFrames};
+  const std::optional<Counts> last = std::exchange(lastCounts_, now);
+  if (!last || ms <= last->ms) return;
+  const double seconds = static_cast<double>(ms - last->ms) / 1000.0;
+  const auto rate = [&](std::int64_t count, std::int64_t before) {
+    return static_cast<float>(static_cast<double>(count >= before ? count - before : count) /
+                              seconds);
+  };
+  (*this)[TrendSeries::GoodFramesPerSecond].add(ms, rate(goodFrames, last->good));
+  (*this)[TrendSeries::FailedFramesPerSecond].add(ms, rate(failedFrames, last->failed));
 }
 
 }  // namespace uhm

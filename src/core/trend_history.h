@@ -69,10 +69,20 @@ class HeadingUnwrapper {
   std::optional<double> last_;
 };
 
-// What the plots draw, each a ring: the heading carried on across north, and the values of
-// every frame that carries one.
-enum class TrendSeries : std::size_t { Heading, RateOfTurn, Pitch, Roll, Heave, Temperature };
-inline constexpr std::size_t kTrendSeriesCount = 6;
+// What the plots draw, each a ring: the heading carried on across north and the values of
+// every frame that carries one; and, once a second, the link's health: the frames a second
+// that passed their CRC and that failed it.
+enum class TrendSeries : std::size_t {
+  Heading,
+  RateOfTurn,
+  Pitch,
+  Roll,
+  Heave,
+  Temperature,
+  GoodFramesPerSecond,
+  FailedFramesPerSecond,
+};
+inline constexpr std::size_t kTrendSeriesCount = 8;
 
 struct DecodedValues;
 
@@ -86,6 +96,17 @@ struct TrendHistory {
   }
   // The values of a frame with the heading, at its arrival.
   void record(std::int64_t ms, const DecodedValues& values);
+  // The receiver's counts of frames that passed and failed their CRC, read once a second: the
+  // rates since the last reading are recorded (counts that went back started again from 0).
+  void recordLinkHealth(std::int64_t ms, std::int64_t goodFrames, std::int64_t failedFrames);
+
+ private:
+  struct Counts {
+    std::int64_t ms = 0;
+    std::int64_t good = 0;
+    std::int64_t failed = 0;
+  };
+  std::optional<Counts> lastCounts_;
 };
 
 }  // namespace uhm

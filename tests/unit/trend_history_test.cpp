@@ -101,8 +101,11 @@ TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
   t.clock.monotonicMs = 5050;
   t.ports.feedSensor(test::makeFrame(kUmkCalStatus));
   ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
-  for (const TrendRing& ring : t.app->trends.rings)
-    EXPECT_EQ(ring.size(), 1u);
+  for (const TrendSeries series :
+       {TrendSeries::Heading, TrendSeries::RateOfTurn, TrendSeries::Pitch, TrendSeries::Roll,
+        TrendSeries::Heave, TrendSeries::Temperature}) {
+    EXPECT_EQ(t.app->trends[series].size(), 1u);
+  }
   const TrendPoint pitch = t.app->trends[TrendSeries::Pitch].at(0);
   EXPECT_EQ(pitch.ms, 5000);
   EXPECT_EQ(pitch.value, t.state().pitch);
@@ -115,6 +118,26 @@ TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
     history.record(0, values);
   }
   EXPECT_EQ(history[TrendSeries::Heading].at(2).value, 364.0f);
+}
+
+// Once a second, the frames a second since the last reading; counts that went back (a
+// receiver started again) count from zero.
+TEST(TrendHistoryTest, TheLinksHealthIsFramesASecond) {
+  TrendHistory history;
+  history.recordLinkHealth(1000, 100, 3);  // the first reading only starts the count
+  history.recordLinkHealth(2000, 120, 4);
+  history.recordLinkHealth(4000, 160, 4);
+  history.recordLinkHealth(4000, 170, 4);  // no time passed: nothing to divide by
+  history.recordLinkHealth(5000, 15, 0);
+  const TrendRing& good = history[TrendSeries::GoodFramesPerSecond];
+  const TrendRing& failed = history[TrendSeries::FailedFramesPerSecond];
+  ASSERT_EQ(good.size(), 3u);
+  EXPECT_EQ(good.at(0).value, 20.0f);
+  EXPECT_EQ(good.at(1).value, 20.0f);
+  EXPECT_EQ(good.at(2).value, 15.0f);
+  EXPECT_EQ(failed.at(0).value, 1.0f);
+  EXPECT_EQ(failed.at(1).value, 0.0f);
+  EXPECT_EQ(good.at(2).ms, 5000);
 }
 
 }  // namespace
