@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "core/nav_state.h"
@@ -12,9 +13,9 @@ namespace uhm {
 TrendRing::TrendRing(std::size_t capacity) : capacity_(std::max<std::size_t>(1, capacity)) {}
 
 void TrendRing::add(std::int64_t ms, float value) {
-  if (times_.empty()) {
-    times_.resize(capacity_);
-    values_.resize(capacity_);
+  if (times_ == nullptr) {
+    times_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
+    values_ = std::make_unique_for_overwrite<float[]>(capacity_);
   }
   if (size_ == 0) {
     epochMs_ = ms;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,8 +40,10 @@ class TrendRing {
  private:
   std::size_t slot(std::size_t i) const { return (start_ + i) % capacity_; }
   std::size_t capacity_;
-  std::vector<std::uint32_t> times_;
-  std::vector<float> values_;
+  // Taken at the first point and not cleared: memory the ring has not written yet is never
+  // touched (a short-lived program state pays for the pages it uses, not for an hour).
+  std::unique_ptr<std::uint32_t[]> times_;
+  std::unique_ptr<float[]> values_;
   std::int64_t epochMs_ = 0;
   std::size_t start_ = 0;
   std::size_t size_ = 0;
