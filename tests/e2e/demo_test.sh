@@ -54,7 +54,8 @@ sim-reference)
   "$bin/uhmsim" --device uhm --reference-pty >"$work/sim" 2>"$work/err" &
   pids="$!"
   tries=50
-  while [ "$(wc -l <"$work/sim")" -lt 2 ] && [ "$tries" -gt 0 ]; do
+  # The file may not be there yet when the first look comes: it counts as no lines.
+  while [ "$(cat "$work/sim" 2>/dev/null | wc -l)" -lt 2 ] && [ "$tries" -gt 0 ]; do
     sleep 0.1
     tries=$((tries - 1))
   done
