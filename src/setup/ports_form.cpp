@@ -107,15 +107,10 @@ void showPortMap(App& app) {
   }
 }
 
-void assignSelectedDevice(App& app) {
-  const std::vector<SerialDeviceInfo>& devices = app.views.portsFormDevices;
-  const int chosen = app.kit.selection(kForm, PortsDeviceList);
-  if (chosen < 0 || chosen >= static_cast<int>(devices.size())) {
-    app.kit.setText(kForm, PortsSearchLabel, "Select a device in the list first");
-    return;
-  }
+// The COM number chosen for "Open the device as" opens the device from now on: the port map
+// is rewritten, said, and shown again.
+void openAsChosenPort(App& app, const std::string& device) {
   const int port = app.kit.selection(kForm, PortsAssignChoice) + 1;
-  const std::string& device = devices[static_cast<std::size_t>(chosen)].mappedPath();
   const std::string com = " COM" + std::to_string(port);
   if (!mapPortToDevice(app.paths.settingsFolder, port, device)) {
     addTimedStatusLine(app, com + " could not be assigned: the port map could not be written");
@@ -124,6 +119,16 @@ void assignSelectedDevice(App& app) {
   addTimedStatusLine(app, com + " now opens " + device);
   showPortMap(app);
   showPortChoices(app);
+}
+
+void assignSelectedDevice(App& app) {
+  const std::vector<SerialDeviceInfo>& devices = app.views.portsFormDevices;
+  const int chosen = app.kit.selection(kForm, PortsDeviceList);
+  if (chosen < 0 || chosen >= static_cast<int>(devices.size())) {
+    app.kit.setText(kForm, PortsSearchLabel, "Select a device in the list first");
+    return;
+  }
+  openAsChosenPort(app, devices[static_cast<std::size_t>(chosen)].mappedPath());
 }
 
 // The COM number chosen opens a device server's port: the address typed, with the kind of
@@ -139,16 +144,7 @@ void addNetworkPort(App& app) {
     app.kit.setText(kForm, PortsSearchLabel, address + ": " + parse.problem);
     return;
   }
-  const int port = app.kit.selection(kForm, PortsAssignChoice) + 1;
-  const std::string com = " COM" + std::to_string(port);
-  const std::string device = portAddressText(*parse.address);
-  if (!mapPortToDevice(app.paths.settingsFolder, port, device)) {
-    addTimedStatusLine(app, com + " could not be assigned: the port map could not be written");
-    return;
-  }
-  addTimedStatusLine(app, com + " now opens " + device);
-  showPortMap(app);
-  showPortChoices(app);
+  openAsChosenPort(app, portAddressText(*parse.address));
 }
 
 const std::array kEvents = {
