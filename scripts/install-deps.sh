@@ -4,7 +4,7 @@
 set -eu
 
 packages="build-essential cmake ninja-build pkg-config libmosquitto-dev mosquitto openssl locales
-  qt6-base-dev qt6-serialport-dev libdeflate-dev
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils ser2net
   fontconfig fonts-liberation fonts-dejavu-core"
 

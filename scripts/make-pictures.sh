@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 # pages and buttons; the calibration forms' buttons.
 setup=148,562
 show_data=84,562
-serial_ports=696,505
+serial_ports=696,523
 urt_page=227,156
 calibrate_uhm=128,231
 bias_corrections=128,231
@@ -44,6 +44,7 @@ pc_to_ram=604,222
 read_tables=188,222
 management_close=604,334
 start_calibration=606,316
+trends=171,43
 start_umk_calibration=260,550
 request_umk_table=531,550
 
@@ -184,6 +185,13 @@ shot heading-calibration uHM Calibration
 click $start_calibration
 wait 30
 shot heading-calibration-acquiring uHM Calibration
+STEPS
+wait
+
+session trends urt day <<STEPS
+wait 45
+click $trends
+shot trends Trends
 STEPS
 session umk-calibration umk day <<STEPS
 click $setup

@@ -116,6 +116,7 @@ void displayTick(App& app) {
     showLinkOnDataForms(app, LinkShown::Lost);
   }
   reportPortNotices(app);
+  app.trends.markChanges(app.clock.monotonicMilliseconds(), s);
   // Last, so every line of this tick is shown, sent and said in it.
   drawNewStatusLines(app);
   telemetryTick(app);

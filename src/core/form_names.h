@@ -27,6 +27,7 @@ inline constexpr std::string_view kHeadingCalForm = "UHMCAL";
 inline constexpr std::string_view kLutManagementForm = "LUTMANAGEMENT";
 inline constexpr std::string_view kLutFileForm = "LUTFILEUTILS";
 inline constexpr std::string_view kPortsForm = "SERIALPORTS";
+inline constexpr std::string_view kTrendsForm = "TRENDS";
 
 // The registered name of a sensor data form; empty for none.
 constexpr std::string_view dataFormName(DataForm form) {

@@ -102,10 +102,16 @@ double HeadingUnwrapper::unwrap(double heading) {
 void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {
   (*this)[TrendSeries::Heading].add(ms, static_cast<float>(heading.unwrap(values.heading)));
   (*this)[TrendSeries::RateOfTurn].add(ms, static_cast<float>(values.turnRate.degreesPerSecond));
-  (*this)[TrendSeries::Pitch].add(ms, values.pitch);
-  (*this)[TrendSeries::Roll].add(ms, values.roll);
-  (*this)[TrendSeries::Heave].add(ms, values.heave);
-  (*this)[TrendSeries::Temperature].add(ms, values.temperature);
+  // Only what the sensor has given: before its first temperature page the field holds a start
+  // value, not a reading.
+  if ((values.givenValues & GivenAttitude) != 0) {
+    (*this)[TrendSeries::Pitch].add(ms, values.pitch);
+    (*this)[TrendSeries::Roll].add(ms, values.roll);
+  }
+  if ((values.givenValues & GivenHeave) != 0) (*this)[TrendSeries::Heave].add(ms, values.heave);
+  if ((values.givenValues & GivenTemperature) != 0) {
+    (*this)[TrendSeries::Temperature].add(ms, values.temperature);
+  }
 }
 
 void TrendHistory::recordLinkHealth(std::int64_t ms, std::int64_t goodFrames,

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/trend_marks.h"
+
 namespace uhm {
 
 // An hour of a value sent 20 times a second.
@@ -92,6 +94,8 @@ struct DecodedValues;
 struct TrendHistory {
   std::array<TrendRing, kTrendSeriesCount> rings;
   HeadingUnwrapper heading;
+  TrendMarkRing marks;
+  TrendMarkWatch markWatch;
 
   TrendRing& operator[](TrendSeries series) { return rings[static_cast<std::size_t>(series)]; }
   const TrendRing& operator[](TrendSeries series) const {
@@ -102,6 +106,8 @@ struct TrendHistory {
   // The receiver's counts of frames that passed and failed their CRC, read once a second: the
   // rates since the last reading are recorded (counts that went back started again from 0).
   void recordLinkHealth(std::int64_t ms, std::int64_t goodFrames, std::int64_t failedFrames);
+  // On every display tick: what changed since the last is marked.
+  void markChanges(std::int64_t ms, const NavState& state) { markWatch.look(ms, state, marks); }
 
  private:
   struct Counts {

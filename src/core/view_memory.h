@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/nav_records.h"
+#include "core/trend_history.h"
 #include "formats/display_preferences.h"
 #include "formats/nav_settings.h"
 #include "platform/serial_devices.h"
@@ -72,6 +73,20 @@ struct PanelShown {
   std::uint64_t statusLines = 0;  // of the status log, in the window's list
 };
 
+// The Trends form: the span it shows, what it shows of it, and when it last drew.
+struct TrendsView {
+  int window = 1;  // the choice of span: 1 min, 10 min, 1 h
+  // Paused (by the user, or by zooming or panning): the span stays where it was, on the rings'
+  // clock; live it ends now.
+  bool paused = false;
+  std::int64_t pausedFromMs = 0;
+  std::int64_t pausedToMs = 0;
+  bool wrapHeading = false;
+  std::array<bool, kTrendSeriesCount> shown = {true, true, true, true, true, true, true, true};
+  std::optional<std::int64_t> cursorMs;  // on the rings' clock
+  std::int64_t drawnAtMs = 0;            // the monotonic clock's; 0 never
+};
+
 struct ViewMemory {
   PanelShown panel;
   InstrumentState instruments;
@@ -96,6 +111,8 @@ struct ViewMemory {
   // painted in.
   DisplayPalette calibrationProgressPalette = DisplayPalette::Day;
   DisplayPalette magCalCanvasPalette = DisplayPalette::Day;
+
+  TrendsView trends;
 };
 
 }  // namespace uhm

@@ -19,6 +19,7 @@ void createMainWindowControls(App& app) {
     kit.addControl(kMainForm, control);
   kit.setText(kMainForm, VersionLabel, app.state.versionText);
   kit.addProgramFunctionKey(kMainForm, kPaletteFunctionKey, PaletteButton);
+  kit.addFunctionKey(kMainForm, kTrendsFunctionKey, TrendsButton);
 
   const std::filesystem::path logo = app.paths.programFolder / "clientlogo.bmp";
   std::error_code error;
@@ -176,6 +177,9 @@ void mainWindowEvent(App& app, int controlId, EventKind event, int /*value*/) {
         return;
       case PaletteButton:
         stepDisplayPalette(app);
+        return;
+      case TrendsButton:
+        showForm(app, kTrendsForm);
         return;
       default:
         break;

@@ -88,6 +88,7 @@ constexpr std::array kControls = {
     button(CcwButton,          228,  53,  32,  22, "CCW", true),
     button(CwButton,           261,  53,  32,  22, "CW", true),
     button(PaletteButton,      152,  13,  38,  18, "Day"),
+    button(TrendsButton,       152,  34,  38,  18, "Trends"),
 };
 // clang-format on
 

@@ -59,7 +59,11 @@ enum MainControl : int {
   HeaveScalePicture = 1370,
   TurnSlavingButton = 1375,
   PaletteButton = 1380,
+  TrendsButton = 1381,
 };
+
+// The panel's key for the Trends form.
+inline constexpr int kTrendsFunctionKey = 7;
 
 // The panel's lamps and device rows, in the order of PanelState's.
 inline constexpr std::array<MainControl, kPanelLamps> kLampControls = {

@@ -30,8 +30,9 @@ enum class ControlKind {
   Picture,
   Canvas,
   TextBox,
+  Chart,
 };
-inline constexpr int kControlKindCount = 14;
+inline constexpr int kControlKindCount = 15;
 
 enum class TextAlign { Left, Centre, Right };
 
@@ -167,6 +168,9 @@ constexpr ControlSpec picture(int id, Place at, std::string_view name = {}) {
 }
 constexpr ControlSpec canvas(int id, Place at) {
   return control(id, ControlKind::Canvas, at);
+}
+constexpr ControlSpec chart(int id, Place at) {
+  return control(id, ControlKind::Chart, at);
 }
 
 // --- modifiers ---

@@ -68,6 +68,13 @@ class HeadlessKit final : public Kit {
   void drawPolyline(std::string_view, int, std::span<const CanvasPoint>, int) override {}
   void clearCanvas(std::string_view, int, int) override {}
   void refreshCanvas(std::string_view, int) override {}
+  void setChart(std::string_view, int, const ChartContent&) override {}
+  ChartSpan chartSpan(std::string_view, int) const override { return {}; }
+  std::optional<double> chartCursor(std::string_view, int) const override { return std::nullopt; }
+  bool writeChartFile(const ChartReport&, const std::string&, std::string& error) override {
+    error = "no charts without a screen";
+    return false;
+  }
 
   BoxAnswer messageBox(std::string_view formName, std::string_view text, std::string_view title,
                        BoxButtons buttons) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/display_preferences.h"
+#include "forms/chart_content.h"
 #include "forms/control_table.h"
 
 namespace uhm {
@@ -70,6 +71,17 @@ enum class EventKind {
             // outside it, the mouse taken away by another window, or the button disabled
   Change,   // drop-down, up-down or tab strip; value = new index, position or page (from 0)
   Close,    // the window manager asks the form to close
+  // A chart: the user zoomed (the wheel) or panned (dragging), and chartSpan tells the span
+  // asked for; or clicked in it, and chartCursor tells the time clicked; or clicked a legend
+  // entry, value = the series (chartSeriesCount's order).
+  ChartSpan,
+  ChartCursor,
+  ChartLegend,
+};
+
+struct ChartSpan {
+  double fromMs = 0;
+  double toMs = 0;
 };
 
 // A file dialog: what it asks and where it starts.
@@ -202,6 +214,17 @@ class Kit {
   // Fills the whole canvas with a palette colour.
   virtual void clearCanvas(std::string_view formName, int canvasId, int colour) = 0;
   virtual void refreshCanvas(std::string_view formName, int canvasId) = 0;
+
+  // Chart: shows this content from now on, in the display palette's colours.
+  virtual void setChart(std::string_view formName, int chartId, const ChartContent& content) = 0;
+  // The span the user last zoomed or panned to, and the time last clicked; the content's own
+  // span and no time before any gesture.
+  virtual ChartSpan chartSpan(std::string_view formName, int chartId) const = 0;
+  virtual std::optional<double> chartCursor(std::string_view formName, int chartId) const = 0;
+  // Writes a chart with its lines of text to a PNG or PDF file (by the path's extension), in
+  // the day's colours whatever the palette; false with `error` set when it cannot.
+  [[nodiscard]] virtual bool writeChartFile(const ChartReport& report, const std::string& path,
+                                            std::string& error) = 0;
 
   // --- modal boxes and dialogs ---
   // The four timers keep running while any box or dialog is open, as on the original

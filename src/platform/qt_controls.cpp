@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "platform/qt_chart.h"
+
 namespace uhm {
 namespace {
 
@@ -263,6 +265,8 @@ QWidget* createControlWidget(QWidget* parent, const ControlSpec& c, const Report
     }
     case ControlKind::Canvas:
       return new CanvasWidget(parent, c.width, c.height);
+    case ControlKind::Chart:
+      return new ChartWidget(parent, c.width, c.height, report);
   }
   return nullptr;
 }

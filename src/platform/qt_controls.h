@@ -1,4 +1,4 @@
-// The widgets behind the kit's thirteen control kinds, and the events each reports.
+// The widgets behind the kit's control kinds, and the events each reports.
 #pragma once
 
 #include <QImage>

@@ -46,6 +46,8 @@
 #include "platform/display_palette.h"
 #include "platform/file_dialog_filters.h"
 #include "platform/palette.h"
+#include "platform/qt_chart.h"
+#include "platform/qt_colours.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_palette_dialogs.h"
 #include "platform/qt_picture_store.h"
@@ -53,25 +55,6 @@
 
 namespace uhm {
 namespace {
-
-// A colour drawn on a canvas, with and among the pictures.
-QColor paletteColour(DisplayPalette palette, int colour) {
-  return QColor::fromRgb(static_cast<QRgb>(mapColour(palette, paletteRgb(colour))));
-}
-
-// A mark drawn on a canvas: at night never fainter than the marks' floor.
-QColor markColour(DisplayPalette palette, int colour) {
-  return QColor::fromRgb(static_cast<QRgb>(mapMarkColour(palette, paletteRgb(colour))));
-}
-
-// At night every curve is a shade of red: the curves of a canvas are told apart by their
-// dashes, each colour number its own.
-Qt::PenStyle curveStyle(DisplayPalette palette, int colour) {
-  if (palette != DisplayPalette::Night) return Qt::SolidLine;
-  constexpr std::array<Qt::PenStyle, 5> kStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                                   Qt::DashDotLine, Qt::DashDotDotLine};
-  return kStyles[static_cast<std::size_t>(colour < 0 ? 0 : colour) % kStyles.size()];
-}
 
 // The classic style, which draws in the palette's colours alone, but for two things. Its focus
 // frame it dots in the opposite of the ground, white on a night form's black: here it is dotted
@@ -133,11 +116,6 @@ class ProgramKeys final : public QObject {
   Pressed pressed_;
   std::map<int, std::pair<std::string, int>> keys_;  // Qt key -> form, control
 };
-
-// A colour of a widget.
-QColor widgetColour(DisplayPalette palette, int colour) {
-  return QColor::fromRgb(static_cast<QRgb>(mapWidgetColour(palette, paletteRgb(colour))));
-}
 
 // The application's palette (message boxes, dialogs, the style's own parts) in a display
 // palette's colours, from the style's own day palette.
@@ -477,6 +455,8 @@ void QtKit::setDisplayPalette(DisplayPalette palette) {
     }
     for (auto& [id, control] : form->controls) {
       applyColours(control);
+      if (auto* chart = dynamic_cast<ChartWidget*>(control.widget))
+        chart->setDisplayPalette(palette);
       auto* label = qobject_cast<QLabel*>(control.widget);
       if (control.shownName.empty() || label == nullptr) continue;
       const PictureHandle again = loadPicture(control.shownName);
@@ -1005,6 +985,32 @@ void QtKit::clearCanvas(std::string_view formName, int canvasId, int colour) {
 
 void QtKit::refreshCanvas(std::string_view formName, int canvasId) {
   if (Control* control = findControl(formName, canvasId)) control->widget->update();
+}
+
+// ---------------------------------------------------------------- charts
+
+ChartWidget* QtKit::chartWidget(std::string_view formName, int chartId) const {
+  const Control* control = findControl(formName, chartId);
+  if (control == nullptr || control->row.kind != ControlKind::Chart) return nullptr;
+  return static_cast<ChartWidget*>(control->widget);
+}
+
+void QtKit::setChart(std::string_view formName, int chartId, const ChartContent& content) {
+  if (ChartWidget* chart = chartWidget(formName, chartId)) chart->show(content, d_->palette);
+}
+
+ChartSpan QtKit::chartSpan(std::string_view formName, int chartId) const {
+  const ChartWidget* chart = chartWidget(formName, chartId);
+  return chart == nullptr ? ChartSpan{} : chart->askedSpan();
+}
+
+std::optional<double> QtKit::chartCursor(std::string_view formName, int chartId) const {
+  const ChartWidget* chart = chartWidget(formName, chartId);
+  return chart == nullptr ? std::nullopt : chart->clickedTime();
+}
+
+bool QtKit::writeChartFile(const ChartReport& report, const std::string& path, std::string& error) {
+  return writeChartReport(report, path, error);
 }
 
 // ---------------------------------------------------------------- boxes, timers, trace

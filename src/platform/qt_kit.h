@@ -18,6 +18,8 @@ class QWidget;
 
 namespace uhm {
 
+class ChartWidget;
+
 class QtKit final : public Kit {
  public:
   // traceToStderr: the debug trace goes to standard error instead of nowhere.
@@ -81,6 +83,12 @@ class QtKit final : public Kit {
   void clearCanvas(std::string_view formName, int canvasId, int colour) override;
   void refreshCanvas(std::string_view formName, int canvasId) override;
 
+  void setChart(std::string_view formName, int chartId, const ChartContent& content) override;
+  ChartSpan chartSpan(std::string_view formName, int chartId) const override;
+  std::optional<double> chartCursor(std::string_view formName, int chartId) const override;
+  bool writeChartFile(const ChartReport& report, const std::string& path,
+                      std::string& error) override;
+
   BoxAnswer messageBox(std::string_view formName, std::string_view text, std::string_view title,
                        BoxButtons buttons) override;
   std::optional<std::string> openFileDialog(std::string_view formName,
@@ -103,6 +111,7 @@ class QtKit final : public Kit {
   struct Control;
 
   Form* findForm(std::string_view formName) const;
+  ChartWidget* chartWidget(std::string_view formName, int chartId) const;
   // Its background picture (shaping the window when asked) or its plain body colour, in the
   // display palette.
   void paintFormBody(Form& form, bool shape);

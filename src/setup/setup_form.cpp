@@ -390,6 +390,7 @@ const std::array kEvents = {
     // the form's own buttons
     EventEntry{SoftwareInfoButton, kClick, [](App& app, int) { softwareInfo(app); }},
     EventEntry{SerialPortsButton, kClick, [](App& app, int) { showForm(app, kPortsForm); }},
+    EventEntry{ShowTrendsButton, kClick, [](App& app, int) { showForm(app, kTrendsForm); }},
     EventEntry{SaveChangesButton, kClick,
                [](App& app, int) {
                  if (app.views.setupChangesPending) saveSettings(app);

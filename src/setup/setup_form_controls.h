@@ -144,6 +144,7 @@ enum SetupControl : int {
   // the form
   SoftwareInfoButton = 5124,
   SerialPortsButton = 5202,
+  ShowTrendsButton = 5203,
   SaveChangesButton = 5125,
   CloseWindowButton = 5126,
   DisplayFrame = 5127,

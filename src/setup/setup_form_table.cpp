@@ -194,10 +194,11 @@ constexpr std::array kControls = {
     button(DisableOutputButton, cells(46, 35, 9, 1.5), "Disable"),
 
     // the form's own buttons
-    button(SoftwareInfoButton, cells(76, 28.75, 10.5, 2), "Software Info."),
-    button(SerialPortsButton, cells(76, 30.875, 10.5, 1.5), "Serial Ports..."),
-    button(SaveChangesButton, cells(76, 32.5, 10.5, 2), "Save Changes"),
-    button(CloseWindowButton, cells(76, 35, 10.5, 2), "Close Window"),
+    button(SoftwareInfoButton, cells(76, 28.5, 10.5, 1.5), "Software Info."),
+    button(ShowTrendsButton, cells(76, 30.25, 10.5, 1.5), "Trends..."),
+    button(SerialPortsButton, cells(76, 32, 10.5, 1.5), "Serial Ports..."),
+    button(SaveChangesButton, cells(76, 33.75, 10.5, 1.5), "Save Changes"),
+    button(CloseWindowButton, cells(76, 35.5, 10.5, 1.5), "Close Window"),
 };
 // clang-format on
 

@@ -16,6 +16,7 @@
 
 #include "app/form_rows.h"
 #include "core/form_registry.h"
+#include "platform/qt_chart.h"
 #include "platform/qt_controls.h"
 #include "platform/qt_kit.h"
 
@@ -56,6 +57,8 @@ bool isWidgetOfKind(QWidget* widget, ControlKind kind) {
       return qobject_cast<QTreeWidget*>(widget) != nullptr;
     case ControlKind::Canvas:
       return dynamic_cast<CanvasWidget*>(widget) != nullptr;
+    case ControlKind::Chart:
+      return dynamic_cast<ChartWidget*>(widget) != nullptr;
     case ControlKind::TextBox:
       return qobject_cast<QLineEdit*>(widget) != nullptr;
   }

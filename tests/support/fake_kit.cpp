@@ -320,6 +320,53 @@ void FakeKit::refreshCanvas(std::string_view formName, int canvasId) {
   refreshes.emplace_back(upper(formName), canvasId);
 }
 
+void FakeKit::setChart(std::string_view formName, int chartId, const ChartContent& content) {
+  FakeControl* chart = named(formName, chartId, "setChart");
+  if (chart == nullptr) return;
+  chart->chart = content;
+  ++chart->chartsSet;
+  chart->chartSpan = {content.fromMs, content.toMs};
+}
+
+ChartSpan FakeKit::chartSpan(std::string_view formName, int chartId) const {
+  const FakeControl* chart = named(formName, chartId, "chartSpan");
+  return chart == nullptr ? ChartSpan{} : chart->chartSpan;
+}
+
+std::optional<double> FakeKit::chartCursor(std::string_view formName, int chartId) const {
+  const FakeControl* chart = named(formName, chartId, "chartCursor");
+  return chart == nullptr ? std::nullopt : chart->chartCursor;
+}
+
+bool FakeKit::writeChartFile(const ChartReport& report, const std::string& path,
+                             std::string& error) {
+  if (!chartFileError.empty()) {
+    error = chartFileError;
+    return false;
+  }
+  chartFiles.emplace_back(path, report);
+  return true;
+}
+
+void FakeKit::askChartSpan(std::string_view formName, int chartId, ChartSpan span) {
+  FakeControl* chart = named(formName, chartId, "askChartSpan");
+  if (chart == nullptr) return;
+  chart->chartSpan = span;
+  event(formName, chartId, EventKind::ChartSpan, 0);
+}
+
+void FakeKit::clickChart(std::string_view formName, int chartId, double ms) {
+  FakeControl* chart = named(formName, chartId, "clickChart");
+  if (chart == nullptr) return;
+  chart->chartCursor = ms;
+  event(formName, chartId, EventKind::ChartCursor, 0);
+}
+
+void FakeKit::clickChartLegend(std::string_view formName, int chartId, int series) {
+  if (named(formName, chartId, "clickChartLegend") == nullptr) return;
+  event(formName, chartId, EventKind::ChartLegend, series);
+}
+
 void FakeKit::runWhileModal() {
   if (!whileModal) return;
   // One run per box: a box opened by what runs here does not run it again.

@@ -23,12 +23,16 @@ struct FakeControl {
   int background = kDefaultColour;
   bool enabled = true;
   bool checked = false;
-  int position = 0;                // up-down
-  std::string pictureName;         // name of the picture last put in, empty for none
-  std::vector<std::string> lines;  // list box lines, report list rows in screen order
-  int scrolledToLine = -1;         // index of the last line scrolled to
-  int selection = -1;              // drop-down or list box; tab strip: the page shown
-  std::vector<std::string> items;  // drop-down
+  int position = 0;                   // up-down
+  std::string pictureName;            // name of the picture last put in, empty for none
+  std::vector<std::string> lines;     // list box lines, report list rows in screen order
+  int scrolledToLine = -1;            // index of the last line scrolled to
+  int selection = -1;                 // drop-down or list box; tab strip: the page shown
+  std::vector<std::string> items;     // drop-down
+  std::optional<ChartContent> chart;  // a chart's last content
+  int chartsSet = 0;                  // how many times it was given content
+  ChartSpan chartSpan;                // what the user last asked of a chart
+  std::optional<double> chartCursor;
 };
 
 struct FakeForm {
@@ -140,6 +144,13 @@ class FakeKit final : public Kit {
   void clearCanvas(std::string_view formName, int canvasId, int colour) override;
   void refreshCanvas(std::string_view formName, int canvasId) override;
 
+  void setChart(std::string_view formName, int chartId, const ChartContent& content) override;
+  ChartSpan chartSpan(std::string_view formName, int chartId) const override;
+  std::optional<double> chartCursor(std::string_view formName, int chartId) const override;
+  // Records the report; fails with `chartFileError` when it is set.
+  bool writeChartFile(const ChartReport& report, const std::string& path,
+                      std::string& error) override;
+
   BoxAnswer messageBox(std::string_view formName, std::string_view text, std::string_view title,
                        BoxButtons buttons) override;
   std::optional<std::string> openFileDialog(std::string_view formName,
@@ -159,6 +170,11 @@ class FakeKit final : public Kit {
   // The user picks an entry, moves an up-down or turns to a tab page: the control shows the
   // value and the form gets the Change event.
   void change(std::string_view formName, int controlId, int value);
+  // The user zooms or pans a chart to this span, clicks it at this time, or clicks a series'
+  // legend entry.
+  void askChartSpan(std::string_view formName, int chartId, ChartSpan span);
+  void clickChart(std::string_view formName, int chartId, double ms);
+  void clickChartLegend(std::string_view formName, int chartId, int series);
   // The user presses Ctrl + the function key on the form.
   void pressAccelerator(std::string_view formName, int functionKey);
   std::map<int, std::pair<std::string, int>> programFunctionKeys;  // key -> form, control id
@@ -192,6 +208,8 @@ class FakeKit final : public Kit {
   // Runs while a box or dialog is open, as the timers and the sensor do on the real platform:
   // a test feeds frames or runs ticks here to see that the program reads its state again.
   std::function<void()> whileModal;
+  std::vector<std::pair<std::string, ChartReport>> chartFiles;  // path, report
+  std::string chartFileError;  // non-empty: writing a chart file fails with it
   std::map<PictureHandle, std::string> loadedPictures;
   int picturesFreed = 0;
 

@@ -11,20 +11,21 @@
 namespace uhm {
 namespace {
 
-TEST(FormRegistryTest, HoldsTwentyFormsWithTheirCaptions) {
+TEST(FormRegistryTest, HoldsTwentyOneFormsWithTheirCaptions) {
   test::TestApp t;
   const App& app = *t.app;
   const auto forms = app.forms.rows;
-  EXPECT_EQ(forms.size(), 20u);
+  EXPECT_EQ(forms.size(), 21u);
   std::set<std::string_view> names;
   for (const FormEntry& form : forms)
     names.insert(form.name);
-  EXPECT_EQ(names.size(), 20u);
+  EXPECT_EQ(names.size(), 21u);
   EXPECT_EQ(findForm(app, "SECRETSETUP")->caption, "Brenlow Systems uRT / uMK Factory Setup");
   EXPECT_EQ(findForm(app, "UMKCAL")->background, "%uMKCal01");
   EXPECT_EQ(findForm(app, "UBXMODES")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm(app, "LUTFILEUTILS")->parent, "UHMCAL");
   EXPECT_EQ(findForm(app, "SERIALPORTS")->parent, "NAVSETUP");
+  EXPECT_EQ(findForm(app, "TRENDS")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm(app, "NAVSETUP")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm(app, "UHMNAVMAIN")->parent, "");
 }
@@ -74,10 +75,10 @@ TEST(FormRegistryTest, EveryTableFitsItsForm) {
       EXPECT_LE(row.top + row.height, form.height) << row.id;
     }
   }
-  // The main window's 41 controls and its palette button; the uRT form repeats the uHM part 200
-  // above the uHM form's numbers, the uMK form the gyro part 196 (boxes) and 185 (lamps) above the
-  // uRT form's.
-  EXPECT_EQ(findForm(app, kMainForm)->controls().size(), 42u);
+  // The main window's 41 controls, its palette button and its Trends button; the uRT form repeats
+  // the uHM part 200 above the uHM form's numbers, the uMK form the gyro part 196 (boxes) and 185
+  // (lamps) above the uRT form's.
+  EXPECT_EQ(findForm(app, kMainForm)->controls().size(), 43u);
   // Each sensor form has its Close button and version label besides.
   EXPECT_EQ(findForm(app, kUrtDataForm)->controls().size(), 25u + 3u + 41u + 3u + 2u);
   EXPECT_EQ(findForm(app, kUmkDataForm)->controls().size(), 15u + 41u + 2u);

@@ -88,13 +88,14 @@ TEST(HeadingUnwrapperTest, ATurnThroughNorthIsOneLineEitherWay) {
   EXPECT_EQ(last, 720.0);
 }
 
-// Each frame that carries the heading adds a point to every series, at its arrival; a page or
-// an answer adds none.
+// Each frame that carries the heading adds a point to every series it gives, at its arrival; a
+// page or an answer adds none.
 TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
   test::TestApp t;
   t.start();
   t.openSensorLink();
   test::SensorPacket packet;
+  packet.status = 0x80;  // with its uHM: the attitude and heave are given, not the temperature
   t.clock.monotonicMs = 5000;
   t.ports.feedSensor(packet.frame());
   ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
@@ -103,9 +104,11 @@ TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
   ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
   for (const TrendSeries series :
        {TrendSeries::Heading, TrendSeries::RateOfTurn, TrendSeries::Pitch, TrendSeries::Roll,
-        TrendSeries::Heave, TrendSeries::Temperature}) {
+        TrendSeries::Heave}) {
     EXPECT_EQ(t.app->trends[series].size(), 1u);
   }
+  // A value the sensor has not given is not plotted at its start value.
+  EXPECT_EQ(t.app->trends[TrendSeries::Temperature].size(), 0u);
   const TrendPoint pitch = t.app->trends[TrendSeries::Pitch].at(0);
   EXPECT_EQ(pitch.ms, 5000);
   EXPECT_EQ(pitch.value, t.state().pitch);

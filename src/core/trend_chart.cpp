@@ -1,0 +1,136 @@
+#include "core/trend_chart.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace uhm {
+namespace {
+
+// The colours of the marks, by kind.
+int markColour(TrendMarkKind kind) {
+  switch (kind) {
+    case TrendMarkKind::LinkLost:
+    case TrendMarkKind::AlarmRaised:
+      return 12;
+    case TrendMarkKind::LinkRecovered:
+    case TrendMarkKind::AlarmCleared:
+      return 2;
+    case TrendMarkKind::AlarmAccepted:
+      return 6;
+    case TrendMarkKind::HeadingSource:
+      return 1;
+    case TrendMarkKind::Calibration:
+      return 5;
+  }
+  return 0;
+}
+
+// The columns of a span as lines: each column that holds points gives its least and greatest,
+// in the order that joins the next column by the shorter stroke; empty columns longer than a
+// gap end a line. A wrapped heading also ends a line where it crosses north.
+std::vector<std::vector<ChartPoint>> columnRuns(const TrendRing& ring, const TrendChartView& view,
+                                                bool wrap) {
+  std::vector<std::vector<ChartPoint>> runs;
+  const std::vector<TrendColumn> columns = decimate(ring, view.fromMs, view.toMs, view.columns);
+  if (columns.empty()) return runs;
+  const double width =
+      static_cast<double>(view.toMs - view.fromMs) / static_cast<double>(columns.size());
+  const double gapColumns = std::max(3.0, static_cast<double>(kTrendGapMs) / width);
+  double emptyRun = 0;
+  std::vector<ChartPoint> run;
+  const auto endRun = [&] {
+    if (!run.empty()) runs.push_back(std::move(run));
+    run.clear();
+  };
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const TrendColumn& column = columns[i];
+    if (column.empty) {
+      if (++emptyRun > gapColumns) endRun();
+      continue;
+    }
+    emptyRun = 0;
+    const double ms = static_cast<double>(view.fromMs + view.epochOffsetMs) +
+                      (static_cast<double>(i) + 0.5) * width;
+    double least = column.least;
+    double greatest = column.greatest;
+    if (wrap) {
+      least = wrappedHeading(least);
+      greatest = wrappedHeading(greatest);
+    }
+    const auto add = [&](double value) {
+      if (wrap && !run.empty() && std::abs(value - run.back().value) > 180.0) endRun();
+      run.push_back({ms, value});
+    };
+    // From the last point to the nearer end of this column first.
+    const bool greatestFirst =
+        !run.empty() && std::abs(run.back().value - greatest) < std::abs(run.back().value - least);
+    add(greatestFirst ? greatest : least);
+    if (greatest != least) add(greatestFirst ? least : greatest);
+  }
+  endRun();
+  return runs;
+}
+
+}  // namespace
+
+double wrappedHeading(double heading) {
+  const double wrapped = std::fmod(heading, 360.0);
+  return wrapped < 0 ? wrapped + 360.0 : wrapped;
+}
+
+ChartContent trendChart(const TrendHistory& trends, const TrendChartView& view) {
+  ChartContent chart;
+  chart.fromMs = static_cast<double>(view.fromMs + view.epochOffsetMs);
+  chart.toMs = static_cast<double>(view.toMs + view.epochOffsetMs);
+  for (std::string_view title : kTrendStripTitles)
+    chart.strips.push_back({std::string(title), {}});
+  for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
+    const auto index = static_cast<std::size_t>(info.series);
+    ChartSeries series;
+    series.name = std::string(info.name);
+    series.colour = info.colour;
+    series.shown = view.shown[index];
+    if (series.shown) {
+      series.runs = columnRuns(trends[info.series], view,
+                               view.wrapHeading && info.series == TrendSeries::Heading);
+    }
+    chart.strips[static_cast<std::size_t>(info.strip)].series.push_back(std::move(series));
+  }
+  for (std::size_t i = 0; i < trends.marks.size(); ++i) {
+    const TrendMark& mark = trends.marks.at(i);
+    if (mark.ms < view.fromMs || mark.ms > view.toMs) continue;
+    chart.marks.push_back({static_cast<double>(mark.ms + view.epochOffsetMs), trendMarkText(mark),
+                           markColour(mark.kind)});
+  }
+  if (view.cursorMs) chart.cursorMs = static_cast<double>(*view.cursorMs + view.epochOffsetMs);
+  return chart;
+}
+
+std::optional<float> trendValueAt(const TrendRing& ring, std::int64_t ms) {
+  const std::size_t after = ring.firstAtOrAfter(ms);
+  if (after < ring.size() && ring.at(after).ms == ms) return ring.at(after).value;
+  if (after == 0) return std::nullopt;
+  const TrendPoint before = ring.at(after - 1);
+  if (ms - before.ms > kTrendGapMs) return std::nullopt;
+  return before.value;
+}
+
+std::string trendValuesText(const TrendHistory& trends, std::int64_t ms, bool wrapHeading) {
+  std::string text;
+  for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
+    const std::optional<float> value = trendValueAt(trends[info.series], ms);
+    if (!value) continue;
+    double shown = *value;
+    if (info.series == TrendSeries::Heading && wrapHeading) shown = wrappedHeading(shown);
+    char number[400];  // any float in fixed notation; a point in every locale
+    const auto written =
+        std::to_chars(number, number + sizeof number, shown, std::chars_format::fixed, 1);
+    if (!text.empty()) text += "   ";
+    text += std::string(info.name) + " " + std::string(number, written.ptr) + " " +
+            std::string(info.unit);
+  }
+  return text;
+}
+
+}  // namespace uhm

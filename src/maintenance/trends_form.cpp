@@ -1,0 +1,258 @@
+#include "maintenance/trends_form.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "core/form_events.h"
+#include "core/form_names.h"
+#include "core/form_registry.h"
+#include "core/trend_chart.h"
+#include "core/trend_csv.h"
+#include "maintenance/trends_form_controls.h"
+#include "platform/files.h"
+#include "text/date_time.h"
+
+namespace uhm {
+namespace {
+
+using namespace form;
+
+constexpr std::string_view kForm = kTrendsForm;
+
+struct SpanChoice {
+  std::string_view item;
+  std::int64_t ms;
+  // How often the live chart is drawn again: about a third of a pixel column, and never more
+  // than four times a second.
+  std::int64_t redrawMs;
+};
+constexpr std::array<SpanChoice, 3> kSpans = {{
+    {"1 min", 60'000, 250},
+    {"10 min", 600'000, 1'000},
+    {"1 h", 3'600'000, 3'000},
+}};
+constexpr std::string_view kSpanItems = "1 min|10 min|1 h";
+
+constexpr Place kChartPlace = cells(0.5, 2.5, 99, 31);
+// The plot's width in pixels: the chart's, less its value axis and its legend.
+constexpr int kPlotColumns = kChartPlace.width - 84 - 136;
+
+// clang-format off
+constexpr std::array kControls = {
+    label(TrendsSpanCaption, cells(1, 0.75, 5, 1.25), "Span"),
+    dropDown(TrendsSpanChoice, cells(5.5, 0.5, 9, 4.5), kSpanItems),
+    button(TrendsPauseButton, cells(16, 0.5, 10, 1.5), "Pause"),
+    checkBox(TrendsWrapHeadingBox, cells(28, 0.625, 36, 1.25), "Heading from 0 to 360 (not carried across north)"),
+    button(TrendsExportButton, cells(74, 0.5, 12, 1.5), "Export..."),
+    button(TrendsCloseButton, cells(87.5, 0.5, 12, 1.5), "Close Window"),
+    chart(TrendsChart, kChartPlace),
+    label(TrendsStatusLabel, cells(1, 33.75, 98, 1.25), {}),
+    label(TrendsCursorLabel, cells(1, 35.25, 98, 1.25), {}),
+};
+// clang-format on
+
+TrendsView& view(App& app) {
+  return app.views.trends;
+}
+
+// A ring's time plus this is milliseconds since 1970 UTC.
+std::int64_t epochOffset(const App& app) {
+  return app.clock.utcMilliseconds() - app.clock.monotonicMilliseconds();
+}
+
+// A time of the rings' clock as the wall clock read it then.
+std::string wallTime(const App& app, std::int64_t ms) {
+  constexpr std::int64_t kDayMs = 86'400'000;
+  const std::int64_t ago = app.clock.monotonicMilliseconds() - ms;
+  std::int64_t ofDay = (millisecondsSinceMidnight(app.clock.timeOfDay()) - ago) % kDayMs;
+  if (ofDay < 0) ofDay += kDayMs;
+  LocalTime time;
+  time.hour = static_cast<int>(ofDay / 3'600'000);
+  time.minute = static_cast<int>(ofDay / 60'000 % 60);
+  time.second = static_cast<int>(ofDay / 1'000 % 60);
+  return formatTime(time);
+}
+
+struct Span {
+  std::int64_t fromMs;
+  std::int64_t toMs;
+};
+
+Span shownSpan(const App& app) {
+  const TrendsView& v = app.views.trends;
+  if (v.paused) return {v.pausedFromMs, v.pausedToMs};
+  const std::int64_t now = app.clock.monotonicMilliseconds();
+  return {now - kSpans[static_cast<std::size_t>(v.window)].ms, now};
+}
+
+void draw(App& app) {
+  TrendsView& v = view(app);
+  const Span span = shownSpan(app);
+  TrendChartView chart;
+  chart.fromMs = span.fromMs;
+  chart.toMs = span.toMs;
+  chart.epochOffsetMs = epochOffset(app);
+  chart.columns = kPlotColumns;
+  chart.wrapHeading = v.wrapHeading;
+  chart.shown = v.shown;
+  chart.cursorMs = v.cursorMs;
+  app.kit.setChart(kForm, TrendsChart, trendChart(app.trends, chart));
+  v.drawnAtMs = app.clock.monotonicMilliseconds();
+
+  const std::string status =
+      v.paused ? "Paused: " + wallTime(app, span.fromMs) + " to " + wallTime(app, span.toMs) +
+                     " (Resume follows the clock again)"
+               : "Live: the last " + std::string(kSpans[static_cast<std::size_t>(v.window)].item) +
+                     ", of the hour kept";
+  app.kit.setText(kForm, TrendsStatusLabel, status);
+  std::string cursor =
+      "Click the chart to read every value at one time; the wheel zooms, "
+      "dragging pans.";
+  if (v.cursorMs) {
+    const std::string values = trendValuesText(app.trends, *v.cursorMs, v.wrapHeading);
+    cursor = wallTime(app, *v.cursorMs) + "   " + (values.empty() ? "no data" : values);
+  }
+  app.kit.setText(kForm, TrendsCursorLabel, cursor);
+}
+
+void pause(App& app, Span span) {
+  TrendsView& v = view(app);
+  v.paused = true;
+  v.pausedFromMs = span.fromMs;
+  v.pausedToMs = span.toMs;
+  app.kit.setText(kForm, TrendsPauseButton, "Resume");
+}
+
+void pauseOrResume(App& app, int) {
+  TrendsView& v = view(app);
+  if (v.paused) {
+    v.paused = false;
+    app.kit.setText(kForm, TrendsPauseButton, "Pause");
+  } else {
+    pause(app, shownSpan(app));
+  }
+  draw(app);
+}
+
+void chooseSpan(App& app, int choice) {
+  TrendsView& v = view(app);
+  v.window = std::clamp(choice, 0, static_cast<int>(kSpans.size()) - 1);
+  // Paused, the span keeps its end and takes the new length.
+  if (v.paused) v.pausedFromMs = v.pausedToMs - kSpans[static_cast<std::size_t>(v.window)].ms;
+  draw(app);
+}
+
+void toggleWrap(App& app, int) {
+  view(app).wrapHeading = app.kit.checked(kForm, TrendsWrapHeadingBox);
+  draw(app);
+}
+
+// Zoomed or panned: the span the user asked for, held still.
+void followGesture(App& app, int) {
+  const ChartSpan asked = app.kit.chartSpan(kForm, TrendsChart);
+  const std::int64_t offset = epochOffset(app);
+  const auto from = static_cast<std::int64_t>(asked.fromMs) - offset;
+  const auto to = static_cast<std::int64_t>(asked.toMs) - offset;
+  if (to <= from) return;
+  pause(app, {from, to});
+  draw(app);
+}
+
+void placeCursor(App& app, int) {
+  const std::optional<double> at = app.kit.chartCursor(kForm, TrendsChart);
+  if (!at) return;
+  view(app).cursorMs = static_cast<std::int64_t>(*at) - epochOffset(app);
+  draw(app);
+}
+
+void toggleSeries(App& app, int series) {
+  TrendsView& v = view(app);
+  if (series < 0 || series >= static_cast<int>(v.shown.size())) return;
+  bool& shown = v.shown[static_cast<std::size_t>(series)];
+  shown = !shown;
+  draw(app);
+}
+
+void exportShown(App& app, int) {
+  FileDialogSpec dialog;
+  dialog.title = "Export the Trends";
+  dialog.filters = "PNG picture|*.png|PDF document|*.pdf|CSV table|*.csv";
+  dialog.startFolder = app.paths.logFolder.string();
+  dialog.startName = "trends.png";
+  dialog.defaultExtension = "png";
+  const std::optional<std::string> chosen = app.kit.saveFileDialog(kForm, dialog);
+  // The form may have gone while the dialog was open.
+  if (!chosen || !app.kit.formExists(kForm)) return;
+  const Span span = shownSpan(app);
+  const std::int64_t offset = epochOffset(app);
+  std::string extension = std::filesystem::path(*chosen).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string error;
+  bool written = false;
+  if (extension == ".csv") {
+    written = replaceFile(*chosen, trendCsv(app.trends, span.fromMs, span.toMs, offset));
+    if (!written) error = *chosen + ": cannot be written";
+  } else {
+    TrendChartView chart;
+    chart.fromMs = span.fromMs;
+    chart.toMs = span.toMs;
+    chart.epochOffsetMs = offset;
+    chart.columns = 1000;
+    chart.wrapHeading = view(app).wrapHeading;
+    chart.shown = view(app).shown;
+    ChartReport report;
+    report.heading = {"uHMNav trends, " + formatLogDate(app.clock.date()) + " " +
+                      wallTime(app, span.fromMs) + " to " + wallTime(app, span.toMs)};
+    report.chart = trendChart(app.trends, chart);
+    written = app.kit.writeChartFile(report, *chosen, error);
+  }
+  if (!written) {
+    app.kit.messageBox(kForm, "{!}The Trends were not exported.|" + error, "Export",
+                       BoxButtons::Ok);
+  }
+}
+
+constexpr std::array kEvents = {
+    EventEntry{TrendsSpanChoice, EventKind::Change, chooseSpan},
+    EventEntry{TrendsPauseButton, EventKind::Click, pauseOrResume},
+    EventEntry{TrendsWrapHeadingBox, EventKind::Click, toggleWrap},
+    EventEntry{TrendsChart, EventKind::ChartSpan, followGesture},
+    EventEntry{TrendsChart, EventKind::ChartCursor, placeCursor},
+    EventEntry{TrendsChart, EventKind::ChartLegend, toggleSeries},
+    EventEntry{TrendsExportButton, EventKind::Click, exportShown},
+    EventEntry{TrendsCloseButton, EventKind::Click, [](App& app, int) { closeForm(app, kForm); }},
+    EventEntry{0, EventKind::Close, [](App& app, int) { closeForm(app, kForm); }},
+};
+
+}  // namespace
+
+std::span<const ControlSpec> trendsFormControls() {
+  return kControls;
+}
+
+void designTrendsForm(App& app) {
+  addFormControls(app, *findForm(app, kForm));
+  TrendsView& v = view(app);
+  // Opened again, it is live again; what it shows and how are as they were.
+  v.paused = false;
+  app.kit.setSelection(kForm, TrendsSpanChoice, v.window);
+  app.kit.setChecked(kForm, TrendsWrapHeadingBox, v.wrapHeading);
+  draw(app);
+}
+
+void trendsFormEvent(App& app, int controlId, EventKind event, int value) {
+  answerEvent(kEvents, app, controlId, event, value);
+}
+
+void refreshTrendsForm(App& app) {
+  const TrendsView& v = view(app);
+  if (v.paused) return;
+  const std::int64_t now = app.clock.monotonicMilliseconds();
+  if (now - v.drawnAtMs >= kSpans[static_cast<std::size_t>(v.window)].redrawMs) draw(app);
+}
+
+}  // namespace uhm

@@ -1,0 +1,578 @@
+#include "platform/qt_chart.h"
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "platform/qt_colours.h"
+
+namespace uhm {
+namespace {
+
+// Every strip's plot area has the same left and right edges, so a time falls at the same x in
+// each: the value axis's labels and title on the left, the legend on the right.
+constexpr double kLeftMargin = 84;
+constexpr double kLegendWidth = 136;
+constexpr double kTopMargin = 6;
+constexpr double kBottomMargin = 4;
+constexpr double kTimeLabels = 22;  // the time axis's labels, under the last strip only
+constexpr int kNamedMarks = 40;     // more marks than this in the span are lines alone
+constexpr double kDragThreshold = 3;
+constexpr double kShortestSpanMs = 5'000;
+constexpr int kTextPixels = 10;
+
+// The kit's colour numbers of the chart's parts (as widgets: at night they turn over, the
+// white ground black and the black text the brightest red).
+constexpr int kGround = 15;
+constexpr int kGrid = 24;
+constexpr int kText = 0;
+
+QString timeFormat(double spanMs) {
+  if (spanMs <= 20 * 60'000.0) return "hh:mm:ss";
+  if (spanMs <= 36 * 3'600'000.0) return "hh:mm";
+  return "dd MMM hh:mm";
+}
+
+// 1, 2 or 5 times a power of ten, the least of them not below `rough`.
+double niceStep(double rough) {
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double multiple : {1.0, 2.0, 5.0, 10.0}) {
+    if (multiple * power >= rough) return multiple * power;
+  }
+  return 10.0 * power;
+}
+
+// The least and greatest value of the shown series of a strip in [from, to]; none when no
+// point is there.
+std::optional<std::pair<double, double>> valueRange(const ChartStrip& strip, double from,
+                                                    double to) {
+  double least = std::numeric_limits<double>::infinity();
+  double greatest = -least;
+  for (const ChartSeries& series : strip.series) {
+    if (!series.shown) continue;
+    for (const auto& run : series.runs) {
+      for (const ChartPoint& point : run) {
+        if (point.ms < from || point.ms > to || !std::isfinite(point.value)) continue;
+        least = std::min(least, point.value);
+        greatest = std::max(greatest, point.value);
+      }
+    }
+  }
+  if (least > greatest) return std::nullopt;
+  return std::pair(least, greatest);
+}
+
+struct StripParts {
+  QChart* chart = nullptr;  // the scene's
+  QDateTimeAxis* time = nullptr;
+  QValueAxis* values = nullptr;
+  std::vector<std::vector<QLineSeries*>> runs;  // per series: its first run is in the legend
+  // The value axis's labels, drawn here: Qt's own are cut short to the width of the labels
+  // the axis had when the chart was first laid out.
+  std::vector<QGraphicsSimpleTextItem*> labels;
+  QGraphicsSimpleTextItem* title = nullptr;
+  double least = 0;
+  double greatest = 1;
+  double step = 1;
+};
+
+}  // namespace
+
+struct ChartWidget::Parts {
+  ReportEvent report;
+  QGraphicsScene scene;
+  std::vector<StripParts> strips;
+  std::map<int, QGraphicsPathItem*> markLines;  // by colour number
+  std::vector<QGraphicsSimpleTextItem*> markTexts;
+  QGraphicsLineItem* cursor = nullptr;
+  ChartContent content;
+  DisplayPalette palette = DisplayPalette::Day;
+  ChartSpan asked;
+  std::optional<double> clicked;
+  // A gesture begun in a plot area: where, the span then, and whether it has become a drag.
+  std::optional<QPointF> pressedAt;
+  ChartSpan spanAtPress;
+  bool dragging = false;
+
+  double plotWidth(double width) const { return std::max(1.0, width - kLeftMargin - kLegendWidth); }
+};
+
+ChartWidget::ChartWidget(QWidget* parent, int width, int height, ReportEvent report)
+    : QGraphicsView(parent), d_(std::make_unique<Parts>()) {
+  d_->report = std::move(report);
+  setScene(&d_->scene);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameShape(QFrame::NoFrame);
+  setRenderHint(QPainter::Antialiasing);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  resize(width, height);
+  d_->cursor = d_->scene.addLine(QLineF());
+  d_->cursor->setZValue(3);
+  d_->cursor->setVisible(false);
+}
+
+ChartWidget::~ChartWidget() {
+  // The scene deletes its items; the charts hold their series and axes.
+  setScene(nullptr);
+}
+
+const ChartContent& ChartWidget::content() const {
+  return d_->content;
+}
+
+ChartSpan ChartWidget::askedSpan() const {
+  return d_->asked;
+}
+
+std::optional<double> ChartWidget::clickedTime() const {
+  return d_->clicked;
+}
+
+void ChartWidget::setDisplayPalette(DisplayPalette palette) {
+  const ChartContent content = d_->content;
+  show(content, palette);
+}
+
+void ChartWidget::show(const ChartContent& content, DisplayPalette palette) {
+  Parts& d = *d_;
+  d.content = content;
+  d.palette = palette;
+  d.asked = {content.fromMs, content.toMs};
+
+  // The charts are made again only when the strips or their series change in number.
+  bool sameShape = d.strips.size() == content.strips.size();
+  for (std::size_t i = 0; sameShape && i < content.strips.size(); ++i) {
+    sameShape = d.strips[i].runs.size() == content.strips[i].series.size();
+  }
+  if (!sameShape) {
+    for (StripParts& strip : d.strips) {
+      d.scene.removeItem(strip.chart);
+      delete strip.chart;
+      for (QGraphicsSimpleTextItem* label : strip.labels)
+        delete label;  // leaves the scene
+      delete strip.title;
+    }
+    d.strips.clear();
+    int seriesNumber = 0;
+    for (const ChartStrip& wanted : content.strips) {
+      StripParts strip;
+      strip.chart = new QChart;
+      strip.chart->setBackgroundRoundness(0);
+      strip.chart->setMargins(QMargins(0, 0, 0, 0));
+      strip.chart->layout()->setContentsMargins(0, 0, 0, 0);
+      strip.chart->legend()->detachFromChart();
+      strip.chart->legend()->setAlignment(Qt::AlignLeft);
+      strip.time = new QDateTimeAxis;
+      strip.values = new QValueAxis;
+      strip.chart->addAxis(strip.time, Qt::AlignBottom);
+      strip.chart->addAxis(strip.values, Qt::AlignLeft);
+      for (const ChartSeries& series : wanted.series) {
+        auto* first = new QLineSeries;
+        first->setName(QString::fromStdString(series.name));
+        strip.chart->addSeries(first);
+        first->attachAxis(strip.time);
+        first->attachAxis(strip.values);
+        for (QLegendMarker* marker : strip.chart->legend()->markers(first)) {
+          QObject::connect(marker, &QLegendMarker::clicked, this, [this, seriesNumber] {
+            d_->report(EventKind::ChartLegend, seriesNumber);
+          });
+        }
+        strip.runs.push_back({first});
+        ++seriesNumber;
+      }
+      d.scene.addItem(strip.chart);
+      d.strips.push_back(std::move(strip));
+    }
+  }
+
+  const QColor ground = widgetColour(palette, kGround);
+  const QColor grid = widgetColour(palette, kGrid);
+  const QColor text = widgetColour(palette, kText);
+  QFont font = this->font();
+  font.setPixelSize(kTextPixels);
+  d.scene.setBackgroundBrush(ground);
+  const QDateTime from = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.fromMs));
+  const QDateTime to = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.toMs));
+  for (std::size_t i = 0; i < d.strips.size(); ++i) {
+    StripParts& strip = d.strips[i];
+    const ChartStrip& wanted = content.strips[i];
+    strip.chart->setBackgroundBrush(ground);
+    strip.chart->setPlotAreaBackgroundVisible(false);
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(strip.time), static_cast<QAbstractAxis*>(strip.values)}) {
+      axis->setLabelsColor(text);
+      axis->setLabelsFont(font);
+      axis->setLinePenColor(text);
+      axis->setGridLineColor(grid);
+      axis->setTitleBrush(text);
+      axis->setTitleFont(font);
+    }
+    strip.time->setRange(from, to);
+    strip.time->setFormat(timeFormat(content.toMs - content.fromMs));
+    strip.time->setTickCount(content.toMs - content.fromMs <= 20 * 60'000.0 ? 6 : 7);
+    strip.time->setLabelsVisible(i + 1 == d.strips.size());
+    strip.values->setTitleVisible(false);
+    if (strip.title == nullptr) {
+      strip.title = d.scene.addSimpleText({});
+      strip.title->setRotation(-90);
+      strip.title->setZValue(2);
+    }
+    strip.title->setText(QString::fromStdString(wanted.axisTitle));
+    strip.values->setLabelFormat("%g");
+    const auto range = valueRange(wanted, content.fromMs, content.toMs);
+    double least = range ? range->first : 0.0;
+    double greatest = range ? range->second : 1.0;
+    if (greatest - least < 1e-6) {
+      least -= 1.0;
+      greatest += 1.0;
+    }
+    // Round ticks, three or four of them: a strip is too low for more labels.
+    const double step = niceStep((greatest - least) / 3.0);
+    strip.values->setTickType(QValueAxis::TicksDynamic);
+    strip.values->setTickAnchor(0.0);
+    strip.values->setTickInterval(step);
+    strip.least = std::floor(least / step) * step;
+    strip.greatest = std::ceil(greatest / step) * step;
+    strip.step = step;
+    strip.values->setRange(strip.least, strip.greatest);
+    strip.values->setLabelsVisible(false);
+    strip.chart->legend()->setLabelColor(text);
+    strip.chart->legend()->setFont(font);
+    strip.chart->legend()->setBrush(ground);
+    strip.chart->legend()->setPen(QPen(Qt::NoPen));
+
+    for (std::size_t j = 0; j < wanted.series.size(); ++j) {
+      const ChartSeries& series = wanted.series[j];
+      std::vector<QLineSeries*>& lines = strip.runs[j];
+      while (lines.size() < series.runs.size()) {
+        auto* more = new QLineSeries;
+        more->setName(QString::fromStdString(series.name));
+        strip.chart->addSeries(more);
+        more->attachAxis(strip.time);
+        more->attachAxis(strip.values);
+        lines.push_back(more);
+      }
+      QPen pen(markColour(palette, series.colour));
+      pen.setWidthF(1.5);
+      pen.setStyle(curveStyle(palette, series.colour));
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        QList<QPointF> points;
+        if (k < series.runs.size()) {
+          points.reserve(static_cast<qsizetype>(series.runs[k].size()));
+          for (const ChartPoint& point : series.runs[k])
+            points.append({point.ms, point.value});
+        }
+        lines[k]->replace(points);
+        lines[k]->setPen(pen);
+        lines[k]->setVisible(series.shown);
+        // Only the first run names the series; a hidden series keeps its entry, dimmed, so it
+        // can be shown again.
+        for (QLegendMarker* marker : strip.chart->legend()->markers(lines[k])) {
+          marker->setVisible(k == 0);
+          QColor label = text;
+          if (!series.shown) label.setAlpha(110);
+          marker->setLabelBrush(label);
+          marker->setFont(font);
+        }
+      }
+    }
+  }
+  // The marks and the cursor, once the strips have their places.
+  const int width = this->width();
+  const int height = this->height();
+  const std::size_t count = d.strips.size();
+  const double stripHeight = count == 0 ? 0 : (height - kTimeLabels) / static_cast<double>(count);
+  d.scene.setSceneRect(0, 0, width, height);
+  for (std::size_t i = 0; i < count; ++i) {
+    StripParts& strip = d.strips[i];
+    const double top = stripHeight * static_cast<double>(i);
+    const double extra = i + 1 == count ? kTimeLabels : 0;
+    strip.chart->setGeometry(0, top, width, stripHeight + extra);
+    strip.chart->setPlotArea(QRectF(kLeftMargin, kTopMargin, d.plotWidth(width),
+                                    stripHeight - kTopMargin - kBottomMargin));
+    strip.chart->legend()->setGeometry(
+        QRectF(width - kLegendWidth + 6, kTopMargin, kLegendWidth - 8, stripHeight - kTopMargin));
+    strip.chart->legend()->update();
+    // The axes take their widths from their labels when the chart is laid out: out again, so
+    // labels longer than the last ones are not cut short.
+    strip.chart->layout()->invalidate();
+    strip.chart->layout()->activate();
+
+    const double plotHeight = stripHeight - kTopMargin - kBottomMargin;
+    strip.title->setFont(font);
+    strip.title->setBrush(text);
+    const QRectF titleBox = strip.title->boundingRect();
+    // Turned a quarter anticlockwise, centred on the plot's height.
+    strip.title->setPos(4, top + kTopMargin + (plotHeight + titleBox.width()) / 2);
+    const auto ticks =
+        static_cast<std::size_t>(std::lround((strip.greatest - strip.least) / strip.step)) + 1;
+    while (strip.labels.size() < ticks) {
+      auto* label = d.scene.addSimpleText({});
+      label->setZValue(2);
+      strip.labels.push_back(label);
+    }
+    for (std::size_t k = 0; k < strip.labels.size(); ++k) {
+      QGraphicsSimpleTextItem* label = strip.labels[k];
+      label->setVisible(k < ticks);
+      if (k >= ticks) continue;
+      const double value = strip.least + static_cast<double>(k) * strip.step;
+      label->setText(QString::number(std::abs(value) < strip.step * 1e-6 ? 0.0 : value, 'g', 6));
+      label->setFont(font);
+      label->setBrush(text);
+      const QRectF box = label->boundingRect();
+      const double y =
+          top + kTopMargin + (strip.greatest - value) / (strip.greatest - strip.least) * plotHeight;
+      label->setPos(kLeftMargin - 4 - box.width(), y - box.height() / 2);
+    }
+  }
+
+  const double spanMs = std::max(1.0, content.toMs - content.fromMs);
+  const double plotWidth = d.plotWidth(width);
+  const auto xOf = [&](double ms) {
+    return kLeftMargin + (ms - content.fromMs) / spanMs * plotWidth;
+  };
+  const double plotTop = kTopMargin;
+  const double plotBottom =
+      count == 0 ? 0 : stripHeight * static_cast<double>(count) - kBottomMargin;
+
+  std::map<int, QPainterPath> paths;
+  int named = 0;
+  for (const ChartMark& mark : content.marks) {
+    if (mark.ms >= content.fromMs && mark.ms <= content.toMs) ++named;
+  }
+  const bool nameThem = named <= kNamedMarks;
+  std::size_t textItem = 0;
+  for (const ChartMark& mark : content.marks) {
+    if (mark.ms < content.fromMs || mark.ms > content.toMs) continue;
+    const double x = xOf(mark.ms);
+    QPainterPath& path = paths[mark.colour];
+    path.moveTo(x, plotTop);
+    path.lineTo(x, plotBottom);
+    if (!nameThem) continue;
+    if (textItem == d.markTexts.size()) {
+      auto* item = d.scene.addSimpleText({});
+      item->setZValue(2);
+      item->setRotation(90);
+      d.markTexts.push_back(item);
+    }
+    QGraphicsSimpleTextItem* item = d.markTexts[textItem++];
+    item->setText(QString::fromStdString(mark.text));
+    item->setFont(font);
+    item->setBrush(markColour(palette, mark.colour));
+    item->setPos(x + kTextPixels + 2, plotTop + 2);
+    item->setVisible(true);
+  }
+  for (; textItem < d.markTexts.size(); ++textItem)
+    d.markTexts[textItem]->setVisible(false);
+  for (auto& [colour, item] : d.markLines)
+    item->setPath({});
+  for (auto& [colour, path] : paths) {
+    QGraphicsPathItem*& item = d.markLines[colour];
+    if (item == nullptr) {
+      item = d.scene.addPath({});
+      item->setZValue(1);
+    }
+    QPen pen(markColour(palette, colour));
+    pen.setStyle(Qt::DashLine);
+    pen.setCosmetic(true);
+    item->setPen(pen);
+    item->setPath(path);
+  }
+
+  const bool cursorShown = content.cursorMs && *content.cursorMs >= content.fromMs &&
+                           *content.cursorMs <= content.toMs && count > 0;
+  d.cursor->setVisible(cursorShown);
+  if (cursorShown) {
+    const double x = xOf(*content.cursorMs);
+    QPen pen(text);
+    pen.setCosmetic(true);
+    d.cursor->setPen(pen);
+    d.cursor->setLine(x, plotTop, x, plotBottom);
+  }
+}
+
+void ChartWidget::resizeEvent(QResizeEvent* event) {
+  QGraphicsView::resizeEvent(event);
+  const ChartContent content = d_->content;
+  show(content, d_->palette);
+}
+
+void ChartWidget::render(QPainter& painter, const QRectF& target) {
+  QCoreApplication::sendPostedEvents();  // the charts' layouts, which Qt makes on the loop
+  d_->scene.render(&painter, target, QRectF(0, 0, width(), height()));
+}
+
+void ChartWidget::wheelEvent(QWheelEvent* event) {
+  const QPointF at = event->position();
+  const double plotWidth = d_->plotWidth(width());
+  const ChartSpan now{d_->content.fromMs, d_->content.toMs};
+  const double span = now.toMs - now.fromMs;
+  if (at.x() < kLeftMargin || at.x() > kLeftMargin + plotWidth || span <= 0 ||
+      event->angleDelta().y() == 0) {
+    event->ignore();
+    return;
+  }
+  const double time = now.fromMs + (at.x() - kLeftMargin) / plotWidth * span;
+  double factor = std::pow(0.8, event->angleDelta().y() / 120.0);
+  if (span * factor < kShortestSpanMs) factor = kShortestSpanMs / span;
+  d_->asked = {time - (time - now.fromMs) * factor, time + (now.toMs - time) * factor};
+  event->accept();
+  d_->report(EventKind::ChartSpan, 0);
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  const bool inPlot = at.x() >= kLeftMargin && at.x() <= kLeftMargin + d_->plotWidth(width()) &&
+                      at.y() < height() - kTimeLabels;
+  if (event->button() != Qt::LeftButton || !inPlot || d_->strips.empty()) {
+    QGraphicsView::mousePressEvent(event);  // the legend's own
+    return;
+  }
+  d_->pressedAt = at;
+  d_->spanAtPress = {d_->content.fromMs, d_->content.toMs};
+  d_->dragging = false;
+  event->accept();
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!d_->pressedAt) {
+    QGraphicsView::mouseMoveEvent(event);
+    return;
+  }
+  const double dx = event->position().x() - d_->pressedAt->x();
+  if (!d_->dragging && std::abs(dx) < kDragThreshold) return;
+  d_->dragging = true;
+  const ChartSpan at = d_->spanAtPress;
+  const double shift = -dx / d_->plotWidth(width()) * (at.toMs - at.fromMs);
+  d_->asked = {at.fromMs + shift, at.toMs + shift};
+  d_->report(EventKind::ChartSpan, 0);
+}
+
+void ChartWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!d_->pressedAt) {
+    QGraphicsView::mouseReleaseEvent(event);
+    return;
+  }
+  const QPointF pressed = *d_->pressedAt;
+  d_->pressedAt.reset();
+  if (d_->dragging) return;
+  const ChartSpan at = d_->spanAtPress;
+  d_->clicked =
+      at.fromMs + (pressed.x() - kLeftMargin) / d_->plotWidth(width()) * (at.toMs - at.fromMs);
+  d_->report(EventKind::ChartCursor, 0);
+}
+
+namespace {
+
+bool isPdf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).suffix().compare("pdf", Qt::CaseInsensitive) == 0;
+}
+
+// The lines above and below the chart, and the chart between them, on a page of `page` units.
+void paintReport(QPainter& painter, const QRectF& page, const ChartReport& report,
+                 ChartWidget& chart, double textHeight) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(static_cast<int>(textHeight * 0.8));
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  double y = page.top();
+  for (const std::string& line : report.heading) {
+    painter.drawText(QRectF(page.left(), y, page.width(), textHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line));
+    y += textHeight;
+  }
+  y += textHeight * 0.5;
+  const double summaryHeight = textHeight * static_cast<double>(report.summary.size());
+  const QRectF chartPlace(page.left(), y, page.width(),
+                          page.bottom() - y - summaryHeight - textHeight * 0.5);
+  chart.render(painter, chartPlace);
+  y = chartPlace.bottom() + textHeight * 0.5;
+  QFont fixed("DejaVu Sans Mono");
+  fixed.setPixelSize(static_cast<int>(textHeight * 0.75));
+  painter.setFont(fixed);
+  for (const std::string& line : report.summary) {
+    painter.drawText(QRectF(page.left(), y, page.width(), textHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line));
+    y += textHeight;
+  }
+}
+
+}  // namespace
+
+bool writeChartReport(const ChartReport& report, const std::string& path, std::string& error) {
+  const QString file = QString::fromStdString(path);
+  // The chart is laid out at a screen's size and drawn scaled onto the page or picture.
+  constexpr int kChartWidth = 1100;
+  constexpr int kChartHeight = 620;
+  ChartWidget chart(nullptr, kChartWidth, kChartHeight, [](EventKind, int) {});
+  chart.show(report.chart, DisplayPalette::Day);
+
+  if (isPdf(path)) {
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    pdf.setResolution(150);
+    pdf.setTitle(report.heading.empty() ? "uHMNav plot"
+                                        : QString::fromStdString(report.heading[0]));
+    pdf.setCreator("uHMNav");
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+      error = path + ": cannot be written";
+      return false;
+    }
+    const QRect page = painter.viewport();
+    // The chart is drawn at its screen size, scaled to the page: its lines and texts keep
+    // the proportions they have on the screen.
+    const double scale = page.width() / static_cast<double>(kChartWidth + 40);
+    painter.scale(scale, scale);
+    paintReport(painter, QRectF(0, 0, page.width() / scale, page.height() / scale), report, chart,
+                18);
+    if (!painter.end()) {
+      error = path + ": cannot be written";
+      return false;
+    }
+    return true;
+  }
+  constexpr double kLine = 20;
+  const double textLines = static_cast<double>(report.heading.size() + report.summary.size()) + 1;
+  const int width = kChartWidth + 40;
+  const int height = static_cast<int>(kChartHeight + 40 + textLines * kLine);
+  QImage image(width * 2, height * 2, QImage::Format_RGB32);
+  image.setDevicePixelRatio(2);  // sharp when shown at half its size, or printed
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintReport(painter, QRectF(20, 20, width - 40, height - 40), report, chart, kLine);
+  painter.end();
+  if (!image.save(file, "PNG")) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace uhm

@@ -1,0 +1,157 @@
+// The Trends form over fakes: opened from System Setup, the panel's button and its key; live it
+// follows the clock, paused (or zoomed, or panned) it holds still; the cursor reads every value
+// at one time; the legend hides a series; the shown span exported as a table or a picture.
+#include "maintenance/trends_form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "core/form_names.h"
+#include "core/schedule.h"
+#include "display/main_window_controls.h"
+#include "file_contents.h"
+#include "maintenance/trends_form_controls.h"
+#include "setup/setup_form_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+constexpr std::int64_t kMinute = 60'000;
+
+class TrendsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.start();
+    t.openSensorLink();
+    t.clock.monotonicMs = 20 * kMinute;
+    // Ten minutes of frames, the pitch rising a tenth of a degree a second.
+    DecodedValues values;
+    values.givenValues = GivenAttitude;
+    for (std::int64_t ms = 10 * kMinute; ms <= 20 * kMinute; ms += 50) {
+      values.pitch = static_cast<float>(ms - 10 * kMinute) / 10'000.0f;
+      t.app->trends.record(ms, values);
+    }
+  }
+  void open() {
+    t.kit.click(kMainForm, TrendsButton);
+    ASSERT_TRUE(t.kit.formExists(kTrendsForm));
+  }
+  test::FakeControl& chart() { return *t.kit.control(kTrendsForm, TrendsChart); }
+  // The span shown, on the monotonic clock.
+  std::pair<std::int64_t, std::int64_t> shownSpan() {
+    const std::int64_t offset = t.clock.utcMs - t.clock.monotonicMs;
+    return {static_cast<std::int64_t>(chart().chart->fromMs) - offset,
+            static_cast<std::int64_t>(chart().chart->toMs) - offset};
+  }
+  void waitMs(std::int64_t ms) {
+    for (std::int64_t waited = 0; waited < ms; waited += 46) {
+      t.clock.monotonicMs += 46;
+      t.clock.utcMs += 46;
+      t.kit.tick(kDisplayTimer);
+    }
+  }
+  test::TestApp t;
+};
+
+TEST_F(TrendsFormTest, OpensFromSystemSetupThePanelsButtonAndItsKey) {
+  t.kit.click(kMainForm, SetupButton);
+  t.kit.click(kSetupForm, ShowTrendsButton);
+  EXPECT_TRUE(t.kit.formExists(kTrendsForm));
+  t.kit.click(kTrendsForm, TrendsCloseButton);
+  EXPECT_FALSE(t.kit.formExists(kTrendsForm));
+  t.kit.pressFunctionKey(kMainForm, 7);
+  EXPECT_TRUE(t.kit.formExists(kTrendsForm));
+  t.kit.click(kTrendsForm, TrendsCloseButton);
+  open();
+  // Ten minutes, ending now, every series in the legend.
+  EXPECT_EQ(shownSpan(), std::pair(10 * kMinute, 20 * kMinute));
+  EXPECT_EQ(chartSeriesCount(*chart().chart), 8);
+}
+
+TEST_F(TrendsFormTest, LiveItFollowsTheClockPausedItHoldsStill) {
+  open();
+  t.kit.change(kTrendsForm, TrendsSpanChoice, 0);  // 1 min
+  EXPECT_EQ(shownSpan(), std::pair(19 * kMinute, 20 * kMinute));
+  waitMs(1'000);
+  // Drawn again four times a second at this span.
+  EXPECT_GE(shownSpan().second, t.clock.monotonicMs - 250 - 46);
+  EXPECT_GT(shownSpan().second, 20 * kMinute);
+  EXPECT_EQ(shownSpan().second - shownSpan().first, kMinute);
+
+  t.kit.click(kTrendsForm, TrendsPauseButton);
+  EXPECT_EQ(t.kit.control(kTrendsForm, TrendsPauseButton)->text, "Resume");
+  const auto paused = shownSpan();
+  const int drawn = chart().chartsSet;
+  waitMs(5'000);
+  EXPECT_EQ(chart().chartsSet, drawn);
+  EXPECT_EQ(t.kit.control(kTrendsForm, TrendsStatusLabel)->text.substr(0, 7), "Paused:");
+  // A longer span, paused, keeps its end.
+  t.kit.change(kTrendsForm, TrendsSpanChoice, 1);
+  EXPECT_EQ(shownSpan(), std::pair(paused.second - 10 * kMinute, paused.second));
+
+  t.kit.click(kTrendsForm, TrendsPauseButton);
+  EXPECT_EQ(t.kit.control(kTrendsForm, TrendsPauseButton)->text, "Pause");
+  EXPECT_EQ(shownSpan().second, t.clock.monotonicMs);
+}
+
+TEST_F(TrendsFormTest, ZoomingPausesTheCursorReadsEveryValueTheLegendHidesASeries) {
+  open();
+  const std::int64_t offset = t.clock.utcMs - t.clock.monotonicMs;
+  t.kit.askChartSpan(
+      kTrendsForm, TrendsChart,
+      {static_cast<double>(12 * kMinute + offset), static_cast<double>(13 * kMinute + offset)});
+  EXPECT_EQ(shownSpan(), std::pair(12 * kMinute, 13 * kMinute));
+  EXPECT_EQ(t.kit.control(kTrendsForm, TrendsPauseButton)->text, "Resume");
+  waitMs(2'000);
+  EXPECT_EQ(shownSpan(), std::pair(12 * kMinute, 13 * kMinute));
+
+  // Twelve and a half minutes: the pitch had risen to 15 degrees.
+  t.kit.clickChart(kTrendsForm, TrendsChart, static_cast<double>(12 * kMinute + 30'000 + offset));
+  EXPECT_EQ(chart().chart->cursorMs, static_cast<double>(12 * kMinute + 30'000 + offset));
+  const std::string& cursor = t.kit.control(kTrendsForm, TrendsCursorLabel)->text;
+  EXPECT_NE(cursor.find("pitch 15.0 deg"), std::string::npos) << cursor;
+
+  const auto pitch = static_cast<int>(TrendSeries::Pitch);
+  t.kit.clickChartLegend(kTrendsForm, TrendsChart, pitch);
+  EXPECT_FALSE(chart().chart->strips[2].series[0].shown);
+  EXPECT_TRUE(chart().chart->strips[2].series[0].runs.empty());
+  t.kit.clickChartLegend(kTrendsForm, TrendsChart, pitch);
+  EXPECT_TRUE(chart().chart->strips[2].series[0].shown);
+  t.kit.clickChartLegend(kTrendsForm, TrendsChart, 99);  // no such series: nothing happens
+}
+
+TEST_F(TrendsFormTest, TheShownSpanIsExportedAsATableOrAPictureAndAFailureIsSaid) {
+  open();
+  t.kit.change(kTrendsForm, TrendsSpanChoice, 0);
+  const std::filesystem::path csv = t.home / "pitch.csv";
+  t.kit.dialogAnswers.emplace_back(csv.string());
+  t.kit.click(kTrendsForm, TrendsExportButton);
+  const std::string table = test::fileContents(csv);
+  // A header and a row for each frame of the last minute (20 a second, both ends in).
+  EXPECT_EQ(table.substr(0, 29), "time_utc,seconds,heading_deg,");
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 20 * 60);
+
+  t.kit.dialogAnswers.emplace_back((t.home / "trends.pdf").string());
+  t.kit.click(kTrendsForm, TrendsExportButton);
+  ASSERT_EQ(t.kit.chartFiles.size(), 1u);
+  EXPECT_EQ(t.kit.chartFiles[0].first, (t.home / "trends.pdf").string());
+  EXPECT_EQ(t.kit.chartFiles[0].second.heading.at(0).substr(0, 15), "uHMNav trends, ");
+  EXPECT_TRUE(t.kit.boxes.empty());
+
+  t.kit.chartFileError = "the disk is full";
+  t.kit.dialogAnswers.emplace_back((t.home / "trends.png").string());
+  t.kit.click(kTrendsForm, TrendsExportButton);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_NE(t.kit.boxes[0].text.find("the disk is full"), std::string::npos);
+
+  // Cancelled: nothing written, nothing said.
+  t.kit.click(kTrendsForm, TrendsExportButton);
+  EXPECT_EQ(t.kit.boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace uhm
