@@ -1,8 +1,9 @@
 #include "core/trend_chart.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "text/fixed_number.h"
 
 namespace uhm {
 namespace {
@@ -123,12 +124,8 @@ std::string trendValuesText(const TrendHistory& trends, std::int64_t ms, bool wr
     if (!value) continue;
     double shown = *value;
     if (info.series == TrendSeries::Heading && wrapHeading) shown = wrappedHeading(shown);
-    char number[400];  // any float in fixed notation; a point in every locale
-    const auto written =
-        std::to_chars(number, number + sizeof number, shown, std::chars_format::fixed, 1);
     if (!text.empty()) text += "   ";
-    text += std::string(info.name) + " " + std::string(number, written.ptr) + " " +
-            std::string(info.unit);
+    text += std::string(info.name) + " " + fixedNumber(shown, 1) + " " + std::string(info.unit);
   }
   return text;
 }

@@ -1,23 +1,14 @@
 #include "core/trend_csv.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
+#include <optional>
 
 #include "core/trend_chart.h"
 #include "text/date_time.h"
+#include "text/fixed_number.h"
 
 namespace uhm {
-namespace {
-
-void appendNumber(std::string& out, double value, int decimals) {
-  char text[400];  // any float in fixed notation; a point in every locale
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  out.append(text, written.ptr);
-}
-
-}  // namespace
 
 std::string trendCsv(const TrendHistory& trends, std::int64_t fromMs, std::int64_t toMs,
                      std::int64_t epochOffsetMs) {
@@ -42,14 +33,14 @@ std::string trendCsv(const TrendHistory& trends, std::int64_t fromMs, std::int64
     if (!firstMs) firstMs = ms;
     out += formatUtcTimestamp(ms + epochOffsetMs);
     out += ',';
-    appendNumber(out, static_cast<double>(ms - *firstMs) / 1000.0, 3);
+    out += fixedNumber(static_cast<double>(ms - *firstMs) / 1000.0, 3);
     for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
       out += ',';
       const TrendRing& ring = trends.rings[i];
       if (next[i] >= ring.size() || ring.at(next[i]).ms != ms) continue;
       double value = ring.at(next[i]).value;
       if (static_cast<TrendSeries>(i) == TrendSeries::Heading) value = wrappedHeading(value);
-      appendNumber(out, value, 3);
+      out += fixedNumber(value, 3);
       ++next[i];
     }
     out += '\n';

@@ -88,18 +88,24 @@ Span shownSpan(const App& app) {
   return {now - kSpans[static_cast<std::size_t>(v.window)].ms, now};
 }
 
-void draw(App& app) {
-  TrendsView& v = view(app);
-  const Span span = shownSpan(app);
+// The span as the form shows it, in `columns` pixel columns.
+TrendChartView chartView(const App& app, Span span, int columns) {
+  const TrendsView& v = app.views.trends;
   TrendChartView chart;
   chart.fromMs = span.fromMs;
   chart.toMs = span.toMs;
   chart.epochOffsetMs = epochOffset(app);
-  chart.columns = kPlotColumns;
+  chart.columns = columns;
   chart.wrapHeading = v.wrapHeading;
   chart.shown = v.shown;
   chart.cursorMs = v.cursorMs;
-  app.kit.setChart(kForm, TrendsChart, trendChart(app.trends, chart));
+  return chart;
+}
+
+void draw(App& app) {
+  TrendsView& v = view(app);
+  const Span span = shownSpan(app);
+  app.kit.setChart(kForm, TrendsChart, trendChart(app.trends, chartView(app, span, kPlotColumns)));
   v.drawnAtMs = app.clock.monotonicMilliseconds();
 
   const std::string status =
@@ -187,23 +193,18 @@ void exportShown(App& app, int) {
   // The form may have gone while the dialog was open.
   if (!chosen || !app.kit.formExists(kForm)) return;
   const Span span = shownSpan(app);
-  const std::int64_t offset = epochOffset(app);
   std::string extension = std::filesystem::path(*chosen).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   std::string error;
   bool written = false;
   if (extension == ".csv") {
-    written = replaceFile(*chosen, trendCsv(app.trends, span.fromMs, span.toMs, offset));
+    written = replaceFile(*chosen, trendCsv(app.trends, span.fromMs, span.toMs, epochOffset(app)));
     if (!written) error = *chosen + ": cannot be written";
   } else {
-    TrendChartView chart;
-    chart.fromMs = span.fromMs;
-    chart.toMs = span.toMs;
-    chart.epochOffsetMs = offset;
-    chart.columns = 1000;
-    chart.wrapHeading = view(app).wrapHeading;
-    chart.shown = view(app).shown;
+    // A page is wider than the form: more columns. The cursor is the screen's alone.
+    TrendChartView chart = chartView(app, span, 1000);
+    chart.cursorMs.reset();
     ChartReport report;
     report.heading = {"uHMNav trends, " + formatLogDate(app.clock.date()) + " " +
                       wallTime(app, span.fromMs) + " to " + wallTime(app, span.toMs)};

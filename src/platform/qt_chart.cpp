@@ -117,131 +117,110 @@ struct ChartWidget::Parts {
   bool dragging = false;
 
   double plotWidth(double width) const { return std::max(1.0, width - kLeftMargin - kLegendWidth); }
+
+  // The charts, made again only when the strips or their series change in number.
+  void makeStrips(ChartWidget& owner);
+  // Each strip's colours, ranges and lines.
+  void fillStrips(const QFont& font);
+  // The strips stacked in the widget's size, with their titles and value labels.
+  void layOut(int width, int height, const QFont& font);
+  // The marks of the span and the cursor, across every strip.
+  void drawMarks(int width, int height, const QFont& font);
+  void drawCursor(int width, int height);
+
+  double stripHeight(int height) const {
+    return strips.empty() ? 0 : (height - kTimeLabels) / static_cast<double>(strips.size());
+  }
+  double xOf(double ms, int width) const {
+    const double span = std::max(1.0, content.toMs - content.fromMs);
+    return kLeftMargin + (ms - content.fromMs) / span * plotWidth(width);
+  }
+  double plotsBottom(int height) const {
+    return stripHeight(height) * static_cast<double>(strips.size()) - kBottomMargin;
+  }
 };
 
-ChartWidget::ChartWidget(QWidget* parent, int width, int height, ReportEvent report)
-    : QGraphicsView(parent), d_(std::make_unique<Parts>()) {
-  d_->report = std::move(report);
-  setScene(&d_->scene);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFrameShape(QFrame::NoFrame);
-  setRenderHint(QPainter::Antialiasing);
-  setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  resize(width, height);
-  d_->cursor = d_->scene.addLine(QLineF());
-  d_->cursor->setZValue(3);
-  d_->cursor->setVisible(false);
-}
-
-ChartWidget::~ChartWidget() {
-  // The scene deletes its items; the charts hold their series and axes.
-  setScene(nullptr);
-}
-
-const ChartContent& ChartWidget::content() const {
-  return d_->content;
-}
-
-ChartSpan ChartWidget::askedSpan() const {
-  return d_->asked;
-}
-
-std::optional<double> ChartWidget::clickedTime() const {
-  return d_->clicked;
-}
-
-void ChartWidget::setDisplayPalette(DisplayPalette palette) {
-  const ChartContent content = d_->content;
-  show(content, palette);
-}
-
-void ChartWidget::show(const ChartContent& content, DisplayPalette palette) {
-  Parts& d = *d_;
-  d.content = content;
-  d.palette = palette;
-  d.asked = {content.fromMs, content.toMs};
-
-  // The charts are made again only when the strips or their series change in number.
-  bool sameShape = d.strips.size() == content.strips.size();
+void ChartWidget::Parts::makeStrips(ChartWidget& owner) {
+  bool sameShape = strips.size() == content.strips.size();
   for (std::size_t i = 0; sameShape && i < content.strips.size(); ++i) {
-    sameShape = d.strips[i].runs.size() == content.strips[i].series.size();
+    sameShape = strips[i].runs.size() == content.strips[i].series.size();
   }
-  if (!sameShape) {
-    for (StripParts& strip : d.strips) {
-      d.scene.removeItem(strip.chart);
-      delete strip.chart;
-      for (QGraphicsSimpleTextItem* label : strip.labels)
-        delete label;  // leaves the scene
-      delete strip.title;
-    }
-    d.strips.clear();
-    int seriesNumber = 0;
-    for (const ChartStrip& wanted : content.strips) {
-      StripParts strip;
-      strip.chart = new QChart;
-      strip.chart->setBackgroundRoundness(0);
-      strip.chart->setMargins(QMargins(0, 0, 0, 0));
-      strip.chart->layout()->setContentsMargins(0, 0, 0, 0);
-      strip.chart->legend()->detachFromChart();
-      strip.chart->legend()->setAlignment(Qt::AlignLeft);
-      strip.time = new QDateTimeAxis;
-      strip.values = new QValueAxis;
-      strip.chart->addAxis(strip.time, Qt::AlignBottom);
-      strip.chart->addAxis(strip.values, Qt::AlignLeft);
-      for (const ChartSeries& series : wanted.series) {
-        auto* first = new QLineSeries;
-        first->setName(QString::fromStdString(series.name));
-        strip.chart->addSeries(first);
-        first->attachAxis(strip.time);
-        first->attachAxis(strip.values);
-        for (QLegendMarker* marker : strip.chart->legend()->markers(first)) {
-          QObject::connect(marker, &QLegendMarker::clicked, this, [this, seriesNumber] {
-            d_->report(EventKind::ChartLegend, seriesNumber);
-          });
-        }
-        strip.runs.push_back({first});
-        ++seriesNumber;
+  if (sameShape) return;
+  for (StripParts& strip : strips) {
+    scene.removeItem(strip.chart);
+    delete strip.chart;
+    for (QGraphicsSimpleTextItem* label : strip.labels)
+      delete label;  // leaves the scene
+    delete strip.title;
+  }
+  strips.clear();
+  int seriesNumber = 0;
+  for (const ChartStrip& wanted : content.strips) {
+    StripParts strip;
+    strip.chart = new QChart;
+    strip.chart->setBackgroundRoundness(0);
+    strip.chart->setMargins(QMargins(0, 0, 0, 0));
+    strip.chart->layout()->setContentsMargins(0, 0, 0, 0);
+    strip.chart->setPlotAreaBackgroundVisible(false);
+    strip.chart->legend()->detachFromChart();
+    strip.chart->legend()->setAlignment(Qt::AlignLeft);  // one entry a line
+    strip.chart->legend()->setPen(QPen(Qt::NoPen));
+    strip.time = new QDateTimeAxis;
+    strip.values = new QValueAxis;
+    strip.values->setLabelsVisible(false);
+    strip.values->setTitleVisible(false);
+    strip.values->setTickType(QValueAxis::TicksDynamic);
+    strip.values->setTickAnchor(0.0);
+    strip.chart->addAxis(strip.time, Qt::AlignBottom);
+    strip.chart->addAxis(strip.values, Qt::AlignLeft);
+    for (const ChartSeries& series : wanted.series) {
+      auto* first = new QLineSeries;
+      first->setName(QString::fromStdString(series.name));
+      strip.chart->addSeries(first);
+      first->attachAxis(strip.time);
+      first->attachAxis(strip.values);
+      for (QLegendMarker* marker : strip.chart->legend()->markers(first)) {
+        QObject::connect(marker, &QLegendMarker::clicked, &owner,
+                         [this, seriesNumber] { report(EventKind::ChartLegend, seriesNumber); });
       }
-      d.scene.addItem(strip.chart);
-      d.strips.push_back(std::move(strip));
+      strip.runs.push_back({first});
+      ++seriesNumber;
     }
+    strip.title = scene.addSimpleText({});
+    strip.title->setRotation(-90);
+    strip.title->setZValue(2);
+    scene.addItem(strip.chart);
+    strips.push_back(std::move(strip));
   }
+}
 
+void ChartWidget::Parts::fillStrips(const QFont& font) {
   const QColor ground = widgetColour(palette, kGround);
   const QColor grid = widgetColour(palette, kGrid);
   const QColor text = widgetColour(palette, kText);
-  QFont font = this->font();
-  font.setPixelSize(kTextPixels);
-  d.scene.setBackgroundBrush(ground);
-  const QDateTime from = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.fromMs));
-  const QDateTime to = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.toMs));
-  for (std::size_t i = 0; i < d.strips.size(); ++i) {
-    StripParts& strip = d.strips[i];
+  const double span = content.toMs - content.fromMs;
+  scene.setBackgroundBrush(ground);
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    StripParts& strip = strips[i];
     const ChartStrip& wanted = content.strips[i];
     strip.chart->setBackgroundBrush(ground);
-    strip.chart->setPlotAreaBackgroundVisible(false);
+    strip.chart->legend()->setLabelColor(text);
+    strip.chart->legend()->setFont(font);
+    strip.chart->legend()->setBrush(ground);
     for (QAbstractAxis* axis :
          {static_cast<QAbstractAxis*>(strip.time), static_cast<QAbstractAxis*>(strip.values)}) {
-      axis->setLabelsColor(text);
-      axis->setLabelsFont(font);
       axis->setLinePenColor(text);
       axis->setGridLineColor(grid);
-      axis->setTitleBrush(text);
-      axis->setTitleFont(font);
     }
-    strip.time->setRange(from, to);
-    strip.time->setFormat(timeFormat(content.toMs - content.fromMs));
-    strip.time->setTickCount(content.toMs - content.fromMs <= 20 * 60'000.0 ? 6 : 7);
-    strip.time->setLabelsVisible(i + 1 == d.strips.size());
-    strip.values->setTitleVisible(false);
-    if (strip.title == nullptr) {
-      strip.title = d.scene.addSimpleText({});
-      strip.title->setRotation(-90);
-      strip.title->setZValue(2);
-    }
+    strip.time->setLabelsColor(text);
+    strip.time->setLabelsFont(font);
+    strip.time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.fromMs)),
+                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.toMs)));
+    strip.time->setFormat(timeFormat(span));
+    strip.time->setTickCount(span <= 20 * 60'000.0 ? 6 : 7);
+    strip.time->setLabelsVisible(i + 1 == strips.size());
     strip.title->setText(QString::fromStdString(wanted.axisTitle));
-    strip.values->setLabelFormat("%g");
+
     const auto range = valueRange(wanted, content.fromMs, content.toMs);
     double least = range ? range->first : 0.0;
     double greatest = range ? range->second : 1.0;
@@ -250,19 +229,11 @@ void ChartWidget::show(const ChartContent& content, DisplayPalette palette) {
       greatest += 1.0;
     }
     // Round ticks, three or four of them: a strip is too low for more labels.
-    const double step = niceStep((greatest - least) / 3.0);
-    strip.values->setTickType(QValueAxis::TicksDynamic);
-    strip.values->setTickAnchor(0.0);
-    strip.values->setTickInterval(step);
-    strip.least = std::floor(least / step) * step;
-    strip.greatest = std::ceil(greatest / step) * step;
-    strip.step = step;
+    strip.step = niceStep((greatest - least) / 3.0);
+    strip.least = std::floor(least / strip.step) * strip.step;
+    strip.greatest = std::ceil(greatest / strip.step) * strip.step;
+    strip.values->setTickInterval(strip.step);
     strip.values->setRange(strip.least, strip.greatest);
-    strip.values->setLabelsVisible(false);
-    strip.chart->legend()->setLabelColor(text);
-    strip.chart->legend()->setFont(font);
-    strip.chart->legend()->setBrush(ground);
-    strip.chart->legend()->setPen(QPen(Qt::NoPen));
 
     for (std::size_t j = 0; j < wanted.series.size(); ++j) {
       const ChartSeries& series = wanted.series[j];
@@ -300,37 +271,32 @@ void ChartWidget::show(const ChartContent& content, DisplayPalette palette) {
       }
     }
   }
-  // The marks and the cursor, once the strips have their places.
-  const int width = this->width();
-  const int height = this->height();
-  const std::size_t count = d.strips.size();
-  const double stripHeight = count == 0 ? 0 : (height - kTimeLabels) / static_cast<double>(count);
-  d.scene.setSceneRect(0, 0, width, height);
-  for (std::size_t i = 0; i < count; ++i) {
-    StripParts& strip = d.strips[i];
-    const double top = stripHeight * static_cast<double>(i);
-    const double extra = i + 1 == count ? kTimeLabels : 0;
-    strip.chart->setGeometry(0, top, width, stripHeight + extra);
-    strip.chart->setPlotArea(QRectF(kLeftMargin, kTopMargin, d.plotWidth(width),
-                                    stripHeight - kTopMargin - kBottomMargin));
-    strip.chart->legend()->setGeometry(
-        QRectF(width - kLegendWidth + 6, kTopMargin, kLegendWidth - 8, stripHeight - kTopMargin));
-    strip.chart->legend()->update();
-    // The axes take their widths from their labels when the chart is laid out: out again, so
-    // labels longer than the last ones are not cut short.
-    strip.chart->layout()->invalidate();
-    strip.chart->layout()->activate();
+}
 
-    const double plotHeight = stripHeight - kTopMargin - kBottomMargin;
+void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
+  const QColor text = widgetColour(palette, kText);
+  const double stripTall = stripHeight(height);
+  const double plotHeight = stripTall - kTopMargin - kBottomMargin;
+  scene.setSceneRect(0, 0, width, height);
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    StripParts& strip = strips[i];
+    const double top = stripTall * static_cast<double>(i);
+    const double extra = i + 1 == strips.size() ? kTimeLabels : 0;
+    strip.chart->setGeometry(0, top, width, stripTall + extra);
+    strip.chart->setPlotArea(QRectF(kLeftMargin, kTopMargin, plotWidth(width), plotHeight));
+    strip.chart->legend()->setGeometry(
+        QRectF(width - kLegendWidth + 6, kTopMargin, kLegendWidth - 8, stripTall - kTopMargin));
+    strip.chart->legend()->update();
+
     strip.title->setFont(font);
     strip.title->setBrush(text);
-    const QRectF titleBox = strip.title->boundingRect();
     // Turned a quarter anticlockwise, centred on the plot's height.
-    strip.title->setPos(4, top + kTopMargin + (plotHeight + titleBox.width()) / 2);
+    strip.title->setPos(4,
+                        top + kTopMargin + (plotHeight + strip.title->boundingRect().width()) / 2);
     const auto ticks =
         static_cast<std::size_t>(std::lround((strip.greatest - strip.least) / strip.step)) + 1;
     while (strip.labels.size() < ticks) {
-      auto* label = d.scene.addSimpleText({});
+      auto* label = scene.addSimpleText({});
       label->setZValue(2);
       strip.labels.push_back(label);
     }
@@ -348,51 +314,45 @@ void ChartWidget::show(const ChartContent& content, DisplayPalette palette) {
       label->setPos(kLeftMargin - 4 - box.width(), y - box.height() / 2);
     }
   }
+}
 
-  const double spanMs = std::max(1.0, content.toMs - content.fromMs);
-  const double plotWidth = d.plotWidth(width);
-  const auto xOf = [&](double ms) {
-    return kLeftMargin + (ms - content.fromMs) / spanMs * plotWidth;
+void ChartWidget::Parts::drawMarks(int width, int height, const QFont& font) {
+  const auto inSpan = [&](const ChartMark& mark) {
+    return mark.ms >= content.fromMs && mark.ms <= content.toMs;
   };
-  const double plotTop = kTopMargin;
-  const double plotBottom =
-      count == 0 ? 0 : stripHeight * static_cast<double>(count) - kBottomMargin;
-
+  const bool nameThem =
+      std::count_if(content.marks.begin(), content.marks.end(), inSpan) <= kNamedMarks;
+  const double bottom = plotsBottom(height);
   std::map<int, QPainterPath> paths;
-  int named = 0;
+  std::size_t named = 0;
   for (const ChartMark& mark : content.marks) {
-    if (mark.ms >= content.fromMs && mark.ms <= content.toMs) ++named;
-  }
-  const bool nameThem = named <= kNamedMarks;
-  std::size_t textItem = 0;
-  for (const ChartMark& mark : content.marks) {
-    if (mark.ms < content.fromMs || mark.ms > content.toMs) continue;
-    const double x = xOf(mark.ms);
+    if (!inSpan(mark)) continue;
+    const double x = xOf(mark.ms, width);
     QPainterPath& path = paths[mark.colour];
-    path.moveTo(x, plotTop);
-    path.lineTo(x, plotBottom);
+    path.moveTo(x, kTopMargin);
+    path.lineTo(x, bottom);
     if (!nameThem) continue;
-    if (textItem == d.markTexts.size()) {
-      auto* item = d.scene.addSimpleText({});
+    if (named == markTexts.size()) {
+      auto* item = scene.addSimpleText({});
       item->setZValue(2);
       item->setRotation(90);
-      d.markTexts.push_back(item);
+      markTexts.push_back(item);
     }
-    QGraphicsSimpleTextItem* item = d.markTexts[textItem++];
+    QGraphicsSimpleTextItem* item = markTexts[named++];
     item->setText(QString::fromStdString(mark.text));
     item->setFont(font);
     item->setBrush(markColour(palette, mark.colour));
-    item->setPos(x + kTextPixels + 2, plotTop + 2);
+    item->setPos(x + kTextPixels + 2, kTopMargin + 2);
     item->setVisible(true);
   }
-  for (; textItem < d.markTexts.size(); ++textItem)
-    d.markTexts[textItem]->setVisible(false);
-  for (auto& [colour, item] : d.markLines)
+  for (; named < markTexts.size(); ++named)
+    markTexts[named]->setVisible(false);
+  for (auto& [colour, item] : markLines)
     item->setPath({});
   for (auto& [colour, path] : paths) {
-    QGraphicsPathItem*& item = d.markLines[colour];
+    QGraphicsPathItem*& item = markLines[colour];
     if (item == nullptr) {
-      item = d.scene.addPath({});
+      item = scene.addPath({});
       item->setZValue(1);
     }
     QPen pen(markColour(palette, colour));
@@ -401,23 +361,77 @@ void ChartWidget::show(const ChartContent& content, DisplayPalette palette) {
     item->setPen(pen);
     item->setPath(path);
   }
+}
 
-  const bool cursorShown = content.cursorMs && *content.cursorMs >= content.fromMs &&
-                           *content.cursorMs <= content.toMs && count > 0;
-  d.cursor->setVisible(cursorShown);
-  if (cursorShown) {
-    const double x = xOf(*content.cursorMs);
-    QPen pen(text);
-    pen.setCosmetic(true);
-    d.cursor->setPen(pen);
-    d.cursor->setLine(x, plotTop, x, plotBottom);
-  }
+void ChartWidget::Parts::drawCursor(int width, int height) {
+  const bool shown = content.cursorMs && *content.cursorMs >= content.fromMs &&
+                     *content.cursorMs <= content.toMs && !strips.empty();
+  cursor->setVisible(shown);
+  if (!shown) return;
+  const double x = xOf(*content.cursorMs, width);
+  QPen pen(widgetColour(palette, kText));
+  pen.setCosmetic(true);
+  cursor->setPen(pen);
+  cursor->setLine(x, kTopMargin, x, plotsBottom(height));
+}
+
+ChartWidget::ChartWidget(QWidget* parent, int width, int height, ReportEvent report)
+    : QGraphicsView(parent), d_(std::make_unique<Parts>()) {
+  d_->report = std::move(report);
+  setScene(&d_->scene);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameShape(QFrame::NoFrame);
+  setRenderHint(QPainter::Antialiasing);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  resize(width, height);
+  d_->cursor = d_->scene.addLine(QLineF());
+  d_->cursor->setZValue(3);
+  d_->cursor->setVisible(false);
+}
+
+ChartWidget::~ChartWidget() {
+  // The scene deletes its items; the charts hold their series and axes.
+  setScene(nullptr);
+}
+
+const ChartContent& ChartWidget::content() const {
+  return d_->content;
+}
+
+ChartSpan ChartWidget::askedSpan() const {
+  return d_->asked;
+}
+
+std::optional<double> ChartWidget::clickedTime() const {
+  return d_->clicked;
+}
+
+void ChartWidget::setDisplayPalette(DisplayPalette palette) {
+  d_->palette = palette;
+  redraw();
+}
+
+void ChartWidget::show(const ChartContent& content, DisplayPalette palette) {
+  d_->content = content;
+  d_->palette = palette;
+  d_->asked = {content.fromMs, content.toMs};
+  redraw();
+}
+
+void ChartWidget::redraw() {
+  QFont font = this->font();
+  font.setPixelSize(kTextPixels);
+  d_->makeStrips(*this);
+  d_->fillStrips(font);
+  d_->layOut(width(), height(), font);
+  d_->drawMarks(width(), height(), font);
+  d_->drawCursor(width(), height());
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* event) {
   QGraphicsView::resizeEvent(event);
-  const ChartContent content = d_->content;
-  show(content, d_->palette);
+  redraw();
 }
 
 void ChartWidget::render(QPainter& painter, const QRectF& target) {

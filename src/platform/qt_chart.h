@@ -38,6 +38,8 @@ class ChartWidget final : public QGraphicsView {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Draws the content again in the widget's size and palette.
+  void redraw();
   struct Parts;
   std::unique_ptr<Parts> d_;
 };

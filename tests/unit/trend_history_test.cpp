@@ -102,9 +102,8 @@ TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
   t.clock.monotonicMs = 5050;
   t.ports.feedSensor(test::makeFrame(kUmkCalStatus));
   ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
-  for (const TrendSeries series :
-       {TrendSeries::Heading, TrendSeries::RateOfTurn, TrendSeries::Pitch, TrendSeries::Roll,
-        TrendSeries::Heave}) {
+  for (const TrendSeries series : {TrendSeries::Heading, TrendSeries::RateOfTurn,
+                                   TrendSeries::Pitch, TrendSeries::Roll, TrendSeries::Heave}) {
     EXPECT_EQ(t.app->trends[series].size(), 1u);
   }
   // A value the sensor has not given is not plotted at its start value.
