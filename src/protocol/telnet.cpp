@@ -181,6 +181,12 @@ void ComPortClient::onComPortAnswer(std::span<const std::uint8_t> payload) {
   if (payload.empty() || answersDue_ == 0) return;
   const std::uint8_t command = payload[0];
   const std::span<const std::uint8_t> value = payload.subspan(1);
+  const bool lineAnswer =
+      command >= kServerAnswer + kSetBaudRate && command <= kServerAnswer + kSetStopSize;
+  if (lineAnswer && staleAnswers_ > 0) {
+    --staleAnswers_;
+    return;
+  }
   bool counted = true;
   if (command == kServerAnswer + kSetBaudRate && value.size() == 4) {
     answered_.baud = (std::uint32_t{value[0]} << 24) | (std::uint32_t{value[1]} << 16) |
@@ -212,6 +218,7 @@ void ComPortClient::receive(std::span<const std::uint8_t> bytes, std::vector<std
 }
 
 std::vector<std::uint8_t> ComPortClient::requestLine(const ComPortLine& line) {
+  staleAnswers_ += answersDue_;
   asked_ = line;
   answered_ = line;
   answersDue_ = 4;

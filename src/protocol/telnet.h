@@ -78,7 +78,7 @@ class ComPortClient {
 
   // The requests for a line (rate, data bits, parity, stop bits), with flow control, DTR and
   // RTS off as on a local port. The answer is Waiting until the server has answered all of
-  // them.
+  // them; answers to an earlier request still under way are passed over.
   std::vector<std::uint8_t> requestLine(const ComPortLine& line);
   LineAnswer lineAnswer() const { return answer_; }
   // What the server answered, as far as it has: the line it holds.
@@ -95,6 +95,9 @@ class ComPortClient {
   ComPortLine asked_;
   ComPortLine answered_;
   int answersDue_ = 0;
+  // Answers still to come to requests made before the last: the server answers in order, so
+  // these come first and are not the last request's.
+  int staleAnswers_ = 0;
   bool refusedOne_ = false;
   LineAnswer answer_ = LineAnswer::None;
   bool comPortRefused_ = false;

@@ -126,6 +126,21 @@ TEST(ComPortClientTest, AsksForALineAndTellsWhatTheServerMadeOfIt) {
   EXPECT_EQ(lineText(client.answeredLine()), "19200,8,E,1");
   EXPECT_TRUE(data.empty());
   EXPECT_TRUE(reply.empty());
+
+  // A line asked for again before the server has answered the last (a rate changed just after
+  // connecting): the late answers to the first are not taken for answers to the second.
+  static_cast<void>(client.requestLine({9600, 8, Parity::None, 1}));
+  client.receive(answer(101, {0x00, 0x00, 0x25, 0x80}), data, reply);  // 9600, the first's
+  static_cast<void>(client.requestLine({38400, 8, Parity::None, 1}));
+  for (const Bytes& late : {answer(102, {8}), answer(103, {1}), answer(104, {1})})
+    client.receive(late, data, reply);
+  EXPECT_EQ(client.lineAnswer(), LineAnswer::Waiting);
+  client.receive(answer(101, {0x00, 0x00, 0x96, 0x00}), data, reply);
+  client.receive(answer(102, {8}), data, reply);
+  client.receive(answer(103, {1}), data, reply);
+  client.receive(answer(104, {1}), data, reply);
+  EXPECT_EQ(client.lineAnswer(), LineAnswer::Accepted);
+  EXPECT_EQ(lineText(client.answeredLine()), "38400,8,N,1");
 }
 
 }  // namespace
