@@ -10,6 +10,7 @@ std::string usageText() {
          "              [--tcp [ADDRESS:]PORT] [--mqtt HOST[:PORT] [--mqtt-name NAME]]\n"
          "              [--palette day|dusk|night] [--log] [--trace]\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
+         "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv\n"
          "       uhmnav [--home DIR] --find-sensor\n"
          "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
@@ -30,6 +31,9 @@ std::string usageText() {
          "  --log       start logging at once, to the log file of the settings\n"
          "  --deviation-card TABLE OUT.pdf  write the deviation card of a .LUT or exported\n"
          "              CSV table file, without a device, and exit\n"
+         "  --plot FILE OUT  plot a --record recording or a data log: every value and the\n"
+         "              link's health as a picture (.png) or a page (.pdf) with a summary,\n"
+         "              or as a table (.csv), and exit\n"
          "  --find-sensor  listen on every port of the port map and every serial device for\n"
          "              the sensor's frames, at each rate and line format; print what each\n"
          "              carries and exit (0: a sensor was found, 1: none)\n"
@@ -119,6 +123,13 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       }
       result.deviationCardTable = arguments[++i];
       result.deviationCardOutput = arguments[++i];
+    } else if (argument == "--plot") {
+      if (i + 2 >= arguments.size()) {
+        result.error = "--plot needs FILE OUT";
+        return result;
+      }
+      result.plotInput = arguments[++i];
+      result.plotOutput = arguments[++i];
     } else if (argument == "--demo") {
       if (i + 1 >= arguments.size()) {
         result.error = "--demo needs a device: uhm, urt, umk or ubx";

@@ -28,6 +28,9 @@ struct CommandLine {
   // --deviation-card TABLE OUT.pdf: the card of a .LUT or exported CSV table file, then exit.
   std::string deviationCardTable;
   std::string deviationCardOutput;
+  // --plot FILE OUT: a recording plotted as OUT (.png, .pdf or .csv), then exit.
+  std::string plotInput;
+  std::string plotOutput;
   // --find-sensor: listen on every port for the sensor's frames, say what each carries, exit.
   bool findSensor = false;
   bool help = false;

@@ -12,6 +12,7 @@
 #include "app/demo_sensor.h"
 #include "app/deviation_card_command.h"
 #include "app/find_sensor_command.h"
+#include "app/plot_command.h"
 #include "app/shutdown.h"
 #include "app/signal_shutdown.h"
 #include "core/app.h"
@@ -60,6 +61,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication painting(argc, argv);
     return uhm::writeDeviationCardCommand(early.deviationCardTable, early.deviationCardOutput);
+  }
+
+  if (!early.plotInput.empty()) {
+    // Charts are widgets: an application of widgets, on no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QApplication painting(argc, argv);
+    return uhm::plotCommand(early.plotInput, early.plotOutput);
   }
 
   // Headless, the program needs no display and no window system: Qt's core only.

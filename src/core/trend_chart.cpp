@@ -117,6 +117,44 @@ std::optional<float> trendValueAt(const TrendRing& ring, std::int64_t ms) {
   return before.value;
 }
 
+TrendStats trendStats(const TrendRing& ring, std::int64_t fromMs, std::int64_t toMs) {
+  TrendStats stats;
+  // Welford's running mean and sum of squares: exact enough over a million points.
+  double squares = 0;
+  for (std::size_t i = ring.firstAtOrAfter(fromMs); i < ring.size(); ++i) {
+    const TrendPoint point = ring.at(i);
+    if (point.ms >= toMs) break;
+    const double value = point.value;
+    if (stats.count == 0) stats.least = stats.greatest = value;
+    ++stats.count;
+    const double before = stats.mean;
+    stats.mean += (value - before) / static_cast<double>(stats.count);
+    squares += (value - before) * (value - stats.mean);
+    stats.least = std::min(stats.least, value);
+    stats.greatest = std::max(stats.greatest, value);
+  }
+  if (stats.count > 1)
+    stats.standardDeviation = std::sqrt(squares / static_cast<double>(stats.count - 1));
+  return stats;
+}
+
+std::vector<std::string> trendSummary(const TrendHistory& trends, std::int64_t fromMs,
+                                      std::int64_t toMs) {
+  std::vector<std::string> lines;
+  for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
+    const TrendStats stats = trendStats(trends[info.series], fromMs, toMs);
+    if (stats.count == 0) continue;
+    std::string line(info.name);
+    line.resize(std::max<std::size_t>(line.size(), 14), ' ');
+    line += " mean " + fixedNumber(stats.mean, 2) + "  sd " +
+            fixedNumber(stats.standardDeviation, 2) + "  min " + fixedNumber(stats.least, 2) +
+            "  max " + fixedNumber(stats.greatest, 2) + "  " + std::string(info.unit) + "  (" +
+            std::to_string(stats.count) + " points)";
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 std::string trendValuesText(const TrendHistory& trends, std::int64_t ms, bool wrapHeading) {
   std::string text;
   for (const TrendSeriesInfo& info : kTrendSeriesInfo) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/trend_history.h"
 #include "forms/chart_content.h"
@@ -60,6 +61,22 @@ std::optional<float> trendValueAt(const TrendRing& ring, std::int64_t ms);
 
 // "heading 55.2 deg  rate of turn 0.3 deg/s ..." at `ms`, the series that have a value.
 std::string trendValuesText(const TrendHistory& trends, std::int64_t ms, bool wrapHeading);
+
+// A series over a span: how many points, their mean and standard deviation, least and
+// greatest.
+struct TrendStats {
+  std::size_t count = 0;
+  double mean = 0;
+  double standardDeviation = 0;
+  double least = 0;
+  double greatest = 0;
+};
+TrendStats trendStats(const TrendRing& ring, std::int64_t fromMs, std::int64_t toMs);
+
+// "heading          mean 181.2  sd 103.9  min 0.1  max 359.9  (7200 points) deg", one a
+// series with points, for a report.
+std::vector<std::string> trendSummary(const TrendHistory& trends, std::int64_t fromMs,
+                                      std::int64_t toMs);
 
 // A heading carried on across north brought back to 0 up to 360.
 double wrappedHeading(double heading);

@@ -99,6 +99,11 @@ double HeadingUnwrapper::unwrap(double heading) {
   return *last_;
 }
 
+TrendHistory::TrendHistory(std::size_t capacity) {
+  for (TrendRing& ring : rings)
+    ring = TrendRing(capacity);
+}
+
 void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {
   (*this)[TrendSeries::Heading].add(ms, static_cast<float>(heading.unwrap(values.heading)));
   (*this)[TrendSeries::RateOfTurn].add(ms, static_cast<float>(values.turnRate.degreesPerSecond));

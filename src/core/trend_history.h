@@ -92,6 +92,10 @@ inline constexpr std::size_t kTrendSeriesCount = 8;
 struct DecodedValues;
 
 struct TrendHistory {
+  // Rings of `capacity` points each: an hour for the live program, a whole file for a plot of
+  // one.
+  explicit TrendHistory(std::size_t capacity = kTrendCapacity);
+
   std::array<TrendRing, kTrendSeriesCount> rings;
   HeadingUnwrapper heading;
   TrendMarkRing marks;

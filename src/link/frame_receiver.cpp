@@ -18,8 +18,8 @@ enum FrameState : std::int32_t {
   kCollecting = 3,
 };
 
-ReceivedFrame checkFrame(App& app) {
-  NavState& s = app.state;
+ReceivedFrame checkFrame(NavState& s, const NavSettings& settings, StatusLog& log,
+                         std::int64_t nowMs) {
   const auto length = static_cast<std::size_t>(s.frameLength);
   const std::span<const std::uint8_t> frame(s.rxFrame.data(), length);
   resetFrameReceiver(s);
@@ -39,15 +39,11 @@ ReceivedFrame checkFrame(App& app) {
   // Counted before it is decoded, so the data forms written by the decoding show the same
   // count as the main window's counter.
   ++s.goodPacketCount;
-  s.frameArrivalMs = app.clock.monotonicMilliseconds();
-  const FrameEffects effects = decodeFrame(s, app.settings, app.statusLog, type);
+  s.frameArrivalMs = nowMs;
+  const FrameEffects effects = decodeFrame(s, settings, log, type);
   s.packetCountsPending = true;
   return {kGoodFrame, type, effects};
 }
-
-}  // namespace
-
-namespace {
 
 ReceivedFrame receiveBytes(App& app) {
   NavState& s = app.state;
@@ -59,54 +55,61 @@ ReceivedFrame receiveBytes(App& app) {
     std::uint8_t c = 0;
     if (ports.readBytes(PortSlot::Sensor, std::span(&c, 1)) != 1) return {kInputRanOut, 0, {}};
     app.recorder.received(c);
-
-    switch (s.frameState) {
-      case kHunting:
-        s.frameIndex = 0;
-        if (c == kSync1) {
-          s.rxFrame[0] = c;
-          s.frameIndex = 1;
-          s.frameState = kGotSync1;
-        }
-        break;
-      case kGotSync1:
-        // Anything but FE drops the byte, even another EF: it is not taken as a new start.
-        if (c == kSync2) {
-          s.rxFrame[1] = c;
-          s.frameIndex = 2;
-          s.frameState = kGotSync2;
-        } else {
-          s.frameState = kHunting;
-          s.frameIndex = 0;
-        }
-        break;
-      case kGotSync2: {
-        const int length = receivedFrameLength(c);
-        if (length == 0) {
-          s.frameState = kHunting;
-          s.frameIndex = 0;
-          s.frameType = 0;
-          break;
-        }
-        s.rxFrame[2] = c;
-        s.frameIndex = 3;
-        s.frameLength = static_cast<std::int16_t>(length);
-        s.frameType = c;
-        s.frameState = kCollecting;
-        if (c == kLookUpTable) app.kit.trace("LUT Coming!");
-        break;
-      }
-      default:
-        // Inside a frame every byte is data, sync values included; the CRC decides.
-        s.rxFrame[static_cast<std::size_t>(s.frameIndex)] = c;
-        ++s.frameIndex;
-        if (s.frameIndex >= s.frameLength) return checkFrame(app);
-        break;
-    }
+    if (s.frameState == kGotSync2 && c == kLookUpTable) app.kit.trace("LUT Coming!");
+    const ReceivedFrame received =
+        receiveByte(s, app.settings, app.statusLog, c, app.clock.monotonicMilliseconds());
+    if (received.result != kInputRanOut) return received;
   }
 }
 
 }  // namespace
+
+ReceivedFrame receiveByte(NavState& s, const NavSettings& settings, StatusLog& log, std::uint8_t c,
+                          std::int64_t nowMs) {
+  switch (s.frameState) {
+    case kHunting:
+      s.frameIndex = 0;
+      if (c == kSync1) {
+        s.rxFrame[0] = c;
+        s.frameIndex = 1;
+        s.frameState = kGotSync1;
+      }
+      break;
+    case kGotSync1:
+      // Anything but FE drops the byte, even another EF: it is not taken as a new start.
+      if (c == kSync2) {
+        s.rxFrame[1] = c;
+        s.frameIndex = 2;
+        s.frameState = kGotSync2;
+      } else {
+        s.frameState = kHunting;
+        s.frameIndex = 0;
+      }
+      break;
+    case kGotSync2: {
+      const int length = receivedFrameLength(c);
+      if (length == 0) {
+        s.frameState = kHunting;
+        s.frameIndex = 0;
+        s.frameType = 0;
+        break;
+      }
+      s.rxFrame[2] = c;
+      s.frameIndex = 3;
+      s.frameLength = static_cast<std::int16_t>(length);
+      s.frameType = c;
+      s.frameState = kCollecting;
+      break;
+    }
+    default:
+      // Inside a frame every byte is data, sync values included; the CRC decides.
+      s.rxFrame[static_cast<std::size_t>(s.frameIndex)] = c;
+      ++s.frameIndex;
+      if (s.frameIndex >= s.frameLength) return checkFrame(s, settings, log, nowMs);
+      break;
+  }
+  return {kInputRanOut, 0, {}};
+}
 
 void resetFrameReceiver(NavState& s) {
   s.frameState = kHunting;

@@ -24,6 +24,12 @@ struct ReceivedFrame {
   FrameEffects effects;   // what decoding a good frame changed beyond the state
 };
 
+// One byte of the sensor's stream, arrived at `nowMs` on the monotonic clock: a frame it
+// completes is checked, stored and decoded (kGoodFrame or kBadFrame); otherwise kInputRanOut.
+// What the receive tick runs each byte through, and what reads a recording without a port.
+[[nodiscard]] ReceivedFrame receiveByte(NavState& state, const NavSettings& settings,
+                                        StatusLog& log, std::uint8_t byte, std::int64_t nowMs);
+
 // Takes at most one frame per call (the 20 ms receive tick).
 [[nodiscard]] ReceivedFrame receiveFrames(App& app);
 

@@ -37,7 +37,7 @@ constexpr double kLeftMargin = 84;
 constexpr double kLegendWidth = 136;
 constexpr double kTopMargin = 6;
 constexpr double kBottomMargin = 4;
-constexpr double kTimeLabels = 22;  // the time axis's labels, under the last strip only
+constexpr double kTimeLabels = 22;  // the time axis's labels, under the last strip
 constexpr int kNamedMarks = 40;     // more marks than this in the span are lines alone
 constexpr double kDragThreshold = 3;
 constexpr double kShortestSpanMs = 5'000;
@@ -48,6 +48,11 @@ constexpr int kTextPixels = 10;
 constexpr int kGround = 15;
 constexpr int kGrid = 24;
 constexpr int kText = 0;
+
+// The time axis's grid lines, its ends included.
+int timeTicks(double spanMs) {
+  return spanMs <= 20 * 60'000.0 ? 6 : 7;
+}
 
 QString timeFormat(double spanMs) {
   if (spanMs <= 20 * 60'000.0) return "hh:mm:ss";
@@ -106,6 +111,7 @@ struct ChartWidget::Parts {
   std::vector<StripParts> strips;
   std::map<int, QGraphicsPathItem*> markLines;  // by colour number
   std::vector<QGraphicsSimpleTextItem*> markTexts;
+  std::vector<QGraphicsSimpleTextItem*> timeLabels;  // under the last strip, at its grid lines
   QGraphicsLineItem* cursor = nullptr;
   ChartContent content;
   DisplayPalette palette = DisplayPalette::Day;
@@ -167,6 +173,7 @@ void ChartWidget::Parts::makeStrips(ChartWidget& owner) {
     strip.chart->legend()->setPen(QPen(Qt::NoPen));
     strip.time = new QDateTimeAxis;
     strip.values = new QValueAxis;
+    strip.time->setLabelsVisible(false);  // drawn by the widget, as the values' are
     strip.values->setLabelsVisible(false);
     strip.values->setTitleVisible(false);
     strip.values->setTickType(QValueAxis::TicksDynamic);
@@ -212,13 +219,9 @@ void ChartWidget::Parts::fillStrips(const QFont& font) {
       axis->setLinePenColor(text);
       axis->setGridLineColor(grid);
     }
-    strip.time->setLabelsColor(text);
-    strip.time->setLabelsFont(font);
     strip.time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.fromMs)),
                          QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.toMs)));
-    strip.time->setFormat(timeFormat(span));
-    strip.time->setTickCount(span <= 20 * 60'000.0 ? 6 : 7);
-    strip.time->setLabelsVisible(i + 1 == strips.size());
+    strip.time->setTickCount(timeTicks(span));
     strip.title->setText(QString::fromStdString(wanted.axisTitle));
 
     const auto range = valueRange(wanted, content.fromMs, content.toMs);
@@ -281,8 +284,7 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
   for (std::size_t i = 0; i < strips.size(); ++i) {
     StripParts& strip = strips[i];
     const double top = stripTall * static_cast<double>(i);
-    const double extra = i + 1 == strips.size() ? kTimeLabels : 0;
-    strip.chart->setGeometry(0, top, width, stripTall + extra);
+    strip.chart->setGeometry(0, top, width, stripTall);
     strip.chart->setPlotArea(QRectF(kLeftMargin, kTopMargin, plotWidth(width), plotHeight));
     strip.chart->legend()->setGeometry(
         QRectF(width - kLegendWidth + 6, kTopMargin, kLegendWidth - 8, stripTall - kTopMargin));
@@ -314,8 +316,31 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
       label->setPos(kLeftMargin - 4 - box.width(), y - box.height() / 2);
     }
   }
-}
 
+  // Drawn here, as the value labels are: a chart's own would need room that would set its
+  // plot apart from the others'.
+  const double span = content.toMs - content.fromMs;
+  const auto ticks = static_cast<std::size_t>(strips.empty() ? 0 : timeTicks(span));
+  while (timeLabels.size() < ticks) {
+    auto* label = scene.addSimpleText({});
+    label->setZValue(2);
+    timeLabels.push_back(label);
+  }
+  for (std::size_t k = 0; k < timeLabels.size(); ++k) {
+    QGraphicsSimpleTextItem* label = timeLabels[k];
+    label->setVisible(k < ticks);
+    if (k >= ticks) continue;
+    const double ms =
+        content.fromMs + span * static_cast<double>(k) / static_cast<double>(ticks - 1);
+    label->setText(
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString(timeFormat(span)));
+    label->setFont(font);
+    label->setBrush(text);
+    const double x = xOf(ms, width) - label->boundingRect().width() / 2;
+    label->setPos(std::min(x, width - label->boundingRect().width()),
+                  stripTall * static_cast<double>(strips.size()) + 2);
+  }
+}
 void ChartWidget::Parts::drawMarks(int width, int height, const QFont& font) {
   const auto inSpan = [&](const ChartMark& mark) {
     return mark.ms >= content.fromMs && mark.ms <= content.toMs;
@@ -435,7 +460,11 @@ void ChartWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void ChartWidget::render(QPainter& painter, const QRectF& target) {
-  QCoreApplication::sendPostedEvents();  // the charts' layouts, which Qt makes on the loop
+  // The charts lay themselves out on the event loop, and may put the plot area where they
+  // would have it: laid out now, then placed again as the strips need it.
+  QCoreApplication::sendPostedEvents();
+  redraw();
+  QCoreApplication::sendPostedEvents();
   d_->scene.render(&painter, target, QRectF(0, 0, width(), height()));
 }
 

@@ -37,6 +37,49 @@ std::string formatUtcTimestamp(std::int64_t millisecondsSinceEpoch) {
   return text;
 }
 
+std::optional<std::int64_t> parseUtcTimestamp(std::string_view text) {
+  const auto digits = [&](std::size_t at, std::size_t count) -> std::optional<std::int64_t> {
+    if (at + count > text.size()) return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  const bool shaped = text.size() >= 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' &&
+                      text[13] == ':' && text[16] == ':' && text.back() == 'Z';
+  if (!shaped) return std::nullopt;
+  const auto year = digits(0, 4);
+  const auto month = digits(5, 2);
+  const auto day = digits(8, 2);
+  const auto hour = digits(11, 2);
+  const auto minute = digits(14, 2);
+  const auto second = digits(17, 2);
+  std::optional<std::int64_t> millisecond = 0;
+  if (text.size() == 24 && text[19] == '.') {
+    millisecond = digits(20, 3);
+  } else if (text.size() != 20) {
+    return std::nullopt;
+  }
+  if (!year || !month || !day || !hour || !minute || !second || !millisecond) return std::nullopt;
+  constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+  if (*month < 1 || *month > 12 || *day < 1 ||
+      *day > kMonthDays[*month - 1] - (*month == 2 && !leap ? 1 : 0) || *hour > 23 ||
+      *minute > 59 || *second > 59) {
+    return std::nullopt;
+  }
+  // The day count of a civil date: the inverse of the era arithmetic above.
+  const std::int64_t y = *year - (*month <= 2 ? 1 : 0);
+  const std::int64_t era = y / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (*month + (*month > 2 ? -3 : 9)) + 2) / 5 + *day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int64_t days = era * 146'097 + dayOfEra - 719'468;
+  return days * 86'400'000 + *hour * 3'600'000 + *minute * 60'000 + *second * 1000 + *millisecond;
+}
+
 std::int64_t millisecondsSinceMidnight(const LocalTime& t) {
   return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.millisecond;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace uhm {
 
@@ -38,6 +40,10 @@ std::string formatLogDate(const LocalDate& date);
 // "2026-12-15T12:34:56.789Z": ISO 8601 in UTC with milliseconds, from milliseconds since
 // 1970-01-01 00:00 UTC (none before it).
 std::string formatUtcTimestamp(std::int64_t millisecondsSinceEpoch);
+
+// The other way: "2026-12-15T12:34:56Z" (milliseconds optional) to milliseconds since 1970-01-01
+// 00:00 UTC; none for a text of another form or a date that does not exist.
+std::optional<std::int64_t> parseUtcTimestamp(std::string_view text);
 
 // Milliseconds since local midnight, exactly.
 std::int64_t millisecondsSinceMidnight(const LocalTime& time);

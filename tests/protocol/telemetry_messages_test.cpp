@@ -26,8 +26,19 @@ TEST(TelemetryMessagesTest, TimesAreUtcWithMilliseconds) {
       {4'107'542'400'000, "2100-03-01T00:00:00.000Z"},  // 2100 is not
       {-5, "1970-01-01T00:00:00.000Z"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(formatUtcTimestamp(c.milliseconds), c.text) << c.milliseconds;
+    // And back, as a recording's start is read (all but the time before 1970 written as 1970).
+    if (c.milliseconds >= 0) {
+      EXPECT_EQ(parseUtcTimestamp(c.text), c.milliseconds) << c.text;
+    }
+  }
+  EXPECT_EQ(parseUtcTimestamp("2026-12-15T12:34:56Z"), 1'797'338'096'000);
+  for (const char* bad :
+       {"", "2026-12-15 12:34:56Z", "2026-02-29T00:00:00Z", "2026-12-15T24:00:00Z",
+        "2026-12-15T12:34:56.7Z", "2026-13-01T00:00:00Z", "2026-12-15T12:34:56"}) {
+    EXPECT_FALSE(parseUtcTimestamp(bad).has_value()) << bad;
+  }
 }
 
 TEST(TelemetryMessagesTest, AStateGivesNullForWhatTheSensorDoesNotGive) {

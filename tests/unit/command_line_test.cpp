@@ -37,6 +37,9 @@ TEST(CommandLineTest, AcceptedForms) {
   EXPECT_EQ(replay.replay, "a.rec");
   EXPECT_EQ(replay.speed, "max");
   EXPECT_EQ(replay.record, "b.rec");
+  const CommandLine plot = parse({"--plot", "a.rec", "a.pdf"});
+  EXPECT_EQ(plot.plotInput, "a.rec");
+  EXPECT_EQ(plot.plotOutput, "a.pdf");
 }
 
 TEST(CommandLineTest, MistakesAreReported) {
@@ -52,6 +55,7 @@ TEST(CommandLineTest, MistakesAreReported) {
       {{"--tcp", "70000"}, "--tcp needs a port from 1 to 65535 or ADDRESS:PORT, not '70000'"},
       {{"--tcp", "host:"}, "--tcp needs a port from 1 to 65535 or ADDRESS:PORT, not 'host:'"},
       {{"--replay"}, "--replay needs a file"},
+      {{"--plot", "a.rec"}, "--plot needs FILE OUT"},
       {{"--replay", "a", "--speed", "60"}, "--speed is a number from 0.25 to 50, or max"},
       {{"--replay", "a", "--speed", "0.1"}, "--speed is a number from 0.25 to 50, or max"},
       {{"--speed", "2"}, "--speed goes with --replay"},

@@ -1,0 +1,14 @@
+// uhmnav --plot FILE OUT: a session recording or a data log plotted without a window, as a
+// picture, a PDF page or a table.
+#pragma once
+
+#include <string>
+
+namespace uhm {
+
+// OUT ends in .png, .pdf or .csv (either case). Returns the exit code: 0 written, 1 with the
+// reason on standard error (a file that is neither a recording nor a data log, a recording with
+// no heading in it, a damaged log line, an OUT that cannot be written).
+int plotCommand(const std::string& inputPath, const std::string& outputPath);
+
+}  // namespace uhm

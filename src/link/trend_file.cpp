@@ -1,0 +1,77 @@
+#include "link/trend_file.h"
+
+#include <ctime>
+#include <fstream>
+
+#include "core/trend_data_log.h"
+#include "formats/data_log.h"
+#include "formats/session_file.h"
+#include "link/trend_recording.h"
+#include "platform/files.h"
+
+namespace uhm {
+namespace {
+
+// A day's log at 20 Hz is about 7 MB: far more than that is no log of this program's.
+constexpr std::uintmax_t kLargestDataLogBytes = 512u * 1024 * 1024;
+
+TrendFile refusal(std::string why) {
+  TrendFile file;
+  file.error = std::move(why);
+  return file;
+}
+
+// Local midnight of a date, in milliseconds since 1970 UTC, as this machine's time zone has it.
+std::int64_t localMidnightMs(const LocalDate& date) {
+  std::tm local{};
+  local.tm_year = date.year - 1900;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&local)) * 1000;
+}
+
+TrendFile dataLogFile(const std::string& text, const Clock& clock) {
+  const DataLog log = parseDataLog(text);
+  if (!log.error.empty()) return refusal(log.error);
+  TrendFile file;
+  file.trends = dataLogTrends(log);
+  // A log without its date column is put on today's date: its times of day are right.
+  file.epochOffsetMs = localMidnightMs(log.firstDate.value_or(clock.date()));
+  file.firstMs = log.records.front().ms;
+  file.lastMs = log.records.back().ms;
+  file.about = "data log";
+  return file;
+}
+
+}  // namespace
+
+TrendFile readTrendFile(const std::filesystem::path& path, const Clock& clock) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || !std::filesystem::is_regular_file(path, error)) return refusal("no such file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refusal("cannot be read");
+  std::string firstLine;
+  std::getline(in, firstLine);
+  in.clear();
+  in.seekg(0);
+  if (firstLine.rfind(kSessionMagic, 0) == 0) {
+    RecordedTrends read = readRecordedTrends(in, size);
+    TrendFile file;
+    file.trends = std::move(read.trends);
+    file.epochOffsetMs = read.epochOffsetMs;
+    file.firstMs = read.firstMs;
+    file.lastMs = read.lastMs;
+    file.about = read.sensor;
+    file.damage = read.damage;
+    file.error = read.error;
+    return file;
+  }
+  if (size > kLargestDataLogBytes) return refusal("too large to be read as a data log");
+  const std::optional<std::string> text = readWholeFile(path);
+  if (!text) return refusal("cannot be read");
+  return dataLogFile(*text, clock);
+}
+
+}  // namespace uhm

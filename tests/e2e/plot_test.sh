@@ -1,0 +1,62 @@
+#!/bin/sh
+# uhmnav --plot, run as a user runs it, on a recording the program itself made of the
+# simulated sensor: the table, the PDF read back by a real PDF reader (poppler's pdftotext),
+# the picture, and a clear refusal of what it cannot plot.
+# usage: plot_test.sh BINARY_FOLDER
+set -u
+bin=$1
+. "$(dirname "$0")/common.sh"
+command -v pdftotext >/dev/null || fail "pdftotext is missing (scripts/install-deps.sh installs it)"
+program="$bin/uhmnav"
+
+# Five seconds of the demo's uHM, recorded.
+"$program" --home "$work/home" --demo uhm --headless --record "$work/demo.rec" >"$work/out" 2>"$work/err" &
+pids="$!"
+watched=$work/out
+shown=$work/out
+wait_for "Recording the sensor port" 15 || fail "the recording did not start"
+sleep 5
+kill -TERM $pids
+wait $pids
+pids=""
+[ -s "$work/demo.rec" ] || fail "no recording was made"
+
+"$program" --plot "$work/demo.rec" "$work/plot.csv" 2>"$work/err" || fail "csv: $(cat "$work/err")"
+head -n 1 "$work/plot.csv" | grep -q "^time_utc,seconds,heading_deg," || fail "csv header"
+rows=$(($(wc -l <"$work/plot.csv") - 1))
+# The demo's uHM sends ten frames a second.
+[ "$rows" -ge 40 ] || fail "only $rows rows in five seconds"
+
+"$program" --plot "$work/demo.rec" "$work/plot.pdf" 2>"$work/err" || fail "pdf: $(cat "$work/err")"
+pdftotext -layout "$work/plot.pdf" "$work/plot.txt" || fail "pdftotext cannot read the plot"
+grep -q "uHMNav plot of demo.rec, uHM" "$work/plot.txt" || fail "no title: $(head -3 "$work/plot.txt")"
+grep -Eq "^pitch +mean -?[0-9.]+ +sd [0-9.]+ +min -?[0-9.]+ +max -?[0-9.]+ +deg" "$work/plot.txt" ||
+  fail "no pitch summary: $(grep -i pitch "$work/plot.txt")"
+
+"$program" --plot "$work/demo.rec" "$work/plot.png" 2>"$work/err" || fail "png: $(cat "$work/err")"
+[ "$(head -c 4 "$work/plot.png" | tail -c 3)" = "PNG" ] || fail "not a PNG picture"
+
+# A data log as the logger writes it (Windows-1252 degree signs, CR LF), two seconds of it.
+printf '\r\n======,======,======,======,======\r\n\r\nuHM/uRT/uMK Log-file opened at 12:00:00 on 15-Dec-26\r\n\r\nWriting to file x.log\r\n\r\nTime,Seconds,Date,Pitch\272,uHM Hdg.\272\r\n======,======,======,======,======\r\n12:00:00,43200.00,15-Dec-26,1.5,10.0\r\n12:00:01,43201.00,15-Dec-26,2.5,11.0\r\n' >"$work/x.log"
+"$program" --plot "$work/x.log" "$work/log.csv" 2>"$work/err" || fail "log csv: $(cat "$work/err")"
+[ "$(sed -n 3p "$work/log.csv" | cut -d, -f2,3,5)" = "1.000,11.000,2.500" ] ||
+  fail "the log's second record: $(sed -n 3p "$work/log.csv")"
+"$program" --plot "$work/x.log" "$work/log.pdf" 2>"$work/err" || fail "log pdf: $(cat "$work/err")"
+pdftotext -layout "$work/log.pdf" - | grep -q "uHMNav plot of x.log, data log" || fail "no log title"
+
+# What it cannot plot: the reason, exit code 1, nothing written.
+refused() {
+  "$program" --plot "$1" "$2" >"$work/out" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 1 ] || fail "$1 -> $2: exit code $code, expected 1"
+  grep -q "$3" "$work/err" || fail "$1 -> $2: no clear reason: $(cat "$work/err")"
+}
+refused "$work/missing.rec" "$work/a.png" "no such file"
+printf 'time;heading\n' >"$work/other.txt"
+refused "$work/other.txt" "$work/a.png" "neither a session recording nor a data log"
+refused "$work/demo.rec" "$work/a.jpg" "written as .png, .pdf or .csv"
+refused "$work/demo.rec" "$work/no/such/folder/a.pdf" "cannot be written"
+sed 's/2.5,11.0/2.5,1x.0/' "$work/x.log" >"$work/bad.log"
+refused "$work/bad.log" "$work/a.csv" "line 11: '1x.0' is not what its column holds"
+[ ! -e "$work/a.png" ] || fail "a plot was written for a file that is not a recording"
+echo "ok"

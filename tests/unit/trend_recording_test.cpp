@@ -1,0 +1,136 @@
+// A recording made by the simulator, read into trends as a plot reads it: its table agrees
+// frame for frame with what the program decodes of the same bytes, a silence in it is a gap in
+// the plot, a damaged tail is read up to the damage, and a file that is not a recording is
+// refused with its reason.
+#include "link/trend_recording.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/after_good_frame.h"
+#include "core/trend_chart.h"
+#include "core/trend_csv.h"
+#include "device_model.h"
+#include "formats/session_file.h"
+#include "test_app.h"
+#include "text/date_time.h"
+#include "text/fixed_number.h"
+
+namespace uhm {
+namespace {
+
+constexpr int kRateHz = 10;
+constexpr int kFrames = 200;
+constexpr std::int64_t kStartUtcMs = 1'797'338'096'000;  // 2026-12-15T12:34:56Z
+
+// 20 s of a simulated uHM, silent from frame 80 to 119 (4 s).
+std::vector<SessionRecord> simulatedRecords() {
+  sim::DeviceModel device({sim::DeviceKind::Uhm, 0, 1, kRateHz});
+  std::vector<SessionRecord> records;
+  for (int i = 0; i < kFrames; ++i) {
+    const double now = static_cast<double>(i) / kRateHz;
+    SessionRecord record{kReceivedBytes, static_cast<std::uint32_t>(i * 1000 / kRateHz),
+                         device.dataFrame(now)};
+    if (i < 80 || i >= 120) records.push_back(std::move(record));
+  }
+  return records;
+}
+
+std::string recordingOf(const std::vector<SessionRecord>& records) {
+  SessionHeader header;
+  header.set("program", "uhmsim");
+  header.set("start-utc", "2026-12-15T12:34:56Z");
+  std::string file = encodeHeader(header);
+  for (const SessionRecord& record : records) {
+    const std::vector<std::uint8_t> bytes = encodeRecord(record);
+    file.append(bytes.begin(), bytes.end());
+  }
+  return file;
+}
+
+std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, at))
+    parts.push_back(part);
+  if (!text.empty() && text.back() == at) parts.emplace_back();
+  return parts;
+}
+
+TEST(TrendRecordingTest, TheTableAgreesFrameForFrameWithWhatTheProgramDecodes) {
+  const std::vector<SessionRecord> records = simulatedRecords();
+  const std::string file = recordingOf(records);
+  std::istringstream in(file);
+  const RecordedTrends read = readRecordedTrends(in, file.size());
+  ASSERT_NE(read.trends, nullptr) << read.error;
+  EXPECT_EQ(read.damage, "");
+  EXPECT_EQ(read.epochOffsetMs, kStartUtcMs);
+  EXPECT_EQ(read.firstMs, 0);
+  EXPECT_EQ(read.lastMs, (kFrames - 1) * 1000 / kRateHz);
+  const std::vector<std::string> rows =
+      split(trendCsv(*read.trends, read.firstMs, read.lastMs + 1, read.epochOffsetMs), '\n');
+
+  // The program, fed the same frames one by one: the values it decoded from each.
+  test::TestApp t;
+  t.start();
+  t.openSensorLink();
+  std::size_t row = 1;  // after the header
+  for (const SessionRecord& record : records) {
+    t.ports.feedSensor(record.payload);
+    ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
+    const NavState& s = t.state();
+    ASSERT_LT(row, rows.size());
+    const std::vector<std::string> cells = split(rows[row++], ',');
+    ASSERT_EQ(cells.size(), 10u) << rows[row - 1];
+    SCOPED_TRACE(rows[row - 1]);
+    EXPECT_EQ(cells[0], formatUtcTimestamp(kStartUtcMs + record.timeMillis));
+    EXPECT_EQ(cells[2], fixedNumber(s.heading, 3));
+    EXPECT_EQ(cells[4], fixedNumber(s.pitch, 3));
+    EXPECT_EQ(cells[5], fixedNumber(s.roll, 3));
+    EXPECT_EQ(cells[6], fixedNumber(s.heave, 3));
+    EXPECT_EQ(cells[7], fixedNumber(s.temperature, 3));
+  }
+  EXPECT_EQ(rows[row], "");  // the last line's end: nothing more
+
+  // The silence is a gap: the heading is drawn as two lines.
+  TrendChartView view;
+  view.fromMs = read.firstMs;
+  view.toMs = read.lastMs + 1;
+  view.columns = 400;
+  const ChartContent chart = trendChart(*read.trends, view);
+  EXPECT_EQ(chart.strips[0].series[0].runs.size(), 2u);
+}
+
+TEST(TrendRecordingTest, ADamagedTailIsReadUpToItAndWhatIsNoRecordingIsRefused) {
+  const std::string whole = recordingOf(simulatedRecords());
+  std::string damaged = whole;
+  damaged[damaged.size() - 20] ^= 0x5A;  // inside the last record: its CRC fails
+  std::istringstream in(damaged);
+  const RecordedTrends read = readRecordedTrends(in, damaged.size());
+  ASSERT_NE(read.trends, nullptr);
+  EXPECT_NE(read.damage, "");
+  EXPECT_LT(read.lastMs, (kFrames - 1) * 1000 / kRateHz);
+
+  struct Case {
+    std::string file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"time,heading\n12:00:00,123.4\n", "not a session recording"},
+      {"", "not a session recording"},
+      {whole.substr(0, whole.find("\n\n") + 2), "no frame with a heading in the recording"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream bad(c.file);
+    const RecordedTrends refused = readRecordedTrends(bad, c.file.size());
+    EXPECT_EQ(refused.trends, nullptr);
+    EXPECT_EQ(refused.error.substr(0, c.reason.size()), c.reason) << refused.error;
+  }
+}
+
+}  // namespace
+}  // namespace uhm
