@@ -69,12 +69,12 @@ std::vector<TrendColumn> decimate(const TrendRing& ring, std::int64_t fromMs, st
   std::vector<TrendColumn> out(static_cast<std::size_t>(std::max(0, columns)));
   if (out.empty() || toMs <= fromMs) return out;
   const double span = static_cast<double>(toMs - fromMs);
-  for (std::size_t i = ring.firstAtOrAfter(fromMs); i < ring.size(); ++i) {
-    const TrendPoint point = ring.at(i);
-    if (point.ms >= toMs) break;
-    const auto column =
-        std::min(out.size() - 1, static_cast<std::size_t>(static_cast<double>(point.ms - fromMs) /
-                                                          span * static_cast<double>(out.size())));
+  const auto columnCount = static_cast<double>(out.size());
+  ring.forEachFrom(ring.firstAtOrAfter(fromMs), [&](const TrendPoint& point) {
+    if (point.ms >= toMs) return false;
+    const auto column = std::min(
+        out.size() - 1,
+        static_cast<std::size_t>(static_cast<double>(point.ms - fromMs) / span * columnCount));
     TrendColumn& c = out[column];
     if (c.empty) {
       c = {point.value, point.value, false};
@@ -82,7 +82,8 @@ std::vector<TrendColumn> decimate(const TrendRing& ring, std::int64_t fromMs, st
       c.least = std::min(c.least, point.value);
       c.greatest = std::max(c.greatest, point.value);
     }
-  }
+    return true;
+  });
   return out;
 }
 

@@ -2,6 +2,7 @@
 // reduction of any span to a few points per pixel column that keeps every spike.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,19 @@ class TrendRing {
   TrendPoint at(std::size_t i) const;
   // The index of the first point at or after `ms`; size() when there is none.
   std::size_t firstAtOrAfter(std::int64_t ms) const;
+  // Calls `visit(point)` for the points from the i-th on, in order, until it returns false:
+  // the ring's two runs of memory walked straight, for a reduction of an hour of points.
+  template <class Visit>
+  void forEachFrom(std::size_t i, Visit&& visit) const {
+    while (i < size_) {
+      const std::size_t first = slot(i);
+      const std::size_t run = std::min(size_ - i, capacity_ - first);
+      for (std::size_t s = first; s < first + run; ++s) {
+        if (!visit(TrendPoint{epochMs_ + times_[s], values_[s]})) return;
+      }
+      i += run;
+    }
+  }
 
  private:
   std::size_t slot(std::size_t i) const { return (start_ + i) % capacity_; }

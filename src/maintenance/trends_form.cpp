@@ -25,14 +25,14 @@ constexpr std::string_view kForm = kTrendsForm;
 struct SpanChoice {
   std::string_view item;
   std::int64_t ms;
-  // How often the live chart is drawn again: about a third of a pixel column, and never more
-  // than four times a second.
+  // How often the live chart is drawn again: never more than four times a second, and at
+  // 1 h once a pixel column (6 s): more often would draw nothing new but the last column's.
   std::int64_t redrawMs;
 };
 constexpr std::array<SpanChoice, 3> kSpans = {{
     {"1 min", 60'000, 250},
     {"10 min", 600'000, 1'000},
-    {"1 h", 3'600'000, 3'000},
+    {"1 h", 3'600'000, 6'000},
 }};
 constexpr std::string_view kSpanItems = "1 min|10 min|1 h";
 
