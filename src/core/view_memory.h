@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,18 +74,29 @@ struct PanelShown {
   std::uint64_t statusLines = 0;  // of the status log, in the window's list
 };
 
+// A recording or a data log opened on the Trends form: shown in place of the live rings until
+// the user goes back to them or closes the form (a day's log at 20 Hz is tens of MB of points).
+struct OpenedTrends {
+  std::unique_ptr<const TrendHistory> trends;
+  std::int64_t epochOffsetMs = 0;  // a time of its rings plus this: milliseconds since 1970 UTC
+  std::int64_t firstMs = 0;        // its first and last point's time
+  std::int64_t lastMs = 0;
+  std::string title;  // the file's name and what it holds
+};
+
 // The Trends form: the span it shows, what it shows of it, and when it last drew.
 struct TrendsView {
   int window = 1;  // the choice of span: 1 min, 10 min, 1 h
-  // Paused (by the user, or by zooming or panning): the span stays where it was, on the rings'
-  // clock; live it ends now.
+  // Paused (by the user, or by zooming or panning, or a file opened): the span stays where it
+  // was, on the clock of the rings shown; live it ends now.
   bool paused = false;
   std::int64_t pausedFromMs = 0;
   std::int64_t pausedToMs = 0;
   bool wrapHeading = false;
   std::array<bool, kTrendSeriesCount> shown = {true, true, true, true, true, true, true, true};
-  std::optional<std::int64_t> cursorMs;  // on the rings' clock
+  std::optional<std::int64_t> cursorMs;  // on the clock of the rings shown
   std::int64_t drawnAtMs = 0;            // the monotonic clock's; 0 never
+  std::optional<OpenedTrends> opened;
 };
 
 struct ViewMemory {

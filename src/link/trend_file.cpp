@@ -1,6 +1,5 @@
 #include "link/trend_file.h"
 
-#include <ctime>
 #include <fstream>
 
 #include "core/trend_data_log.h"
@@ -8,6 +7,7 @@
 #include "formats/session_file.h"
 #include "link/trend_recording.h"
 #include "platform/files.h"
+#include "platform/local_time.h"
 
 namespace uhm {
 namespace {
@@ -19,16 +19,6 @@ TrendFile refusal(std::string why) {
   TrendFile file;
   file.error = std::move(why);
   return file;
-}
-
-// Local midnight of a date, in milliseconds since 1970 UTC, as this machine's time zone has it.
-std::int64_t localMidnightMs(const LocalDate& date) {
-  std::tm local{};
-  local.tm_year = date.year - 1900;
-  local.tm_mon = date.month - 1;
-  local.tm_mday = date.day;
-  local.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&local)) * 1000;
 }
 
 TrendFile dataLogFile(const std::string& text, const Clock& clock) {

@@ -11,8 +11,10 @@
 #include "core/form_registry.h"
 #include "core/trend_chart.h"
 #include "core/trend_csv.h"
+#include "link/trend_file.h"
 #include "maintenance/trends_form_controls.h"
 #include "platform/files.h"
+#include "platform/local_time.h"
 #include "text/date_time.h"
 
 namespace uhm {
@@ -35,6 +37,9 @@ constexpr std::array<SpanChoice, 3> kSpans = {{
     {"1 h", 3'600'000, 6'000},
 }};
 constexpr std::string_view kSpanItems = "1 min|10 min|1 h";
+// With a file open, the last item shows it whole again after a zoom.
+constexpr std::string_view kFileSpanItems = "1 min|10 min|1 h|whole file";
+constexpr int kWholeFileChoice = static_cast<int>(kSpans.size());
 
 constexpr Place kChartPlace = cells(0.5, 2.5, 99, 31);
 // The plot's width in pixels: the chart's, less its value axis and its legend.
@@ -45,7 +50,8 @@ constexpr std::array kControls = {
     label(TrendsSpanCaption, cells(1, 0.75, 5, 1.25), "Span"),
     dropDown(TrendsSpanChoice, cells(5.5, 0.5, 9, 4.5), kSpanItems),
     button(TrendsPauseButton, cells(16, 0.5, 10, 1.5), "Pause"),
-    checkBox(TrendsWrapHeadingBox, cells(28, 0.625, 36, 1.25), "Heading from 0 to 360 (not carried across north)"),
+    checkBox(TrendsWrapHeadingBox, cells(28, 0.625, 33, 1.25), "Heading from 0 to 360 (not carried across north)"),
+    button(TrendsOpenButton, cells(61.5, 0.5, 11.5, 1.5), "Open..."),
     button(TrendsExportButton, cells(74, 0.5, 12, 1.5), "Export..."),
     button(TrendsCloseButton, cells(87.5, 0.5, 12, 1.5), "Close Window"),
     chart(TrendsChart, kChartPlace),
@@ -58,13 +64,21 @@ TrendsView& view(App& app) {
   return app.views.trends;
 }
 
-// A ring's time plus this is milliseconds since 1970 UTC.
-std::int64_t epochOffset(const App& app) {
-  return app.clock.utcMilliseconds() - app.clock.monotonicMilliseconds();
+// What the chart draws: the live rings, or a file opened on the form.
+struct Source {
+  const TrendHistory& trends;
+  // A time of its rings plus this is milliseconds since 1970 UTC.
+  std::int64_t epochOffsetMs;
+};
+
+Source source(const App& app) {
+  const TrendsView& v = app.views.trends;
+  if (v.opened) return {*v.opened->trends, v.opened->epochOffsetMs};
+  return {app.trends, app.clock.utcMilliseconds() - app.clock.monotonicMilliseconds()};
 }
 
-// A time of the rings' clock as the wall clock read it then.
-std::string wallTime(const App& app, std::int64_t ms) {
+// A time of the live rings' clock as the wall clock read it then.
+std::string liveTime(const App& app, std::int64_t ms) {
   constexpr std::int64_t kDayMs = 86'400'000;
   const std::int64_t ago = app.clock.monotonicMilliseconds() - ms;
   std::int64_t ofDay = (millisecondsSinceMidnight(app.clock.timeOfDay()) - ago) % kDayMs;
@@ -74,6 +88,14 @@ std::string wallTime(const App& app, std::int64_t ms) {
   time.minute = static_cast<int>(ofDay / 60'000 % 60);
   time.second = static_cast<int>(ofDay / 1'000 % 60);
   return formatTime(time);
+}
+
+// A time of the rings shown: a file's with its date, for it may be of any day.
+std::string timeText(const App& app, std::int64_t ms, bool withDate = false) {
+  const TrendsView& v = app.views.trends;
+  if (!v.opened) return liveTime(app, ms);
+  const LocalDateTime at = localDateTimeAt(ms + v.opened->epochOffsetMs);
+  return (withDate ? formatLogDate(at.date) + " " : std::string()) + formatTime(at.time);
 }
 
 struct Span {
@@ -94,7 +116,7 @@ TrendChartView chartView(const App& app, Span span, int columns) {
   TrendChartView chart;
   chart.fromMs = span.fromMs;
   chart.toMs = span.toMs;
-  chart.epochOffsetMs = epochOffset(app);
+  chart.epochOffsetMs = source(app).epochOffsetMs;
   chart.columns = columns;
   chart.wrapHeading = v.wrapHeading;
   chart.shown = v.shown;
@@ -102,24 +124,36 @@ TrendChartView chartView(const App& app, Span span, int columns) {
   return chart;
 }
 
+std::string statusText(const App& app, Span span) {
+  const TrendsView& v = app.views.trends;
+  if (v.opened) {
+    return v.opened->title + ": " + timeText(app, span.fromMs, true) + " to " +
+           timeText(app, span.toMs, true) + " (Live goes back to the sensor)";
+  }
+  if (v.paused) {
+    return "Paused: " + liveTime(app, span.fromMs) + " to " + liveTime(app, span.toMs) +
+           " (Resume follows the clock again)";
+  }
+  return "Live: the last " + std::string(kSpans[static_cast<std::size_t>(v.window)].item) +
+         ", of the hour kept";
+}
+
 void draw(App& app) {
   TrendsView& v = view(app);
   const Span span = shownSpan(app);
-  app.kit.setChart(kForm, TrendsChart, trendChart(app.trends, chartView(app, span, kPlotColumns)));
+  const Source shown = source(app);
+  app.kit.setChart(kForm, TrendsChart,
+                   trendChart(shown.trends, chartView(app, span, kPlotColumns)));
   v.drawnAtMs = app.clock.monotonicMilliseconds();
 
-  const std::string status =
-      v.paused ? "Paused: " + wallTime(app, span.fromMs) + " to " + wallTime(app, span.toMs) +
-                     " (Resume follows the clock again)"
-               : "Live: the last " + std::string(kSpans[static_cast<std::size_t>(v.window)].item) +
-                     ", of the hour kept";
-  app.kit.setText(kForm, TrendsStatusLabel, status);
+  app.kit.setText(kForm, TrendsPauseButton, v.opened ? "Live" : v.paused ? "Resume" : "Pause");
+  app.kit.setText(kForm, TrendsStatusLabel, statusText(app, span));
   std::string cursor =
       "Click the chart to read every value at one time; the wheel zooms, "
       "dragging pans.";
   if (v.cursorMs) {
-    const std::string values = trendValuesText(app.trends, *v.cursorMs, v.wrapHeading);
-    cursor = wallTime(app, *v.cursorMs) + "   " + (values.empty() ? "no data" : values);
+    const std::string values = trendValuesText(shown.trends, *v.cursorMs, v.wrapHeading);
+    cursor = timeText(app, *v.cursorMs) + "   " + (values.empty() ? "no data" : values);
   }
   app.kit.setText(kForm, TrendsCursorLabel, cursor);
 }
@@ -129,14 +163,29 @@ void pause(App& app, Span span) {
   v.paused = true;
   v.pausedFromMs = span.fromMs;
   v.pausedToMs = span.toMs;
-  app.kit.setText(kForm, TrendsPauseButton, "Resume");
+}
+
+// A file's points, both ends in, and never a span of nothing.
+Span wholeFile(const OpenedTrends& file) {
+  return {file.firstMs, std::max(file.lastMs + 1, file.firstMs + 1'000)};
+}
+
+// Back from a file to the sensor's rings, live; the file's memory is given back.
+void goLive(App& app) {
+  TrendsView& v = view(app);
+  v.opened.reset();
+  v.paused = false;
+  v.cursorMs.reset();
+  app.kit.setItems(kForm, TrendsSpanChoice, kSpanItems);
+  app.kit.setSelection(kForm, TrendsSpanChoice, v.window);
 }
 
 void pauseOrResume(App& app, int) {
   TrendsView& v = view(app);
-  if (v.paused) {
+  if (v.opened) {
+    goLive(app);
+  } else if (v.paused) {
     v.paused = false;
-    app.kit.setText(kForm, TrendsPauseButton, "Pause");
   } else {
     pause(app, shownSpan(app));
   }
@@ -145,6 +194,11 @@ void pauseOrResume(App& app, int) {
 
 void chooseSpan(App& app, int choice) {
   TrendsView& v = view(app);
+  if (v.opened && choice == kWholeFileChoice) {
+    pause(app, wholeFile(*v.opened));
+    draw(app);
+    return;
+  }
   v.window = std::clamp(choice, 0, static_cast<int>(kSpans.size()) - 1);
   // Paused, the span keeps its end and takes the new length.
   if (v.paused) v.pausedFromMs = v.pausedToMs - kSpans[static_cast<std::size_t>(v.window)].ms;
@@ -159,7 +213,7 @@ void toggleWrap(App& app, int) {
 // Zoomed or panned: the span the user asked for, held still.
 void followGesture(App& app, int) {
   const ChartSpan asked = app.kit.chartSpan(kForm, TrendsChart);
-  const std::int64_t offset = epochOffset(app);
+  const std::int64_t offset = source(app).epochOffsetMs;
   const auto from = static_cast<std::int64_t>(asked.fromMs) - offset;
   const auto to = static_cast<std::int64_t>(asked.toMs) - offset;
   if (to <= from) return;
@@ -170,7 +224,7 @@ void followGesture(App& app, int) {
 void placeCursor(App& app, int) {
   const std::optional<double> at = app.kit.chartCursor(kForm, TrendsChart);
   if (!at) return;
-  view(app).cursorMs = static_cast<std::int64_t>(*at) - epochOffset(app);
+  view(app).cursorMs = static_cast<std::int64_t>(*at) - source(app).epochOffsetMs;
   draw(app);
 }
 
@@ -179,6 +233,37 @@ void toggleSeries(App& app, int series) {
   if (series < 0 || series >= static_cast<int>(v.shown.size())) return;
   bool& shown = v.shown[static_cast<std::size_t>(series)];
   shown = !shown;
+  draw(app);
+}
+
+// A recording or a data log, shown whole and held still until Live.
+void openFile(App& app, int) {
+  FileDialogSpec dialog;
+  dialog.title = "Open a Recording or a Data Log";
+  dialog.filters = "Recordings and data logs|*";
+  dialog.startFolder = app.paths.logFolder.string();
+  const std::optional<std::string> chosen = app.kit.openFileDialog(kForm, dialog);
+  if (!chosen || chosen->empty() || !app.kit.formExists(kForm)) return;
+  const std::string name = std::filesystem::path(*chosen).filename().string();
+  TrendFile read = readTrendFile(*chosen, app.clock);
+  if (read.trends == nullptr) {
+    app.kit.messageBox(kForm, "{!}" + name + " cannot be plotted.|" + read.error, "Open",
+                       BoxButtons::Ok);
+    return;
+  }
+  TrendsView& v = view(app);
+  OpenedTrends file;
+  file.trends = std::move(read.trends);
+  file.epochOffsetMs = read.epochOffsetMs;
+  file.firstMs = read.firstMs;
+  file.lastMs = read.lastMs;
+  file.title = name + (read.about.empty() ? "" : " (" + read.about + ")") +
+               (read.damage.empty() ? "" : ", read up to its damage: " + read.damage);
+  v.opened = std::move(file);
+  v.cursorMs.reset();
+  pause(app, wholeFile(*v.opened));
+  app.kit.setItems(kForm, TrendsSpanChoice, kFileSpanItems);
+  app.kit.setSelection(kForm, TrendsSpanChoice, kWholeFileChoice);
   draw(app);
 }
 
@@ -193,28 +278,44 @@ void exportShown(App& app, int) {
   // The form may have gone while the dialog was open.
   if (!chosen || !app.kit.formExists(kForm)) return;
   const Span span = shownSpan(app);
+  const Source shown = source(app);
   std::string extension = std::filesystem::path(*chosen).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   std::string error;
   bool written = false;
   if (extension == ".csv") {
-    written = replaceFile(*chosen, trendCsv(app.trends, span.fromMs, span.toMs, epochOffset(app)));
+    written =
+        replaceFile(*chosen, trendCsv(shown.trends, span.fromMs, span.toMs, shown.epochOffsetMs));
     if (!written) error = *chosen + ": cannot be written";
   } else {
     // A page is wider than the form: more columns. The cursor is the screen's alone.
     TrendChartView chart = chartView(app, span, 1000);
     chart.cursorMs.reset();
     ChartReport report;
-    report.heading = {"uHMNav trends, " + formatLogDate(app.clock.date()) + " " +
-                      wallTime(app, span.fromMs) + " to " + wallTime(app, span.toMs)};
-    report.chart = trendChart(app.trends, chart);
+    const TrendsView& v = app.views.trends;
+    report.heading = {
+        v.opened ? "uHMNav plot of " + v.opened->title + ", " + timeText(app, span.fromMs, true) +
+                       " to " + timeText(app, span.toMs, true)
+                 : "uHMNav trends, " + formatLogDate(app.clock.date()) + " " +
+                       liveTime(app, span.fromMs) + " to " + liveTime(app, span.toMs)};
+    report.chart = trendChart(shown.trends, chart);
     written = app.kit.writeChartFile(report, *chosen, error);
   }
   if (!written) {
     app.kit.messageBox(kForm, "{!}The Trends were not exported.|" + error, "Export",
                        BoxButtons::Ok);
   }
+}
+
+// A file opened is let go with the form.
+void closeTrends(App& app, int) {
+  TrendsView& v = view(app);
+  if (v.opened) {
+    v.opened.reset();
+    v.cursorMs.reset();  // it was on the file's clock
+  }
+  closeForm(app, kForm);
 }
 
 constexpr std::array kEvents = {
@@ -224,9 +325,10 @@ constexpr std::array kEvents = {
     EventEntry{TrendsChart, EventKind::ChartSpan, followGesture},
     EventEntry{TrendsChart, EventKind::ChartCursor, placeCursor},
     EventEntry{TrendsChart, EventKind::ChartLegend, toggleSeries},
+    EventEntry{TrendsOpenButton, EventKind::Click, openFile},
     EventEntry{TrendsExportButton, EventKind::Click, exportShown},
-    EventEntry{TrendsCloseButton, EventKind::Click, [](App& app, int) { closeForm(app, kForm); }},
-    EventEntry{0, EventKind::Close, [](App& app, int) { closeForm(app, kForm); }},
+    EventEntry{TrendsCloseButton, EventKind::Click, closeTrends},
+    EventEntry{0, EventKind::Close, closeTrends},
 };
 
 }  // namespace
@@ -240,6 +342,7 @@ void designTrendsForm(App& app) {
   TrendsView& v = view(app);
   // Opened again, it is live again; what it shows and how are as they were.
   v.paused = false;
+  v.opened.reset();
   app.kit.setSelection(kForm, TrendsSpanChoice, v.window);
   app.kit.setChecked(kForm, TrendsWrapHeadingBox, v.wrapHeading);
   draw(app);

@@ -13,6 +13,7 @@ enum TrendsFormControl : int {
   TrendsChart = 5406,
   TrendsStatusLabel = 5407,
   TrendsCursorLabel = 5408,
+  TrendsOpenButton = 5409,
 };
 
 }  // namespace uhm

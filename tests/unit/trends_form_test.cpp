@@ -1,6 +1,7 @@
 // The Trends form over fakes: opened from System Setup, the panel's button and its key; live it
 // follows the clock, paused (or zoomed, or panned) it holds still; the cursor reads every value
-// at one time; the legend hides a series; the shown span exported as a table or a picture.
+// at one time; the legend hides a series; the shown span exported as a table or a picture; a
+// data log opened in place of the live rings, read at its own times, and let go again.
 #include "maintenance/trends_form.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "display/main_window_controls.h"
 #include "file_contents.h"
 #include "maintenance/trends_form_controls.h"
+#include "platform/files.h"
+#include "setup/log_format.h"
 #include "setup/setup_form_controls.h"
 #include "test_app.h"
 
@@ -151,6 +154,93 @@ TEST_F(TrendsFormTest, TheShownSpanIsExportedAsATableOrAPictureAndAFailureIsSaid
   // Cancelled: nothing written, nothing said.
   t.kit.click(kTrendsForm, TrendsExportButton);
   EXPECT_EQ(t.kit.boxes.size(), 1u);
+}
+
+// A data log of one run as the logger writes it: three records a second apart from 10:00:00
+// local time on 10 December, the pitch 1, 2 and 3 degrees.
+std::string threeRecordLog() {
+  const NavSettings settings;
+  const LogHeader header = buildLogHeader(settings);
+  std::string text = "\r\n" + header.ruleLine +
+                     "\r\n\r\nuHM/uRT/uMK Log-file opened at 10:00:00 on 10-Dec-26\r\n\r\n" +
+                     header.titleLine + "\r\n" + header.ruleLine + "\r\n";
+  for (int i = 0; i < 3; ++i) {
+    LogValues values;
+    values.when = {{2026, 12, 10}, {10, 0, i, 0}};
+    values.pitch = static_cast<float>(i + 1);
+    values.uhmHeading = 90.0f;
+    text += buildLogRecord(header.columns, settings.heaveUnit, header.separator, values) + "\r\n";
+  }
+  return text;
+}
+
+TEST_F(TrendsFormTest, AnOpenedLogIsShownAtItsOwnTimesUntilLiveAndABadFileIsRefused) {
+  open();
+  const std::filesystem::path log = t.home / "survey.log";
+  ASSERT_TRUE(replaceFile(log, threeRecordLog()));
+  const std::filesystem::path junk = t.home / "notes.txt";
+  ASSERT_TRUE(replaceFile(junk, "nothing a plot can read\n"));
+  const test::FakeControl& status = *t.kit.control(kTrendsForm, TrendsStatusLabel);
+  const test::FakeControl& pauseButton = *t.kit.control(kTrendsForm, TrendsPauseButton);
+
+  // Refused with its reason; the live chart goes on.
+  t.kit.dialogAnswers.emplace_back(junk.string());
+  t.kit.click(kTrendsForm, TrendsOpenButton);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_NE(t.kit.boxes[0].text.find("notes.txt cannot be plotted."), std::string::npos);
+  EXPECT_EQ(status.text.substr(0, 5), "Live:");
+  t.kit.click(kTrendsForm, TrendsOpenButton);  // cancelled: nothing
+  EXPECT_EQ(status.text.substr(0, 5), "Live:");
+
+  t.kit.dialogAnswers.emplace_back(log.string());
+  t.kit.click(kTrendsForm, TrendsOpenButton);
+  EXPECT_EQ(t.kit.boxes.size(), 1u);
+  // Its whole span, at its own local times, held still whatever the clock does.
+  EXPECT_EQ(status.text.substr(0, 63),
+            "survey.log (data log): 10-Dec-26 10:00:00 to 10-Dec-26 10:00:02")
+      << status.text;
+  EXPECT_EQ(pauseButton.text, "Live");
+  const test::FakeControl& spanChoice = *t.kit.control(kTrendsForm, TrendsSpanChoice);
+  EXPECT_EQ(spanChoice.items.back(), "whole file");
+  const double from = chart().chart->fromMs;
+  const double to = chart().chart->toMs;
+  EXPECT_GE(to - from, 2'000.0);
+  waitMs(7'000);
+  EXPECT_EQ(chart().chart->fromMs, from);
+
+  // The cursor reads the file: at the second record the pitch was 2 degrees.
+  t.kit.clickChart(kTrendsForm, TrendsChart, from + 1'500);
+  const std::string& cursor = t.kit.control(kTrendsForm, TrendsCursorLabel)->text;
+  EXPECT_EQ(cursor.substr(0, 8), "10:00:01") << cursor;
+  EXPECT_NE(cursor.find("pitch 2.0 deg"), std::string::npos) << cursor;
+
+  // Zoomed in, then the whole file again; exported, the table is the file's.
+  t.kit.askChartSpan(kTrendsForm, TrendsChart, {from + 500, from + 1'000});
+  t.kit.change(kTrendsForm, TrendsSpanChoice, static_cast<int>(spanChoice.items.size()) - 1);
+  EXPECT_EQ(chart().chart->fromMs, from);
+  EXPECT_EQ(chart().chart->toMs, to);
+  const std::filesystem::path csv = t.home / "survey.csv";
+  t.kit.dialogAnswers.emplace_back(csv.string());
+  t.kit.click(kTrendsForm, TrendsExportButton);
+  const std::string table = test::fileContents(csv);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 3) << table;
+
+  // Live: the sensor's last ten minutes again, and the spans it had.
+  t.kit.click(kTrendsForm, TrendsPauseButton);
+  EXPECT_EQ(pauseButton.text, "Pause");
+  EXPECT_EQ(status.text.substr(0, 5), "Live:");
+  EXPECT_EQ(spanChoice.items.size(), 3u);
+  EXPECT_EQ(shownSpan().second, t.clock.monotonicMs);
+  EXPECT_FALSE(t.app->views.trends.opened);
+
+  // A file open when the form closes is let go with it.
+  t.kit.dialogAnswers.emplace_back(log.string());
+  t.kit.click(kTrendsForm, TrendsOpenButton);
+  ASSERT_TRUE(t.app->views.trends.opened);
+  t.kit.click(kTrendsForm, TrendsCloseButton);
+  EXPECT_FALSE(t.app->views.trends.opened);
+  open();
+  EXPECT_EQ(t.kit.control(kTrendsForm, TrendsStatusLabel)->text.substr(0, 5), "Live:");
 }
 
 }  // namespace
