@@ -14,8 +14,12 @@ TrendRing::TrendRing(std::size_t capacity) : capacity_(std::max<std::size_t>(1, 
 
 void TrendRing::add(std::int64_t ms, float value) {
   if (times_ == nullptr) {
+    // Written through at once: the pages are the process's from the first point, so its
+    // memory does not creep up over the first hour, which would hide a real leak.
     times_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
     values_ = std::make_unique_for_overwrite<float[]>(capacity_);
+    std::fill_n(times_.get(), capacity_, 0u);
+    std::fill_n(values_.get(), capacity_, 0.0f);
   }
   if (size_ == 0) {
     epochMs_ = ms;
@@ -68,14 +72,18 @@ std::vector<TrendColumn> decimate(const TrendRing& ring, std::int64_t fromMs, st
                                   int columns) {
   std::vector<TrendColumn> out(static_cast<std::size_t>(std::max(0, columns)));
   if (out.empty() || toMs <= fromMs) return out;
-  const double span = static_cast<double>(toMs - fromMs);
-  const auto columnCount = static_cast<double>(out.size());
+  const std::int64_t span = toMs - fromMs;
+  const auto count = static_cast<std::int64_t>(out.size());
+  // Column c holds the times t with c <= (t - from) * count / span < c + 1: the walk keeps the
+  // next column's first time rather than dividing for every point of an hour.
+  const auto startOf = [&](std::int64_t c) { return fromMs + (c * span + count - 1) / count; };
+  std::int64_t column = 0;
+  std::int64_t nextStartMs = startOf(1);
   ring.forEachFrom(ring.firstAtOrAfter(fromMs), [&](const TrendPoint& point) {
     if (point.ms >= toMs) return false;
-    const auto column = std::min(
-        out.size() - 1,
-        static_cast<std::size_t>(static_cast<double>(point.ms - fromMs) / span * columnCount));
-    TrendColumn& c = out[column];
+    while (point.ms >= nextStartMs && column + 1 < count)
+      nextStartMs = startOf(++column + 1);
+    TrendColumn& c = out[static_cast<std::size_t>(column)];
     if (c.empty) {
       c = {point.value, point.value, false};
     } else {

@@ -56,8 +56,8 @@ class TrendRing {
  private:
   std::size_t slot(std::size_t i) const { return (start_ + i) % capacity_; }
   std::size_t capacity_;
-  // Taken at the first point and not cleared: memory the ring has not written yet is never
-  // touched (a short-lived program state pays for the pages it uses, not for an hour).
+  // Taken and written through at the first point: a program state that records nothing
+  // costs nothing, and one that does holds its hour's memory from the start.
   std::unique_ptr<std::uint32_t[]> times_;
   std::unique_ptr<float[]> values_;
   std::int64_t epochMs_ = 0;

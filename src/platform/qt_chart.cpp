@@ -3,7 +3,6 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
@@ -90,8 +89,8 @@ std::optional<std::pair<double, double>> valueRange(const ChartStrip& strip, dou
 }
 
 struct StripParts {
-  QChart* chart = nullptr;  // the scene's
-  QDateTimeAxis* time = nullptr;
+  QChart* chart = nullptr;     // the scene's
+  QValueAxis* time = nullptr;  // milliseconds since 1970 UTC
   QValueAxis* values = nullptr;
   std::vector<std::vector<QLineSeries*>> runs;  // per series: its first run is in the legend
   // The value axis's labels, drawn here: Qt's own are cut short to the width of the labels
@@ -113,6 +112,8 @@ struct ChartWidget::Parts {
   std::vector<QGraphicsSimpleTextItem*> markTexts;
   std::vector<QGraphicsSimpleTextItem*> timeLabels;  // under the last strip, at its grid lines
   QGraphicsLineItem* cursor = nullptr;
+  QGraphicsPathItem* grid = nullptr;   // behind the lines
+  QGraphicsPathItem* frame = nullptr;  // each plot's left and bottom edge, with ticks
   ChartContent content;
   DisplayPalette palette = DisplayPalette::Day;
   ChartSpan asked;
@@ -164,22 +165,22 @@ void ChartWidget::Parts::makeStrips(ChartWidget& owner) {
   for (const ChartStrip& wanted : content.strips) {
     StripParts strip;
     strip.chart = new QChart;
-    strip.chart->setBackgroundRoundness(0);
+    strip.chart->setBackgroundVisible(false);  // the scene's ground, and the grid on it
     strip.chart->setMargins(QMargins(0, 0, 0, 0));
     strip.chart->layout()->setContentsMargins(0, 0, 0, 0);
     strip.chart->setPlotAreaBackgroundVisible(false);
     strip.chart->legend()->detachFromChart();
     strip.chart->legend()->setAlignment(Qt::AlignLeft);  // one entry a line
     strip.chart->legend()->setPen(QPen(Qt::NoPen));
-    strip.time = new QDateTimeAxis;
+    strip.time = new QValueAxis;
     strip.values = new QValueAxis;
-    strip.time->setLabelsVisible(false);  // drawn by the widget, as the values' are
-    strip.values->setLabelsVisible(false);
-    strip.values->setTitleVisible(false);
-    strip.values->setTickType(QValueAxis::TicksDynamic);
-    strip.values->setTickAnchor(0.0);
     strip.chart->addAxis(strip.time, Qt::AlignBottom);
     strip.chart->addAxis(strip.values, Qt::AlignLeft);
+    // The axes only place the lines: their grid, frame and labels are drawn by the widget.
+    // Shown, each would lay out its labels as rich text on every change of range, hidden or
+    // not: most of the cost of drawing an hour again.
+    strip.time->setVisible(false);
+    strip.values->setVisible(false);
     for (const ChartSeries& series : wanted.series) {
       auto* first = new QLineSeries;
       first->setName(QString::fromStdString(series.name));
@@ -203,25 +204,21 @@ void ChartWidget::Parts::makeStrips(ChartWidget& owner) {
 
 void ChartWidget::Parts::fillStrips(const QFont& font) {
   const QColor ground = widgetColour(palette, kGround);
-  const QColor grid = widgetColour(palette, kGrid);
   const QColor text = widgetColour(palette, kText);
-  const double span = content.toMs - content.fromMs;
   scene.setBackgroundBrush(ground);
   for (std::size_t i = 0; i < strips.size(); ++i) {
     StripParts& strip = strips[i];
     const ChartStrip& wanted = content.strips[i];
-    strip.chart->setBackgroundBrush(ground);
+    // Emptied first: a line lays out its whole path again on every change of range, and the
+    // ranges change before the new points come.
+    for (std::vector<QLineSeries*>& lines : strip.runs) {
+      for (QLineSeries* line : lines)
+        line->clear();
+    }
     strip.chart->legend()->setLabelColor(text);
     strip.chart->legend()->setFont(font);
     strip.chart->legend()->setBrush(ground);
-    for (QAbstractAxis* axis :
-         {static_cast<QAbstractAxis*>(strip.time), static_cast<QAbstractAxis*>(strip.values)}) {
-      axis->setLinePenColor(text);
-      axis->setGridLineColor(grid);
-    }
-    strip.time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.fromMs)),
-                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.toMs)));
-    strip.time->setTickCount(timeTicks(span));
+    strip.time->setRange(content.fromMs, content.toMs);
     strip.title->setText(QString::fromStdString(wanted.axisTitle));
 
     const auto range = valueRange(wanted, content.fromMs, content.toMs);
@@ -235,7 +232,6 @@ void ChartWidget::Parts::fillStrips(const QFont& font) {
     strip.step = niceStep((greatest - least) / 3.0);
     strip.least = std::floor(least / strip.step) * strip.step;
     strip.greatest = std::ceil(greatest / strip.step) * strip.step;
-    strip.values->setTickInterval(strip.step);
     strip.values->setRange(strip.least, strip.greatest);
 
     for (std::size_t j = 0; j < wanted.series.size(); ++j) {
@@ -250,7 +246,7 @@ void ChartWidget::Parts::fillStrips(const QFont& font) {
         lines.push_back(more);
       }
       QPen pen(markColour(palette, series.colour));
-      pen.setWidthF(1.5);
+      pen.setWidthF(1.0);
       pen.setStyle(curveStyle(palette, series.colour));
       for (std::size_t k = 0; k < lines.size(); ++k) {
         QList<QPointF> points;
@@ -280,6 +276,16 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
   const QColor text = widgetColour(palette, kText);
   const double stripTall = stripHeight(height);
   const double plotHeight = stripTall - kTopMargin - kBottomMargin;
+  const double left = kLeftMargin;
+  const double right = kLeftMargin + plotWidth(width);
+  const double span = content.toMs - content.fromMs;
+  const auto timeTickCount = static_cast<std::size_t>(strips.empty() ? 0 : timeTicks(span));
+  const auto timeTickAt = [&](std::size_t k) {
+    return content.fromMs + span * static_cast<double>(k) / static_cast<double>(timeTickCount - 1);
+  };
+  constexpr double kTickLength = 4;
+  QPainterPath gridPath;
+  QPainterPath framePath;
   scene.setSceneRect(0, 0, width, height);
   for (std::size_t i = 0; i < strips.size(); ++i) {
     StripParts& strip = strips[i];
@@ -314,13 +320,36 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
       const double y =
           top + kTopMargin + (strip.greatest - value) / (strip.greatest - strip.least) * plotHeight;
       label->setPos(kLeftMargin - 4 - box.width(), y - box.height() / 2);
+      gridPath.moveTo(left, y);
+      gridPath.lineTo(right, y);
+      framePath.moveTo(left - kTickLength, y);
+      framePath.lineTo(left, y);
     }
+    const double plotTop = top + kTopMargin;
+    const double plotBottom = plotTop + plotHeight;
+    for (std::size_t k = 0; k < timeTickCount; ++k) {
+      const double x = xOf(timeTickAt(k), width);
+      gridPath.moveTo(x, plotTop);
+      gridPath.lineTo(x, plotBottom);
+      framePath.moveTo(x, plotBottom);
+      framePath.lineTo(x, plotBottom + kTickLength);
+    }
+    framePath.moveTo(left, plotTop);
+    framePath.lineTo(left, plotBottom);
+    framePath.lineTo(right, plotBottom);
   }
+  QPen gridPen(widgetColour(palette, kGrid));
+  gridPen.setCosmetic(true);
+  grid->setPen(gridPen);
+  grid->setPath(gridPath);
+  QPen framePen(text);
+  framePen.setCosmetic(true);
+  frame->setPen(framePen);
+  frame->setPath(framePath);
 
   // Drawn here, as the value labels are: a chart's own would need room that would set its
   // plot apart from the others'.
-  const double span = content.toMs - content.fromMs;
-  const auto ticks = static_cast<std::size_t>(strips.empty() ? 0 : timeTicks(span));
+  const std::size_t ticks = timeTickCount;
   while (timeLabels.size() < ticks) {
     auto* label = scene.addSimpleText({});
     label->setZValue(2);
@@ -330,8 +359,7 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
     QGraphicsSimpleTextItem* label = timeLabels[k];
     label->setVisible(k < ticks);
     if (k >= ticks) continue;
-    const double ms =
-        content.fromMs + span * static_cast<double>(k) / static_cast<double>(ticks - 1);
+    const double ms = timeTickAt(k);
     label->setText(
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString(timeFormat(span)));
     label->setFont(font);
@@ -413,6 +441,10 @@ ChartWidget::ChartWidget(QWidget* parent, int width, int height, ReportEvent rep
   d_->cursor = d_->scene.addLine(QLineF());
   d_->cursor->setZValue(3);
   d_->cursor->setVisible(false);
+  d_->grid = d_->scene.addPath({});
+  d_->grid->setZValue(-1);
+  d_->frame = d_->scene.addPath({});
+  d_->frame->setZValue(0.5);
 }
 
 ChartWidget::~ChartWidget() {
