@@ -5,13 +5,20 @@
 # whether memory stayed flat, whether every silence was reported once and every recovery
 # announced, and whether a log record was written for every display tick.
 #
-#   scripts/soak.sh [BIN_DIR] [MINUTES]
+#   scripts/soak.sh [BIN_DIR] [MINUTES] [trends]
 #
-# BIN_DIR defaults to build-release-tests/bin, MINUTES to 30. Needs python3 (for the output
+# BIN_DIR defaults to build-release-tests/bin, MINUTES to 30. With "trends" the Trends form is
+# open all the while at its 1 h span, drawn again every 6 s. Needs python3 (for the output
 # port's far end and the settings record).
 set -eu
 bin=${1:-build-release-tests/bin}
 minutes=${2:-30}
+trends=""
+case "${3:-}" in
+  "") ;;
+  trends) trends="--trends 1h" ;;
+  *) echo "usage: scripts/soak.sh [BIN_DIR] [MINUTES] [trends]" >&2; exit 2 ;;
+esac
 seconds=$((minutes * 60))
 warmup=60
 drop_after=30 drop_for=10 drop_every=60
@@ -82,7 +89,7 @@ open(path, "wb").write(record)
 EOF
 
 UHM_WORK_TIMING="$work/timing" QT_QPA_PLATFORM=offscreen \
-  "$bin/uhmnav" --home "$home" --log --trace >"$work/out" 2>"$work/trace" &
+  "$bin/uhmnav" --home "$home" --log --trace $trends >"$work/out" 2>"$work/trace" &
 program=$!
 pids="$pids $program"
 started=$(date +%s)
@@ -116,7 +123,7 @@ records=$(grep -c '^[0-9][0-9]:[0-9][0-9]:[0-9][0-9],' "$home/soak.csv" || true)
 ticks=$(awk '$1 == "timer-3" { print $2 }' "$work/timing")
 read -r telegram_bytes telegram_lines <"$work/telegrams"
 
-echo "run:            ${elapsed} s, urt at 20 Hz, silent ${drop_for} s every ${drop_every} s"
+echo "run:            ${elapsed} s, urt at 20 Hz, silent ${drop_for} s every ${drop_every} s${trends:+, the Trends form open at 1 h}"
 echo "memory:         ${rss_start} kB after ${warmup} s, ${rss_end} kB at the end ($((rss_end - rss_start)) kB)"
 echo "processor:      $(awk -v c="$cpu" -v t="$(getconf CLK_TCK)" -v s="$elapsed" \
   'BEGIN { printf "%.1f s, %.2f %% of one core", c / t, 100 * c / t / s }')"

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "app/timer_hook.h"
 #include "core/form_registry.h"
+#include "maintenance/trends_form.h"
 
 namespace uhm {
 
@@ -15,6 +16,7 @@ AppClient::AppClient(App& app) : app_(app) {
 
 void AppClient::start() {
   startRoutine(app_);
+  if (trendsAtStart_) showTrendsForm(app_, *trendsAtStart_);
 }
 
 void AppClient::designForm(std::string_view formName) {

@@ -2,6 +2,8 @@
 // dispatchers and the main window's timer hook.
 #pragma once
 
+#include <optional>
+
 #include "core/app.h"
 
 namespace uhm {
@@ -11,6 +13,9 @@ class AppClient final : public KitClient {
   // Installs the program's form registry and its shutdown in `app`.
   explicit AppClient(App& app);
 
+  // The Trends form opened once the program has started, at span 0 (1 min), 1 or 2 (1 h).
+  void openTrendsAtStart(int spanChoice) { trendsAtStart_ = spanChoice; }
+
   void start() override;
   void designForm(std::string_view formName) override;
   void formEvent(std::string_view formName, int controlId, EventKind event, int value) override;
@@ -18,6 +23,7 @@ class AppClient final : public KitClient {
 
  private:
   App& app_;
+  std::optional<int> trendsAtStart_;
 };
 
 }  // namespace uhm

@@ -8,7 +8,8 @@ std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
          "              [--tcp [ADDRESS:]PORT] [--mqtt HOST[:PORT] [--mqtt-name NAME]]\n"
-         "              [--palette day|dusk|night] [--log] [--trace]\n"
+         "              [--palette day|dusk|night] [--trends 1min|10min|1h] [--log]\n"
+         "              [--trace]\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv\n"
          "       uhmnav [--home DIR] --find-sensor\n"
@@ -28,6 +29,8 @@ std::string usageText() {
          "  --mqtt-name NAME  this installation in the topics uhmnav/NAME/... (the host name)\n"
          "  --palette P  show the display in day, dusk or night colours for this run (F9 in\n"
          "              any window steps through them and keeps the choice)\n"
+         "  --trends SPAN  open the Trends form at the start, showing the last 1min, 10min\n"
+         "              or 1h\n"
          "  --log       start logging at once, to the log file of the settings\n"
          "  --deviation-card TABLE OUT.pdf  write the deviation card of a .LUT or exported\n"
          "              CSV table file, without a device, and exit\n"
@@ -116,6 +119,15 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       }
       result.palette = palette;
       ++i;
+    } else if (argument == "--trends") {
+      const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : std::string();
+      const int span = value == "1min" ? 0 : value == "10min" ? 1 : value == "1h" ? 2 : -1;
+      if (span < 0) {
+        result.error = "--trends needs a span: 1min, 10min or 1h";
+        return result;
+      }
+      result.trendsSpan = span;
+      ++i;
     } else if (argument == "--deviation-card") {
       if (i + 2 >= arguments.size()) {
         result.error = "--deviation-card needs TABLE OUT.pdf";
@@ -183,6 +195,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
     result.error = "--demo and --replay each give the sensor: choose one";
   } else if (!result.speed.empty() && result.replay.empty()) {
     result.error = "--speed goes with --replay";
+  } else if (result.trendsSpan && result.headless) {
+    result.error = "--trends needs the window: not with --headless";
   }
   return result;
 }

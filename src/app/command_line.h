@@ -25,6 +25,8 @@ struct CommandLine {
   NetworkConfig network;         // --udp HOST:PORT (repeatable), --tcp PORT
   TelemetryOverrides telemetry;  // --mqtt HOST[:PORT], --mqtt-name NAME
   std::optional<DisplayPalette> palette;  // --palette day|dusk|night
+  // --trends 1min|10min|1h: the Trends form open from the start at that span (0, 1, 2).
+  std::optional<int> trendsSpan;
   // --deviation-card TABLE OUT.pdf: the card of a .LUT or exported CSV table file, then exit.
   std::string deviationCardTable;
   std::string deviationCardOutput;

@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   }
 
   uhm::AppClient client(*app);
+  if (commandLine.trendsSpan) client.openTrendsAtStart(*commandLine.trendsSpan);
   const uhm::SignalShutdown onSignal([&] {
     if (kit->formExists(uhm::kMainForm)) uhm::shutdown(*app);
   });

@@ -348,6 +348,16 @@ void designTrendsForm(App& app) {
   draw(app);
 }
 
+void showTrendsForm(App& app, int spanChoice) {
+  if (app.kit.formExists(kForm)) {
+    chooseSpan(app, spanChoice);
+    app.kit.setSelection(kForm, TrendsSpanChoice, view(app).window);
+  } else {
+    view(app).window = std::clamp(spanChoice, 0, static_cast<int>(kSpans.size()) - 1);
+  }
+  showForm(app, kForm);
+}
+
 void trendsFormEvent(App& app, int controlId, EventKind event, int value) {
   answerEvent(kEvents, app, controlId, event, value);
 }

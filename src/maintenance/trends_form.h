@@ -11,6 +11,8 @@ namespace uhm {
 
 std::span<const ControlSpec> trendsFormControls();
 void designTrendsForm(App& app);
+// Opened (or brought forward) at the span 1 min, 10 min or 1 h (choice 0, 1, 2).
+void showTrendsForm(App& app, int spanChoice);
 void trendsFormEvent(App& app, int controlId, EventKind event, int value);
 // On the display tick: live, the chart follows the clock.
 void refreshTrendsForm(App& app);

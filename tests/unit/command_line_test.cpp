@@ -40,6 +40,9 @@ TEST(CommandLineTest, AcceptedForms) {
   const CommandLine plot = parse({"--plot", "a.rec", "a.pdf"});
   EXPECT_EQ(plot.plotInput, "a.rec");
   EXPECT_EQ(plot.plotOutput, "a.pdf");
+  EXPECT_EQ(parse({"--trends", "1min"}).trendsSpan, 0);
+  EXPECT_EQ(parse({"--trends", "1h", "--log"}).trendsSpan, 2);
+  EXPECT_FALSE(parse({}).trendsSpan.has_value());
 }
 
 TEST(CommandLineTest, MistakesAreReported) {
@@ -60,6 +63,9 @@ TEST(CommandLineTest, MistakesAreReported) {
       {{"--replay", "a", "--speed", "0.1"}, "--speed is a number from 0.25 to 50, or max"},
       {{"--speed", "2"}, "--speed goes with --replay"},
       {{"--demo", "urt", "--replay", "a"}, "--demo and --replay each give the sensor: choose one"},
+      {{"--trends"}, "--trends needs a span: 1min, 10min or 1h"},
+      {{"--trends", "2h"}, "--trends needs a span: 1min, 10min or 1h"},
+      {{"--trends", "1h", "--headless"}, "--trends needs the window: not with --headless"},
   };
   for (const auto& [arguments, error] : table)
     EXPECT_EQ(parse(arguments).error, error);

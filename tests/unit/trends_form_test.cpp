@@ -73,6 +73,14 @@ TEST_F(TrendsFormTest, OpensFromSystemSetupThePanelsButtonAndItsKey) {
   // Ten minutes, ending now, every series in the legend.
   EXPECT_EQ(shownSpan(), std::pair(10 * kMinute, 20 * kMinute));
   EXPECT_EQ(chartSeriesCount(*chart().chart), 8);
+
+  // As the command line opens it, at the span asked for: open already, or not.
+  showTrendsForm(*t.app, 2);
+  EXPECT_EQ(shownSpan(), std::pair(20 * kMinute - 60 * kMinute, 20 * kMinute));
+  EXPECT_EQ(t.kit.selection(kTrendsForm, TrendsSpanChoice), 2);
+  t.kit.click(kTrendsForm, TrendsCloseButton);
+  showTrendsForm(*t.app, 0);
+  EXPECT_EQ(shownSpan(), std::pair(19 * kMinute, 20 * kMinute));
 }
 
 TEST_F(TrendsFormTest, LiveItFollowsTheClockPausedItHoldsStill) {
