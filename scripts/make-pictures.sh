@@ -44,11 +44,11 @@ pc_to_ram=604,222
 read_tables=188,222
 management_close=604,334
 start_calibration=606,316
-trends=171,43
+trends_cursor=520,250
 start_umk_calibration=260,550
 request_umk_table=531,550
 
-# session NAME DEVICE PALETTE: the program on a simulated DEVICE in PALETTE under a virtual
+# session NAME DEVICE PALETTE [OPTIONS]: the program on a simulated DEVICE in PALETTE under a virtual
 # display of its own, driven by the steps read from standard input, one a line:
 #   click X,Y       a click on the screen (the main window at its corner, System Setup beside it)
 #   focus TITLE     the keyboard given to the window whose title holds TITLE
@@ -60,11 +60,12 @@ session() {
   name=$1
   device=$2
   palette=$3
+  options=${4:-}
   steps=$work/$name.steps
   cat >"$steps"
   cat >"$work/$name.sh" <<RUN
 #!/bin/sh
-"$bin/uhmnav" --home "$work/home-$name" --demo $device --palette $palette >"$work/$name.out" 2>&1 &
+"$bin/uhmnav" --home "$work/home-$name" --demo $device --palette $palette $options >"$work/$name.out" 2>&1 &
 pid=\$!
 sleep 4  # the window, the simulator's first frames and the device's detection
 while read -r step argument title; do
@@ -188,9 +189,9 @@ shot heading-calibration-acquiring uHM Calibration
 STEPS
 wait
 
-session trends urt day <<STEPS
+session trends urt day "--trends 1min" <<STEPS
 wait 45
-click $trends
+click $trends_cursor
 shot trends Trends
 STEPS
 session umk-calibration umk day <<STEPS
