@@ -53,7 +53,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
     return fail(outputPath + ": the plot is written as .png, .pdf or .csv");
   }
   const SystemClock clock;
-  const TrendFile read = readTrendFile(inputPath, clock);
+  const TrendFile read = readTrendFile(inputPath, clock.date());
   if (read.trends == nullptr) return fail(inputPath + ": " + read.error);
   if (!read.damage.empty()) {
     std::fprintf(stderr, "uhmnav: %s: plotted up to the damage: %s\n", inputPath.c_str(),

@@ -17,6 +17,7 @@
 #include "link/serial_link.h"
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
+#include "maintenance/trends_form.h"
 #include "output/telemetry_output.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
@@ -117,6 +118,7 @@ void displayTick(App& app) {
   }
   reportPortNotices(app);
   app.trends.markChanges(app.clock.monotonicMilliseconds(), s);
+  settleTrendFileReading(app);
   // Last, so every line of this tick is shown, sent and said in it.
   drawNewStatusLines(app);
   telemetryTick(app);

@@ -6,7 +6,8 @@
 namespace uhm {
 
 std::unique_ptr<TrendHistory> dataLogTrends(const DataLog& log) {
-  auto trends = std::make_unique<TrendHistory>(std::max<std::size_t>(1, log.records.size()));
+  auto trends = std::make_unique<TrendHistory>(std::max<std::size_t>(1, log.records.size()),
+                                               RingMemory::AsUsed);
   using Heading = std::optional<float> DataLogRecord::*;
   Heading heading = nullptr;
   for (const Heading column :

@@ -10,16 +10,18 @@
 
 namespace uhm {
 
-TrendRing::TrendRing(std::size_t capacity) : capacity_(std::max<std::size_t>(1, capacity)) {}
+TrendRing::TrendRing(std::size_t capacity, RingMemory memory)
+    : capacity_(std::max<std::size_t>(1, capacity)), memory_(memory) {}
 
 void TrendRing::add(std::int64_t ms, float value) {
   if (times_ == nullptr) {
-    // Written through at once: the pages are the process's from the first point, so its
-    // memory does not creep up over the first hour, which would hide a real leak.
     times_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
     values_ = std::make_unique_for_overwrite<float[]>(capacity_);
-    std::fill_n(times_.get(), capacity_, 0u);
-    std::fill_n(values_.get(), capacity_, 0.0f);
+    // Written through, the pages are the process's now rather than over the first hour.
+    if (memory_ == RingMemory::HeldFromTheStart) {
+      std::fill_n(times_.get(), capacity_, 0u);
+      std::fill_n(values_.get(), capacity_, 0.0f);
+    }
   }
   if (size_ == 0) {
     epochMs_ = ms;
@@ -108,9 +110,9 @@ double HeadingUnwrapper::unwrap(double heading) {
   return *last_;
 }
 
-TrendHistory::TrendHistory(std::size_t capacity) {
+TrendHistory::TrendHistory(std::size_t capacity, RingMemory memory) {
   for (TrendRing& ring : rings)
-    ring = TrendRing(capacity);
+    ring = TrendRing(capacity, memory);
 }
 
 void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {

@@ -22,13 +22,19 @@ struct TrendPoint {
   float value = 0;
 };
 
+// How a ring takes its memory at its first point: the live program's all at once, so the
+// process's memory is flat from the start and a real leak shows; a file's as it is used, for
+// its size is known only as a bound.
+enum class RingMemory { HeldFromTheStart, AsUsed };
+
 // Points in time order; the oldest goes when a new one would not fit. Times are kept as
 // milliseconds after the first point's, four bytes each: a ring of an hour holds 72,000 points
 // in 576 kB, taken at its first point (a program state made and dropped costs nothing) and
 // never again.
 class TrendRing {
  public:
-  explicit TrendRing(std::size_t capacity = kTrendCapacity);
+  explicit TrendRing(std::size_t capacity = kTrendCapacity,
+                     RingMemory memory = RingMemory::HeldFromTheStart);
 
   // A point no older than the newest; an older one (a clock that stepped back) is dropped.
   void add(std::int64_t ms, float value);
@@ -56,8 +62,8 @@ class TrendRing {
  private:
   std::size_t slot(std::size_t i) const { return (start_ + i) % capacity_; }
   std::size_t capacity_;
-  // Taken and written through at the first point: a program state that records nothing
-  // costs nothing, and one that does holds its hour's memory from the start.
+  RingMemory memory_;
+  // Taken at the first point: a program state that records nothing costs nothing.
   std::unique_ptr<std::uint32_t[]> times_;
   std::unique_ptr<float[]> values_;
   std::int64_t epochMs_ = 0;
@@ -108,7 +114,8 @@ struct DecodedValues;
 struct TrendHistory {
   // Rings of `capacity` points each: an hour for the live program, a whole file for a plot of
   // one.
-  explicit TrendHistory(std::size_t capacity = kTrendCapacity);
+  explicit TrendHistory(std::size_t capacity = kTrendCapacity,
+                        RingMemory memory = RingMemory::HeldFromTheStart);
 
   std::array<TrendRing, kTrendSeriesCount> rings;
   HeadingUnwrapper heading;

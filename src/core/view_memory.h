@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,15 @@ struct OpenedTrends {
   std::int64_t firstMs = 0;        // its first and last point's time
   std::int64_t lastMs = 0;
   std::string title;  // the file's name and what it holds
+  std::string error;  // why it cannot be plotted; then it has no trends
+};
+
+// A file being read for the Trends form off the window's thread (a day's log at 20 Hz is
+// 100 MB, seconds of work): what it gives is taken on a display tick.
+struct TrendFileReading {
+  std::string name;
+  std::future<OpenedTrends> result;
+  bool abandoned = false;  // the form closed meanwhile: what it gives is let go
 };
 
 // The Trends form: the span it shows, what it shows of it, and when it last drew.
@@ -97,6 +107,9 @@ struct TrendsView {
   std::optional<std::int64_t> cursorMs;  // on the clock of the rings shown
   std::int64_t drawnAtMs = 0;            // the monotonic clock's; 0 never
   std::optional<OpenedTrends> opened;
+  // While a file is read, and a file that could not be, said until the user's next step.
+  std::optional<TrendFileReading> reading;
+  std::string notice;
 };
 
 struct ViewMemory {

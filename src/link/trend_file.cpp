@@ -12,7 +12,8 @@
 namespace uhm {
 namespace {
 
-// A day's log at 20 Hz is about 7 MB: far more than that is no log of this program's.
+// A day's log at 20 Hz with every column is about 100 MB (read in about 5 s, into about
+// 300 MB): far more than five days of that is no log to plot.
 constexpr std::uintmax_t kLargestDataLogBytes = 512u * 1024 * 1024;
 
 TrendFile refusal(std::string why) {
@@ -21,13 +22,13 @@ TrendFile refusal(std::string why) {
   return file;
 }
 
-TrendFile dataLogFile(const std::string& text, const Clock& clock) {
+TrendFile dataLogFile(const std::string& text, const LocalDate& today) {
   const DataLog log = parseDataLog(text);
   if (!log.error.empty()) return refusal(log.error);
   TrendFile file;
   file.trends = dataLogTrends(log);
   // A log without its date column is put on today's date: its times of day are right.
-  file.epochOffsetMs = localMidnightMs(log.firstDate.value_or(clock.date()));
+  file.epochOffsetMs = localMidnightMs(log.firstDate.value_or(today));
   file.firstMs = log.records.front().ms;
   file.lastMs = log.records.back().ms;
   file.about = "data log";
@@ -36,7 +37,7 @@ TrendFile dataLogFile(const std::string& text, const Clock& clock) {
 
 }  // namespace
 
-TrendFile readTrendFile(const std::filesystem::path& path, const Clock& clock) {
+TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& today) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error || !std::filesystem::is_regular_file(path, error)) return refusal("no such file");
@@ -61,7 +62,7 @@ TrendFile readTrendFile(const std::filesystem::path& path, const Clock& clock) {
   if (size > kLargestDataLogBytes) return refusal("too large to be read as a data log");
   const std::optional<std::string> text = readWholeFile(path);
   if (!text) return refusal("cannot be read");
-  return dataLogFile(*text, clock);
+  return dataLogFile(*text, today);
 }
 
 }  // namespace uhm

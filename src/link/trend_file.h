@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/trend_history.h"
-#include "platform/clock.h"
+#include "text/date_time.h"
 
 namespace uhm {
 
@@ -23,7 +23,8 @@ struct TrendFile {
   std::string error;   // why it cannot be plotted
 };
 
-// `clock` gives the day a log without its date column is put on (today's).
-TrendFile readTrendFile(const std::filesystem::path& path, const Clock& clock);
+// A log without its date column is put on `today`. Touches nothing but the file and what it
+// returns: it may run on a thread of its own.
+TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& today);
 
 }  // namespace uhm

@@ -38,7 +38,7 @@ RecordedTrends readRecordedTrends(std::istream& in, std::uint64_t sizeBytes) {
 
   const std::size_t capacity = static_cast<std::size_t>(std::max<std::uint64_t>(
       1, std::min<std::uint64_t>(sizeBytes / kSmallestHeadingFrame, std::uint64_t{20'000'000})));
-  auto trends = std::make_unique<TrendHistory>(capacity);
+  auto trends = std::make_unique<TrendHistory>(capacity, RingMemory::AsUsed);
   auto state = std::make_unique<NavState>();
   initialiseNavState(*state);
   const NavSettings settings;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "core/form_events.h"
@@ -126,6 +128,8 @@ TrendChartView chartView(const App& app, Span span, int columns) {
 
 std::string statusText(const App& app, Span span) {
   const TrendsView& v = app.views.trends;
+  if (v.reading && !v.reading->abandoned) return "Reading " + v.reading->name + "...";
+  if (!v.notice.empty()) return v.notice;
   if (v.opened) {
     return v.opened->title + ": " + timeText(app, span.fromMs, true) + " to " +
            timeText(app, span.toMs, true) + " (Live goes back to the sensor)";
@@ -134,8 +138,12 @@ std::string statusText(const App& app, Span span) {
     return "Paused: " + liveTime(app, span.fromMs) + " to " + liveTime(app, span.toMs) +
            " (Resume follows the clock again)";
   }
-  return "Live: the last " + std::string(kSpans[static_cast<std::size_t>(v.window)].item) +
-         ", of the hour kept";
+  std::string live = "Live: the last " +
+                     std::string(kSpans[static_cast<std::size_t>(v.window)].item) +
+                     ", of the hour kept";
+  // The form closed while a file was read for it: Open... waits for that read to end.
+  if (v.reading) live += " (Open... waits: " + v.reading->name + " is still being read)";
+  return live;
 }
 
 void draw(App& app) {
@@ -182,6 +190,7 @@ void goLive(App& app) {
 
 void pauseOrResume(App& app, int) {
   TrendsView& v = view(app);
+  v.notice.clear();
   if (v.opened) {
     goLive(app);
   } else if (v.paused) {
@@ -194,6 +203,7 @@ void pauseOrResume(App& app, int) {
 
 void chooseSpan(App& app, int choice) {
   TrendsView& v = view(app);
+  v.notice.clear();
   if (v.opened && choice == kWholeFileChoice) {
     pause(app, wholeFile(*v.opened));
     draw(app);
@@ -236,29 +246,50 @@ void toggleSeries(App& app, int series) {
   draw(app);
 }
 
-// A recording or a data log, shown whole and held still until Live.
-void openFile(App& app, int) {
-  FileDialogSpec dialog;
-  dialog.title = "Open a Recording or a Data Log";
-  dialog.filters = "Recordings and data logs|*";
-  dialog.startFolder = app.paths.logFolder.string();
-  const std::optional<std::string> chosen = app.kit.openFileDialog(kForm, dialog);
-  if (!chosen || chosen->empty() || !app.kit.formExists(kForm)) return;
-  const std::string name = std::filesystem::path(*chosen).filename().string();
-  TrendFile read = readTrendFile(*chosen, app.clock);
-  if (read.trends == nullptr) {
-    app.kit.messageBox(kForm, "{!}" + name + " cannot be plotted.|" + read.error, "Open",
-                       BoxButtons::Ok);
-    return;
-  }
-  TrendsView& v = view(app);
+// What a thread gives the form: the file's trends and its title, or why it has none.
+OpenedTrends readForTheForm(const std::string& path, const std::string& name, LocalDate today) {
+  TrendFile read = readTrendFile(path, today);
   OpenedTrends file;
+  if (read.trends == nullptr) {
+    file.error = name + " cannot be plotted: " + read.error;
+    return file;
+  }
   file.trends = std::move(read.trends);
   file.epochOffsetMs = read.epochOffsetMs;
   file.firstMs = read.firstMs;
   file.lastMs = read.lastMs;
   file.title = name + (read.about.empty() ? "" : " (" + read.about + ")") +
                (read.damage.empty() ? "" : ", read up to its damage: " + read.damage);
+  return file;
+}
+
+// A recording or a data log, read off the window's thread: the live chart goes on meanwhile,
+// and the file is shown whole and held still, until Live, once it has been read.
+void openFile(App& app, int) {
+  FileDialogSpec dialog;
+  dialog.title = "Open a Recording or a Data Log";
+  dialog.filters = "Recordings and data logs|*";
+  dialog.startFolder = app.paths.logFolder.string();
+  const std::optional<std::string> chosen = app.kit.openFileDialog(kForm, dialog);
+  TrendsView& v = view(app);
+  if (!chosen || chosen->empty() || !app.kit.formExists(kForm) || v.reading) return;
+  TrendFileReading reading;
+  reading.name = std::filesystem::path(*chosen).filename().string();
+  reading.result =
+      std::async(std::launch::async, readForTheForm, *chosen, reading.name, app.clock.date());
+  v.reading = std::move(reading);
+  v.notice.clear();
+  app.kit.setEnabled(kForm, TrendsOpenButton, false);
+  draw(app);
+}
+
+void showOpenedFile(App& app, OpenedTrends file) {
+  TrendsView& v = view(app);
+  if (file.trends == nullptr) {
+    v.notice = file.error;
+    draw(app);
+    return;
+  }
   v.opened = std::move(file);
   v.cursorMs.reset();
   pause(app, wholeFile(*v.opened));
@@ -311,6 +342,8 @@ void exportShown(App& app, int) {
 // A file opened is let go with the form.
 void closeTrends(App& app, int) {
   TrendsView& v = view(app);
+  if (v.reading) v.reading->abandoned = true;
+  v.notice.clear();
   if (v.opened) {
     v.opened.reset();
     v.cursorMs.reset();  // it was on the file's clock
@@ -340,9 +373,11 @@ std::span<const ControlSpec> trendsFormControls() {
 void designTrendsForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
   TrendsView& v = view(app);
-  // Opened again, it is live again; what it shows and how are as they were.
+  // Opened again, it is live again; what it shows and how are as they were. A file still being
+  // read for it before it closed is let go when it has been (the thread cannot be stopped).
   v.paused = false;
   v.opened.reset();
+  app.kit.setEnabled(kForm, TrendsOpenButton, !v.reading);
   app.kit.setSelection(kForm, TrendsSpanChoice, v.window);
   app.kit.setChecked(kForm, TrendsWrapHeadingBox, v.wrapHeading);
   draw(app);
@@ -360,6 +395,21 @@ void showTrendsForm(App& app, int spanChoice) {
 
 void trendsFormEvent(App& app, int controlId, EventKind event, int value) {
   answerEvent(kEvents, app, controlId, event, value);
+}
+
+void settleTrendFileReading(App& app) {
+  TrendsView& v = view(app);
+  if (!v.reading ||
+      v.reading->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return;
+  }
+  OpenedTrends file = v.reading->result.get();
+  const bool open = app.kit.formExists(kForm);
+  const bool wanted = !v.reading->abandoned && open;
+  v.reading.reset();
+  if (open) app.kit.setEnabled(kForm, TrendsOpenButton, true);
+  if (!wanted) return;  // and its memory goes with it
+  showOpenedFile(app, std::move(file));
 }
 
 void refreshTrendsForm(App& app) {

@@ -16,5 +16,8 @@ void showTrendsForm(App& app, int spanChoice);
 void trendsFormEvent(App& app, int controlId, EventKind event, int value);
 // On the display tick: live, the chart follows the clock.
 void refreshTrendsForm(App& app);
+// On every display tick, the form open or not: a file read for it is taken once read, shown
+// if the form is still open, let go if not.
+void settleTrendFileReading(App& app);
 
 }  // namespace uhm

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "core/form_names.h"
 #include "core/schedule.h"
@@ -56,6 +58,14 @@ class TrendsFormTest : public ::testing::Test {
       t.clock.utcMs += 46;
       t.kit.tick(kDisplayTimer);
     }
+  }
+  // Display ticks, in real time, until the file being read has been taken.
+  void settleReading() {
+    for (int i = 0; i < 1000 && t.app->views.trends.reading; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      t.kit.tick(kDisplayTimer);
+    }
+    ASSERT_FALSE(t.app->views.trends.reading);
   }
   test::TestApp t;
 };
@@ -191,18 +201,25 @@ TEST_F(TrendsFormTest, AnOpenedLogIsShownAtItsOwnTimesUntilLiveAndABadFileIsRefu
   const test::FakeControl& status = *t.kit.control(kTrendsForm, TrendsStatusLabel);
   const test::FakeControl& pauseButton = *t.kit.control(kTrendsForm, TrendsPauseButton);
 
-  // Refused with its reason; the live chart goes on.
+  // Refused with its reason, said until the user's next step; the live chart goes on.
   t.kit.dialogAnswers.emplace_back(junk.string());
   t.kit.click(kTrendsForm, TrendsOpenButton);
-  ASSERT_EQ(t.kit.boxes.size(), 1u);
-  EXPECT_NE(t.kit.boxes[0].text.find("notes.txt cannot be plotted."), std::string::npos);
-  EXPECT_EQ(status.text.substr(0, 5), "Live:");
+  settleReading();
+  EXPECT_EQ(status.text.substr(0, 29), "notes.txt cannot be plotted: ") << status.text;
+  EXPECT_FALSE(t.app->views.trends.opened);
   t.kit.click(kTrendsForm, TrendsOpenButton);  // cancelled: nothing
+  EXPECT_EQ(status.text.substr(0, 9), "notes.txt");
+  t.kit.change(kTrendsForm, TrendsSpanChoice, 1);
   EXPECT_EQ(status.text.substr(0, 5), "Live:");
 
+  // Read off the window's thread: the button waits for it, and the status says so.
   t.kit.dialogAnswers.emplace_back(log.string());
   t.kit.click(kTrendsForm, TrendsOpenButton);
-  EXPECT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(status.text, "Reading survey.log...");
+  EXPECT_FALSE(t.kit.control(kTrendsForm, TrendsOpenButton)->enabled);
+  settleReading();
+  EXPECT_TRUE(t.kit.control(kTrendsForm, TrendsOpenButton)->enabled);
+  EXPECT_TRUE(t.kit.boxes.empty());
   // Its whole span, at its own local times, held still whatever the clock does.
   EXPECT_EQ(status.text.substr(0, 63),
             "survey.log (data log): 10-Dec-26 10:00:00 to 10-Dec-26 10:00:02")
@@ -241,13 +258,22 @@ TEST_F(TrendsFormTest, AnOpenedLogIsShownAtItsOwnTimesUntilLiveAndABadFileIsRefu
   EXPECT_EQ(shownSpan().second, t.clock.monotonicMs);
   EXPECT_FALSE(t.app->views.trends.opened);
 
-  // A file open when the form closes is let go with it.
+  // A file open when the form closes is let go with it; one still being read when it closes
+  // is let go once read, and the form opened again is live.
   t.kit.dialogAnswers.emplace_back(log.string());
   t.kit.click(kTrendsForm, TrendsOpenButton);
+  settleReading();
   ASSERT_TRUE(t.app->views.trends.opened);
   t.kit.click(kTrendsForm, TrendsCloseButton);
   EXPECT_FALSE(t.app->views.trends.opened);
   open();
+  t.kit.dialogAnswers.emplace_back(log.string());
+  t.kit.click(kTrendsForm, TrendsOpenButton);
+  t.kit.click(kTrendsForm, TrendsCloseButton);
+  open();
+  settleReading();
+  EXPECT_FALSE(t.app->views.trends.opened);
+  EXPECT_TRUE(t.kit.control(kTrendsForm, TrendsOpenButton)->enabled);
   EXPECT_EQ(t.kit.control(kTrendsForm, TrendsStatusLabel)->text.substr(0, 5), "Live:");
 }
 
