@@ -1,7 +1,8 @@
 // What the Trends cost the program: (a) a frame recorded into the hour's rings (20 a second),
 // (b) the open form drawing a full hour again on the real kit (offscreen, with its paint: every
 // 6 s at the 1 h span), each with the share of a core it takes at that rate, and the memory
-// the redraws leave behind.
+// the redraws leave behind; (c) two hours of the live form in fast motion, from an empty hour:
+// the memory taken while the span fills, and none after.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -98,6 +99,9 @@ BENCHMARK(BM_TrendsChartOfAnHourBuilt)->Unit(benchmark::kMillisecond);
 
 void BM_TrendsFormDrawsAnHour(benchmark::State& state) {
   App& app = *theApp;
+  // An hour after whatever the rings hold already: points older than those would be dropped.
+  theClock->monotonicMs += kHourFrames * kFrameMs;
+  theClock->utcMs += kHourFrames * kFrameMs;
   fillAnHour(app.trends, theClock->monotonicMs - kHourFrames * kFrameMs);
   app.views.trends.window = 2;  // 1 h
   showForm(app, kTrendsForm);
@@ -120,6 +124,44 @@ void BM_TrendsFormDrawsAnHour(benchmark::State& state) {
   state.counters["rss_growth_kB"] = residentKb() - before;
   closeForm(app, kTrendsForm);
 }
+
+// Each iteration is 6 s of a 20 Hz sensor, silent 10 s a minute, then the redraw that follows:
+// 600 of them are an hour. Registered first, so the rings start empty.
+void BM_TrendsFormLiveForTwoHours(benchmark::State& state) {
+  App& app = *theApp;
+  app.views.trends.window = 2;  // 1 h
+  showForm(app, kTrendsForm);
+  DecodedValues values;
+  values.givenValues = GivenAttitude | GivenHeave | GivenTemperature;
+  std::int64_t frame = 0;
+  int redraws = 0;
+  double afterAMinute = 0;
+  double afterAnHour = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 120; ++k, ++frame) {
+      const double t = static_cast<double>(frame) * 0.05;
+      theClock->monotonicMs += kFrameMs;
+      theClock->utcMs += kFrameMs;
+      if (std::fmod(t, 60.0) >= 50.0) continue;
+      values.heading = static_cast<float>(std::fmod(t * 3.0, 360.0));
+      values.pitch = static_cast<float>(3.0 * std::sin(t / 7.0));
+      values.roll = static_cast<float>(8.0 * std::sin(t / 9.0));
+      values.heave = static_cast<float>(1.2 * std::sin(t / 5.0));
+      values.temperature = static_cast<float>(20.0 + t / 3600.0);
+      app.trends.record(theClock->monotonicMs, values);
+      if (frame % 20 == 0) app.trends.recordLinkHealth(theClock->monotonicMs, frame, frame / 97);
+    }
+    refreshOpenForms(app);
+    QCoreApplication::processEvents();
+    ++redraws;
+    if (redraws == 10) afterAMinute = residentKb();
+    if (redraws == 600) afterAnHour = residentKb();
+  }
+  state.counters["rss_first_hour_kB"] = afterAnHour - afterAMinute;
+  state.counters["rss_second_hour_kB"] = residentKb() - afterAnHour;
+  closeForm(app, kTrendsForm);
+}
+BENCHMARK(BM_TrendsFormLiveForTwoHours)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrendsFormDrawsAnHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace

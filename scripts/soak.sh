@@ -8,19 +8,23 @@
 #   scripts/soak.sh [BIN_DIR] [MINUTES] [trends]
 #
 # BIN_DIR defaults to build-release-tests/bin, MINUTES to 30. With "trends" the Trends form is
-# open all the while at its 1 h span, drawn again every 6 s. Needs python3 (for the output
-# port's far end and the settings record).
+# open all the while at its 1 h span, drawn again every 6 s; its chart takes memory as the
+# span fills, so memory is compared from the end of the first hour on (MINUTES at least 90). Needs python3 (for the output port's far end and the settings record).
 set -eu
 bin=${1:-build-release-tests/bin}
 minutes=${2:-30}
 trends=""
+warmup=60
 case "${3:-}" in
   "") ;;
-  trends) trends="--trends 1h" ;;
+  trends)
+    trends="--trends 1h"
+    warmup=3660
+    [ "$minutes" -ge 90 ] || { echo "soak: a run with the Trends form needs 90 minutes or more" >&2; exit 2; }
+    ;;
   *) echo "usage: scripts/soak.sh [BIN_DIR] [MINUTES] [trends]" >&2; exit 2 ;;
 esac
 seconds=$((minutes * 60))
-warmup=60
 drop_after=30 drop_for=10 drop_every=60
 work=$(mktemp -d)
 pids=""
