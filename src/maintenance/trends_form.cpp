@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <string>
 
 #include "core/form_events.h"
@@ -248,7 +249,13 @@ void toggleSeries(App& app, int series) {
 
 // What a thread gives the form: the file's trends and its title, or why it has none.
 OpenedTrends readForTheForm(const std::string& path, const std::string& name, LocalDate today) {
-  TrendFile read = readTrendFile(path, today);
+  TrendFile read;
+  // Thrown on this thread, it would come out of the display tick's get(): said instead.
+  try {
+    read = readTrendFile(path, today);
+  } catch (const std::bad_alloc&) {
+    read.error = "more than the free memory holds";
+  }
   OpenedTrends file;
   if (read.trends == nullptr) {
     file.error = name + " cannot be plotted: " + read.error;
