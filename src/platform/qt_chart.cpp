@@ -349,16 +349,15 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
 
   // Drawn here, as the value labels are: a chart's own would need room that would set its
   // plot apart from the others'.
-  const std::size_t ticks = timeTickCount;
-  while (timeLabels.size() < ticks) {
+  while (timeLabels.size() < timeTickCount) {
     auto* label = scene.addSimpleText({});
     label->setZValue(2);
     timeLabels.push_back(label);
   }
   for (std::size_t k = 0; k < timeLabels.size(); ++k) {
     QGraphicsSimpleTextItem* label = timeLabels[k];
-    label->setVisible(k < ticks);
-    if (k >= ticks) continue;
+    label->setVisible(k < timeTickCount);
+    if (k >= timeTickCount) continue;
     const double ms = timeTickAt(k);
     label->setText(
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString(timeFormat(span)));
