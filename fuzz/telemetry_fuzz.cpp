@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/telemetry_config.h"
+#include "protocol/json_text.h"
 #include "protocol/telemetry_messages.h"
 
 namespace {

@@ -13,6 +13,10 @@ for package in $packages; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing="$missing $package"
 done
+# Node.js and npm run the Signal K server the tests use. Asked for only when the commands are
+# missing: a Node.js from elsewhere (NodeSource's carries its own npm) is left as it is.
+command -v node >/dev/null 2>&1 || missing="$missing nodejs"
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then

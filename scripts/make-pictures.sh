@@ -7,7 +7,8 @@
 #   scripts/make-pictures.sh [BIN_DIR]     (default build-release/bin; build it first)
 #
 # Needs Xvfb, ImageMagick, xdotool and poppler's tools (sudo apt install xvfb imagemagick
-# xdotool poppler-utils); the tests need only the last.
+# xdotool poppler-utils); the tests need only the last. The Signal K picture has a script of its
+# own, scripts/make-signalk-picture.sh (it needs a Signal K server and Chromium).
 set -eu
 cd "$(dirname "$0")/.."
 bin=$(cd "${1:-build-release/bin}" && pwd)

@@ -5,6 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/install-signalk-server.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DUHM_SANITIZE=ON -DUHM_WERROR=ON
 cmake --build build-asan -j2
 cd build-asan

@@ -18,6 +18,7 @@ constexpr std::uint8_t kStatusFree = sensor_frame::kStatusLostMagnetic;  // magn
 
 // uHM flags byte.
 constexpr std::uint8_t kUhmDataOk = 0x01;
+constexpr std::uint8_t kUhmWaterIngress = 0x02;
 constexpr std::uint8_t kUhmRamTableActive = 0x04;
 constexpr std::uint8_t kUhmCalibrating = 0x08;
 constexpr std::uint8_t kUhmRamTableValid = 0x10;
@@ -232,6 +233,8 @@ Bytes DeviceModel::dataFrame(double now) {
   advance(now);
   const Motion m = motionAt(now, options_.turnSeconds, options_.turnReverseEvery);
   ++framesSent_;
+  waterIngress_ = options_.waterAlarmAt >= 0 && now >= options_.waterAlarmAt &&
+                  now < options_.waterAlarmAt + options_.waterAlarmFor;
   if (options_.device != DeviceKind::Uhm) return sensorFrame(m);
   Bytes frame = uhmFrame(m);
   noteHeadingError(now, m.heading);
@@ -286,6 +289,7 @@ Bytes DeviceModel::uhmFrame(const Motion& m) {
   if (ram_.valid) flags |= kUhmRamTableActive | kUhmRamTableValid;
   if (flash_.valid) flags |= kUhmFlashTableValid;
   if (calibrationMode_) flags |= kUhmCalibrating;
+  if (waterIngress_) flags |= kUhmWaterIngress;
   frame[13] = flags;
   if (!extended_) {
     putU16le(frame, 14, hundredths(uncorrected));
@@ -319,7 +323,8 @@ Bytes DeviceModel::sensorFrame(const Motion& m) {
   reading_.accelX = static_cast<std::int16_t>(std::lround(m.pitch * 17.0));
   reading_.accelY = static_cast<std::int16_t>(std::lround(m.roll * 17.0));
   reading_.status = slaved_ ? kStatusSlaved : kStatusFree;
-  std::uint8_t flags = 0x01;  // uHM sensor data OK
+  std::uint8_t flags = 0x01;                     // uHM sensor data OK
+  if (waterIngress_) flags |= kUhmWaterIngress;  // the uHM's, as the second sensor carries it
   if (options_.device == DeviceKind::Umk) flags |= 0x10;
   if (options_.device == DeviceKind::Ubx) flags |= options_.ubxBoard == 2 ? 0x40 : 0x20;
   reading_.sourceFlags = flags;

@@ -28,6 +28,8 @@ struct DeviceOptions {
   double turnSeconds = kDefaultTurnSeconds;  // one full circle of the vessel
   int turnReverseEvery = 0;                  // turns between reversals; 0: always clockwise
   double referenceDelaySeconds = 0;          // how late the reference sentences tell the heading
+  double waterAlarmAt = -1;  // seconds after the start the water comes in (negative: never)
+  double waterAlarmFor = 0;  // ... and how long until it is out again
 };
 
 // The values one data frame carries, in engineering units, as the device means them.
@@ -78,6 +80,7 @@ class DeviceModel {
   // The data frame for `now` and what it means (the frame and page counters advance).
   Bytes dataFrame(double now);
   const Reading& lastReading() const { return reading_; }
+  int framesSent() const { return framesSent_; }
   // The error over the turn just completed, once: a turn is counted from the first uHM frame
   // after the start or after the RAM table changed.
   std::optional<TurnError> takeTurnError();
@@ -131,6 +134,7 @@ class DeviceModel {
   double lastAdvance_ = 0;
   std::uint8_t nextPage_ = 0;
   int framesSent_ = 0;
+  bool waterIngress_ = false;
 
   bool extended_ = false;
   bool slaved_ = true;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,25 @@ struct Line {
   int keepSlave = -1;  // our own hold on a pseudo-terminal, so a closing peer is no hang-up
   std::string path;
 };
+
+// The frame just made, as a receiver reads it (to the frame's hundredths and tenths),
+// stamped with the wall clock.
+void logValues(std::FILE* log, const DeviceModel& device, const DeviceOptions& options,
+               double now) {
+  const Reading& r = device.lastReading();
+  const auto utc = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  const auto to = [](double value, double perUnit) {
+    return static_cast<double>(std::lround(value * perUnit)) / perUnit;
+  };
+  const double heading = options.device == DeviceKind::Uhm ? r.magneticHeading : r.gyroHeading;
+  std::fprintf(log, "%lld %.2f %.1f %.1f %.2f %.1f %.3f\n", static_cast<long long>(utc),
+               to(heading, 100), to(r.pitch, 10), to(r.roll, 10), to(r.heave, 100),
+               to(r.temperature, 10),
+               turnRateAt(now, options.turnSeconds, options.turnReverseEvery));
+  std::fflush(log);
+}
 
 bool openPseudoTerminal(Line& line) {
   line.fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -131,6 +151,16 @@ int main(int argc, char** argv) {
   if (options.referencePty) std::printf("%s\n", reference.path.c_str());
   std::fflush(stdout);
 
+  std::FILE* valuesLog = nullptr;
+  if (!options.valuesLog.empty()) {
+    valuesLog = std::fopen(options.valuesLog.c_str(), "w");
+    if (valuesLog == nullptr) {
+      std::fprintf(stderr, "uhmsim: cannot write %s: %s\n", options.valuesLog.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+
   DeviceModel device(options.device);
   FaultInjector faults(options);
   LineQueue sensorLine;
@@ -178,8 +208,12 @@ int main(int argc, char** argv) {
       }
     } else {
       const bool readable = !options.onlyAtBaud || lineIsAt(sensor, options.baud);
+      const int framesBefore = device.framesSent();
       for (std::vector<std::uint8_t>& frame : device.poll(now)) {
         if (readable) sensorLine.push(faults.onLine(std::move(frame), now));
+      }
+      if (valuesLog != nullptr && readable && device.framesSent() != framesBefore) {
+        logValues(valuesLog, device, options.device, now);
       }
       if (const std::optional<TurnError> turn = device.takeTurnError();
           turn && options.reportError) {

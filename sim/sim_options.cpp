@@ -34,6 +34,8 @@ std::string simUsage() {
          "              [--drop-after SECONDS [--drop-for SECONDS [--drop-every SECONDS]]]\n"
          "              [--corrupt-every N] [--noise] [--seed N] [--turn-seconds N]\n"
          "              [--turn-reverse-every N] [--reference-delay MS] [--report-error]\n"
+         "              [--water-alarm-at SECONDS --water-alarm-for SECONDS]\n"
+         "              [--values-log FILE]\n"
          "              [--watch-stdin]\n"
          "       uhmsim --replay FILE [--speed 0.25-50|max] [--from SECONDS] [--loop]\n"
          "              [--start-after SECONDS]\n"
@@ -43,7 +45,10 @@ std::string simUsage() {
          "--only-at-baud: on the pseudo-terminal, frames go out only while its line is set to\n"
          "--baud (19200 unless given), as a real sensor's are readable only at its rate.\n"
          "--report-error prints, after every turn, how far the uHM heading sent was from the\n"
-         "true heading.\n";
+         "true heading.\n"
+         "--water-alarm-at: the uHM reports water ingress from then, for --water-alarm-for.\n"
+         "--values-log FILE: a line per data frame: the time it went (UTC milliseconds), the\n"
+         "heading, pitch, roll, heave and temperature it carries, and the turn rate (deg/s).\n";
 }
 
 SimOptions parseSimOptions(std::span<const std::string> arguments) {
@@ -178,10 +183,16 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
       double seconds = 0;
       if (!parseNumber(*v, seconds) || seconds < 0) return fail(a + " needs seconds");
       (a == "--drop-after" ? o.dropAfter : a == "--drop-for" ? o.dropFor : o.dropEvery) = seconds;
-    } else if (a == "--port" || a == "--reference") {
+    } else if (a == "--water-alarm-at" || a == "--water-alarm-for") {
       const std::string* v = value();
       if (v == nullptr) return o;
-      (a == "--port" ? o.port : o.reference) = *v;
+      double seconds = 0;
+      if (!parseNumber(*v, seconds) || seconds < 0) return fail(a + " needs seconds");
+      (a == "--water-alarm-at" ? o.device.waterAlarmAt : o.device.waterAlarmFor) = seconds;
+    } else if (a == "--port" || a == "--reference" || a == "--values-log") {
+      const std::string* v = value();
+      if (v == nullptr) return o;
+      (a == "--port" ? o.port : a == "--reference" ? o.reference : o.valuesLog) = *v;
     } else {
       return fail("unknown argument '" + a + "'");
     }
@@ -195,6 +206,8 @@ SimOptions parseSimOptions(std::span<const std::string> arguments) {
     }
   } else if (!deviceGiven) {
     o.error = "--device is needed";
+  } else if ((o.device.waterAlarmAt >= 0) != (o.device.waterAlarmFor > 0)) {
+    o.error = "--water-alarm-at and --water-alarm-for go together, for more than 0 seconds";
   } else if (o.referencePty && !o.reference.empty()) {
     o.error = "--reference and --reference-pty each give the reference line: choose one";
   } else if (o.dropEvery >= 0 && (o.dropAfter < 0 || o.dropFor <= 0 || o.dropFor >= o.dropEvery)) {

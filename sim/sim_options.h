@@ -26,6 +26,7 @@ struct SimOptions {
   bool noise = false;       // random bytes between frames
   bool watchStdin = false;  // end when standard input closes (the parent has gone)
   bool reportError = false;  // print the uHM heading's true error after every turn
+  std::string valuesLog;     // each data frame's values written there, with the time it went
   unsigned seed = 1;
   std::optional<ReplayOptions> replay;  // --replay FILE: play a recording instead of a device
   bool help = false;

@@ -8,6 +8,7 @@ std::string usageText() {
   return "usage: uhmnav [--home DIR] [--demo uhm|urt|umk|ubx] [--record FILE]\n"
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
          "              [--tcp [ADDRESS:]PORT] [--mqtt HOST[:PORT] [--mqtt-name NAME]]\n"
+         "              [--signalk udp://HOST:PORT|tcp://[ADDRESS:]PORT]...\n"
          "              [--palette day|dusk|night] [--trends 1min|10min|1h] [--log]\n"
          "              [--trace]\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
@@ -27,6 +28,9 @@ std::string usageText() {
          "  --mqtt HOST[:PORT]  publish the state and events to this MQTT broker (the rest\n"
          "              of the connection, a password included, in Configs/mqtt.cfg)\n"
          "  --mqtt-name NAME  this installation in the topics uhmnav/NAME/... (the host name)\n"
+         "  --signalk udp://HOST:PORT  send the sensor's state as Signal K deltas to a\n"
+         "              server's UDP input; tcp://[ADDRESS:]PORT serves them to a server's\n"
+         "              TCP input (again for both; over Configs/signalk.cfg for this run)\n"
          "  --palette P  show the display in day, dusk or night colours for this run (F9 in\n"
          "              any window steps through them and keeps the choice)\n"
          "  --trends SPAN  open the Trends form at the start, showing the last 1min, 10min\n"
@@ -110,6 +114,14 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
         }
         result.telemetry.name = value;
       }
+    } else if (argument == "--signalk") {
+      const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : std::string();
+      if (!addSignalKTarget(value, result.signalK)) {
+        result.error = "--signalk needs udp://HOST:PORT or tcp://[ADDRESS:]PORT" +
+                       (value.empty() ? std::string() : ", not '" + value + "'");
+        return result;
+      }
+      ++i;
     } else if (argument == "--palette") {
       const std::optional<DisplayPalette> palette =
           i + 1 < arguments.size() ? parseDisplayPalette(arguments[i + 1]) : std::nullopt;

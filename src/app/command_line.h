@@ -9,6 +9,7 @@
 
 #include "formats/display_preferences.h"
 #include "formats/network_config.h"
+#include "formats/signalk_config.h"
 #include "formats/telemetry_config.h"
 
 namespace uhm {
@@ -24,6 +25,7 @@ struct CommandLine {
   bool log = false;              // --log: logging starts with the program
   NetworkConfig network;         // --udp HOST:PORT (repeatable), --tcp PORT
   TelemetryOverrides telemetry;  // --mqtt HOST[:PORT], --mqtt-name NAME
+  NetworkConfig signalK;         // --signalk udp://HOST:PORT | tcp://[ADDRESS:]PORT
   std::optional<DisplayPalette> palette;  // --palette day|dusk|night
   // --trends 1min|10min|1h: the Trends form open from the start at that span (0, 1, 2).
   std::optional<int> trendsSpan;

@@ -26,6 +26,7 @@
 #include "platform/qt_network_probe.h"
 #include "platform/qt_serial_devices.h"
 #include "platform/qt_serial_ports.h"
+#include "platform/qt_signalk_network.h"
 #include "platform/qt_telegram_network.h"
 #include "platform/system_clock.h"
 
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
   app->networkConfig = commandLine.network;
   app->telemetry = &telemetry;
   app->telemetryOverrides = commandLine.telemetry;
+  uhm::QtSignalKNetwork signalK;
+  app->signalK = &signalK;
+  app->signalKTargets = commandLine.signalK;
   app->paletteOverride = commandLine.palette;
   app->writeDeviationCard = uhm::writeDeviationCardPdf;
   app->listSerialDevices = uhm::listSerialDevices;

@@ -10,6 +10,7 @@
 #include "link/recording.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
+#include "output/signalk_output.h"
 #include "output/telemetry_output.h"
 #include "setup/data_logger.h"
 
@@ -33,6 +34,7 @@ void shutdown(App& app) {
   }
   stopRecording(app);
   stopNetworkOutput(app);
+  stopSignalK(app);
   if (s.linkState > LinkState::Closed) closeSensorPort(app);
   // After everything that may still have news: the goodbye is the broker's last message.
   stopTelemetry(app);

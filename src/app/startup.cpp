@@ -12,6 +12,7 @@
 #include "link/recording.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
+#include "output/signalk_output.h"
 #include "output/telemetry_output.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
@@ -75,6 +76,7 @@ void runStartupWork(App& app) {
   loadSettingsAtStartup(app);
   loadNetworkConfig(app);
   loadTelemetryConfig(app);
+  loadSignalKConfig(app);
   placeUnitPictures(app);
   s.logTickDivider = tickDivider(app.settings.logRate, s.logTickDivider);
   s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);
@@ -83,6 +85,7 @@ void runStartupWork(App& app) {
   if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);
   if (app.logAtStartup) startLogging(app);
   static_cast<void>(startTelemetry(app));
+  static_cast<void>(startSignalK(app));
 }
 
 }  // namespace uhm

@@ -18,6 +18,7 @@
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/trends_form.h"
+#include "output/signalk_output.h"
 #include "output/telemetry_output.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
@@ -122,6 +123,7 @@ void displayTick(App& app) {
   // Last, so every line of this tick is shown, sent and said in it.
   drawNewStatusLines(app);
   telemetryTick(app);
+  signalKTick(app);
   echoNewStatusLines(app);
 }
 

@@ -2,6 +2,7 @@
 // on. Every routine takes it first; tests build one over fakes.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "deviation/deviation_card.h"
 #include "formats/calibration_preferences.h"
 #include "formats/nav_settings.h"
+#include "formats/signalk_config.h"
 #include "formats/telemetry_config.h"
 #include "platform/clock.h"
 #include "platform/kit.h"
@@ -25,12 +27,28 @@
 #include "platform/serial_devices.h"
 #include "platform/serial_ports.h"
 #include "platform/session_recorder.h"
+#include "platform/signalk_network.h"
 #include "platform/telegram_network.h"
 #include "platform/telemetry_publisher.h"
+#include "protocol/signalk_deltas.h"
 
 namespace uhm {
 
 class SensorSearch;
+
+// What the Signal K output has sent, and when it sends next (the clock's monotonic ms).
+struct SignalKProgress {
+  std::int64_t nextAttitudeMs = 0;
+  std::int64_t nextSlowMs = 0;
+  std::int64_t nextMetaMs = 0;
+  SignalKPaths givenAttitude = 0;  // paths that carry a value at the server, to take back
+  SignalKPaths givenSlow = 0;
+  std::array<SignalKAlarmState, 5> alarmsSent{};  // as the readers last heard them
+  bool flowing = false;                           // the link flowed at the last tick
+  std::string source;                             // the $source the readers know; empty: none yet
+  DataSource device = DataSource::None;  // the device seen at the last tick, and since when
+  std::int64_t deviceSinceMs = 0;
+};
 
 struct App {
   App(Kit& kitIn, SerialPorts& portsIn, Clock& clockIn, Paths pathsIn)
@@ -79,6 +97,12 @@ struct App {
   std::uint64_t telemetryEventsMade = 0;
   std::uint64_t telemetryLinesRead = 0;  // of the status log
   std::int64_t telemetryNextStateMs = 0;
+  // The Signal K output (none: not sent here), its configuration, the command line's targets
+  // (which replace the file's for the run) and what it has sent.
+  SignalKNetwork* signalK = nullptr;
+  SignalKConfig signalKConfig;
+  NetworkConfig signalKTargets;
+  SignalKProgress signalKProgress;
   // Installed by the program's start (its kit client): the forms it can show, and its orderly
   // end, which the main window's "Exit" asks for.
   FormRegistry forms;

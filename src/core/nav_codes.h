@@ -69,6 +69,26 @@ enum class HeadingState : std::int32_t {
   Nsg = 5,
 };
 
+// The state as the network outputs name it: "magnetic", "relative", "freeGyro", "slavedGyro",
+// "nsg"; empty for none.
+constexpr std::string_view headingStateName(HeadingState state) {
+  switch (state) {
+    case HeadingState::Magnetic:
+      return "magnetic";
+    case HeadingState::Relative:
+      return "relative";
+    case HeadingState::FreeGyro:
+      return "freeGyro";
+    case HeadingState::SlavedGyro:
+      return "slavedGyro";
+    case HeadingState::Nsg:
+      return "nsg";
+    case HeadingState::None:
+      break;
+  }
+  return {};
+}
+
 // Each alarm: quiet, accepted by the user, or new (announced and blinking).
 enum class AlarmState : std::int32_t { None = 0, Accepted = 1, New = 2 };
 

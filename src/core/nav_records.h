@@ -20,6 +20,8 @@ struct TurnRate {
   float lastHeading = 0;
   std::int64_t lastMs = 0;
   bool seeded = false;  // a heading to measure from
+  // A second heading has given a rate: until then there is none to tell (0 would be a lie).
+  bool measured = false;
 };
 
 // A heading and when it arrived (the clock's monotonic milliseconds).

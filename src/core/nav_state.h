@@ -99,6 +99,10 @@ struct DecodedValues {
   float urtHeading = -1.0f;
   float nsgHeading = -1.0f;
   float nsgHeadingRaw = 0.0f;
+  // The uHM compass's heading before its deviation table (offset applied, wrapped): the
+  // uncorrected heading its frames carry while the table is active, else its heading, which
+  // then had no table applied; -1 when the heading comes from another device.
+  float compassHeading = -1.0f;
   std::int16_t accelX = 0;  // hundredths of m/s²
   std::int16_t accelY = 0;
   std::int32_t uhmWaterAlarm = -1;

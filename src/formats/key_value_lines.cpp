@@ -1,5 +1,7 @@
 #include "formats/key_value_lines.h"
 
+#include <charconv>
+
 namespace uhm {
 
 std::string_view trimBlanks(std::string_view text) {
@@ -9,6 +11,15 @@ std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && blank(text.back()))
     text.remove_suffix(1);
   return text;
+}
+
+std::optional<int> wholeNumber(std::string_view text, int least, int most) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 void forEachKeyValue(

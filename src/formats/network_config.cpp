@@ -96,8 +96,8 @@ std::string networkFileTemplate() {
          "# tcp = 10110\n";
 }
 
-std::string describeNetwork(const NetworkConfig& config) {
-  std::string text = " Telegrams also to";
+std::string describeDestinations(const NetworkConfig& config) {
+  std::string text;
   for (std::size_t i = 0; i < config.udp.size(); ++i) {
     text +=
         (i == 0 ? " UDP " : ", ") + config.udp[i].host + ":" + std::to_string(config.udp[i].port);
@@ -108,6 +108,10 @@ std::string describeNetwork(const NetworkConfig& config) {
             std::to_string(*config.tcpPort);
   }
   return text;
+}
+
+std::string describeNetwork(const NetworkConfig& config) {
+  return " Telegrams also to" + describeDestinations(config);
 }
 
 }  // namespace uhm

@@ -63,5 +63,7 @@ std::string networkFileTemplate();
 // " Telegrams also to UDP 10.0.0.255:10110 and TCP port 10110" and the like (" TCP
 // 127.0.0.1:10110" when the server listens on one address).
 std::string describeNetwork(const NetworkConfig& config);
+// The destinations alone: " UDP 10.0.0.255:10110, 10.0.0.7:10110 and TCP port 10110".
+std::string describeDestinations(const NetworkConfig& config);
 
 }  // namespace uhm

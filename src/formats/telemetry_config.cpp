@@ -1,7 +1,6 @@
 #include "formats/telemetry_config.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "formats/key_value_lines.h"
 #include "formats/network_config.h"
@@ -13,15 +12,6 @@ namespace {
 bool isNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '_' || c == '.';
-}
-
-std::optional<int> wholeNumber(std::string_view text, int least, int most) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 std::optional<bool> onOrOff(std::string_view text) {

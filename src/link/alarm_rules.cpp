@@ -14,6 +14,16 @@ void evaluate(StatusLog& log, AlarmState& state, bool condition, const char* mes
   log.addTimed(message, StatusKind::Alarm);
 }
 
+constexpr const char* kUhmWaterMessage = " uHM Water Alarm!";
+constexpr const char* kPitchMessage = " Pitch Limit Alarm!";
+constexpr const char* kRollMessage = " Roll Limit Alarm!";
+constexpr const char* kTemperatureMessage = " uHM Temp. Alarm!";
+
+std::string_view withoutLeadingBlank(std::string_view message) {
+  if (message.starts_with(' ')) message.remove_prefix(1);
+  return message;
+}
+
 bool beyond(float value, std::int32_t limit) {
   return value > static_cast<float>(limit) || value < -static_cast<float>(limit);
 }
@@ -29,12 +39,24 @@ const char* secondWaterMessage(const NavState& s) {
 }
 
 void checkAlarms(NavState& s, const NavSettings& settings, StatusLog& log) {
-  evaluate(log, s.alarmUhmWater, s.uhmWaterAlarm == 1, " uHM Water Alarm!");
+  evaluate(log, s.alarmUhmWater, s.uhmWaterAlarm == 1, kUhmWaterMessage);
   evaluate(log, s.alarmSecondWater, s.urtWaterAlarm == 1, secondWaterMessage(s));
-  evaluate(log, s.alarmPitch, beyond(s.pitch, settings.pitchAlarmLimit), " Pitch Limit Alarm!");
-  evaluate(log, s.alarmRoll, beyond(s.roll, settings.rollAlarmLimit), " Roll Limit Alarm!");
+  evaluate(log, s.alarmPitch, beyond(s.pitch, settings.pitchAlarmLimit), kPitchMessage);
+  evaluate(log, s.alarmRoll, beyond(s.roll, settings.rollAlarmLimit), kRollMessage);
   evaluate(log, s.alarmTemperature,
-           s.temperature > static_cast<float>(settings.temperatureAlarmLimit), " uHM Temp. Alarm!");
+           s.temperature > static_cast<float>(settings.temperatureAlarmLimit), kTemperatureMessage);
+}
+
+std::array<NamedAlarm, 5> namedAlarms(const NavState& s) {
+  const std::string_view second = secondWaterMessage(s);
+  const bool secondIsUmk = second.find("uMK") != std::string_view::npos;
+  return {{
+      {"uhmWater", s.alarmUhmWater, withoutLeadingBlank(kUhmWaterMessage)},
+      {secondIsUmk ? "umkWater" : "urtWater", s.alarmSecondWater, withoutLeadingBlank(second)},
+      {"pitchLimit", s.alarmPitch, withoutLeadingBlank(kPitchMessage)},
+      {"rollLimit", s.alarmRoll, withoutLeadingBlank(kRollMessage)},
+      {"uhmTemperature", s.alarmTemperature, withoutLeadingBlank(kTemperatureMessage)},
+  }};
 }
 
 void acceptAlarms(NavState& s, StatusLog& log) {

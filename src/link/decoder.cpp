@@ -100,6 +100,7 @@ void Decoding::uhmPacket(bool extended) {
   lamp(Lamp::Uhm, LampColour::Green);
   const UhmFrame f(bytes_, extended);
   s_.heading = headingValue(f.heading());
+  s_.compassHeading = f.flag(2) ? headingValue(f.uncorrectedHeading()) : s_.heading;
   s_.uhmHeading = s_.heading;
   s_.urtHeading = -1.0f;
   s_.nsgHeading = -1.0f;
@@ -116,6 +117,7 @@ void Decoding::uhmPacket(bool extended) {
 }
 
 void Decoding::sensorPacket() {
+  s_.compassHeading = -1.0f;
   if (!flag(5) && !flag(6)) {
     directSensorPacket();
   } else {

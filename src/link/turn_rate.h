@@ -8,8 +8,8 @@
 namespace uhm {
 
 // Takes the heading a frame carried and when it arrived (monotonic milliseconds). The rate is
-// smoothed over about a second; a gap of more than two seconds, or a clock that did not move,
-// starts it again from this heading.
+// the first one measured, then smoothed over about a second; a gap of more than two seconds
+// starts it again from this heading, with no rate until the next.
 void followTurnRate(TurnRate& rate, float heading, std::int64_t arrivalMs);
 
 }  // namespace uhm

@@ -33,24 +33,6 @@ std::string_view linkName(LinkState link) {
   return "closed";
 }
 
-std::string_view headingStateName(HeadingState state) {
-  switch (state) {
-    case HeadingState::Magnetic:
-      return "magnetic";
-    case HeadingState::Relative:
-      return "relative";
-    case HeadingState::FreeGyro:
-      return "freeGyro";
-    case HeadingState::SlavedGyro:
-      return "slavedGyro";
-    case HeadingState::Nsg:
-      return "nsg";
-    case HeadingState::None:
-      break;
-  }
-  return {};
-}
-
 std::string_view eventKindName(StatusKind kind) {
   switch (kind) {
     case StatusKind::Alarm:
@@ -84,20 +66,8 @@ void publishNewEvents(App& app) {
 }
 
 std::vector<std::string_view> activeAlarms(const NavState& s) {
-  const bool secondIsUmk =
-      std::string_view(secondWaterMessage(s)).find("uMK") != std::string_view::npos;
-  const struct {
-    AlarmState state;
-    std::string_view name;
-  } alarms[] = {
-      {s.alarmUhmWater, "uhmWater"},
-      {s.alarmSecondWater, secondIsUmk ? "umkWater" : "urtWater"},
-      {s.alarmPitch, "pitchLimit"},
-      {s.alarmRoll, "rollLimit"},
-      {s.alarmTemperature, "uhmTemperature"},
-  };
   std::vector<std::string_view> names;
-  for (const auto& alarm : alarms) {
+  for (const NamedAlarm& alarm : namedAlarms(s)) {
     if (alarm.state != AlarmState::None) names.push_back(alarm.name);
   }
   return names;

@@ -2,22 +2,17 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUdpSocket>
 #include <vector>
+
+#include "platform/qt_tcp_fanout.h"
 
 namespace uhm {
 
 struct QtTelegramNetwork::Sockets {
   std::unique_ptr<QUdpSocket> udp;
   std::vector<std::pair<QHostAddress, std::uint16_t>> destinations;
-  std::unique_ptr<QTcpServer> server;
-  std::vector<QPointer<QTcpSocket>> clients;
-  int clientLimit = kDefaultTcpClients;
-  int dropped = 0;
-  int refused = 0;
+  QtTcpFanout server{kClientBacklogLimit};
   bool running = false;
 };
 
@@ -50,55 +45,17 @@ bool QtTelegramNetwork::start(const NetworkConfig& config, std::string& error) {
       d_->destinations.emplace_back(address, destination.port);
     }
   }
-  if (config.tcpPort) {
-    d_->server = std::make_unique<QTcpServer>();
-    d_->clientLimit = config.tcpClients;
-    QTcpServer* server = d_->server.get();
-    const QHostAddress address = config.tcpAddress.empty()
-                                     ? QHostAddress(QHostAddress::Any)
-                                     : QHostAddress(QString::fromStdString(config.tcpAddress));
-    if (address.isNull()) {
-      fail("TCP " + config.tcpAddress + ": not an address of this machine");
-      d_->server.reset();
-    } else if (!server->listen(address, *config.tcpPort)) {
-      fail("TCP port " + std::to_string(*config.tcpPort) + ": " +
-           server->errorString().toStdString());
-      d_->server.reset();
-    } else {
-      QObject::connect(server, &QTcpServer::newConnection, server, [this] {
-        while (QTcpSocket* client = d_->server->nextPendingConnection()) {
-          std::erase_if(d_->clients, [](const QPointer<QTcpSocket>& c) { return c.isNull(); });
-          if (static_cast<int>(d_->clients.size()) >= d_->clientLimit) {
-            // Full: closed at once, so a flood of connections holds no descriptor of ours.
-            ++d_->refused;
-            client->abort();
-            client->deleteLater();
-            continue;
-          }
-          // A small send buffer lets a client that stopped reading show as a backlog here
-          // within seconds rather than after megabytes held by the system.
-          client->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 16 * 1024);
-          // Nothing is read from the clients: what they send is thrown away.
-          QObject::connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
-          QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-          d_->clients.emplace_back(client);
-        }
-      });
-    }
+  std::string listenError;
+  if (config.tcpPort &&
+      !d_->server.listen(config.tcpAddress, *config.tcpPort, config.tcpClients, listenError)) {
+    fail(listenError);
   }
   d_->running = true;
   return ok;
 }
 
 void QtTelegramNetwork::stop() {
-  for (const QPointer<QTcpSocket>& client : d_->clients) {
-    if (!client.isNull()) {
-      client->abort();
-      client->deleteLater();
-    }
-  }
-  d_->clients.clear();
-  d_->server.reset();
+  d_->server.close();
   d_->udp.reset();
   d_->destinations.clear();
   d_->running = false;
@@ -116,37 +73,23 @@ void QtTelegramNetwork::send(std::span<const std::uint8_t> bytes) {
     for (const auto& [address, port] : d_->destinations)
       d_->udp->writeDatagram(data, address, port);
   }
-  std::erase_if(d_->clients, [](const QPointer<QTcpSocket>& c) { return c.isNull(); });
-  for (QPointer<QTcpSocket>& client : d_->clients) {
-    if (client->state() != QAbstractSocket::ConnectedState ||
-        client->bytesToWrite() + data.size() > kClientBacklogLimit) {
-      // Gone, or not reading: dropped, so it cannot hold the program or its memory.
-      ++d_->dropped;
-      client->abort();
-      client->deleteLater();
-      client.clear();
-      continue;
-    }
-    client->write(data);
-  }
-  std::erase_if(d_->clients, [](const QPointer<QTcpSocket>& c) { return c.isNull(); });
+  d_->server.send(data);
 }
 
 std::uint16_t QtTelegramNetwork::tcpPort() const {
-  return d_->server ? d_->server->serverPort() : 0;
+  return d_->server.port();
 }
 
 int QtTelegramNetwork::clientCount() const {
-  return static_cast<int>(std::count_if(d_->clients.begin(), d_->clients.end(),
-                                        [](const QPointer<QTcpSocket>& c) { return !c.isNull(); }));
+  return d_->server.clientCount();
 }
 
 int QtTelegramNetwork::droppedClients() const {
-  return d_->dropped;
+  return d_->server.droppedClients();
 }
 
 int QtTelegramNetwork::refusedClients() const {
-  return d_->refused;
+  return d_->server.refusedClients();
 }
 
 }  // namespace uhm

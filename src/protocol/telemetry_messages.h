@@ -40,8 +40,4 @@ struct TelemetryEvent {
 std::string stateMessage(const TelemetryState& state);
 std::string eventMessage(const TelemetryEvent& event);
 
-// A JSON string literal: quotes, backslashes and control characters escaped, and a byte that
-// is not part of valid UTF-8 replaced by U+FFFD, so any text makes a message every reader takes.
-std::string jsonString(std::string_view text);
-
 }  // namespace uhm

@@ -1,14 +1,11 @@
 #include "protocol/telemetry_messages.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 
+#include "decimal_comma_locale.h"
+#include "protocol/json_text.h"
 #include "text/date_time.h"
 
 namespace uhm {
@@ -65,30 +62,19 @@ TEST(TelemetryMessagesTest, AStateGivesNullForWhatTheSensorDoesNotGive) {
             R"("headingState":null,"alarms":[]})");
 }
 
-// The program runs in its user's locale (Qt takes it from the environment), where a German or
-// Norwegian bridge PC writes decimal commas. A message never does.
+// A bridge PC's locale may write decimal commas; a message never does.
 TEST(TelemetryMessagesTest, NumbersKeepTheirPointInADecimalCommaLocale) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("uhm-locale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string make =
-      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef (Debian's locales package) is needed";
-  ::setenv("LOCPATH", folder.c_str(), 1);
-  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-  TelemetryState state;
-  state.heading = 123.45;
-  state.heave = -0.5;
-  state.link = "flowing";
-  const std::string message = stateMessage(state);
-  std::setlocale(LC_NUMERIC, "C");
-  ::unsetenv("LOCPATH");
-  std::filesystem::remove_all(folder);
-
-  ASSERT_TRUE(german);
-  EXPECT_STREQ(probe, "1,5");  // the locale took
+  std::string message;
+  {
+    const test::DecimalCommaLocale german;
+    ASSERT_TRUE(german.made()) << "localedef (Debian's locales package) is needed";
+    ASSERT_TRUE(german.took());
+    TelemetryState state;
+    state.heading = 123.45;
+    state.heave = -0.5;
+    state.link = "flowing";
+    message = stateMessage(state);
+  }
   EXPECT_NE(message.find(R"("heading":123.45,)"), std::string::npos) << message;
   EXPECT_NE(message.find(R"("heave":-0.50,)"), std::string::npos) << message;
 }

@@ -43,6 +43,19 @@ TEST(TurnRateTest, AGapOrAStillClockStartsAgain) {
   followTurnRate(rate, 180.0f, rate.lastMs + 2500);  // after a silence: no 32 deg/s
   EXPECT_EQ(rate.degreesPerSecond, 0.0);
   EXPECT_EQ(rate.lastHeading, 180.0f);
+  EXPECT_FALSE(rate.measured);  // and no rate to tell until the next heading
+}
+
+// The first two headings give the turn's rate at once, not a rise from 0 over seconds.
+TEST(TurnRateTest, TheFirstRateMeasuredIsTheTurnsOwn) {
+  TurnRate rate;
+  followTurnRate(rate, 10.0f, 1000);
+  EXPECT_TRUE(rate.seeded);
+  EXPECT_FALSE(rate.measured);
+  followTurnRate(rate, 10.6f, 1100);
+  EXPECT_TRUE(rate.measured);
+  EXPECT_NEAR(rate.degreesPerSecond, 6.0, 0.01);
+  EXPECT_NEAR(turnFor(-6.0, 10.0, 0.1).degreesPerSecond, -6.0, 0.01);
 }
 
 // The receiver stamps each good frame with the monotonic clock, and a heading frame moves the

@@ -1,0 +1,19 @@
+// The pieces every JSON message of the program is written with: strings that any reader takes
+// whatever bytes they came from, and numbers written the same in every locale.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace uhm {
+
+// A JSON string literal: quotes, backslashes and control characters escaped, and a byte that
+// is not part of valid UTF-8 replaced by U+FFFD, so any text makes a message every reader takes.
+std::string jsonString(std::string_view text);
+
+// `value` with `decimals` digits after the point, whatever the program's locale; null when
+// there is none or it is not finite (JSON has no NaN), and never "-0.00".
+void appendJsonNumber(std::string& out, const std::optional<double>& value, int decimals);
+
+}  // namespace uhm
