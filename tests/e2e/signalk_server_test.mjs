@@ -163,6 +163,7 @@ function framesAround(ms) {
     .filter(([time]) => Math.abs(time - ms) < 1000);
 }
 let compared = 0;
+let worstRate = 0;
 for (let sample = 0; sample < 5; sample += 1) {
   await sleep(700);
   const [attitude, heading, rate] = await Promise.all([
@@ -185,12 +186,14 @@ for (let sample = 0; sample < 5; sample += 1) {
   }
   // The rate the frames' headings turn at over the second before (the uHM's compass error
   // makes it swing about the vessel's 6°/s), against the program's, smoothed over about a
-  // second.
+  // second from the frames' arrival times: a frame a tick late moves it by about 0.1°/s, as
+  // does a hundredth of a degree between two frames, so three of those are allowed.
   const second = framesAround(at).filter(([time]) => time <= at && time >= at - 1000);
   const [first, last] = [second[0], second[second.length - 1]];
   const turned = ((last[1] - first[1] + 540) % 360) - 180;
   const expected = (turned * 1000) / (last[0] - first[0]);
-  if (second.length < 5 || Math.abs(degrees(rate.value) - expected) > 0.15) {
+  worstRate = Math.max(worstRate, Math.abs(degrees(rate.value) - expected));
+  if (second.length < 5 || Math.abs(degrees(rate.value) - expected) > 0.3) {
     fail(`rate of turn ${degrees(rate.value)} °/s, the frames turned at ${expected} °/s`);
   }
   compared += 1;
@@ -228,6 +231,9 @@ if (way === "tcp" && read(program.log).split("connected on TCP").length !== 2) {
   fail("the server's connection was not said exactly once");
 }
 simulator.child.stdin.end();
-console.log(`ok: ${compared} samples matched the simulator's frames`);
+console.log(
+  `ok: ${compared} samples matched the simulator's frames; rate of turn within ` +
+    `${worstRate.toFixed(3)} °/s`,
+);
 cleanup();
 process.exit(0);
