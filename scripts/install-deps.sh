@@ -3,7 +3,8 @@
 # already there. Runs as root, or through sudo when it is available.
 set -eu
 
-packages="build-essential cmake ninja-build pkg-config libmosquitto-dev mosquitto openssl locales
+packages="build-essential cmake ninja-build pkg-config libmosquitto-dev mosquitto libsqlite3-dev
+  openssl locales
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils ser2net
   fontconfig fonts-liberation fonts-dejavu-core"

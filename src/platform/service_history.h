@@ -1,0 +1,50 @@
+// The service history: every device the program has seen, and what was measured, changed and
+// sent on each, kept from run to run. Plain records here; how they are kept (SQL) stays behind
+// the interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace uhm {
+
+// A device as the history knows it: its type, and its serial number once it has named one;
+// until then the port it was on tells one device from another.
+struct HistoryDevice {
+  std::string type;    // "uHM", "uRT", "uMK", "uBX"
+  std::string serial;  // empty: not named yet
+  std::string port;    // "COM1", "COM3=rfc2217://10.1.1.5:4001", ...
+};
+
+struct HistoryEvent {
+  std::int64_t utcMilliseconds = 0;
+  std::string kind;     // "calibration", "tableSent", "parameterSent", "linkSession", ...
+  std::string summary;  // one line for the device's time line
+  std::string details;  // JSON with the event's figures, under stable field names
+};
+
+struct HistoryDeviceRow {
+  std::int64_t id = 0;
+  HistoryDevice device;
+  std::int64_t firstSeenMs = 0;
+  std::int64_t lastSeenMs = 0;
+  std::int64_t events = 0;
+  std::string lastKind;  // of its newest event
+};
+
+class ServiceHistory {
+ public:
+  virtual ~ServiceHistory() = default;
+  // Records `event` for `device`, all of it or nothing; false with the reason when it could not
+  // be written (the program goes on without it). A device that now names its serial number
+  // takes over the events it had under its port.
+  virtual bool record(const HistoryDevice& device, const HistoryEvent& event,
+                      std::string& error) = 0;
+  // The devices seen, the one seen last first.
+  virtual std::vector<HistoryDeviceRow> devices() = 0;
+  // One device's events, oldest first.
+  virtual std::vector<HistoryEvent> events(std::int64_t deviceId) = 0;
+};
+
+}  // namespace uhm

@@ -1,0 +1,320 @@
+#include "platform/sqlite_service_history.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <optional>
+#include <system_error>
+
+namespace uhm {
+namespace {
+
+// Each entry takes the schema from its index to the next version; the first builds it. A
+// later change adds an entry and never edits one, so every file ever written still migrates.
+constexpr std::array<const char*, SqliteServiceHistory::kSchemaVersion> kMigrations = {
+    "CREATE TABLE devices ("
+    "  id INTEGER PRIMARY KEY,"
+    "  type TEXT NOT NULL,"
+    "  serial TEXT NOT NULL DEFAULT '',"
+    "  port TEXT NOT NULL DEFAULT '',"
+    "  first_seen_ms INTEGER NOT NULL,"
+    "  last_seen_ms INTEGER NOT NULL);"
+    "CREATE INDEX devices_by_identity ON devices(type, serial, port);"
+    "CREATE TABLE events ("
+    "  id INTEGER PRIMARY KEY,"
+    "  device_id INTEGER NOT NULL REFERENCES devices(id),"
+    "  utc_ms INTEGER NOT NULL,"
+    "  kind TEXT NOT NULL,"
+    "  summary TEXT NOT NULL,"
+    "  details TEXT NOT NULL DEFAULT '{}');"
+    "CREATE INDEX events_by_device ON events(device_id, utc_ms);",
+};
+
+// One prepared statement, its parameters bound by position from 1; finalized at its end.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    ok_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK;
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& bind(int at, std::string_view text) {
+    if (ok_) {
+      ok_ = sqlite3_bind_text(statement_, at, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    return *this;
+  }
+  Statement& bind(int at, std::int64_t number) {
+    if (ok_) ok_ = sqlite3_bind_int64(statement_, at, number) == SQLITE_OK;
+    return *this;
+  }
+  // True while there is a row; false at the end, or on a failure (see failed()).
+  bool row() {
+    if (!ok_) return false;
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    ok_ = rc == SQLITE_DONE;
+    code_ = rc;
+    return false;
+  }
+  // Runs a statement that returns no rows; false with the reason on a failure.
+  bool run() {
+    static_cast<void>(row());
+    return ok_;
+  }
+  std::int64_t number(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::string text(int column) const {
+    const unsigned char* value = sqlite3_column_text(statement_, column);
+    return value == nullptr
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(value),
+                             static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  }
+  bool failed() const { return !ok_; }
+  int code() const { return code_ != SQLITE_OK ? code_ : sqlite3_errcode(db_); }
+  std::string error() const { return sqlite3_errmsg(db_); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+  bool ok_ = false;
+  int code_ = SQLITE_OK;
+};
+
+bool exec(sqlite3* db, const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message != nullptr ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return false;
+}
+
+bool damagedCode(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+enum class Health { Good, Damaged, Unusable };
+
+// The file's own first answer: the write-ahead log (so a panel and a gateway share it), a
+// quick check of its pages, and the schema brought up to this program's.
+Health prepare(sqlite3* db, std::string& error) {
+  {
+    Statement wal(db, "PRAGMA journal_mode=WAL");
+    if (!wal.row()) {
+      error = wal.error();
+      return damagedCode(wal.code()) ? Health::Damaged : Health::Unusable;
+    }
+    if (wal.text(0) != "wal") {
+      error = "no write-ahead log can be kept beside it (" + wal.text(0) + ")";
+      return Health::Unusable;
+    }
+  }
+  {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.row()) {
+      error = check.error();
+      return damagedCode(check.code()) ? Health::Damaged : Health::Unusable;
+    }
+    if (check.text(0) != "ok") {
+      error = "damaged: " + check.text(0);
+      return Health::Damaged;
+    }
+  }
+  Statement version(db, "PRAGMA user_version");
+  if (!version.row()) {
+    error = version.error();
+    return Health::Unusable;
+  }
+  const std::int64_t found = version.number(0);
+  if (found > SqliteServiceHistory::kSchemaVersion) {
+    error = "written by a newer uHMNav (schema " + std::to_string(found) + ")";
+    return Health::Unusable;
+  }
+  for (std::int64_t v = found; v < SqliteServiceHistory::kSchemaVersion; ++v) {
+    const std::string step = std::string("BEGIN IMMEDIATE;") +
+                             kMigrations[static_cast<std::size_t>(v)] +
+                             "PRAGMA user_version = " + std::to_string(v + 1) + ";COMMIT;";
+    if (!exec(db, step.c_str(), error)) {
+      std::string ignored;
+      exec(db, "ROLLBACK", ignored);
+      error = "its schema could not be brought from version " + std::to_string(v) + ": " + error;
+      return Health::Unusable;
+    }
+  }
+  return exec(db, "PRAGMA foreign_keys = ON", error) ? Health::Good : Health::Unusable;
+}
+
+// "<file>.damaged-<today>", or "...-2", "...-3" when that is taken: a file set aside is never
+// overwritten.
+std::filesystem::path asideName(const std::filesystem::path& file, std::string_view today) {
+  const std::string base = file.string() + ".damaged-" + std::string(today);
+  std::filesystem::path aside = base;
+  for (int n = 2; std::filesystem::exists(aside); ++n)
+    aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+// The device's row, made or merged as it names itself; nothing on a failure.
+std::optional<std::int64_t> deviceRow(sqlite3* db, const HistoryDevice& device, std::int64_t now) {
+  // The row with this serial number, or the one on this port that has named none.
+  const auto find = [&](const char* sql, std::string_view key) -> std::optional<std::int64_t> {
+    Statement s(db, sql);
+    s.bind(1, device.type).bind(2, key);
+    if (s.row()) return s.number(0);
+    return std::nullopt;
+  };
+  const std::optional<std::int64_t> byPort =
+      find("SELECT id FROM devices WHERE type = ?1 AND serial = '' AND port = ?2", device.port);
+  std::optional<std::int64_t> id =
+      device.serial.empty()
+          ? byPort
+          : find("SELECT id FROM devices WHERE type = ?1 AND serial = ?2", device.serial);
+  if (!device.serial.empty() && byPort) {
+    if (!id) {
+      // The device named its serial number: its row under the port is its own.
+      Statement name(db, "UPDATE devices SET serial = ?1 WHERE id = ?2");
+      if (!name.bind(1, device.serial).bind(2, *byPort).run()) return std::nullopt;
+      id = byPort;
+    } else {
+      // Seen before under its serial number: what it did under the port joins that.
+      Statement move(db, "UPDATE events SET device_id = ?1 WHERE device_id = ?2");
+      Statement first(db,
+                      "UPDATE devices SET first_seen_ms = min(first_seen_ms, "
+                      "(SELECT first_seen_ms FROM devices WHERE id = ?2)) WHERE id = ?1");
+      Statement drop(db, "DELETE FROM devices WHERE id = ?1");
+      if (!move.bind(1, *id).bind(2, *byPort).run() || !first.bind(1, *id).bind(2, *byPort).run() ||
+          !drop.bind(1, *byPort).run()) {
+        return std::nullopt;
+      }
+    }
+  }
+  if (!id) {
+    Statement add(db,
+                  "INSERT INTO devices (type, serial, port, first_seen_ms, last_seen_ms) "
+                  "VALUES (?1, ?2, ?3, ?4, ?4)");
+    if (!add.bind(1, device.type).bind(2, device.serial).bind(3, device.port).bind(4, now).run()) {
+      return std::nullopt;
+    }
+    return sqlite3_last_insert_rowid(db);
+  }
+  Statement seen(db,
+                 "UPDATE devices SET last_seen_ms = max(last_seen_ms, ?1), port = ?2 "
+                 "WHERE id = ?3");
+  if (!seen.bind(1, now).bind(2, device.port).bind(3, *id).run()) return std::nullopt;
+  return id;
+}
+
+}  // namespace
+
+SqliteServiceHistory::Opening SqliteServiceHistory::open(const std::filesystem::path& file,
+                                                         std::string_view today) {
+  Opening opening;
+  std::error_code folderError;
+  std::filesystem::create_directories(file.parent_path(), folderError);
+  if (folderError) {
+    opening.problem = file.parent_path().string() + " cannot be made: " + folderError.message();
+    return opening;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      opening.problem = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      sqlite3_close(db);
+      return opening;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    std::string error;
+    const Health health = prepare(db, error);
+    if (health == Health::Good) {
+      opening.history.reset(new SqliteServiceHistory(db));
+      return opening;
+    }
+    sqlite3_close(db);
+    if (health == Health::Unusable || attempt > 0) {
+      opening.problem = error;
+      return opening;
+    }
+    // Damaged: kept aside with its log, whole, and a new history started.
+    const std::filesystem::path aside = asideName(file, today);
+    std::error_code moved;
+    std::filesystem::rename(file, aside, moved);
+    if (moved) {
+      opening.problem = error + "; it could not be set aside: " + moved.message();
+      return opening;
+    }
+    for (const char* companion : {"-wal", "-shm"}) {
+      const std::filesystem::path part = file.string() + companion;
+      std::error_code ignored;
+      if (std::filesystem::exists(part)) {
+        std::filesystem::rename(part, aside.string() + companion, ignored);
+      }
+    }
+    opening.setAside = aside.filename().string();
+  }
+  return opening;
+}
+
+SqliteServiceHistory::~SqliteServiceHistory() {
+  sqlite3_close(db_);
+}
+
+bool SqliteServiceHistory::record(const HistoryDevice& device, const HistoryEvent& event,
+                                  std::string& error) {
+  if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
+  const std::optional<std::int64_t> id = deviceRow(db_, device, event.utcMilliseconds);
+  bool done = id.has_value();
+  if (done) {
+    Statement add(db_,
+                  "INSERT INTO events (device_id, utc_ms, kind, summary, details) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5)");
+    done = add.bind(1, *id)
+               .bind(2, event.utcMilliseconds)
+               .bind(3, event.kind)
+               .bind(4, event.summary)
+               .bind(5, event.details.empty() ? std::string_view("{}") : event.details)
+               .run();
+  }
+  if (done && exec(db_, "COMMIT", error)) return true;
+  if (error.empty()) error = sqlite3_errmsg(db_);
+  std::string ignored;
+  exec(db_, "ROLLBACK", ignored);
+  return false;
+}
+
+std::vector<HistoryDeviceRow> SqliteServiceHistory::devices() {
+  Statement s(db_,
+              "SELECT d.id, d.type, d.serial, d.port, d.first_seen_ms, d.last_seen_ms, "
+              "(SELECT count(*) FROM events e WHERE e.device_id = d.id), "
+              "(SELECT kind FROM events e WHERE e.device_id = d.id "
+              " ORDER BY e.utc_ms DESC, e.id DESC LIMIT 1) "
+              "FROM devices d ORDER BY d.last_seen_ms DESC, d.id DESC");
+  std::vector<HistoryDeviceRow> rows;
+  while (s.row()) {
+    rows.push_back({s.number(0),
+                    {s.text(1), s.text(2), s.text(3)},
+                    s.number(4),
+                    s.number(5),
+                    s.number(6),
+                    s.text(7)});
+  }
+  return rows;
+}
+
+std::vector<HistoryEvent> SqliteServiceHistory::events(std::int64_t deviceId) {
+  Statement s(db_,
+              "SELECT utc_ms, kind, summary, details FROM events WHERE device_id = ?1 "
+              "ORDER BY utc_ms, id");
+  s.bind(1, deviceId);
+  std::vector<HistoryEvent> rows;
+  while (s.row())
+    rows.push_back({s.number(0), s.text(1), s.text(2), s.text(3)});
+  return rows;
+}
+
+}  // namespace uhm

@@ -1,0 +1,50 @@
+// The service history in one SQLite file (History/service.sqlite), through SQLite's own C
+// library: the lower layers need no Qt for it, and its locking and write-ahead log are the
+// whole point of a file two programs share. The schema carries its version and is migrated
+// from the first one on; each record is one transaction; everything from a device is bound
+// as a parameter, never written into SQL.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/service_history.h"
+
+struct sqlite3;
+
+namespace uhm {
+
+class SqliteServiceHistory final : public ServiceHistory {
+ public:
+  // The schema this program writes (PRAGMA user_version).
+  static constexpr int kSchemaVersion = 1;
+  // How long a write waits for another program's to end. Each is one small transaction of a
+  // few milliseconds (one sync of the log), so only a program stuck in one makes it wait this
+  // long; two writing without pause were seen to wait past 250 ms under the sanitizers.
+  static constexpr int kBusyTimeoutMs = 2000;
+
+  struct Opening {
+    std::unique_ptr<SqliteServiceHistory> history;  // none: run without history
+    std::string problem;                            // why there is none, for the status list
+    std::string setAside;  // a damaged file's new name, when one was set aside
+  };
+  // Opens `file` (creating it and its folder), sets a damaged one aside as
+  // "<file>.damaged-<today>" and starts a new one, and migrates an older schema.
+  static Opening open(const std::filesystem::path& file, std::string_view today);
+
+  ~SqliteServiceHistory() override;
+  SqliteServiceHistory(const SqliteServiceHistory&) = delete;
+  SqliteServiceHistory& operator=(const SqliteServiceHistory&) = delete;
+
+  bool record(const HistoryDevice& device, const HistoryEvent& event, std::string& error) override;
+  std::vector<HistoryDeviceRow> devices() override;
+  std::vector<HistoryEvent> events(std::int64_t deviceId) override;
+
+ private:
+  explicit SqliteServiceHistory(sqlite3* db) : db_(db) {}
+  sqlite3* db_;
+};
+
+}  // namespace uhm

@@ -1,0 +1,216 @@
+// The service history on a real SQLite file: records kept and read back, a device that names
+// its serial number taking over its events, the schema's version, a damaged file set aside, a
+// folder that cannot be written, two processes writing at once, and one killed mid-write.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/sqlite_service_history.h"
+
+namespace uhm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServiceHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("uhm-history-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    file = folder / "History" / "service.sqlite";
+  }
+  void TearDown() override {
+    std::error_code none;  // nothing to remove when the test made nothing
+    fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add, none);
+    fs::remove_all(folder, none);
+  }
+  std::unique_ptr<SqliteServiceHistory> openHistory() {
+    SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+    EXPECT_TRUE(opening.history) << opening.problem;
+    return std::move(opening.history);
+  }
+  // A query's single answer, read straight from the file with SQLite alone.
+  std::string answer(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    std::string value = "(no answer)";
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+      value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+  }
+  std::int64_t count(const std::string& sql) const {
+    const std::string value = answer(sql);
+    return value == "(no answer)" ? -1 : std::stoll(value);
+  }
+
+  fs::path folder;
+  fs::path file;
+};
+
+HistoryEvent event(std::int64_t ms, const std::string& kind, const std::string& summary = "") {
+  return {ms, kind, summary, "{\"n\":" + std::to_string(ms) + "}"};
+}
+
+TEST_F(ServiceHistoryTest, EventsAreKeptPerDeviceAndADeviceThatNamesItselfTakesOverItsPort) {
+  {
+    auto history = openHistory();
+    ASSERT_TRUE(history);
+    std::string error;
+    // A uHM on COM1 before its serial number came, another device, then the uHM named.
+    ASSERT_TRUE(history->record({"uHM", "", "COM1"}, event(1000, "linkSession"), error)) << error;
+    ASSERT_TRUE(history->record({"uRT", "4321", "COM2"}, event(2000, "parameterSent"), error));
+    ASSERT_TRUE(history->record({"uHM", "1234", "COM1"}, event(3000, "calibration"), error));
+    // Input from a device is data, never SQL.
+    ASSERT_TRUE(history->record({"uBX", "x'); DROP TABLE events;--", "COM3"},
+                                event(500, "tableRead", "it's \"quoted\""), error));
+  }
+  auto history = openHistory();  // read back from the file
+  ASSERT_TRUE(history);
+  const std::vector<HistoryDeviceRow> devices = history->devices();
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(devices[0].device.type, "uHM");  // seen last first
+  EXPECT_EQ(devices[0].device.serial, "1234");
+  EXPECT_EQ(devices[0].firstSeenMs, 1000);
+  EXPECT_EQ(devices[0].lastSeenMs, 3000);
+  EXPECT_EQ(devices[0].events, 2);
+  EXPECT_EQ(devices[0].lastKind, "calibration");
+  EXPECT_EQ(devices[1].device.serial, "4321");
+  EXPECT_EQ(devices[2].device.serial, "x'); DROP TABLE events;--");
+  const std::vector<HistoryEvent> events = history->events(devices[0].id);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, "linkSession");
+  EXPECT_EQ(events[0].details, "{\"n\":1000}");
+  EXPECT_EQ(history->events(devices[2].id).at(0).summary, "it's \"quoted\"");
+
+  // Seen before under its serial number, then again on a port before naming itself: one device.
+  std::string error;
+  ASSERT_TRUE(history->record({"uHM", "", "COM4"}, event(4000, "linkSession"), error));
+  ASSERT_EQ(history->devices().size(), 4u);
+  ASSERT_TRUE(history->record({"uHM", "1234", "COM4"}, event(5000, "tableSent"), error));
+  ASSERT_EQ(history->devices().size(), 3u);
+  EXPECT_EQ(history->devices()[0].events, 4);
+  EXPECT_EQ(history->devices()[0].device.port, "COM4");
+}
+
+TEST_F(ServiceHistoryTest, TheSchemaCarriesItsVersionAndANewerOneIsLeftAlone) {
+  ASSERT_TRUE(openHistory());
+  EXPECT_EQ(count("PRAGMA user_version"), SqliteServiceHistory::kSchemaVersion);
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'events'"), 1);
+
+  // A file a later uHMNav wrote: not touched, and said.
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  const SqliteServiceHistory::Opening newer = SqliteServiceHistory::open(file, "2026-12-18");
+  EXPECT_FALSE(newer.history);
+  EXPECT_EQ(newer.problem, "written by a newer uHMNav (schema 99)");
+  EXPECT_EQ(count("PRAGMA user_version"), 99);
+}
+
+TEST_F(ServiceHistoryTest, ADamagedFileIsSetAsideWithTheDateAndANewOneStarted) {
+  fs::create_directories(file.parent_path());
+  const std::string garbage(8192, '\x5a');
+  std::ofstream(file, std::ios::binary) << garbage;
+  std::ofstream(file.string() + ".damaged-2026-12-18") << "an earlier one";
+  SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+  ASSERT_TRUE(opening.history) << opening.problem;
+  EXPECT_EQ(opening.setAside, "service.sqlite.damaged-2026-12-18-2");
+  std::ifstream aside(file.string() + ".damaged-2026-12-18-2", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage);  // whole
+  std::string error;
+  EXPECT_TRUE(opening.history->record({"uHM", "1", "COM1"}, event(1, "linkSession"), error));
+}
+
+TEST_F(ServiceHistoryTest, AFolderThatCannotBeWrittenLeavesTheProgramWithoutHistory) {
+  // History/ cannot be made: a file stands where it would be.
+  fs::create_directories(folder);
+  std::ofstream(folder / "History") << "not a folder";
+  const SqliteServiceHistory::Opening blocked = SqliteServiceHistory::open(file, "2026-12-18");
+  EXPECT_FALSE(blocked.history);
+  EXPECT_NE(blocked.problem.find("cannot be made"), std::string::npos) << blocked.problem;
+  fs::remove(folder / "History");
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  fs::create_directories(file.parent_path());
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+  fs::permissions(file.parent_path(), fs::perms::owner_all);
+  EXPECT_FALSE(opening.history);
+  EXPECT_FALSE(opening.problem.empty());
+}
+
+// Writes `count` events as a device of its own in a child process; the child's exit status
+// says how many failed.
+pid_t writer(const fs::path& file, const std::string& serial, int count, int pipeOut = -1) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+  if (!opening.history) ::_exit(100);
+  int failed = 0;
+  for (int i = 0; i < count; ++i) {
+    std::string error;
+    if (!opening.history->record({"uHM", serial, "COM1"}, event(i, "parameterSent"), error)) {
+      std::fprintf(stderr, "writer %s: %s\n", serial.c_str(), error.c_str());
+      ++failed;
+    } else if (pipeOut >= 0) {
+      const int done = i + 1;  // committed: told to the parent
+      if (::write(pipeOut, &done, sizeof done) != sizeof done) ::_exit(101);
+    }
+  }
+  ::_exit(std::min(failed, 99));
+}
+
+TEST_F(ServiceHistoryTest, TwoProgramsWriteAtOnceAndLoseNothing) {
+  ASSERT_TRUE(openHistory());  // made first, as the first program would
+  const pid_t panel = writer(file, "1001", 300);
+  const pid_t gateway = writer(file, "1002", 300);
+  for (const pid_t pid : {panel, gateway}) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed";
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM events"), 600);
+  EXPECT_EQ(count("SELECT count(*) FROM devices"), 2);
+}
+
+TEST_F(ServiceHistoryTest, AWriterKilledMidWriteLeavesEveryCommittedEventAndASoundFile) {
+  ASSERT_TRUE(openHistory());
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t pid = writer(file, "2001", 1'000'000, pipeEnds[1]);
+  ::close(pipeEnds[1]);
+  int committed = 0;
+  int done = 0;
+  while (committed < 200 && ::read(pipeEnds[0], &done, sizeof done) == sizeof done)
+    committed = done;
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  while (::read(pipeEnds[0], &done, sizeof done) == sizeof done)
+    committed = done;  // told before it was killed
+  ::close(pipeEnds[0]);
+
+  SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+  ASSERT_TRUE(opening.history) << opening.problem;
+  EXPECT_TRUE(opening.setAside.empty());
+  EXPECT_EQ(answer("PRAGMA integrity_check"), "ok");
+  EXPECT_GE(count("SELECT count(*) FROM events"), committed);
+  EXPECT_GE(committed, 200);
+}
+
+}  // namespace
+}  // namespace uhm
