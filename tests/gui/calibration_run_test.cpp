@@ -198,6 +198,14 @@ RunResult calibrate(const RunSetup& setup) {
   return result;
 }
 
+// What a good table leaves of the compass's 2.4° RMS on a shared two-core machine under the
+// sanitizers: 0.13-0.19° alone, up to 0.253° in a full run even with nothing beside it (a
+// sample or two a tick late at the fast turns the test makes). A table that corrects nothing
+// leaves 2.4°, one a degree out more than 1°. The fit's residual the same way: 0.16° alone,
+// up to 0.36° in a full run.
+constexpr double kGoodTableRms = 0.3;
+constexpr double kGoodResidualRms = 0.4;
+
 // The table takes nearly all the compass's error away, the uHM keeps it in RAM and flash, and
 // the program's own swing agrees with the truth the simulator knows.
 TEST(CalibrationRunTest, TheSimulatedUhmIsCalibratedVerifiedAndItsTableKeptInFlash) {
@@ -209,9 +217,9 @@ TEST(CalibrationRunTest, TheSimulatedUhmIsCalibratedVerifiedAndItsTableKeptInFla
   EXPECT_EQ(run.flashCopy.entries, run.built.entries);
   EXPECT_TRUE(run.erased);  // and the uHM says so when asked
   EXPECT_GT(run.verdict.rmsCorrection, 1.0) << run.verdict.text;
-  EXPECT_LT(run.verdict.rmsResidual, 0.3) << run.verdict.text;
+  EXPECT_LT(run.verdict.rmsResidual, kGoodResidualRms) << run.verdict.text;
   ASSERT_TRUE(run.withTable);
-  EXPECT_LE(run.withTable->rms, 0.25);
+  EXPECT_LE(run.withTable->rms, kGoodTableRms);
   ASSERT_TRUE(run.verification.beforeKnown) << run.verification.text;
   EXPECT_LE(run.verification.rmsAfter, run.verification.rmsBefore / 3) << run.verification.text;
 }
@@ -224,7 +232,7 @@ TEST(CalibrationRunTest, ALateReferenceWithItsLatencySetCalibratesAsWellAndIsTol
       calibrate({{"--reference-delay", "40", "--turn-reverse-every", "2"}, 40, false});
   ASSERT_EQ(run.timedOut, nullptr) << "waited too long for " << run.timedOut;
   ASSERT_TRUE(run.withTable);
-  EXPECT_LE(run.withTable->rms, 0.25);
+  EXPECT_LE(run.withTable->rms, kGoodTableRms);
   const std::optional<int> latency = latencyTold(run.verdict.text);
   ASSERT_TRUE(latency) << run.verdict.text;
   EXPECT_NEAR(*latency, 40, 10) << run.verdict.text;
