@@ -50,35 +50,36 @@ std::optional<TcpListen> parseTcpListen(std::string_view text) {
   return TcpListen{destination->host, destination->port};
 }
 
+std::optional<std::string> takeDestinationLine(std::string_view key, std::string_view value,
+                                               NetworkConfig& config) {
+  if (key == "udp") {
+    const auto destination = parseDestination(value);
+    if (!destination) return "udp needs HOST:PORT";
+    config.udp.push_back(*destination);
+  } else if (key == "tcp") {
+    const auto listen = parseTcpListen(value);
+    if (!listen) return "tcp needs a port from 1 to 65535 or ADDRESS:PORT";
+    config.tcpPort = listen->port;
+    config.tcpAddress = listen->address;
+  } else if (key == "tcp-clients") {
+    const auto count = parsePort(value);
+    if (!count || *count > kMostTcpClients) {
+      return "tcp-clients needs a number from 1 to " + std::to_string(kMostTcpClients);
+    }
+    config.tcpClients = *count;
+  } else {
+    return std::nullopt;
+  }
+  return std::string();
+}
+
 NetworkFile parseNetworkFile(std::string_view text) {
   NetworkFile file;
   forEachKeyValue(text, [&](std::string_view key, std::string_view value, int number) {
-    const std::string where = "line " + std::to_string(number) + ": ";
-    if (key == "udp") {
-      if (const auto destination = parseDestination(value)) {
-        file.config.udp.push_back(*destination);
-      } else {
-        file.errors.push_back(where + "udp needs HOST:PORT");
-      }
-    } else if (key == "tcp") {
-      if (const auto listen = parseTcpListen(value)) {
-        file.config.tcpPort = listen->port;
-        file.config.tcpAddress = listen->address;
-      } else {
-        file.errors.push_back(where + "tcp needs a port from 1 to 65535 or ADDRESS:PORT");
-      }
-    } else if (key == "tcp-clients") {
-      const auto count = parsePort(value);
-      if (count && *count <= kMostTcpClients) {
-        file.config.tcpClients = *count;
-      } else {
-        file.errors.push_back(where + "tcp-clients needs a number from 1 to " +
-                              std::to_string(kMostTcpClients));
-      }
-    } else {
-      file.errors.push_back(where +
-                            "only udp = HOST:PORT, tcp = PORT and tcp-clients = N are understood");
-    }
+    const std::optional<std::string> problem = takeDestinationLine(key, value, file.config);
+    const std::string why =
+        problem ? *problem : "only udp = HOST:PORT, tcp = PORT and tcp-clients = N are understood";
+    if (!why.empty()) file.errors.push_back("line " + std::to_string(number) + ": " + why);
   });
   return file;
 }

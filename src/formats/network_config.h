@@ -51,6 +51,12 @@ struct TcpListen {
 };
 std::optional<TcpListen> parseTcpListen(std::string_view text);
 
+// One line of the keys every file of network destinations has (udp, tcp, tcp-clients) into
+// `config`. Nothing when `key` is none of them; otherwise what is wrong with the value, empty
+// when it was taken.
+std::optional<std::string> takeDestinationLine(std::string_view key, std::string_view value,
+                                               NetworkConfig& config);
+
 struct NetworkFile {
   NetworkConfig config;
   std::vector<std::string> errors;  // "line 3: ..." for each line that could not be used

@@ -37,25 +37,8 @@ SignalKFile parseSignalKFile(std::string_view text) {
                 std::to_string(kMostSignalKRate));
       }
     };
-    if (key == "udp") {
-      if (const auto destination = parseDestination(value)) {
-        config.network.udp.push_back(*destination);
-      } else {
-        problem("udp needs HOST:PORT");
-      }
-    } else if (key == "tcp") {
-      if (const auto listen = parseTcpListen(value)) {
-        config.network.tcpPort = listen->port;
-        config.network.tcpAddress = listen->address;
-      } else {
-        problem("tcp needs a port from 1 to 65535 or ADDRESS:PORT");
-      }
-    } else if (key == "tcp-clients") {
-      if (const auto count = wholeNumber(value, 1, kMostTcpClients)) {
-        config.network.tcpClients = *count;
-      } else {
-        problem("tcp-clients needs a number from 1 to " + std::to_string(kMostTcpClients));
-      }
+    if (const auto destination = takeDestinationLine(key, value, config.network)) {
+      if (!destination->empty()) problem(*destination);
     } else if (key == "attitude-rate") {
       rate(config.attitudeRate);
     } else if (key == "slow-rate") {

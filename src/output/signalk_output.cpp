@@ -5,6 +5,7 @@
 
 #include "core/status_list.h"
 #include "link/alarm_rules.h"
+#include "output/rate_schedule.h"
 #include "platform/files.h"
 
 namespace uhm {
@@ -88,15 +89,6 @@ void noteAlarmsSent(App& app) {
   const auto alarms = namedAlarms(app.state);
   for (std::size_t i = 0; i < alarms.size(); ++i)
     app.signalKProgress.alarmsSent[i] = notificationStateOf(alarms[i].state);
-}
-
-// The rate on average, a tick early or late at a time; after a pause, no burst to catch up.
-bool due(std::int64_t now, std::int64_t& next, int perSecond) {
-  if (now < next) return false;
-  const std::int64_t period = 1000 / perSecond;
-  next += period;
-  if (now - next > period) next = now + period;
-  return true;
 }
 
 void sendValues(App& app, const SignalKReading& reading, SignalKGroup group, SignalKPaths& given) {
@@ -205,9 +197,6 @@ void signalKTick(App& app) {
   const std::optional<std::string> source = settledSource(app, now);
   if (!source) return;
   if (*source != progress.source) changeSource(app, *source, now);
-  std::string candidate;
-  SignalKReading reading = signalKReadingOf(app, candidate);
-  reading.source = progress.source;
 
   if (app.signalK->newReaders()) greetNewReaders(app, app.clock.utcMilliseconds(), progress.source);
   if (now >= progress.nextMetaMs) {
@@ -229,12 +218,14 @@ void signalKTick(App& app) {
     progress.nextAttitudeMs = now;
     progress.nextSlowMs = now;
   }
-  if (due(now, progress.nextAttitudeMs, app.signalKConfig.attitudeRate)) {
-    sendValues(app, reading, SignalKGroup::Attitude, progress.givenAttitude);
-  }
-  if (due(now, progress.nextSlowMs, app.signalKConfig.slowRate)) {
-    sendValues(app, reading, SignalKGroup::Slow, progress.givenSlow);
-  }
+  const bool attitudeDue = dueAtRate(now, progress.nextAttitudeMs, app.signalKConfig.attitudeRate);
+  const bool slowDue = dueAtRate(now, progress.nextSlowMs, app.signalKConfig.slowRate);
+  if (!attitudeDue && !slowDue) return;  // a tick with nothing due reads nothing
+  std::string unsettled;
+  SignalKReading reading = signalKReadingOf(app, unsettled);
+  reading.source = progress.source;
+  if (attitudeDue) sendValues(app, reading, SignalKGroup::Attitude, progress.givenAttitude);
+  if (slowDue) sendValues(app, reading, SignalKGroup::Slow, progress.givenSlow);
 }
 
 SignalKReading signalKReadingOf(const App& app, std::string& source) {

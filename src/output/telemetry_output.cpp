@@ -5,6 +5,7 @@
 
 #include "core/status_list.h"
 #include "link/alarm_rules.h"
+#include "output/rate_schedule.h"
 #include "platform/files.h"
 #include "platform/host_name.h"
 
@@ -177,12 +178,10 @@ void telemetryTick(App& app) {
   publishNewEvents(app);
   for (const std::string& news : app.telemetry->takeNews())
     say(app, news);
-  const std::int64_t now = app.clock.monotonicMilliseconds();
-  if (now < app.telemetryNextStateMs) return;
-  const std::int64_t period = 1000 / app.telemetryConfig.statesPerSecond;
-  // The rate on average, a tick early or late at a time; after a pause, no burst to catch up.
-  app.telemetryNextStateMs += period;
-  if (now - app.telemetryNextStateMs > period) app.telemetryNextStateMs = now + period;
+  if (!dueAtRate(app.clock.monotonicMilliseconds(), app.telemetryNextStateMs,
+                 app.telemetryConfig.statesPerSecond)) {
+    return;
+  }
   app.telemetry->publishState(stateMessage(telemetryStateOf(app)));
 }
 
