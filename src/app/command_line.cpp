@@ -14,7 +14,8 @@ std::string usageText() {
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv\n"
          "       uhmnav [--home DIR] --find-sensor\n"
-         "  --home DIR  keep Configs/, LogData/ and clientlogo.bmp in DIR\n"
+         "       uhmnav [--home DIR] --history [DEVICE [--json]]\n"
+         "  --home DIR  keep Configs/, LogData/, History/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable)\n"
          "  --demo DEV  run on a simulated uHM, uRT, uMK or uBX instead of the sensor port\n"
@@ -44,6 +45,10 @@ std::string usageText() {
          "  --find-sensor  listen on every port of the port map and every serial device for\n"
          "              the sensor's frames, at each rate and line format; print what each\n"
          "              carries and exit (0: a sensor was found, 1: none)\n"
+         "  --history [DEVICE]  list the devices in the service history with their last\n"
+         "              event, or print one device's history (DEVICE: its serial number,\n"
+         "              TYPE-SERIAL such as uHM-1234, or its port as the list shows it)\n"
+         "  --json      with --history DEVICE: print the history as the export's JSON\n"
          "  --trace     write the debug trace to standard error\n";
 }
 
@@ -69,6 +74,14 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       result.log = true;
     } else if (argument == "--find-sensor") {
       result.findSensor = true;
+    } else if (argument == "--history") {
+      result.history = true;
+      if (i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+          arguments[i + 1].front() != '-') {
+        result.historyDevice = arguments[++i];
+      }
+    } else if (argument == "--json") {
+      result.historyJson = true;
     } else if (argument == "--udp" || argument == "--tcp") {
       const bool udp = argument == "--udp";
       if (i + 1 >= arguments.size()) {
@@ -207,6 +220,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
     result.error = "--demo and --replay each give the sensor: choose one";
   } else if (!result.speed.empty() && result.replay.empty()) {
     result.error = "--speed goes with --replay";
+  } else if (result.historyJson && result.historyDevice.empty()) {
+    result.error = "--json goes with --history DEVICE";
   } else if (result.trendsSpan && result.headless) {
     result.error = "--trends needs the window: not with --headless";
   }

@@ -37,6 +37,10 @@ struct CommandLine {
   std::string plotOutput;
   // --find-sensor: listen on every port for the sensor's frames, say what each carries, exit.
   bool findSensor = false;
+  // --history [DEVICE] [--json]: the service history's devices, or one device's events.
+  bool history = false;
+  std::string historyDevice;
+  bool historyJson = false;
   bool help = false;
   std::string error;  // set when the arguments cannot be used
 };

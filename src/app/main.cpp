@@ -12,7 +12,9 @@
 #include "app/demo_sensor.h"
 #include "app/deviation_card_command.h"
 #include "app/find_sensor_command.h"
+#include "app/history_command.h"
 #include "app/plot_command.h"
+#include "app/service_history_opening.h"
 #include "app/shutdown.h"
 #include "app/signal_shutdown.h"
 #include "core/app.h"
@@ -74,8 +76,9 @@ int main(int argc, char** argv) {
   // Headless, the program needs no display and no window system: Qt's core only.
   QCoreApplication::setApplicationName("uHMNav");
   const std::unique_ptr<QCoreApplication> qtApplication =
-      early.headless || early.findSensor ? std::make_unique<QCoreApplication>(argc, argv)
-                                         : std::make_unique<QApplication>(argc, argv);
+      early.headless || early.findSensor || early.history
+          ? std::make_unique<QCoreApplication>(argc, argv)
+          : std::make_unique<QApplication>(argc, argv);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const uhm::CommandLine commandLine = uhm::parseCommandLine(arguments);
   if (stopOnArguments(commandLine, exitCode)) return exitCode;
@@ -91,6 +94,12 @@ int main(int argc, char** argv) {
   }
   if (commandLine.findSensor) {
     return uhm::findSensorCommand(uhm::Paths::under(*folder.folder, binaryFolder));
+  }
+
+  if (commandLine.history) {
+    const uhm::SystemClock clock;
+    return uhm::historyCommand(uhm::Paths::under(*folder.folder, binaryFolder), clock,
+                               commandLine.historyDevice, commandLine.historyJson);
   }
 
   std::unique_ptr<uhm::Kit> kit;
@@ -122,6 +131,9 @@ int main(int argc, char** argv) {
   app->writeDeviationCard = uhm::writeDeviationCardPdf;
   app->listSerialDevices = uhm::listSerialDevices;
   app->portProbe = &portProbe;
+  const uhm::ServiceHistoryOpening history = uhm::openServiceHistory(app->paths, clock);
+  app->history = history.history.get();
+  app->historyNotice = history.notice;
   uhm::DemoSensor demo;
   std::vector<std::string> simulatorArguments;
   // The demo's simulator is also a reference gyro, so the heading calibration can be tried.

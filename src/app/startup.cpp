@@ -11,6 +11,7 @@
 #include "display/main_window.h"
 #include "link/recording.h"
 #include "link/serial_link.h"
+#include "link/service_events.h"
 #include "output/network_output.h"
 #include "output/signalk_output.h"
 #include "output/telemetry_output.h"
@@ -80,6 +81,7 @@ void runStartupWork(App& app) {
   placeUnitPictures(app);
   s.logTickDivider = tickDivider(app.settings.logRate, s.logTickDivider);
   s.outputTickDivider = tickDivider(app.settings.outputRate, s.outputTickDivider);
+  sayServiceHistoryNotice(app);
   openSensorPortAtStartup(app);
   startRecording(app);
   if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);

@@ -15,6 +15,7 @@
 #include "link/frame_receiver.h"
 #include "link/recording.h"
 #include "link/serial_link.h"
+#include "link/service_events.h"
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/trends_form.h"
@@ -118,6 +119,7 @@ void displayTick(App& app) {
     showLinkOnDataForms(app, LinkShown::Lost);
   }
   reportPortNotices(app);
+  followServiceHistory(app);
   app.trends.markChanges(app.clock.monotonicMilliseconds(), s);
   settleTrendFileReading(app);
   // Last, so every line of this tick is shown, sent and said in it.

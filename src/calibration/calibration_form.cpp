@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calibration/calibration_form_controls.h"
+#include "calibration/calibration_history.h"
 #include "calibration/calibration_preferences_file.h"
 #include "calibration/heading_calibration.h"
 #include "calibration/lut_build.h"
@@ -285,6 +286,7 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int value) {
       app.kit.trace(verdict.text);
       addTimedStatusEvent(app, StatusKind::CalibrationVerdict, verdict.text);
       reportDeviation(app, app.state.pcLut);
+      recordCalibration(app, verdict);
       plotAllTables(app);
       return;
     }

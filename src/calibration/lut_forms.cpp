@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calibration/calibration_form_controls.h"
+#include "calibration/calibration_history.h"
 #include "calibration/lut_files.h"
 #include "calibration/lut_quality.h"
 #include "calibration/lut_transfer.h"
@@ -97,6 +98,7 @@ struct TableSave {
   bool (*write)(const std::string& path, const LutTable& table);
   std::string_view savedTitle;
   std::string_view savedText;
+  std::string_view historyKind;  // the service history's name for it
 };
 
 const TableSave kCsvExport = {
@@ -110,6 +112,7 @@ const TableSave kCsvExport = {
     },
     "CSV File Saved!",
     "Look-up Table File Exported successfully.",
+    "tableExported",
 };
 
 const TableSave kNativeSave = {
@@ -121,6 +124,7 @@ const TableSave kNativeSave = {
     [](const std::string& path, const LutTable& table) { return writeLutFile(path, table); },
     "LUT File Saved!",
     "Look-up Table File Saved successfully.",
+    "tableSaved",
 };
 
 void saveTable(App& app, const TableSave& save) {
@@ -143,6 +147,7 @@ void saveTable(App& app, const TableSave& save) {
     box(app, "Save Failed!", "The file could not be written: " + name);
     return;
   }
+  recordTableFile(app, save.historyKind, name, app.state.pcLut);
   box(app, save.savedTitle, save.savedText);
 }
 
@@ -169,6 +174,7 @@ void loadLut(App& app) {
     return;
   }
   app.state.pcLut = load.table;
+  recordTableFile(app, "tableLoaded", name, app.state.pcLut);
   reportDeviation(app, app.state.pcLut);
   box(app, "LUT File Loaded OK", "Look-up Table File Loaded successfully.");
 }
@@ -283,6 +289,7 @@ CsvImportResult importLutCsv(App& app) {
   table.description = lutDescription(now);
   app.kit.trace("We have read & parsed a grand total of 360 Table Entries correctly on " +
                 formatLogDate(now.date) + " at " + formatTime(now.time));
+  recordTableFile(app, "tableImported", *chosen, table);
   reportDeviation(app, table);
   return import.result;
 }

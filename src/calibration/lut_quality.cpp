@@ -69,21 +69,24 @@ LutVerdict judgeTable(const LutTable& table, const CalibrationAcquisition& acqui
   std::snprintf(line, sizeof line,
                 " LUT built: largest correction %+.1f deg, RMS %.1f deg, residual RMS %.2f deg",
                 verdict.largestCorrection, verdict.rmsCorrection, verdict.rmsResidual);
-  verdict.text = line;
-  if (verdict.correctionTooLarge) verdict.text += "; WARNING: a correction exceeds 30 deg";
+  if (verdict.correctionTooLarge) verdict.warnings.emplace_back("a correction exceeds 30 deg");
   if (verdict.rmsResidual > kSuspiciousResidual) {
-    verdict.text += "; WARNING: the table leaves more than 1 deg RMS on the acquired headings";
+    verdict.warnings.emplace_back("the table leaves more than 1 deg RMS on the acquired headings");
   }
   // A fifth of the samples or more taken in fast turns: a stretch, not a passing swing.
   if (acquisition.samplesTaken > 0 && acquisition.fastSamples * 5 >= acquisition.samplesTaken) {
-    verdict.text += "; WARNING: the vessel turned faster than 10 deg/s for " +
-                    std::to_string(100 * acquisition.fastSamples / acquisition.samplesTaken) +
-                    "% of the samples";
+    verdict.warnings.push_back(
+        "the vessel turned faster than 10 deg/s for " +
+        std::to_string(100 * acquisition.fastSamples / acquisition.samplesTaken) +
+        "% of the samples");
   }
   if (verdict.longestThinRun > kSuspiciousThinRun) {
-    verdict.text += "; WARNING: " + std::to_string(verdict.longestThinRun) +
-                    " neighbouring bins hold only the minimum of samples";
+    verdict.warnings.push_back(std::to_string(verdict.longestThinRun) +
+                               " neighbouring bins hold only the minimum of samples");
   }
+  verdict.text = line;
+  for (const std::string& warning : verdict.warnings)
+    verdict.text += "; WARNING: " + warning;
   verdict.text += referenceLatencyText(acquisition, acquisition.latencyMs);
   return verdict;
 }

@@ -14,12 +14,13 @@
 namespace uhm {
 
 struct LutVerdict {
-  double largestCorrection = 0;     // degrees, by magnitude, with its sign
-  double rmsCorrection = 0;         // degrees
-  double rmsResidual = 0;           // degrees left on the acquired headings with the table on
-  bool correctionTooLarge = false;  // some correction beyond 30 degrees
-  int longestThinRun = 0;           // neighbouring bins holding only the minimum of samples
-  std::string text;                 // one line for the status list and the trace
+  double largestCorrection = 0;       // degrees, by magnitude, with its sign
+  double rmsCorrection = 0;           // degrees
+  double rmsResidual = 0;             // degrees left on the acquired headings with the table on
+  bool correctionTooLarge = false;    // some correction beyond 30 degrees
+  int longestThinRun = 0;             // neighbouring bins holding only the minimum of samples
+  std::vector<std::string> warnings;  // each sign of a bad acquisition, as the text says it
+  std::string text;                   // one line for the status list and the trace
 };
 
 inline constexpr double kSuspiciousCorrection = 30.0;  // degrees

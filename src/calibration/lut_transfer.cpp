@@ -1,5 +1,6 @@
 #include "calibration/lut_transfer.h"
 
+#include "calibration/calibration_history.h"
 #include "core/status_list.h"
 #include "protocol/lut_record.h"
 
@@ -26,6 +27,7 @@ void receiveLookUpTable(App& app) {
   if (frame[kLutValidOffset] != 1) return;
   app.kit.trace(now + (kind == LutKind::UhmFlash ? " Flash" : " RAM") + " LUT Rxed is valid");
   *copy = lutTableFromFrame(frame);
+  recordTableRead(app, kind == LutKind::UhmFlash ? "flash" : "RAM", *copy);
 }
 
 void sendPcLut(App& app) {
@@ -34,6 +36,7 @@ void sendPcLut(App& app) {
   const LutFrame frame = encodeLutFrame(table, LutKind::ToUhm);
   app.ports.writeBytes(PortSlot::Sensor, frame);
   app.state.calibration.tableSentToRam = true;
+  recordTableSent(app, table);
 }
 
 void copyRamLutToPc(App& app) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "calibration/calibration_form_controls.h"
+#include "calibration/calibration_history.h"
 #include "calibration/lut_quality.h"
 #include "core/form_names.h"
 #include "core/status_list.h"
@@ -103,6 +104,7 @@ void fileVerificationSample(App& app, float referenceHeading, float uhmHeading) 
   const VerificationFigures figures = judgeVerification(swing, s.calibration);
   app.kit.trace(figures.text);
   addTimedStatusEvent(app, StatusKind::CalibrationVerdict, figures.text);
+  recordVerification(app, figures);
   app.kit.setText(kHeadingCalForm, CalStatusLabel, "Verification swing complete");
 }
 

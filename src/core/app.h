@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/form_entry.h"
 #include "core/nav_state.h"
@@ -26,6 +27,7 @@
 #include "platform/port_probe.h"
 #include "platform/serial_devices.h"
 #include "platform/serial_ports.h"
+#include "platform/service_history.h"
 #include "platform/session_recorder.h"
 #include "platform/signalk_network.h"
 #include "platform/telegram_network.h"
@@ -48,6 +50,31 @@ struct SignalKProgress {
   std::string source;                             // the $source the readers know; empty: none yet
   DataSource device = DataSource::None;  // the device seen at the last tick, and since when
   std::int64_t deviceSinceMs = 0;
+};
+
+// What the service history has been told this run: the link session under way (it is written
+// when it ends), the device's parameters last written, and whether a failed write was said.
+struct ServiceHistoryProgress {
+  bool sessionOpen = false;
+  std::int64_t sessionFirstFrameUtcMs = 0;
+  std::int64_t sessionLastFrameUtcMs = 0;
+  std::int32_t sessionGoodAtStart = 0;  // the port's counts when the session began
+  std::int32_t sessionBadAtStart = 0;
+  std::int32_t sessionLosses = 0;
+  bool sessionFlowing = false;                  // the link flowed at the last look
+  DataSource sessionDevice = DataSource::None;  // and its serial number, -1: none named
+  std::int32_t sessionSerial = -1;
+  // The device's parameters as last written (JSON), and ones read since that wait to settle:
+  // the data pages come one at a time, so a set is written once it has held for a while.
+  std::string parametersWritten;
+  std::string parametersSeen;
+  std::int64_t parametersSeenSinceMs = 0;
+  // The bias measurement's status at the last look (-1: not reported): its end is written
+  // with what it measured.
+  std::int32_t biasMeasurementStatus = -1;
+  // The EEPROM system record as last written: the same record asked for again is not news.
+  std::vector<std::uint8_t> eepromSystemWritten;
+  bool writeFailureSaid = false;
 };
 
 struct App {
@@ -103,6 +130,11 @@ struct App {
   SignalKConfig signalKConfig;
   NetworkConfig signalKTargets;
   SignalKProgress signalKProgress;
+  // The service history (none: not kept in this run), why it is missing or what was set aside
+  // when it opened (said once at the start), and what it has been told.
+  ServiceHistory* history = nullptr;
+  std::string historyNotice;
+  ServiceHistoryProgress historyProgress;
   // Installed by the program's start (its kit client): the forms it can show, and its orderly
   // end, which the main window's "Exit" asks for.
   FormRegistry forms;

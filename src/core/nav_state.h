@@ -160,6 +160,9 @@ struct DeviceParameters {
   std::int32_t eepromBiasCount = 0;
   std::int32_t eepromPowerUpCount = 0;
   bool eepromNewData = false;
+  // Bit n: data page n has come since the port opened or the frames last stopped, so the
+  // values it carries are the device's own rather than their start values.
+  std::uint8_t dataPagesSeen = 0;
 };
 
 // The alarm rules' states.

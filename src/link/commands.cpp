@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "link/device_parameter_history.h"
 #include "protocol/byte_order.h"
 #include "protocol/link_crc.h"
 
@@ -185,6 +186,7 @@ void sendCommand(App& app, Command number) {
   if (entry->carries == Carries::Word) putU16le(frame, 10, static_cast<std::uint16_t>(value));
   putU16le(frame, 12, linkCrc16(0, frame.data(), 12));
   app.ports.writeBytes(PortSlot::Sensor, frame);
+  recordCommandSent(app, number);
 }
 
 }  // namespace uhm

@@ -362,6 +362,7 @@ void Decoding::dataPage() {
   const std::uint8_t byteA = frame_.pageByteA();
   const std::uint8_t byteB = frame_.pageByteB();
   BiasMeasurement& bias = s_.biasMeasurement;
+  if (frame_.page() < 8) s_.dataPagesSeen |= static_cast<std::uint8_t>(1u << frame_.page());
   switch (frame_.page()) {
     case 0:
       s_.urtSerialNumber = word(1);

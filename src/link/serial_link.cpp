@@ -7,6 +7,7 @@
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
+#include "link/service_events.h"
 #include "link/supervision.h"
 #include "platform/port_names.h"
 
@@ -144,6 +145,7 @@ bool openSensorPort(App& app) {
 }
 
 void closeSensorPort(App& app) {
+  endLinkSession(app);
   app.ports.waitAndDrain(PortSlot::Sensor, kSensorCloseMs);
   app.ports.close(PortSlot::Sensor);
   app.state.sensorPortVanished = false;
@@ -190,6 +192,7 @@ void openSensorPortAtStartup(App& app) {
   }
   app.state.linkState = LinkState::Waiting;
   app.state.givenValues = 0;
+  app.state.dataPagesSeen = 0;
   addTimedStatusLine(app, port + " opened OK.");
   const int baud = app.settings.sensorBaud;
   if (inTable(kSensorRates, baud)) {

@@ -47,6 +47,7 @@ void forgetSensorValues(NavState& s) {
   s.displayRefreshPending = true;
   s.magneticHeadingValid = false;
   s.givenValues = 0;
+  s.dataPagesSeen = 0;
 }
 
 void onLinkLoss(App& app) {

@@ -1,16 +1,19 @@
 // "uRT / uMK Internal EEPROM Data": the device's stored settings and counters, its last 20
 // bias measurements and its last 100 power-ups, read on request.
 #include <array>
+#include <vector>
 
 #include "core/form_events.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "link/commands.h"
+#include "link/service_events.h"
 #include "maintenance/eeprom_records.h"
 #include "maintenance/form_refresh.h"
 #include "maintenance/maintenance_form_builders.h"
 #include "maintenance/maintenance_form_controls.h"
 #include "maintenance/maintenance_forms.h"
+#include "protocol/json_text.h"
 
 namespace uhm {
 namespace {
@@ -102,6 +105,33 @@ void fillList(App& app, const RecordList& list) {
   }
 }
 
+// The system record's values under stable names, in the order systemRecordTexts gives them.
+constexpr std::array<std::string_view, 15> kSystemRecordFields = {
+    "serialNumber",  "firmware",         "specialMode", "correctionsUsed", "runTime",
+    "powerUpCycles", "biasMeasurements", "factoryBias", "userBias",        "latitude",
+    "slavingRate",   "uhmOffset",        "nsgOffset",   "pitchOffset",     "rollOffset",
+};
+
+// A system record that differs from the one last written goes into the service history.
+void recordSystemRecord(App& app) {
+  const NavState& s = app.state;
+  std::vector<std::uint8_t>& written = app.historyProgress.eepromSystemWritten;
+  if (std::equal(written.begin(), written.end(), s.eepromSystemFrame.begin(),
+                 s.eepromSystemFrame.end())) {
+    return;
+  }
+  const std::vector<std::string> texts = systemRecordTexts(s.eepromSystemFrame);
+  JsonObject details;
+  for (std::size_t i = 0; i < texts.size() && i < kSystemRecordFields.size(); ++i) {
+    const std::string_view text = texts[i];
+    details.text(kSystemRecordFields[i],
+                 text.substr(std::min(text.find_first_not_of(' '), text.size())));
+  }
+  if (recordServiceEvent(app, "eepromRead", "EEPROM system record read", details.str())) {
+    written.assign(s.eepromSystemFrame.begin(), s.eepromSystemFrame.end());
+  }
+}
+
 void fillSystemLabels(App& app) {
   NavState& s = app.state;
   // Before the device has sent its record there is nothing to show.
@@ -109,6 +139,7 @@ void fillSystemLabels(App& app) {
     const std::vector<std::string> texts = systemRecordTexts(s.eepromSystemFrame);
     for (std::size_t i = 0; i < texts.size(); ++i)
       app.kit.setText(kForm, SerialNumberValue + static_cast<int>(i), texts[i]);
+    recordSystemRecord(app);
   }
   // A new system record may move the newest slot or change the count: both lists again.
   for (const RecordList& list : kLists)

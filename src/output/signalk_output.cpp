@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/device_identity.h"
 #include "core/status_list.h"
 #include "link/alarm_rules.h"
 #include "output/rate_schedule.h"
@@ -22,26 +23,8 @@ void say(App& app, const std::string& text) {
   addTimedStatusLine(app, " Signal K: " + text);
 }
 
-std::optional<std::int32_t> serialNumberOf(const NavState& s) {
-  switch (s.dataSource) {
-    case DataSource::Uhm:
-      if (s.uhmSerialNumber >= 0) return s.uhmSerialNumber;  // -1 until its identity page
-      break;
-    case DataSource::Urt:
-    case DataSource::Umk:
-      // 0 until the device's first identity page.
-      if (s.urtSerialNumber > 0) return s.urtSerialNumber;
-      break;
-    case DataSource::UbxFirstBoard:
-    case DataSource::UbxSecondBoard:
-    case DataSource::None:
-      break;
-  }
-  return std::nullopt;
-}
-
 std::string sourceOf(const NavState& s) {
-  return signalKSource(dataSourceName(s.dataSource), serialNumberOf(s));
+  return signalKSource(dataSourceName(s.dataSource), deviceSerialNumber(s));
 }
 
 SignalKReference referenceOf(HeadingState state) {
@@ -131,7 +114,7 @@ std::optional<std::string> settledSource(App& app, std::int64_t now) {
     progress.deviceSinceMs = now;
   }
   if (s.dataSource == DataSource::None) return std::nullopt;
-  if (serialNumberOf(s) || now - progress.deviceSinceMs >= kSerialNumberWaitMs) {
+  if (deviceSerialNumber(s) || now - progress.deviceSinceMs >= kSerialNumberWaitMs) {
     return sourceOf(s);
   }
   return std::nullopt;

@@ -9,7 +9,8 @@ namespace uhm {
 namespace fs = std::filesystem;
 
 Paths Paths::under(const fs::path& programFolder, const fs::path& binaryFolder) {
-  return {programFolder, programFolder / "Configs", programFolder / "LogData", binaryFolder};
+  return {programFolder, programFolder / "Configs", programFolder / "LogData",
+          programFolder / "History", binaryFolder};
 }
 
 bool isWritableFolder(const fs::path& folder) {

@@ -1,4 +1,4 @@
-// The folders the program works in. The program folder holds Configs/, LogData/ and the
+// The folders the program works in. The program folder holds Configs/, LogData/, History/ and the
 // optional logo; the image library is always looked for beside the program file.
 #pragma once
 
@@ -12,6 +12,7 @@ struct Paths {
   std::filesystem::path programFolder;   // Configs/, LogData/, clientlogo.bmp
   std::filesystem::path settingsFolder;  // programFolder / "Configs"
   std::filesystem::path logFolder;       // programFolder / "LogData"
+  std::filesystem::path historyFolder;   // programFolder / "History": the service history
   std::filesystem::path binaryFolder;    // the program file and the image library
 
   static Paths under(const std::filesystem::path& programFolder,

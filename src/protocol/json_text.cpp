@@ -90,4 +90,41 @@ void appendJsonNumber(std::string& out, const std::optional<double>& value, int 
   out += number;
 }
 
+void JsonObject::name(std::string_view name) {
+  if (body_.size() > 1) body_ += ',';
+  body_ += jsonString(name);
+  body_ += ':';
+}
+
+JsonObject& JsonObject::text(std::string_view name, std::string_view value) {
+  this->name(name);
+  body_ += jsonString(value);
+  return *this;
+}
+
+JsonObject& JsonObject::number(std::string_view name, const std::optional<double>& value,
+                               int decimals) {
+  this->name(name);
+  appendJsonNumber(body_, value, decimals);
+  return *this;
+}
+
+JsonObject& JsonObject::integer(std::string_view name, std::int64_t value) {
+  this->name(name);
+  body_ += std::to_string(value);
+  return *this;
+}
+
+JsonObject& JsonObject::boolean(std::string_view name, bool value) {
+  this->name(name);
+  body_ += value ? "true" : "false";
+  return *this;
+}
+
+JsonObject& JsonObject::json(std::string_view name, std::string_view value) {
+  this->name(name);
+  body_ += value;
+  return *this;
+}
+
 }  // namespace uhm

@@ -29,6 +29,7 @@
 #include "gui_script.h"
 #include "platform/qt_kit.h"
 #include "platform/qt_serial_ports.h"
+#include "platform/sqlite_service_history.h"
 #include "platform/system_clock.h"
 #include "pseudo_terminal.h"
 #include "setup/setup_form_controls.h"
@@ -83,6 +84,9 @@ struct RunResult {
   VerificationFigures verification;
   std::optional<TurnError> withTable;
   bool erased = false;
+  // The service history the run left, read back from its file.
+  std::vector<HistoryDeviceRow> devices;
+  std::vector<HistoryEvent> events;
 };
 
 RunResult calibrate(const RunSetup& setup) {
@@ -125,6 +129,9 @@ RunResult calibrate(const RunSetup& setup) {
   QtSerialPorts ports;
   SystemClock clock;
   auto app = std::make_unique<App>(kit, ports, clock, Paths::under(home, bin));
+  const SqliteServiceHistory::Opening history =
+      SqliteServiceHistory::open(app->paths.historyFolder / "service.sqlite", "2026-12-18");
+  app->history = history.history.get();
   AppClient client(*app);
   NavState& s = app->state;
   const auto click = [&](std::string_view form, int control) {
@@ -193,6 +200,14 @@ RunResult calibrate(const RunSetup& setup) {
   relay.join();
   simulator.closeWriteChannel();  // --watch-stdin: the simulator ends with its parent's pipe
   simulator.waitForFinished(5000);
+  if (history.history) {
+    const SqliteServiceHistory::Opening again =
+        SqliteServiceHistory::open(home / "History" / "service.sqlite", "2026-12-18");
+    if (again.history) {
+      result.devices = again.history->devices();
+      if (!result.devices.empty()) result.events = again.history->events(result.devices[0].id);
+    }
+  }
   fs::remove_all(home);
   std::printf("%s\n%s\n", result.verdict.text.c_str(), result.verification.text.c_str());
   return result;
@@ -205,6 +220,57 @@ RunResult calibrate(const RunSetup& setup) {
 // up to 0.36° in a full run.
 constexpr double kGoodTableRms = 0.3;
 constexpr double kGoodResidualRms = 0.4;
+
+std::string member(const std::string& json, const std::string& name) {
+  const std::size_t at = json.find("\"" + name + "\":");
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + name.size() + 3;
+  return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
+// The service history holds the run as it happened, for the uHM on its port: the
+// calibration with the very table built, the table sent and read back, the swing with the
+// figures the form showed, the copy to flash and the erase, and the link's session.
+void expectTheRunInTheHistory(const RunResult& run) {
+  ASSERT_EQ(run.devices.size(), 1u);
+  EXPECT_EQ(run.devices[0].device.type, "uHM");
+  // A uHM sending standard frames names no serial number: it is known by its port.
+  EXPECT_EQ(run.devices[0].device.port.rfind("COM1=/dev/", 0), 0u) << run.devices[0].device.port;
+  std::vector<std::string> kinds;
+  for (const HistoryEvent& event : run.events) {
+    if (event.kind != "parametersRead") kinds.push_back(event.kind);
+  }
+  // The flash is read only once it holds a table: the first read and the one after the erase
+  // answer with empty ones, which are not news.
+  const std::vector<std::string> expected = {"calibration",  "tableSent",          "tableRead",
+                                             "verification", "tableCopiedToFlash", "tableRead",
+                                             "tableRead",    "tablesErased",       "linkSession"};
+  EXPECT_EQ(kinds, expected);
+  const auto find = [&](const std::string& kind) -> const HistoryEvent* {
+    for (const HistoryEvent& event : run.events) {
+      if (event.kind == kind) return &event;
+    }
+    return nullptr;
+  };
+  const HistoryEvent* calibration = find("calibration");
+  ASSERT_NE(calibration, nullptr);
+  std::string tenths = "[";
+  for (const std::int16_t entry : run.built.entries)
+    tenths += (tenths.size() > 1 ? "," : "") + std::to_string(entry);
+  tenths += "]";
+  EXPECT_NE(calibration->details.find("\"tenths\":" + tenths), std::string::npos);
+  EXPECT_EQ(member(calibration->details, "binsFilled"), "360");
+  char residual[32];
+  std::snprintf(residual, sizeof residual, "%.3f", run.verdict.rmsResidual);
+  EXPECT_EQ(member(calibration->details, "rmsResidual"), residual);
+  EXPECT_EQ(member(find("tableSent")->details, "builtByCalibration"), "true");
+  const HistoryEvent* verification = find("verification");
+  ASSERT_NE(verification, nullptr);
+  char after[32];
+  std::snprintf(after, sizeof after, "%.3f", run.verification.rmsAfter);
+  EXPECT_EQ(member(verification->details, "rmsAfter"), after);
+  EXPECT_GT(std::stol(member(find("linkSession")->details, "frames")), 1000);
+}
 
 // The table takes nearly all the compass's error away, the uHM keeps it in RAM and flash, and
 // the program's own swing agrees with the truth the simulator knows.
@@ -222,6 +288,7 @@ TEST(CalibrationRunTest, TheSimulatedUhmIsCalibratedVerifiedAndItsTableKeptInFla
   EXPECT_LE(run.withTable->rms, kGoodTableRms);
   ASSERT_TRUE(run.verification.beforeKnown) << run.verification.text;
   EXPECT_LE(run.verification.rmsAfter, run.verification.rmsBefore / 3) << run.verification.text;
+  expectTheRunInTheHistory(run);
 }
 
 // A reference gyro telling its heading 40 ms late, the vessel turning back every two turns:

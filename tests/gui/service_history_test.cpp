@@ -8,11 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "core/service_history_export.h"
 #include "platform/sqlite_service_history.h"
 
 namespace uhm {
@@ -210,6 +214,52 @@ TEST_F(ServiceHistoryTest, AWriterKilledMidWriteLeavesEveryCommittedEventAndASou
   EXPECT_EQ(answer("PRAGMA integrity_check"), "ok");
   EXPECT_GE(count("SELECT count(*) FROM events"), committed);
   EXPECT_GE(committed, 200);
+}
+
+// A device's history exported as JSON reads back whole in a JSON reader, with the events'
+// details as objects and awkward text (quotes, a newline, bytes that are not UTF-8) intact or
+// replaced, never breaking the document; the CSV quotes every text field.
+TEST_F(ServiceHistoryTest, TheExportReadsBackAsJsonAndAsCsv) {
+  auto history = openHistory();
+  const HistoryDevice device{"uRT", "2345", "COM1=/dev/ttyUSB0"};
+  std::string error;
+  ASSERT_TRUE(history->record(device,
+                              {1797596291762, "parameterSent", "Sent latitude 12.3 deg",
+                               R"({"parameter":"latitude","value":12.3,"replaced":null})"},
+                              error))
+      << error;
+  ASSERT_TRUE(history->record(
+      device, {1797596292000, "tableSaved", "Saved to \"a,b\"\nc\xff.LUT", R"({"file":"a,b.LUT"})"},
+      error))
+      << error;
+  const std::vector<HistoryDeviceRow> devices = history->devices();
+  ASSERT_EQ(devices.size(), 1u);
+  const std::vector<HistoryEvent> events = history->events(devices[0].id);
+  const std::string json = serviceHistoryJson(devices[0], events);
+
+  QJsonParseError parseError;
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
+  ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
+  const QJsonObject root = document.object();
+  EXPECT_EQ(root["format"].toString(), "uhmnav-service-history");
+  EXPECT_EQ(root["version"].toInt(), kServiceHistoryExportVersion);
+  EXPECT_EQ(root["device"]["serial"].toString(), "2345");
+  EXPECT_EQ(root["device"]["port"].toString(), "COM1=/dev/ttyUSB0");
+  const QJsonArray list = root["events"].toArray();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0]["time"].toString(), "2026-12-18T12:18:11.762Z");
+  EXPECT_EQ(list[0]["kind"].toString(), "parameterSent");
+  EXPECT_DOUBLE_EQ(list[0]["details"]["value"].toDouble(), 12.3);
+  EXPECT_TRUE(list[0]["details"]["replaced"].isNull());
+  EXPECT_EQ(list[1]["summary"].toString(), QString::fromUtf8("Saved to \"a,b\"\nc\uFFFD.LUT"));
+
+  const std::string csv = serviceHistoryCsv(events);
+  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "time,kind,summary,details\r\n");
+  EXPECT_NE(csv.find("2026-12-18T12:18:12.000Z,\"tableSaved\",\"Saved to \"\"a,b\"\"\nc"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(R"("{""file"":""a,b.LUT""}")"), std::string::npos) << csv;
 }
 
 }  // namespace

@@ -43,6 +43,23 @@ TEST(CommandLineTest, AcceptedForms) {
   EXPECT_EQ(parse({"--trends", "1min"}).trendsSpan, 0);
   EXPECT_EQ(parse({"--trends", "1h", "--log"}).trendsSpan, 2);
   EXPECT_FALSE(parse({}).trendsSpan.has_value());
+  const struct {
+    std::vector<std::string> arguments;
+    std::string device;
+    bool json;
+  } histories[] = {{{"--history"}, "", false},
+                   {{"--history", "1234"}, "1234", false},
+                   {{"--history", "uHM-1234", "--json"}, "uHM-1234", true},
+                   {{"--home", "/h", "--history", "--trace"}, "", false}};
+  for (const auto& h : histories) {
+    const CommandLine history = parse(h.arguments);
+    EXPECT_EQ(history.error, "");
+    EXPECT_TRUE(history.history);
+    EXPECT_EQ(history.historyDevice, h.device);
+    EXPECT_EQ(history.historyJson, h.json);
+  }
+  // Before Qt has taken its options the device is read the same way.
+  EXPECT_EQ(parse({"--history", "COM1", "-platform", "offscreen"}, true).historyDevice, "COM1");
 }
 
 TEST(CommandLineTest, MistakesAreReported) {
@@ -66,6 +83,8 @@ TEST(CommandLineTest, MistakesAreReported) {
       {{"--trends"}, "--trends needs a span: 1min, 10min or 1h"},
       {{"--trends", "2h"}, "--trends needs a span: 1min, 10min or 1h"},
       {{"--trends", "1h", "--headless"}, "--trends needs the window: not with --headless"},
+      {{"--history", "--json"}, "--json goes with --history DEVICE"},
+      {{"--json"}, "--json goes with --history DEVICE"},
   };
   for (const auto& [arguments, error] : table)
     EXPECT_EQ(parse(arguments).error, error);

@@ -1,0 +1,92 @@
+#include "core/service_history_export.h"
+
+#include "protocol/json_text.h"
+#include "text/date_time.h"
+
+namespace uhm {
+namespace {
+
+std::string csvField(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// "2026-12-18 09:00:05Z": to the second, for people.
+std::string shortTime(std::int64_t utcMs) {
+  std::string text = formatUtcTimestamp(utcMs);
+  if (text.size() >= 19) text = text.substr(0, 10) + " " + text.substr(11, 8) + "Z";
+  return text;
+}
+
+}  // namespace
+
+std::string serviceHistoryJson(const HistoryDeviceRow& device,
+                               const std::vector<HistoryEvent>& events) {
+  std::string list = "[";
+  for (const HistoryEvent& event : events) {
+    if (list.size() > 1) list += ",\n";
+    list += JsonObject()
+                .text("time", formatUtcTimestamp(event.utcMilliseconds))
+                .text("kind", event.kind)
+                .text("summary", event.summary)
+                .json("details", event.details.empty() ? "{}" : event.details)
+                .str();
+  }
+  list += "]";
+  const std::string deviceJson = JsonObject()
+                                     .text("type", device.device.type)
+                                     .text("serial", device.device.serial)
+                                     .text("port", device.device.port)
+                                     .text("firstSeen", formatUtcTimestamp(device.firstSeenMs))
+                                     .text("lastSeen", formatUtcTimestamp(device.lastSeenMs))
+                                     .str();
+  return JsonObject()
+             .text("format", "uhmnav-service-history")
+             .integer("version", kServiceHistoryExportVersion)
+             .json("device", deviceJson)
+             .json("events", list)
+             .str() +
+         "\n";
+}
+
+std::string serviceHistoryCsv(const std::vector<HistoryEvent>& events) {
+  std::string out = "time,kind,summary,details\r\n";
+  for (const HistoryEvent& event : events) {
+    out += formatUtcTimestamp(event.utcMilliseconds) + "," + csvField(event.kind) + "," +
+           csvField(event.summary) + "," + csvField(event.details) + "\r\n";
+  }
+  return out;
+}
+
+std::string historyDeviceName(const HistoryDevice& device) {
+  if (device.serial.empty()) return device.type + " on " + device.port;
+  return device.type + " " + device.serial + " (" + device.port + ")";
+}
+
+std::string historyDevicesText(const std::vector<HistoryDeviceRow>& devices) {
+  if (devices.empty()) return "No device in the service history yet.\n";
+  std::string out;
+  for (const HistoryDeviceRow& row : devices) {
+    out += historyDeviceName(row.device) + "\n    last seen " + shortTime(row.lastSeenMs) + ", " +
+           std::to_string(row.events) + (row.events == 1 ? " event" : " events");
+    if (!row.lastKind.empty()) out += ", the last " + row.lastKind;
+    out += "\n";
+  }
+  return out;
+}
+
+std::string historyEventsText(const HistoryDeviceRow& device,
+                              const std::vector<HistoryEvent>& events) {
+  std::string out =
+      historyDeviceName(device.device) + ", first seen " + shortTime(device.firstSeenMs) + "\n";
+  for (const HistoryEvent& event : events) {
+    out += "  " + shortTime(event.utcMilliseconds) + "  " + event.summary + "\n";
+  }
+  return out;
+}
+
+}  // namespace uhm

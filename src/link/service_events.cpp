@@ -1,0 +1,172 @@
+#include "link/service_events.h"
+
+#include "core/device_identity.h"
+#include "core/status_list.h"
+#include "link/device_parameter_history.h"
+#include "platform/port_names.h"
+#include "protocol/json_text.h"
+
+namespace uhm {
+namespace {
+
+// A new set of parameters is written once it has held this long: the data pages that carry
+// them come one after another, each a few times a second.
+constexpr std::int64_t kParametersSettleMs = 3000;
+
+std::string serialText(std::optional<std::int32_t> serial) {
+  return serial ? std::to_string(*serial) : std::string();
+}
+
+// "COM1", with the device it opens: the port tells devices apart until they name themselves.
+std::string sensorPortLabel(const App& app) {
+  const int port = app.settings.sensorPort;
+  const std::string name = "COM" + std::to_string(port);
+  if (!app.sensorDeviceOverride.empty()) return name + "=simulated";
+  const std::optional<std::string> device = portDevice(app.paths.settingsFolder, port);
+  return device ? name + "=" + *device : name;
+}
+
+std::int64_t utcOfArrival(const App& app, std::int64_t monotonicMs) {
+  return app.clock.utcMilliseconds() - (app.clock.monotonicMilliseconds() - monotonicMs);
+}
+
+std::string plural(std::int64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+void beginSession(App& app) {
+  const NavState& s = app.state;
+  ServiceHistoryProgress& p = app.historyProgress;
+  p.sessionOpen = true;
+  p.sessionFirstFrameUtcMs = utcOfArrival(app, s.frameArrivalMs);
+  p.sessionLastFrameUtcMs = p.sessionFirstFrameUtcMs;
+  p.sessionLosses = 0;
+  p.sessionDevice = s.dataSource;
+  p.sessionSerial = deviceSerialNumber(s).value_or(-1);
+}
+
+void followParameters(App& app) {
+  ServiceHistoryProgress& p = app.historyProgress;
+  ParametersRead read = parametersRead(app.state);
+  if (read.details.empty()) return;
+  const std::int64_t now = app.clock.monotonicMilliseconds();
+  if (read.details != p.parametersSeen) {
+    p.parametersSeen = read.details;
+    p.parametersSeenSinceMs = now;
+    return;
+  }
+  if (p.parametersSeen == p.parametersWritten ||
+      now - p.parametersSeenSinceMs < kParametersSettleMs)
+    return;
+  if (recordServiceEvent(app, "parametersRead", std::move(read.summary), read.details)) {
+    p.parametersWritten = p.parametersSeen;
+  }
+}
+
+}  // namespace
+
+HistoryDevice historyDeviceInHand(const App& app) {
+  const NavState& s = app.state;
+  return {std::string(dataSourceName(s.dataSource)), serialText(deviceSerialNumber(s)),
+          sensorPortLabel(app)};
+}
+
+bool recordServiceEvent(App& app, std::string_view kind, std::string summary, std::string details) {
+  return recordServiceEvent(app, historyDeviceInHand(app), kind, std::move(summary),
+                            std::move(details));
+}
+
+bool recordServiceEvent(App& app, const HistoryDevice& device, std::string_view kind,
+                        std::string summary, std::string details) {
+  if (app.history == nullptr || device.type.empty()) return false;
+  const HistoryEvent event{app.clock.utcMilliseconds(), std::string(kind), std::move(summary),
+                           std::move(details)};
+  std::string error;
+  if (app.history->record(device, event, error)) return true;
+  ServiceHistoryProgress& p = app.historyProgress;
+  if (!p.writeFailureSaid) {
+    addTimedStatusLine(app, " Service history not written: " + error);
+    p.writeFailureSaid = true;
+  }
+  return false;
+}
+
+void followServiceHistory(App& app) {
+  if (app.history == nullptr) return;
+  const NavState& s = app.state;
+  ServiceHistoryProgress& p = app.historyProgress;
+  const bool flowing = s.linkState == LinkState::Flowing;
+  if (p.sessionOpen && (s.linkState <= LinkState::Closed ||
+                        (s.dataSource != DataSource::None && s.dataSource != p.sessionDevice))) {
+    endLinkSession(app);
+  }
+  if (!p.sessionOpen) {
+    if (flowing && s.dataSource != DataSource::None) {
+      beginSession(app);
+    } else {
+      // Counted from here: the frames of the tick the session begins in belong to it.
+      p.sessionGoodAtStart = s.goodPacketCount;
+      p.sessionBadAtStart = s.badPacketCount;
+    }
+  }
+  if (p.sessionOpen) {
+    if (p.sessionFlowing && s.linkState == LinkState::Lost) ++p.sessionLosses;
+    if (flowing) {
+      p.sessionLastFrameUtcMs = utcOfArrival(app, s.frameArrivalMs);
+      if (const auto serial = deviceSerialNumber(s)) p.sessionSerial = *serial;
+    }
+  }
+  p.sessionFlowing = flowing;
+  if (flowing) {
+    followParameters(app);
+    followBiasMeasurement(app);
+  }
+}
+
+void endLinkSession(App& app) {
+  ServiceHistoryProgress& p = app.historyProgress;
+  if (!p.sessionOpen) return;
+  p.sessionOpen = false;
+  p.sessionFlowing = false;
+  const NavState& s = app.state;
+  const std::int64_t frames = s.goodPacketCount - p.sessionGoodAtStart;
+  const std::int64_t crcErrors = s.badPacketCount - p.sessionBadAtStart;
+  p.sessionGoodAtStart = s.goodPacketCount;
+  p.sessionBadAtStart = s.badPacketCount;
+  const std::int64_t lasted = p.sessionLastFrameUtcMs - p.sessionFirstFrameUtcMs;
+  const HistoryDevice device{std::string(dataSourceName(p.sessionDevice)),
+                             p.sessionSerial >= 0 ? std::to_string(p.sessionSerial) : "",
+                             sensorPortLabel(app)};
+  const std::string details = JsonObject()
+                                  .integer("firstFrameUtcMs", p.sessionFirstFrameUtcMs)
+                                  .integer("lastFrameUtcMs", p.sessionLastFrameUtcMs)
+                                  .integer("frames", frames)
+                                  .integer("crcErrors", crcErrors)
+                                  .integer("losses", p.sessionLosses)
+                                  .str();
+  const std::string summary = "Link " + sessionLengthText(lasted) + ": " +
+                              plural(frames, "frame", "frames") + ", " +
+                              plural(crcErrors, "CRC error", "CRC errors") + ", " +
+                              plural(p.sessionLosses, "loss", "losses");
+  static_cast<void>(recordServiceEvent(app, device, "linkSession", summary, details));
+  // Another session, maybe of another device, reports its parameters afresh.
+  p.parametersWritten.clear();
+  p.parametersSeen.clear();
+  p.biasMeasurementStatus = -1;
+}
+
+void sayServiceHistoryNotice(App& app) {
+  if (!app.historyNotice.empty()) addTimedStatusLine(app, " " + app.historyNotice);
+}
+
+std::string sessionLengthText(std::int64_t milliseconds) {
+  const std::int64_t seconds = std::max<std::int64_t>(milliseconds, 0) / 1000;
+  const auto twoDigits = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  if (seconds < 60) return std::to_string(seconds) + " s";
+  if (seconds < 3600) {
+    return std::to_string(seconds / 60) + " min " + twoDigits(seconds % 60) + " s";
+  }
+  return std::to_string(seconds / 3600) + " h " + twoDigits(seconds / 60 % 60) + " min";
+}
+
+}  // namespace uhm

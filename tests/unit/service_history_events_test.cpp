@@ -1,0 +1,278 @@
+// What the program writes into the service history as a technician works: parameters sent
+// from their forms with the value they replaced, actions, the device's parameters as read,
+// a bias measurement's result and the link's sessions; and a history that cannot be written.
+#include <gtest/gtest.h>
+
+#include "core/form_names.h"
+#include "core/schedule.h"
+#include "display/main_window_controls.h"
+#include "fake_service_history.h"
+#include "link/commands.h"
+#include "link/serial_link.h"
+#include "link/service_events.h"
+#include "maintenance/maintenance_form_controls.h"
+#include "setup/setup_form_controls.h"
+#include "test_app.h"
+
+namespace uhm {
+namespace {
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class ServiceHistoryEventsTest : public ::testing::Test {
+ protected:
+  static constexpr std::int64_t kUtcStart = 1'797'338'096'000;
+  void SetUp() override {
+    t.app->history = &history;
+    t.start();
+    t.openSensorLink();
+    NavState& s = t.state();
+    s.linkState = LinkState::Flowing;
+    s.dataSource = DataSource::Urt;
+    s.urtSerialNumber = 2345;
+    // The device's pages 0-3 have come: its parameters are its own.
+    s.dataPagesSeen = 0x0F;
+    s.latitude = 600;
+    s.userBias = 150;
+    s.slavingRate = 300;
+    s.urtNsgHeadingOffset = -25;
+  }
+  // One display tick at `ms` on both clocks (the wall clock from kUtcStart).
+  void tickAt(std::int64_t ms) {
+    t.clock.monotonicMs = ms;
+    t.clock.utcMs = kUtcStart + ms;
+    t.state().commsWatchdog = 0;
+    t.ticks(kDisplayTimer, 1);
+  }
+  test::TestApp t;
+  test::FakeServiceHistory history;
+};
+
+TEST_F(ServiceHistoryEventsTest, EachParameterSentFromItsFormIsWrittenWithTheValueItReplaced) {
+  const struct {
+    int opener;
+    std::string_view form;
+    int upDown;
+    int position;
+    int send;
+    const char* details;
+    const char* summary;
+  } cases[] = {
+      {SetLatitudeButton, kLatitudeForm, LatitudeUpDown, -123, SendLatitudeButton,
+       R"({"parameter":"latitude","value":-12.3,"replaced":60.0,"unit":"deg","command":26})",
+       "Sent latitude -12.3 deg (was 60.0 deg)"},
+      {SetBiasButton, kBiasForm, UserBiasUpDown, -3, SendUserBiasButton,
+       R"({"parameter":"userBias","value":-0.30,"replaced":1.50,"unit":"deg/hr","command":28})",
+       "Sent user bias -0.30 deg/hr (was 1.50 deg/hr)"},
+      {SlavingRateButton, kSlavingRateForm, SlavingRateUpDown, 455, SendSlavingRateButton,
+       R"({"parameter":"slavingRate","value":45.5,"replaced":30.0,"unit":"deg/hr","command":33})",
+       "Sent slaving rate 45.5 deg/hr (was 30.0 deg/hr)"},
+      {UrtOffsetsButton, kOffsetsForm, NsgOffsetToSendUpDown, 40, SendNsgOffsetButton,
+       R"({"parameter":"nsgHeadingOffset","value":4.0,"replaced":-2.5,"unit":"deg","command":19})",
+       "Sent NSG heading offset 4.0 deg (was -2.5 deg)"},
+  };
+  t.kit.click(kMainForm, SetupButton);
+  for (const auto& c : cases) {
+    history.recorded.clear();
+    t.kit.click(kSetupForm, c.opener);
+    ASSERT_TRUE(t.kit.formExists(c.form)) << c.form;
+    t.kit.change(c.form, c.upDown, c.position);
+    t.kit.click(c.form, c.send);
+    ASSERT_EQ(history.recorded.size(), 1u) << c.form;
+    const auto& [device, event] = history.recorded.front();
+    EXPECT_EQ(device.type, "uRT");
+    EXPECT_EQ(device.serial, "2345");
+    EXPECT_EQ(event.kind, "parameterSent");
+    EXPECT_EQ(event.details, c.details);
+    EXPECT_EQ(event.summary, c.summary);
+    EXPECT_EQ(event.utcMilliseconds, t.clock.utcMs);
+    t.app->kit.unloadForm(c.form);
+  }
+}
+
+TEST_F(ServiceHistoryEventsTest,
+       AValueNeverReportedIsWrittenAsNotKnownAndAClosedPortWritesNothing) {
+  NavState& s = t.state();
+  s.dataPagesSeen = 0;
+  s.latitudeToSend = 505;
+  sendCommand(*t.app, Command::SetLatitude);
+  ASSERT_EQ(history.recorded.size(), 1u);
+  EXPECT_TRUE(has(history.recorded[0].second.details, R"("value":50.5,"replaced":null)"));
+  EXPECT_EQ(history.recorded[0].second.summary, "Sent latitude 50.5 deg (was not known)");
+
+  s.linkState = LinkState::Closed;
+  sendCommand(*t.app, Command::SetLatitude);
+  sendCommand(*t.app, Command::ResetUrt);
+  EXPECT_EQ(history.recorded.size(), 1u);
+}
+
+TEST_F(ServiceHistoryEventsTest, ActionsAreWrittenByWhatTheyDoAndRequestsAreNot) {
+  const struct {
+    Command command;
+    const char* kind;  // nullptr: nothing written
+    const char* summary;
+  } cases[] = {
+      {Command::ClearBiasRecords, "factoryAction", "Bias records cleared"},
+      {Command::ResetUrt, "factoryAction", "uRT reset"},
+      {Command::StartBiasMeasurement, "biasMeasurement", "Bias measurement started"},
+      {Command::CopyRamLutToFlash, "tableCopiedToFlash", "RAM table copied to flash"},
+      {Command::EraseFlashLut, "tablesErased", "Flash and RAM tables erased"},
+      {Command::RequestEepromSystem, nullptr, nullptr},
+      {Command::PrecessClockwise, nullptr, nullptr},
+      {Command::RequestExtendedPackets, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    history.recorded.clear();
+    sendCommand(*t.app, c.command);
+    if (c.kind == nullptr) {
+      EXPECT_TRUE(history.recorded.empty()) << static_cast<int>(c.command);
+      continue;
+    }
+    ASSERT_EQ(history.recorded.size(), 1u) << c.kind;
+    EXPECT_EQ(history.recorded[0].second.kind, c.kind);
+    EXPECT_EQ(history.recorded[0].second.summary, c.summary);
+  }
+}
+
+TEST_F(ServiceHistoryEventsTest, TheParametersReadAreWrittenOnceTheyHoldAndAgainWhenTheyChange) {
+  NavState& s = t.state();
+  s.dataPagesSeen = 0x01;  // page 0 only so far: the latitude
+  tickAt(1000);
+  s.dataPagesSeen = 0x0F;  // the rest come: a new set, which waits again
+  tickAt(2000);
+  tickAt(4900);
+  EXPECT_TRUE(history.ofKind("parametersRead").empty());
+  tickAt(5000);
+  auto read = history.ofKind("parametersRead");
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_TRUE(has(read[0].details, R"({"latitude":60.0,"biasSelection":0,"factoryBias":0.00,)"))
+      << read[0].details;
+  EXPECT_TRUE(has(read[0].details, R"("userBias":1.50,"slavingRate":30.0,)")) << read[0].details;
+  EXPECT_TRUE(has(read[0].summary, "Parameters read: latitude 60.0 deg, ")) << read[0].summary;
+
+  tickAt(20000);  // the same set is not news
+  EXPECT_EQ(history.ofKind("parametersRead").size(), 1u);
+  // A value that changes every second never settles; once it holds, it is written.
+  for (int second = 0; second < 5; ++second) {
+    s.latitude = static_cast<std::int16_t>(600 + second);
+    tickAt(21000 + 1000 * second);
+  }
+  EXPECT_EQ(history.ofKind("parametersRead").size(), 1u);
+  tickAt(28100);
+  read = history.ofKind("parametersRead");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_TRUE(has(read[1].details, R"({"latitude":60.4,)")) << read[1].details;
+}
+
+TEST_F(ServiceHistoryEventsTest, ABiasMeasurementIsWrittenWhenItEndsWithWhatItMeasured) {
+  NavState& s = t.state();
+  BiasMeasurement& m = s.biasMeasurement;
+  m.status = 3;  // stopped before this run saw it run: not this run's measurement
+  tickAt(100);
+  m.status = 1;
+  tickAt(200);
+  m.status = 2;
+  tickAt(300);
+  EXPECT_TRUE(history.ofKind("biasMeasurement").empty());
+  m.status = 4;
+  m.elapsedMinutes = 95;
+  m.averageBias = -37;
+  m.movementPercent = 12;
+  m.gradients = {1, -2, 3, -4, 5, 150};
+  tickAt(400);
+  tickAt(500);
+  const auto ended = history.ofKind("biasMeasurement");
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].details,
+            R"({"stoppedBy":"movement","elapsedMinutes":95,"averageBias":-0.37,)"
+            R"("gradients":[0.01,-0.02,0.03,-0.04,0.05,1.50],"movementPercent":12})");
+  EXPECT_EQ(ended[0].summary, "Bias measured: -0.37 deg/hr over 95 min, stopped by movement");
+}
+
+TEST_F(ServiceHistoryEventsTest, ALinkSessionIsOneEventWithItsFramesErrorsAndLosses) {
+  NavState& s = t.state();
+  s.linkState = LinkState::Waiting;
+  s.goodPacketCount = 10;
+  s.badPacketCount = 2;  // before this session
+  tickAt(1000);
+  s.linkState = LinkState::Flowing;
+  s.goodPacketCount = 15;
+  s.badPacketCount = 3;
+  s.frameArrivalMs = 1040;
+  tickAt(1046);
+  for (int loss = 0; loss < 2; ++loss) {
+    s.linkState = LinkState::Lost;
+    tickAt(5000 + 10000 * loss);
+    s.linkState = LinkState::Flowing;
+    s.goodPacketCount += 90;
+    s.frameArrivalMs = 9000 + 10000 * loss;
+    tickAt(9010 + 10000 * loss);
+  }
+  s.badPacketCount = 6;
+  EXPECT_TRUE(history.ofKind("linkSession").empty());  // written when it ends
+  closeSensorPort(*t.app);
+  const auto sessions = history.ofKind("linkSession");
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].details, R"({"firstFrameUtcMs":)" + std::to_string(kUtcStart + 1040) +
+                                     R"(,"lastFrameUtcMs":)" + std::to_string(kUtcStart + 19000) +
+                                     R"(,"frames":185,"crcErrors":4,"losses":2})");
+  EXPECT_EQ(sessions[0].summary, "Link 17 s: 185 frames, 4 CRC errors, 2 losses");
+  EXPECT_EQ(history.recorded.back().first.serial, "2345");
+  closeSensorPort(*t.app);  // nothing more to write
+  EXPECT_EQ(history.ofKind("linkSession").size(), 1u);
+}
+
+TEST_F(ServiceHistoryEventsTest, AnotherDeviceOnThePortEndsTheSessionOfTheOneBefore) {
+  NavState& s = t.state();
+  tickAt(1000);
+  s.dataSource = DataSource::Uhm;
+  s.uhmSerialNumber = 77;
+  tickAt(2000);
+  auto sessions = history.ofKind("linkSession");
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(history.recorded.back().first.type, "uRT");
+  EXPECT_EQ(history.recorded.back().first.serial, "2345");
+  closeSensorPort(*t.app);
+  EXPECT_EQ(history.recorded.back().first.type, "uHM");
+  EXPECT_EQ(history.recorded.back().first.serial, "77");
+}
+
+TEST_F(ServiceHistoryEventsTest, AHistoryThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+  history.failWith = "disk I/O error";
+  for (int i = 0; i < 3; ++i)
+    sendCommand(*t.app, Command::ClearBiasRecords);
+  EXPECT_EQ(t.ports.sensor().writes.size(), 3u);  // the commands went all the same
+  int said = 0;
+  for (const std::string& line : t.statusLines())
+    said += has(line, "Service history not written: disk I/O error") ? 1 : 0;
+  EXPECT_EQ(said, 1);
+}
+
+TEST(ServiceHistoryNoticeTest, AHistoryMissingAtTheStartIsSaidInTheStatusList) {
+  test::TestApp t;
+  t.app->historyNotice = "Service history off for this run: /x/History/service.sqlite: denied";
+  t.start();
+  bool said = false;
+  for (const std::string& line : t.statusLines())
+    said = said || has(line, t.app->historyNotice);
+  EXPECT_TRUE(said);
+}
+
+TEST(SessionLengthTextTest, SecondsMinutesAndHours) {
+  const struct {
+    std::int64_t ms;
+    const char* text;
+  } cases[] = {{-5, "0 s"},
+               {59999, "59 s"},
+               {60000, "1 min 00 s"},
+               {725000, "12 min 05 s"},
+               {3599999, "59 min 59 s"},
+               {7380000, "2 h 03 min"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(sessionLengthText(c.ms), c.text) << c.ms;
+}
+
+}  // namespace
+}  // namespace uhm
