@@ -28,7 +28,8 @@ trap 'rm -rf "$work"' EXIT
 # pages and buttons; the calibration forms' buttons.
 setup=148,562
 show_data=84,562
-serial_ports=696,523
+serial_ports=696,539
+service_history=696,491
 urt_page=227,156
 calibrate_uhm=128,231
 bias_corrections=128,231
@@ -45,6 +46,11 @@ pc_to_ram=604,222
 read_tables=188,222
 management_close=604,334
 start_calibration=606,316
+build_table=606,345
+calibration_close=606,519
+first_event=60,222
+second_event=60,234
+compare_with_this=60,599
 trends_cursor=520,250
 start_umk_calibration=260,550
 request_umk_table=531,550
@@ -190,11 +196,34 @@ shot heading-calibration-acquiring uHM Calibration
 STEPS
 wait
 
+# The service history: last year's table imported, then a whole new calibration (four
+# minutes of turns), the form comparing the two.
+session service-history uhm day <<STEPS
+click $setup
+click $calibrate_uhm
+click $table_files
+click $import_csv
+type $work/last-year.csv
+click $files_close
+click $start_calibration
+wait 240
+click $start_calibration
+key Return
+click $build_table
+click $calibration_close
+click $service_history
+click $second_event
+click $compare_with_this
+click $first_event
+shot service-history Service History
+STEPS
 session trends urt day "--trends 1min" <<STEPS
 wait 45
 click $trends_cursor
 shot trends Trends
 STEPS
+wait
+
 session umk-calibration umk day <<STEPS
 click $setup
 click $urt_page
@@ -220,6 +249,7 @@ missing=0
 for name in panel-day panel-night system-setup setup-urt-page serial-ports urt-data-form \
   uhm-data-form bias-form offsets-form eeprom-form factory-form lut-file-utilities \
   lut-management heading-calibration heading-calibration-acquiring umk-calibration \
+  service-history \
   deviation-card; do
   [ -f "$work/$name.png" ] || { echo "make-pictures: $name.png was not made" >&2; missing=1; }
 done

@@ -12,7 +12,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 targets="link_fuzz settings_fuzz port_map_fuzz lut_files_fuzz session_reader_fuzz png_fuzz
-  telemetry_fuzz signalk_fuzz telnet_fuzz"
+  telemetry_fuzz signalk_fuzz telnet_fuzz history_fuzz"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DUHM_FUZZ=ON \
   -DUHM_SANITIZE=ON -DUHM_BUILD_TESTS=OFF -DUHM_BUILD_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086

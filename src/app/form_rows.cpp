@@ -13,6 +13,7 @@
 #include "maintenance/data_forms.h"
 #include "maintenance/form_refresh.h"
 #include "maintenance/maintenance_forms.h"
+#include "maintenance/service_history_form.h"
 #include "maintenance/trends_form.h"
 #include "setup/ports_form.h"
 #include "setup/setup_form.h"
@@ -34,7 +35,7 @@ constexpr int cellsHigh(double rows) {
 }
 
 // clang-format off
-constexpr std::array<FormEntry, 21> kForms = {{
+constexpr std::array<FormEntry, 22> kForms = {{
     // name              caption                                    parent           background      width                 height                 controls                       open                    design                    event                    refresh                    closed
     {kMainForm,          "uHM Navigation Display",                  "",              "%UHMNAVBK",    kMainWindowWidth,     kMainWindowHeight,     mainWindowControls,            nullptr,                runStartupWork,           mainWindowEvent,         nullptr,                   nullptr},
     {kSetupForm,         "System Setup",                            kMainForm,       "",             cellsWide(88),        cellsHigh(38),         setupFormControls,             openSetupForm,          designSetupForm,          setupFormEvent,          refreshSetupForm,          setupFormClosed},
@@ -57,6 +58,7 @@ constexpr std::array<FormEntry, 21> kForms = {{
     {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutFileControls,               nullptr,                nullptr,                  lutFileEvent,            nullptr,                   nullptr},
     {kPortsForm,         "Serial Ports",                            kSetupForm,      "",             cellsWide(90),        cellsHigh(33),         portsFormControls,             nullptr,                designPortsForm,          portsFormEvent,          refreshPortsForm,          portsFormClosed},
     {kTrendsForm,        "Trends",                                  kMainForm,       "",             cellsWide(100),       cellsHigh(37),         trendsFormControls,            nullptr,                designTrendsForm,         trendsFormEvent,         refreshTrendsForm,         nullptr},
+    {kServiceHistoryForm, "Service History",                        kSetupForm,      "",             cellsWide(100),       cellsHigh(40),         serviceHistoryFormControls,    openServiceHistoryForm, designServiceHistoryForm, serviceHistoryFormEvent, nullptr,                   nullptr},
 }};
 // clang-format on
 

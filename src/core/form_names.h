@@ -28,6 +28,7 @@ inline constexpr std::string_view kLutManagementForm = "LUTMANAGEMENT";
 inline constexpr std::string_view kLutFileForm = "LUTFILEUTILS";
 inline constexpr std::string_view kPortsForm = "SERIALPORTS";
 inline constexpr std::string_view kTrendsForm = "TRENDS";
+inline constexpr std::string_view kServiceHistoryForm = "SERVICEHISTORY";
 
 // The registered name of a sensor data form; empty for none.
 constexpr std::string_view dataFormName(DataForm form) {

@@ -16,6 +16,7 @@
 #include "formats/display_preferences.h"
 #include "formats/nav_settings.h"
 #include "platform/serial_devices.h"
+#include "platform/service_history.h"
 
 namespace uhm {
 
@@ -112,6 +113,16 @@ struct TrendsView {
   std::string notice;
 };
 
+// The Service History form: the devices and events it lists, in their order (newest first),
+// the ones chosen, and the calibration chosen to compare the others with.
+struct ServiceHistoryView {
+  std::vector<HistoryDeviceRow> devices;
+  std::vector<HistoryEvent> events;
+  int device = -1;
+  int event = -1;
+  std::optional<HistoryEvent> comparedWith;
+};
+
 struct ViewMemory {
   PanelShown panel;
   InstrumentState instruments;
@@ -138,6 +149,7 @@ struct ViewMemory {
   DisplayPalette magCalCanvasPalette = DisplayPalette::Day;
 
   TrendsView trends;
+  ServiceHistoryView serviceHistory;
 };
 
 }  // namespace uhm

@@ -164,8 +164,9 @@ class Kit {
                           int background) = 0;
   virtual void setEnabled(std::string_view formName, int controlId, bool enabled) = 0;
   virtual void setPicture(std::string_view formName, int controlId, PictureHandle picture) = 0;
-  // Drop-down list or list box: the selected item, counted from 0 (-1 = none). Setting it
-  // from the program reports no Change event.
+  // Drop-down list, list box or report list: the selected item or row, counted from 0 (-1 =
+  // none). Setting it from the program reports no Change event; a report list's row chosen by
+  // the user reports one with the row's place.
   virtual void setSelection(std::string_view formName, int controlId, int index) = 0;
   virtual int selection(std::string_view formName, int controlId) const = 0;
 
@@ -182,7 +183,7 @@ class Kit {
   virtual void showPage(std::string_view formName, int controlId, int page) = 0;
 
   // Report list: rows of cells ("|" between them), placed at the top or the bottom by the
-  // control's table row; clearing empties it.
+  // control's table row; clearing empties it and chooses none.
   virtual void addReportRow(std::string_view formName, int controlId, std::string_view cells) = 0;
   virtual void clearReportList(std::string_view formName, int controlId) = 0;
   virtual int reportRowCount(std::string_view formName, int controlId) const = 0;

@@ -134,7 +134,7 @@ QWidget* tabStrip(QWidget* parent, const ControlSpec& c, const ReportEvent& repo
 // A report list's columns: "Title{8}{C}" is a column 8 character cells wide with its cells
 // centred ({L} left, {R} right; no width: the list's own choice). An empty last item, left by a
 // trailing "|", is no column.
-QWidget* reportList(QWidget* parent, const ControlSpec& c) {
+QWidget* reportList(QWidget* parent, const ControlSpec& c, const ReportEvent& report) {
   auto* list = new QTreeWidget(parent);
   list->setFocusPolicy(Qt::NoFocus);
   list->setRootIsDecorated(false);
@@ -166,6 +166,10 @@ QWidget* reportList(QWidget* parent, const ControlSpec& c) {
     list->headerItem()->setTextAlignment(i, Qt::Alignment(alignments[i].toInt()));
   }
   list->setProperty("uhmColumnAlignments", alignments);
+  // A row chosen (by the mouse or the keys) is told by its place in the list.
+  QObject::connect(list, &QTreeWidget::currentItemChanged, [list, report](QTreeWidgetItem* row) {
+    if (row != nullptr) report(EventKind::Change, list->indexOfTopLevelItem(row));
+  });
   return list;
 }
 
@@ -257,7 +261,7 @@ QWidget* createControlWidget(QWidget* parent, const ControlSpec& c, const Report
       return list;
     }
     case ControlKind::ReportList:
-      return reportList(parent, c);
+      return reportList(parent, c, report);
     case ControlKind::Picture: {
       auto* label = new QLabel(parent);
       label->setAttribute(Qt::WA_TransparentForMouseEvents);

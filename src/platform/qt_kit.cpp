@@ -767,6 +767,9 @@ void QtKit::setSelection(std::string_view formName, int controlId, int index) {
   } else if (auto* box = qobject_cast<QListWidget*>(control->widget)) {
     const QSignalBlocker quiet(box);
     box->setCurrentRow(index);
+  } else if (auto* report = qobject_cast<QTreeWidget*>(control->widget)) {
+    const QSignalBlocker quiet(report);
+    report->setCurrentItem(report->topLevelItem(index));
   }
 }
 
@@ -775,6 +778,10 @@ int QtKit::selection(std::string_view formName, int controlId) const {
   if (control == nullptr) return -1;
   if (auto* list = qobject_cast<QComboBox*>(control->widget)) return list->currentIndex();
   if (auto* box = qobject_cast<QListWidget*>(control->widget)) return box->currentRow();
+  if (auto* report = qobject_cast<QTreeWidget*>(control->widget)) {
+    return report->currentItem() == nullptr ? -1
+                                            : report->indexOfTopLevelItem(report->currentItem());
+  }
   return -1;
 }
 

@@ -391,6 +391,8 @@ const std::array kEvents = {
     EventEntry{SoftwareInfoButton, kClick, [](App& app, int) { softwareInfo(app); }},
     EventEntry{SerialPortsButton, kClick, [](App& app, int) { showForm(app, kPortsForm); }},
     EventEntry{ShowTrendsButton, kClick, [](App& app, int) { showForm(app, kTrendsForm); }},
+    EventEntry{ServiceHistoryButton, kClick,
+               [](App& app, int) { showForm(app, kServiceHistoryForm); }},
     EventEntry{SaveChangesButton, kClick,
                [](App& app, int) {
                  if (app.views.setupChangesPending) saveSettings(app);

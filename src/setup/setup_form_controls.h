@@ -145,6 +145,7 @@ enum SetupControl : int {
   SoftwareInfoButton = 5124,
   SerialPortsButton = 5202,
   ShowTrendsButton = 5203,
+  ServiceHistoryButton = 5204,
   SaveChangesButton = 5125,
   CloseWindowButton = 5126,
   DisplayFrame = 5127,

@@ -194,11 +194,12 @@ constexpr std::array kControls = {
     button(DisableOutputButton, cells(46, 35, 9, 1.5), "Disable"),
 
     // the form's own buttons
-    button(SoftwareInfoButton, cells(76, 28.5, 10.5, 1.5), "Software Info."),
-    button(ShowTrendsButton, cells(76, 30.25, 10.5, 1.5), "Trends..."),
-    button(SerialPortsButton, cells(76, 32, 10.5, 1.5), "Serial Ports..."),
-    button(SaveChangesButton, cells(76, 33.75, 10.5, 1.5), "Save Changes"),
-    button(CloseWindowButton, cells(76, 35.5, 10.5, 1.5), "Close Window"),
+    button(SoftwareInfoButton, cells(76, 28.5, 10.5, 1.375), "Software Info."),
+    button(ServiceHistoryButton, cells(76, 30, 10.5, 1.375), "Service History..."),
+    button(ShowTrendsButton, cells(76, 31.5, 10.5, 1.375), "Trends..."),
+    button(SerialPortsButton, cells(76, 33, 10.5, 1.375), "Serial Ports..."),
+    button(SaveChangesButton, cells(76, 34.5, 10.5, 1.375), "Save Changes"),
+    button(CloseWindowButton, cells(76, 36, 10.5, 1.375), "Close Window"),
 };
 // clang-format on
 

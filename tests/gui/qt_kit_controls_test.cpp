@@ -126,6 +126,21 @@ TEST_F(QtKitControlsTest, ReportListPutsTheNewestRowFirstWhenAsked) {
   EXPECT_EQ(kit.reportRowCount("F", 2), 2);
 }
 
+TEST_F(QtKitControlsTest, AReportListRowTheUserChoosesIsReportedAndTheProgramsIsNot) {
+  kit.addControl("F", reportList(1, cells(0, 0, 40, 10), "Time|Event"));
+  for (const char* row : {"09:00|a", "10:00|b", "11:00|c"})
+    kit.addReportRow("F", 1, row);
+  EXPECT_EQ(kit.selection("F", 1), -1);
+  auto* list = widget<QTreeWidget>(1);
+  list->setCurrentItem(list->topLevelItem(2));  // the user's click
+  EXPECT_EQ(kit.selection("F", 1), 2);
+  kit.setSelection("F", 1, 0);
+  EXPECT_EQ(kit.selection("F", 1), 0);
+  kit.clearReportList("F", 1);
+  EXPECT_EQ(kit.selection("F", 1), -1);
+  EXPECT_EQ(client.events, (std::vector<Event>{{1, EventKind::Change, 2}}));
+}
+
 TEST_F(QtKitControlsTest, AcceleratorRaisesItsControlAndPolylinesDraw) {
   kit.addAccelerator("F", 9, 5300);
   QWidget* window = kit.formWidget("F");

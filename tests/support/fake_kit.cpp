@@ -255,7 +255,10 @@ void FakeKit::addReportRow(std::string_view formName, int controlId, std::string
 }
 
 void FakeKit::clearReportList(std::string_view formName, int controlId) {
-  if (FakeControl* c = named(formName, controlId, "clearReportList")) c->lines.clear();
+  if (FakeControl* c = named(formName, controlId, "clearReportList")) {
+    c->lines.clear();
+    c->selection = -1;
+  }
 }
 
 int FakeKit::reportRowCount(std::string_view formName, int controlId) const {

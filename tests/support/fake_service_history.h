@@ -1,6 +1,7 @@
 // A service history in memory: what was recorded, for whom, in order; and a failure to give.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,45 @@ class FakeServiceHistory final : public ServiceHistory {
     recorded.emplace_back(device, event);
     return true;
   }
-  std::vector<HistoryDeviceRow> devices() override { return {}; }
-  std::vector<HistoryEvent> events(std::int64_t) override { return {}; }
+  // One row per device recorded, numbered from 1 in the order first recorded; the one with
+  // the newest event first.
+  std::vector<HistoryDeviceRow> devices() override {
+    std::vector<HistoryDeviceRow> rows;
+    for (const auto& [device, event] : recorded) {
+      auto row = std::find_if(rows.begin(), rows.end(), [&](const HistoryDeviceRow& r) {
+        return r.device.type == device.type && r.device.serial == device.serial &&
+               r.device.port == device.port;
+      });
+      if (row == rows.end()) {
+        rows.push_back({static_cast<std::int64_t>(rows.size()) + 1,
+                        device,
+                        event.utcMilliseconds,
+                        event.utcMilliseconds,
+                        0,
+                        {}});
+        row = rows.end() - 1;
+      }
+      row->lastSeenMs = std::max(row->lastSeenMs, event.utcMilliseconds);
+      ++row->events;
+      row->lastKind = event.kind;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.lastSeenMs > b.lastSeenMs; });
+    return rows;
+  }
+  std::vector<HistoryEvent> events(std::int64_t deviceId) override {
+    std::vector<HistoryEvent> found;
+    for (const HistoryDeviceRow& row : devices()) {
+      if (row.id != deviceId) continue;
+      for (const auto& [device, event] : recorded) {
+        if (device.type == row.device.type && device.serial == row.device.serial &&
+            device.port == row.device.port) {
+          found.push_back(event);
+        }
+      }
+    }
+    return found;
+  }
 
   // The recorded events of one kind, oldest first.
   std::vector<HistoryEvent> ofKind(const std::string& kind) const {

@@ -11,21 +11,22 @@
 namespace uhm {
 namespace {
 
-TEST(FormRegistryTest, HoldsTwentyOneFormsWithTheirCaptions) {
+TEST(FormRegistryTest, HoldsTwentyTwoFormsWithTheirCaptions) {
   test::TestApp t;
   const App& app = *t.app;
   const auto forms = app.forms.rows;
-  EXPECT_EQ(forms.size(), 21u);
+  EXPECT_EQ(forms.size(), 22u);
   std::set<std::string_view> names;
   for (const FormEntry& form : forms)
     names.insert(form.name);
-  EXPECT_EQ(names.size(), 21u);
+  EXPECT_EQ(names.size(), 22u);
   EXPECT_EQ(findForm(app, "SECRETSETUP")->caption, "Brenlow Systems uRT / uMK Factory Setup");
   EXPECT_EQ(findForm(app, "UMKCAL")->background, "%uMKCal01");
   EXPECT_EQ(findForm(app, "UBXMODES")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm(app, "LUTFILEUTILS")->parent, "UHMCAL");
   EXPECT_EQ(findForm(app, "SERIALPORTS")->parent, "NAVSETUP");
   EXPECT_EQ(findForm(app, "TRENDS")->parent, "UHMNAVMAIN");
+  EXPECT_EQ(findForm(app, "SERVICEHISTORY")->parent, "NAVSETUP");
   EXPECT_EQ(findForm(app, "NAVSETUP")->parent, "UHMNAVMAIN");
   EXPECT_EQ(findForm(app, "UHMNAVMAIN")->parent, "");
 }

@@ -1,0 +1,53 @@
+#!/bin/sh
+# The service history as a user meets it: a headless gateway and a second program on the
+# simulated uRT share one history file; `uhmnav --history` then lists the device with both
+# link sessions and its parameters as read, `--history SERIAL --json` prints a document a JSON
+# reader takes, and a device that is not there is an error.
+# usage: history_test.sh BIN_DIR
+set -u
+bin=$1
+work=$(mktemp -d)
+trap 'kill $first $second 2>/dev/null; rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Two programs at once on the same folder: each its own simulated uRT, serial number 2345.
+"$bin/uhmnav" --home "$work" --demo urt --headless >"$work/first.out" 2>&1 &
+first=$!
+"$bin/uhmnav" --home "$work" --demo urt --headless >"$work/second.out" 2>&1 &
+second=$!
+sleep 12
+kill -TERM $first $second
+wait $first || fail "the first program ended with $?"
+wait $second || fail "the second program ended with $?"
+grep -q "Service history" "$work/first.out" "$work/second.out" &&
+  fail "a program said the history failed: $(grep -h 'Service history' "$work"/*.out)"
+
+"$bin/uhmnav" --home "$work" --history >"$work/list" 2>"$work/err" || fail "--history: $(cat "$work/err")"
+grep -q "^uRT 2345 (COM1=simulated)" "$work/list" || fail "the device is not listed: $(cat "$work/list")"
+
+"$bin/uhmnav" --home "$work" --history 2345 >"$work/events" || fail "--history 2345"
+sessions=$(grep -c "Link .* frames, 0 CRC errors, 0 losses" "$work/events")
+[ "$sessions" -eq 2 ] || fail "$sessions link sessions, expected 2: $(cat "$work/events")"
+grep -q "Parameters read: latitude" "$work/events" || fail "no parameters read: $(cat "$work/events")"
+
+"$bin/uhmnav" --home "$work" --history uRT-2345 --json >"$work/history.json" || fail "--json"
+python3 - "$work/history.json" <<'PY' || fail "the JSON export does not read back"
+import json, sys
+document = json.load(open(sys.argv[1]))
+assert document["format"] == "uhmnav-service-history", document["format"]
+assert document["device"]["serial"] == "2345"
+kinds = [event["kind"] for event in document["events"]]
+assert kinds.count("linkSession") == 2, kinds
+session = next(e for e in document["events"] if e["kind"] == "linkSession")
+assert session["details"]["frames"] > 50, session
+assert session["details"]["lastFrameUtcMs"] > session["details"]["firstFrameUtcMs"], session
+PY
+
+"$bin/uhmnav" --home "$work" --history 9999 >/dev/null 2>"$work/err"
+code=$?
+[ "$code" -eq 1 ] || fail "--history 9999 exited $code, expected 1"
+grep -q "no device '9999' in the service history" "$work/err" || fail "no clear message: $(cat "$work/err")"
+exit 0
