@@ -67,7 +67,9 @@ void addLines(std::vector<std::string>& lines, const std::string& name, const Js
     return;
   }
   // A time in the records' own unit, milliseconds since 1970 UTC, as people read it.
-  if (name.ends_with("UtcMs") && value.type == JsonValue::Type::Number) {
+  constexpr double kLatestTimeMs = 1e15;  // some 30,000 years on: anything past it is no time
+  if (name.ends_with("UtcMs") && value.type == JsonValue::Type::Number && value.number >= 0 &&
+      value.number < kLatestTimeMs) {
     lines.push_back(name + ": " + formatUtcTimestamp(static_cast<std::int64_t>(value.number)));
     return;
   }

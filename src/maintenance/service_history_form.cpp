@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -281,8 +282,13 @@ void printCard(App& app) {
       askFileName(app, "Save the Deviation Card of this table", "PDF Files (*.pdf)|*.pdf|", "pdf",
                   fileStem(owner) + "-card.pdf");
   if (name.empty()) return;
+  // The card names the serial number when the history holds one that is a number.
   std::int32_t serial = -1;
-  if (!owner.serial.empty() && owner.serial.size() < 10) serial = std::stoi(owner.serial);
+  const char* const end = owner.serial.data() + owner.serial.size();
+  if (const auto [at, error] = std::from_chars(owner.serial.data(), end, serial);
+      error != std::errc() || at != end || serial < 0) {
+    serial = -1;
+  }
   const DeviationCard card =
       deviationCard(past.table, serial, localDateTimeAt(past.utcMs), past.warnings);
   std::string error;

@@ -80,7 +80,7 @@ class Reader {
       }
       JsonValue member;
       if (!readValue(member, depth + 1)) return false;
-      value.members.emplace_back(std::move(name), std::move(member));
+      value.members.push_back({std::move(name), std::move(member)});
     } while (take(','));
     return take('}');
   }

@@ -6,24 +6,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace uhm {
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Type { Null, Boolean, Number, String, Array, Object };
   Type type = Type::Null;
   bool boolean = false;
   double number = 0;
-  std::string text;                                        // a string's, as UTF-8
-  std::vector<JsonValue> items;                            // an array's
-  std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in their order
+  std::string text;                 // a string's, as UTF-8
+  std::vector<JsonValue> items;     // an array's
+  std::vector<JsonMember> members;  // an object's, in their order
 
   // An object's member by name (the first of that name); nullptr when there is none.
   const JsonValue* member(std::string_view name) const;
   // A number member, or nothing when it is missing or not a number.
   std::optional<double> numberAt(std::string_view name) const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // Nothing for a text that is not exactly one JSON value (blanks around it allowed), or that

@@ -144,6 +144,17 @@ TEST_F(ServiceHistoryFormTest, ARecordedTablesCardIsWrittenWithItsOwnTableAndWar
   EXPECT_NE(cardWritten->serial.find("1177"), std::string::npos) << cardWritten->serial;
   EXPECT_EQ(cardWritten->warnings, std::vector<std::string>{"a warning of then"});
   EXPECT_NEAR(cardWritten->table[90], 3.0 - 1.0, 0.05);  // last year's B, not this year's
+  // A history whose serial is not a number (another program's, a damaged one) still prints.
+  cardWritten.reset();
+  history.recorded[0].first.serial = "12x";
+  history.recorded[3].first.serial = "12x";
+  t.app->kit.unloadForm(kServiceHistoryForm);
+  open();
+  choose(HistoryEventsList, 0);
+  t.kit.dialogAnswers.push_back("/tmp/card2.pdf");
+  click(HistoryCardButton);
+  ASSERT_TRUE(cardWritten);
+  EXPECT_NE(cardWritten->serial.find("unknown"), std::string::npos) << cardWritten->serial;
 }
 
 TEST_F(ServiceHistoryFormTest, ADevicesHistoryIsExportedAsJsonAndCsv) {
