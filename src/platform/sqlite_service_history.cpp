@@ -99,51 +99,105 @@ bool damagedCode(int code) {
 
 enum class Health { Good, Damaged, Unusable };
 
+bool busyCode(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs `step` again while another program holds the file, for as long as a write would wait.
+// SQLite does not wait by itself where waiting could deadlock (a new file turned to WAL by two
+// programs at once), so these few first steps wait here.
+template <typename Step>
+Health whileBusy(Step step) {
+  constexpr int kPauseMs = 20;
+  for (int waited = 0;; waited += kPauseMs) {
+    int code = SQLITE_OK;
+    const Health health = step(code);
+    if (!busyCode(code) || waited >= SqliteServiceHistory::kBusyTimeoutMs) return health;
+    sqlite3_sleep(kPauseMs);
+  }
+}
+
+// The schema's version as the file says it; nothing when it cannot be read.
+std::optional<std::int64_t> schemaVersion(sqlite3* db, int& code, std::string& error) {
+  Statement version(db, "PRAGMA user_version");
+  if (!version.row()) {
+    code = version.code();
+    error = version.error();
+    return std::nullopt;
+  }
+  return version.number(0);
+}
+
+// Brings the schema up to this program's, one step a transaction. The version is read again
+// inside each: another program may have taken the same step while this one waited.
+Health migrate(sqlite3* db, std::string& error) {
+  for (;;) {
+    int code = SQLITE_OK;
+    if (!exec(db, "BEGIN IMMEDIATE", error)) {
+      error = "its schema could not be brought up to date: " + error;
+      return Health::Unusable;
+    }
+    const std::optional<std::int64_t> version = schemaVersion(db, code, error);
+    std::string ignored;
+    if (!version || *version >= SqliteServiceHistory::kSchemaVersion) {
+      exec(db, version ? "COMMIT" : "ROLLBACK", ignored);
+      return version ? Health::Good : Health::Unusable;
+    }
+    const std::string step = std::string(kMigrations[static_cast<std::size_t>(*version)]) +
+                             "PRAGMA user_version = " + std::to_string(*version + 1) + ";";
+    if (!exec(db, step.c_str(), error) || !exec(db, "COMMIT", error)) {
+      exec(db, "ROLLBACK", ignored);
+      error =
+          "its schema could not be brought from version " + std::to_string(*version) + ": " + error;
+      return Health::Unusable;
+    }
+  }
+}
+
 // The file's own first answer: the write-ahead log (so a panel and a gateway share it), a
 // quick check of its pages, and the schema brought up to this program's.
 Health prepare(sqlite3* db, std::string& error) {
-  {
+  const Health logged = whileBusy([&](int& code) {
     Statement wal(db, "PRAGMA journal_mode=WAL");
     if (!wal.row()) {
+      code = wal.code();
       error = wal.error();
-      return damagedCode(wal.code()) ? Health::Damaged : Health::Unusable;
+      return damagedCode(code) ? Health::Damaged : Health::Unusable;
     }
     if (wal.text(0) != "wal") {
       error = "no write-ahead log can be kept beside it (" + wal.text(0) + ")";
       return Health::Unusable;
     }
-  }
-  {
+    return Health::Good;
+  });
+  if (logged != Health::Good) return logged;
+  const Health checked = whileBusy([&](int& code) {
     Statement check(db, "PRAGMA quick_check");
     if (!check.row()) {
+      code = check.code();
       error = check.error();
-      return damagedCode(check.code()) ? Health::Damaged : Health::Unusable;
+      return damagedCode(code) ? Health::Damaged : Health::Unusable;
     }
     if (check.text(0) != "ok") {
       error = "damaged: " + check.text(0);
       return Health::Damaged;
     }
-  }
-  Statement version(db, "PRAGMA user_version");
-  if (!version.row()) {
-    error = version.error();
+    return Health::Good;
+  });
+  if (checked != Health::Good) return checked;
+  std::optional<std::int64_t> found;
+  const Health read = whileBusy([&](int& code) {
+    found = schemaVersion(db, code, error);
+    return found ? Health::Good : Health::Unusable;
+  });
+  if (read != Health::Good) return read;
+  if (*found > SqliteServiceHistory::kSchemaVersion) {
+    error = "written by a newer uHMNav (schema " + std::to_string(*found) + ")";
     return Health::Unusable;
   }
-  const std::int64_t found = version.number(0);
-  if (found > SqliteServiceHistory::kSchemaVersion) {
-    error = "written by a newer uHMNav (schema " + std::to_string(found) + ")";
+  if (*found < SqliteServiceHistory::kSchemaVersion && migrate(db, error) != Health::Good) {
     return Health::Unusable;
-  }
-  for (std::int64_t v = found; v < SqliteServiceHistory::kSchemaVersion; ++v) {
-    const std::string step = std::string("BEGIN IMMEDIATE;") +
-                             kMigrations[static_cast<std::size_t>(v)] +
-                             "PRAGMA user_version = " + std::to_string(v + 1) + ";COMMIT;";
-    if (!exec(db, step.c_str(), error)) {
-      std::string ignored;
-      exec(db, "ROLLBACK", ignored);
-      error = "its schema could not be brought from version " + std::to_string(v) + ": " + error;
-      return Health::Unusable;
-    }
   }
   return exec(db, "PRAGMA foreign_keys = ON", error) ? Health::Good : Health::Unusable;
 }

@@ -34,17 +34,17 @@ sessions=$(grep -c "Link .* frames, 0 CRC errors, 0 losses" "$work/events")
 grep -q "Parameters read: latitude" "$work/events" || fail "no parameters read: $(cat "$work/events")"
 
 "$bin/uhmnav" --home "$work" --history uRT-2345 --json >"$work/history.json" || fail "--json"
-python3 - "$work/history.json" <<'PY' || fail "the JSON export does not read back"
-import json, sys
-document = json.load(open(sys.argv[1]))
-assert document["format"] == "uhmnav-service-history", document["format"]
-assert document["device"]["serial"] == "2345"
-kinds = [event["kind"] for event in document["events"]]
-assert kinds.count("linkSession") == 2, kinds
-session = next(e for e in document["events"] if e["kind"] == "linkSession")
-assert session["details"]["frames"] > 50, session
-assert session["details"]["lastFrameUtcMs"] > session["details"]["firstFrameUtcMs"], session
-PY
+# Read by Node.js's JSON reader (the Signal K server's Node.js, which install-deps provides).
+node - "$work/history.json" <<'JS' || fail "the JSON export does not read back"
+const assert = require("assert");
+const document = JSON.parse(require("fs").readFileSync(process.argv[2], "utf8"));
+assert.strictEqual(document.format, "uhmnav-service-history");
+assert.strictEqual(document.device.serial, "2345");
+const sessions = document.events.filter((event) => event.kind === "linkSession");
+assert.strictEqual(sessions.length, 2, JSON.stringify(document.events.map((e) => e.kind)));
+assert(sessions[0].details.frames > 50, JSON.stringify(sessions[0]));
+assert(sessions[0].details.lastFrameUtcMs > sessions[0].details.firstFrameUtcMs);
+JS
 
 "$bin/uhmnav" --home "$work" --history 9999 >/dev/null 2>"$work/err"
 code=$?

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/service_history_export.h"
 #include "platform/sqlite_service_history.h"
@@ -190,6 +191,30 @@ TEST_F(ServiceHistoryTest, TwoProgramsWriteAtOnceAndLoseNothing) {
   }
   EXPECT_EQ(count("SELECT count(*) FROM events"), 600);
   EXPECT_EQ(count("SELECT count(*) FROM devices"), 2);
+}
+
+// Programs started together on a folder without a history all make and share the one file:
+// none is refused while another turns it to WAL or builds its schema (seen as "database is
+// locked" when a panel and a gateway started at once).
+TEST_F(ServiceHistoryTest, ProgramsStartedTogetherOnANewFileAllShareIt) {
+  constexpr int kRounds = 5;
+  constexpr int kPrograms = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::remove_all(folder);
+    std::vector<pid_t> programs;
+    for (int n = 0; n < kPrograms; ++n)
+      programs.push_back(writer(file, std::to_string(3000 + n), 20));
+    for (const pid_t pid : programs) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0)
+          << "round " << round
+          << (WEXITSTATUS(status) == 100 ? ": a program was refused" : ": writes that failed");
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM events"), kPrograms * 20) << "round " << round;
+    EXPECT_EQ(answer("PRAGMA user_version"), "1");
+  }
 }
 
 TEST_F(ServiceHistoryTest, AWriterKilledMidWriteLeavesEveryCommittedEventAndASoundFile) {
