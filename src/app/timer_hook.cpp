@@ -40,6 +40,7 @@ void slowPhaseA(App& app) {
   app.trends.recordLinkHealth(app.clock.monotonicMilliseconds(), s.goodPacketCount,
                               s.badPacketCount);
   drawPanelClock(app);
+  followDeviceReports(app);
   if (announceDataSource(app)) {
     updateMainDisplay(app);
     recordDataSource(app);

@@ -56,11 +56,7 @@ void plotTable(App& app, const LutTable& table, int label, int colour) {
     app.kit.setText(kForm, label, "No LUT Loaded!");
     return;
   }
-  const std::string description(table.description.begin(), table.description.end());
-  const auto first = description.find_first_not_of(' ');
-  const auto last = description.find_last_not_of(' ');
-  app.kit.setText(kForm, label,
-                  first == std::string::npos ? "" : description.substr(first, last - first + 1));
+  app.kit.setText(kForm, label, lutDescriptionText(table));
   std::vector<CanvasPoint> points;
   points.reserve(table.entries.size());
   for (std::size_t i = 0; i < table.entries.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calibration/lut_build.h"
 #include "calibration/reference_latency.h"
 #include "deviation/deviation_model.h"
 #include "link/service_events.h"
@@ -9,13 +10,6 @@
 
 namespace uhm {
 namespace {
-
-std::string descriptionOf(const LutTable& table) {
-  std::string text(table.description.begin(), table.description.end());
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-    text.pop_back();
-  return text;
-}
 
 std::string numbersJson(const auto& values, int decimals) {
   std::string out = "[";
@@ -90,7 +84,7 @@ std::string trimmed(std::string_view text) {
 std::string tableJson(const LutTable& table) {
   return JsonObject()
       .boolean("valid", table.valid == 1)
-      .text("description", descriptionOf(table))
+      .text("description", lutDescriptionText(table))
       .json("tenths", numbersJson(table.entries, 0))
       .str();
 }
@@ -149,11 +143,9 @@ void recordTableRead(App& app, std::string_view memory, const LutTable& table) {
 
 void recordTableSent(App& app, const LutTable& table) {
   const NavState& s = app.state;
-  const bool built = s.builtLut.valid == 1 && s.builtLut.entries == table.entries &&
-                     s.builtLut.description == table.description;
   const std::string details = JsonObject()
                                   .text("memory", "RAM")
-                                  .boolean("builtByCalibration", built)
+                                  .boolean("builtByCalibration", isBuiltTable(s, table))
                                   .json("table", tableJson(table))
                                   .str();
   static_cast<void>(recordServiceEvent(app, "tableSent", "Table sent to the uHM's RAM", details));

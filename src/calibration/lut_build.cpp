@@ -8,4 +8,9 @@ void buildLookupTable(App& app) {
   app.state.builtLut = app.state.pcLut;
 }
 
+bool isBuiltTable(const NavState& s, const LutTable& table) {
+  return s.builtLut.valid == 1 && s.builtLut.entries == table.entries &&
+         s.builtLut.description == table.description;
+}
+
 }  // namespace uhm

@@ -10,4 +10,7 @@ namespace uhm {
 // "Build Look-up Table": the acquisition into the PC buffer, the trace to the debug output.
 void buildLookupTable(App& app);
 
+// True while `table` is the one the last Build made (not one loaded, imported or read since).
+bool isBuiltTable(const NavState& s, const LutTable& table);
+
 }  // namespace uhm

@@ -15,14 +15,17 @@ std::string csvField(std::string_view text) {
   return out + "\"";
 }
 
-// "2026-12-18 09:00:05Z": to the second, for people.
+// The command line's times say they are UTC.
 std::string shortTime(std::int64_t utcMs) {
-  std::string text = formatUtcTimestamp(utcMs);
-  if (text.size() >= 19) text = text.substr(0, 10) + " " + text.substr(11, 8) + "Z";
-  return text;
+  return historyTimeText(utcMs) + "Z";
 }
 
 }  // namespace
+
+std::string historyTimeText(std::int64_t utcMs) {
+  const std::string stamp = formatUtcTimestamp(utcMs);
+  return stamp.size() >= 19 ? stamp.substr(0, 10) + " " + stamp.substr(11, 8) : stamp;
+}
 
 std::string serviceHistoryJson(const HistoryDeviceRow& device,
                                const std::vector<HistoryEvent>& events) {

@@ -24,6 +24,8 @@ std::string serviceHistoryJson(const HistoryDeviceRow& device,
 // "time,kind,summary,details" and a row per event, oldest first; fields quoted as RFC 4180.
 std::string serviceHistoryCsv(const std::vector<HistoryEvent>& events);
 
+// "2026-12-18 09:00:05": a record's time in UTC, to the second, for people.
+std::string historyTimeText(std::int64_t utcMs);
 // "uHM 1234 (COM1=/dev/ttyUSB0)", or "uHM on COM1" before it named its serial number.
 std::string historyDeviceName(const HistoryDevice& device);
 // The devices, one line each, the one seen last first: name, last seen, events, last event.

@@ -117,10 +117,12 @@ void followServiceHistory(App& app) {
     }
   }
   p.sessionFlowing = flowing;
-  if (flowing) {
-    followParameters(app);
-    followBiasMeasurement(app);
-  }
+}
+
+void followDeviceReports(App& app) {
+  if (app.history == nullptr || app.state.linkState != LinkState::Flowing) return;
+  followParameters(app);
+  followBiasMeasurement(app);
 }
 
 void endLinkSession(App& app) {

@@ -20,9 +20,11 @@ bool recordServiceEvent(App& app, const HistoryDevice& device, std::string_view 
                         std::string summary, std::string details);
 
 // On the display tick: a link session begins at its first good frame, counts its losses and is
-// written when it ends (the port closed, another device on it); the device's parameters are
-// written once a new set has held; a bias measurement's end is written with what it measured.
+// written when it ends (the port closed, another device on it).
 void followServiceHistory(App& app);
+// On the slow tick, while the link flows (the pages come a few times a second): the device's
+// parameters written once a new set has held; a bias measurement's end with what it measured.
+void followDeviceReports(App& app);
 // The session under way written now: the port is closing or the program ends.
 void endLinkSession(App& app);
 

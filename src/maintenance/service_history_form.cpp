@@ -18,7 +18,6 @@
 #include "platform/file_dialog_filters.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
-#include "text/date_time.h"
 
 namespace uhm {
 namespace {
@@ -61,12 +60,6 @@ constexpr std::array kControls = {
 
 ServiceHistoryView& view(App& app) {
   return app.views.serviceHistory;
-}
-
-// "2026-12-18 09:00:05": a record's time, to the second, in UTC as the export writes it.
-std::string utcText(std::int64_t ms) {
-  const std::string stamp = formatUtcTimestamp(ms);
-  return stamp.size() >= 19 ? stamp.substr(0, 10) + " " + stamp.substr(11, 8) : stamp;
 }
 
 void say(App& app, const std::string& text) {
@@ -132,7 +125,7 @@ void drawGrid(App& app, double scale) {
 }
 
 std::string tableLine(const RecordedTable& table) {
-  return utcText(table.utcMs) + " " + table.kind + "  " + coefficientsText(table.model);
+  return historyTimeText(table.utcMs) + " " + table.kind + "  " + coefficientsText(table.model);
 }
 
 // The chosen event's table (a calibration's, or one read, sent, saved or loaded), and beside
@@ -178,7 +171,7 @@ void showDetails(App& app) {
                               app.kit.listLineCount(kForm, HistoryDetailsList));
   if (const HistoryEvent* event = chosenEvent(app)) {
     app.kit.addListLine(kForm, HistoryDetailsList,
-                        event->kind + " at " + utcText(event->utcMilliseconds) + " UTC");
+                        event->kind + " at " + historyTimeText(event->utcMilliseconds) + " UTC");
     for (const std::string& line : historyDetailLines(event->details))
       app.kit.addListLine(kForm, HistoryDetailsList, line);
   }
@@ -195,7 +188,7 @@ void listEvents(App& app) {
     std::reverse(v.events.begin(), v.events.end());  // the newest first
     for (const HistoryEvent& event : v.events)
       app.kit.addReportRow(kForm, HistoryEventsList,
-                           utcText(event.utcMilliseconds) + "|" + event.summary);
+                           historyTimeText(event.utcMilliseconds) + "|" + event.summary);
   }
   showDetails(app);
 }
@@ -211,8 +204,8 @@ void listDevices(App& app) {
   v.devices = app.history->devices();
   for (const HistoryDeviceRow& row : v.devices) {
     app.kit.addReportRow(kForm, HistoryDevicesList,
-                         historyDeviceName(row.device) + "|" + utcText(row.lastSeenMs) + "|" +
-                             std::to_string(row.events));
+                         historyDeviceName(row.device) + "|" + historyTimeText(row.lastSeenMs) +
+                             "|" + std::to_string(row.events));
   }
   const std::string where = (app.paths.historyFolder / "service.sqlite").string();
   say(app, v.devices.empty()       ? "No device in the service history yet."
@@ -234,7 +227,7 @@ void keepForComparison(App& app) {
     return;
   }
   view(app).comparedWith = *chosen;
-  say(app, "Kept the table of " + utcText(chosen->utcMilliseconds) +
+  say(app, "Kept the table of " + historyTimeText(chosen->utcMilliseconds) +
                ": choose another to compare it with.");
   showComparison(app);
 }

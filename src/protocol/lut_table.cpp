@@ -5,6 +5,13 @@
 
 namespace uhm {
 
+std::string lutDescriptionText(const LutTable& table) {
+  const std::string description(table.description.begin(), table.description.end());
+  const auto first = description.find_first_not_of(' ');
+  const auto last = description.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : description.substr(first, last - first + 1);
+}
+
 void clearLutTable(LutTable& table, const char* description) {
   table.valid = 0;
   table.entries.fill(0);

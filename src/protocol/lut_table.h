@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace uhm {
 
@@ -21,6 +22,9 @@ struct LutTable {
 
 // Empties a table: invalid, zero entries, and the given description blank-padded to 21.
 void clearLutTable(LutTable& table, const char* description);
+
+// The table's description as people read it: without the blanks around it.
+std::string lutDescriptionText(const LutTable& table);
 
 inline constexpr int kCalibrationBins = 360;
 inline constexpr int kCalibrationSlots = 50;

@@ -46,6 +46,13 @@ class ServiceHistoryEventsTest : public ::testing::Test {
     t.state().commsWatchdog = 0;
     t.ticks(kDisplayTimer, 1);
   }
+  // One turn of the slow timer (its two phases) at `ms`: the device's reports are read then.
+  void slowTickAt(std::int64_t ms) {
+    t.clock.monotonicMs = ms;
+    t.clock.utcMs = kUtcStart + ms;
+    t.state().commsWatchdog = 0;
+    t.ticks(kSlowTimer, 2);
+  }
   test::TestApp t;
   test::FakeServiceHistory history;
 };
@@ -139,12 +146,12 @@ TEST_F(ServiceHistoryEventsTest, ActionsAreWrittenByWhatTheyDoAndRequestsAreNot)
 TEST_F(ServiceHistoryEventsTest, TheParametersReadAreWrittenOnceTheyHoldAndAgainWhenTheyChange) {
   NavState& s = t.state();
   s.dataPagesSeen = 0x01;  // page 0 only so far: the latitude
-  tickAt(1000);
+  slowTickAt(1000);
   s.dataPagesSeen = 0x0F;  // the rest come: a new set, which waits again
-  tickAt(2000);
-  tickAt(4900);
+  slowTickAt(2000);
+  slowTickAt(4900);
   EXPECT_TRUE(history.ofKind("parametersRead").empty());
-  tickAt(5000);
+  slowTickAt(5000);
   auto read = history.ofKind("parametersRead");
   ASSERT_EQ(read.size(), 1u);
   EXPECT_TRUE(has(read[0].details, R"({"latitude":60.0,"biasSelection":0,"factoryBias":0.00,)"))
@@ -152,15 +159,15 @@ TEST_F(ServiceHistoryEventsTest, TheParametersReadAreWrittenOnceTheyHoldAndAgain
   EXPECT_TRUE(has(read[0].details, R"("userBias":1.50,"slavingRate":30.0,)")) << read[0].details;
   EXPECT_TRUE(has(read[0].summary, "Parameters read: latitude 60.0 deg, ")) << read[0].summary;
 
-  tickAt(20000);  // the same set is not news
+  slowTickAt(20000);  // the same set is not news
   EXPECT_EQ(history.ofKind("parametersRead").size(), 1u);
   // A value that changes every second never settles; once it holds, it is written.
   for (int second = 0; second < 5; ++second) {
     s.latitude = static_cast<std::int16_t>(600 + second);
-    tickAt(21000 + 1000 * second);
+    slowTickAt(21000 + 1000 * second);
   }
   EXPECT_EQ(history.ofKind("parametersRead").size(), 1u);
-  tickAt(28100);
+  slowTickAt(28100);
   read = history.ofKind("parametersRead");
   ASSERT_EQ(read.size(), 2u);
   EXPECT_TRUE(has(read[1].details, R"({"latitude":60.4,)")) << read[1].details;
@@ -170,19 +177,19 @@ TEST_F(ServiceHistoryEventsTest, ABiasMeasurementIsWrittenWhenItEndsWithWhatItMe
   NavState& s = t.state();
   BiasMeasurement& m = s.biasMeasurement;
   m.status = 3;  // stopped before this run saw it run: not this run's measurement
-  tickAt(100);
+  slowTickAt(100);
   m.status = 1;
-  tickAt(200);
+  slowTickAt(200);
   m.status = 2;
-  tickAt(300);
+  slowTickAt(300);
   EXPECT_TRUE(history.ofKind("biasMeasurement").empty());
   m.status = 4;
   m.elapsedMinutes = 95;
   m.averageBias = -37;
   m.movementPercent = 12;
   m.gradients = {1, -2, 3, -4, 5, 150};
-  tickAt(400);
-  tickAt(500);
+  slowTickAt(400);
+  slowTickAt(500);
   const auto ended = history.ofKind("biasMeasurement");
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_EQ(ended[0].details,
