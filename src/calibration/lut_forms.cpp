@@ -11,6 +11,7 @@
 
 #include "calibration/calibration_form_controls.h"
 #include "calibration/calibration_history.h"
+#include "calibration/lut_build.h"
 #include "calibration/lut_files.h"
 #include "calibration/lut_quality.h"
 #include "calibration/lut_transfer.h"
@@ -320,18 +321,10 @@ void saveDeviationCard(App& app) {
   const NavState& s = app.state;
   if (s.pcLut.valid != 1) return;
   std::vector<std::string> warnings;
-  const bool builtFromThisAcquisition = s.builtLut.valid == 1 &&
-                                        s.builtLut.entries == s.pcLut.entries &&
-                                        s.builtLut.description == s.pcLut.description;
-  if (s.calibration.state == 2 && builtFromThisAcquisition) {
-    const std::string verdict = judgeTable(s.pcLut, s.calibration).text;
-    for (std::size_t at = verdict.find("WARNING"); at != std::string::npos;
-         at = verdict.find("WARNING", at + 1)) {
-      warnings.push_back(verdict.substr(at, verdict.find(';', at) - at));
-    }
+  if (s.calibration.state == 2 && isBuiltTable(s, s.pcLut)) {
+    warnings = judgeTable(s.pcLut, s.calibration).warnings;
   }
-  const DeviationCard card =
-      deviationCard(s.pcLut, s.uhmSerialNumber, app.clock.now(), std::move(warnings));
+  const DeviationCard card = deviationCard(s.pcLut, s.uhmSerialNumber, app.clock.now(), warnings);
   std::string error;
   if (!app.writeDeviationCard(card, name, error)) {
     say("Save Failed!", "The deviation card could not be written: " + error);

@@ -18,15 +18,12 @@ bool localeUsesLetterPaper(const std::string& localeName) {
 }
 
 DeviationCard deviationCard(const LutTable& table, std::int32_t uhmSerialNumber,
-                            const LocalDateTime& when, std::vector<std::string> warnings) {
+                            const LocalDateTime& when, const std::vector<std::string>& warnings) {
   DeviationCard card;
   card.serial = uhmSerialNumber == -1 ? std::string("uHM serial number unknown")
                                       : "uHM serial number " + std::to_string(uhmSerialNumber);
   card.when = formatLogDate(when.date) + " " + formatTime(when.time);
-  const std::string description(table.description.begin(), table.description.end());
-  const auto first = description.find_first_not_of(' ');
-  const auto last = description.find_last_not_of(' ');
-  if (first != std::string::npos) card.description = description.substr(first, last - first + 1);
+  card.description = lutDescriptionText(table);
   const DeviationModel model = fitDeviation(table);
   card.coefficients = deviationText(model);
   for (int heading = 0; heading < kLutEntries; ++heading) {
@@ -39,7 +36,8 @@ DeviationCard deviationCard(const LutTable& table, std::int32_t uhmSerialNumber,
     std::snprintf(text, sizeof text, "%03d", heading);
     card.rows.emplace_back(text, deviationCardValue(card.table[static_cast<std::size_t>(heading)]));
   }
-  card.warnings = std::move(warnings);
+  for (const std::string& warning : warnings)
+    card.warnings.push_back("WARNING: " + warning);
   return card;
 }
 

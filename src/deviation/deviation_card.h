@@ -25,7 +25,8 @@ struct DeviationCard {
   std::vector<std::pair<std::string, std::string>> rows;
   std::array<double, kLutEntries> table{};   // the table's deviation at each whole degree
   std::array<double, kLutEntries> fitted{};  // the fitted curve there
-  std::vector<std::string> warnings;         // the verdict's, when the table was just built
+  // The verdict's, when the table was just built: "WARNING: " and the warning.
+  std::vector<std::string> warnings;
 };
 
 // Whether a locale's paper is Letter rather than A4: the territory of a locale name
@@ -34,8 +35,9 @@ struct DeviationCard {
 // for a name without a territory ("C", "POSIX").
 bool localeUsesLetterPaper(const std::string& localeName);
 
-// uhmSerialNumber -1: not known.
+// uhmSerialNumber -1: not known. Each warning is written "WARNING: " and the warning.
 DeviationCard deviationCard(const LutTable& table, std::int32_t uhmSerialNumber,
-                            const LocalDateTime& when, std::vector<std::string> warnings = {});
+                            const LocalDateTime& when,
+                            const std::vector<std::string>& warnings = {});
 
 }  // namespace uhm

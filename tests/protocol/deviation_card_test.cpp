@@ -17,7 +17,7 @@ TEST(DeviationCardTest, NamesTheUnitTheTimeAndTheTableAndRowsEvery15Degrees) {
   std::memcpy(table.description.data(), "  07-Mar-25 14:05", 17);
   const LocalDateTime when{{2026, 12, 16}, {9, 4, 3, 0}};
 
-  const DeviationCard card = deviationCard(table, 1177, when, {"WARNING: thin bins"});
+  const DeviationCard card = deviationCard(table, 1177, when, {"thin bins"});
   EXPECT_EQ(card.serial, "uHM serial number 1177");
   EXPECT_EQ(card.when, "16-Dec-26 09:04:03");
   EXPECT_EQ(card.description, "07-Mar-25 14:05");

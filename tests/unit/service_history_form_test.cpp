@@ -142,7 +142,8 @@ TEST_F(ServiceHistoryFormTest, ARecordedTablesCardIsWrittenWithItsOwnTableAndWar
   EXPECT_EQ(text(HistoryStatusLabel), "Deviation card written to /tmp/card.pdf");
   ASSERT_TRUE(cardWritten);
   EXPECT_NE(cardWritten->serial.find("1177"), std::string::npos) << cardWritten->serial;
-  EXPECT_EQ(cardWritten->warnings, std::vector<std::string>{"a warning of then"});
+  // Its warnings of then, as the card written then put them.
+  EXPECT_EQ(cardWritten->warnings, std::vector<std::string>{"WARNING: a warning of then"});
   EXPECT_NEAR(cardWritten->table[90], 3.0 - 1.0, 0.05);  // last year's B, not this year's
   // A history whose serial is not a number (another program's, a damaged one) still prints.
   cardWritten.reset();
