@@ -16,6 +16,58 @@ void NetworkConfig::merge(const NetworkConfig& other) {
     tcpAddress = other.tcpAddress;
   }
   if (tcpClients == kDefaultTcpClients) tcpClients = other.tcpClients;
+  for (const AllowedSubnet& subnet : other.allow) {
+    if (std::find(allow.begin(), allow.end(), subnet) == allow.end()) allow.push_back(subnet);
+  }
+}
+
+std::optional<AllowedSubnet> parseSubnet(std::string_view text) {
+  text = trimBlanks(text);
+  const std::size_t slash = text.find('/');
+  const std::string_view address = text.substr(0, slash);
+  AllowedSubnet subnet;
+  if (slash != std::string_view::npos) {
+    const std::optional<int> prefix = wholeNumber(text.substr(slash + 1), 0, 32);
+    if (!prefix) return std::nullopt;
+    subnet.prefixLength = *prefix;
+  }
+  std::uint32_t value = 0;
+  int parts = 0;
+  std::size_t start = 0;
+  while (start <= address.size()) {
+    const std::size_t dot = std::min(address.find('.', start), address.size());
+    const std::string_view part = address.substr(start, dot - start);
+    unsigned byte = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), byte);
+    if (part.empty() || part.size() > 3 || error != std::errc() ||
+        end != part.data() + part.size() || byte > 255 || ++parts > 4) {
+      return std::nullopt;
+    }
+    value = value << 8 | byte;
+    start = dot + 1;
+  }
+  if (parts != 4) return std::nullopt;
+  const std::uint32_t mask =
+      subnet.prefixLength == 0 ? 0u : ~std::uint32_t{0} << (32 - subnet.prefixLength);
+  subnet.network = value & mask;
+  return subnet;
+}
+
+std::string subnetText(const AllowedSubnet& subnet) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    text += std::to_string(subnet.network >> shift & 0xFFu) + (shift > 0 ? "." : "");
+  }
+  return subnet.prefixLength == 32 ? text : text + "/" + std::to_string(subnet.prefixLength);
+}
+
+bool allowsAddress(const std::vector<AllowedSubnet>& allow, std::uint32_t address) {
+  if (allow.empty()) return true;
+  return std::any_of(allow.begin(), allow.end(), [address](const AllowedSubnet& subnet) {
+    const std::uint32_t mask =
+        subnet.prefixLength == 0 ? 0u : ~std::uint32_t{0} << (32 - subnet.prefixLength);
+    return (address & mask) == subnet.network;
+  });
 }
 
 std::optional<std::uint16_t> parsePort(std::string_view text) {
@@ -43,7 +95,7 @@ std::optional<TcpListen> parseTcpListen(std::string_view text) {
   if (text.find(':') == std::string_view::npos) {
     const auto port = parsePort(text);
     if (!port) return std::nullopt;
-    return TcpListen{{}, *port};
+    return TcpListen{kLoopbackAddress, *port};
   }
   const auto destination = parseDestination(text);
   if (!destination) return std::nullopt;
@@ -67,6 +119,21 @@ std::optional<std::string> takeDestinationLine(std::string_view key, std::string
       return "tcp-clients needs a number from 1 to " + std::to_string(kMostTcpClients);
     }
     config.tcpClients = *count;
+  } else if (key == "allow") {
+    std::vector<AllowedSubnet> taken;
+    std::string_view rest = value;
+    while (!trimBlanks(rest).empty()) {
+      const std::size_t comma = std::min(rest.find(','), rest.size());
+      const auto subnet = parseSubnet(rest.substr(0, comma));
+      if (!subnet) {
+        return "allow needs IPv4 addresses or subnets (10.0.0.7, 192.168.1.0/24), not '" +
+               std::string(trimBlanks(rest.substr(0, comma))) + "'";
+      }
+      taken.push_back(*subnet);
+      rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+    }
+    if (taken.empty()) return "allow needs IPv4 addresses or subnets (10.0.0.7, 192.168.1.0/24)";
+    config.allow.insert(config.allow.end(), taken.begin(), taken.end());
   } else {
     return std::nullopt;
   }
@@ -78,7 +145,9 @@ NetworkFile parseNetworkFile(std::string_view text) {
   forEachKeyValue(text, [&](std::string_view key, std::string_view value, int number) {
     const std::optional<std::string> problem = takeDestinationLine(key, value, file.config);
     const std::string why =
-        problem ? *problem : "only udp = HOST:PORT, tcp = PORT and tcp-clients = N are understood";
+        problem ? *problem
+                : "only udp = HOST:PORT, tcp = PORT, tcp-clients = N and allow = SUBNETS are "
+                  "understood";
     if (!why.empty()) file.errors.push_back("line " + std::to_string(number) + ": " + why);
   });
   return file;
@@ -89,12 +158,16 @@ std::string networkFileTemplate() {
          "# The same telegrams, at the same rate, while the output is enabled.\n"
          "#\n"
          "# udp = HOST:PORT   one line per destination; a broadcast address reaches a subnet\n"
-         "# tcp = PORT        a server clients can read, on every address of this machine\n"
-         "# tcp = ADDRESS:PORT   the same on one address only (127.0.0.1: this machine alone)\n"
+         "# tcp = PORT        a server clients can read, for this machine's own programs only\n"
+         "# tcp = 0.0.0.0:PORT   the same on every address: the ship's network can read it\n"
+         "# tcp = ADDRESS:PORT   the same on one address of this machine only\n"
          "# tcp-clients = N   clients served at once (16 when not given); more are refused\n"
+         "# allow = SUBNETS   the only clients the server takes, IPv4 addresses or subnets\n"
+         "#                   separated by commas; others are refused (any when not given)\n"
          "#\n"
          "# udp = 192.168.1.255:10110\n"
-         "# tcp = 10110\n";
+         "# tcp = 0.0.0.0:10110\n"
+         "# allow = 192.168.1.0/24, 10.0.0.7\n";
 }
 
 std::string describeDestinations(const NetworkConfig& config) {
@@ -104,9 +177,16 @@ std::string describeDestinations(const NetworkConfig& config) {
         (i == 0 ? " UDP " : ", ") + config.udp[i].host + ":" + std::to_string(config.udp[i].port);
   }
   if (config.tcpPort) {
+    const std::string port = std::to_string(*config.tcpPort);
     text += std::string(config.udp.empty() ? "" : " and") +
-            (config.tcpAddress.empty() ? " TCP port " : " TCP " + config.tcpAddress + ":") +
-            std::to_string(*config.tcpPort);
+            (config.tcpAddress.empty() ? " TCP port " : " TCP " + config.tcpAddress + ":") + port;
+    if (config.tcpAddress.starts_with("127.") || config.tcpAddress == "localhost") {
+      text += " (this machine only: 0.0.0.0:" + port + " opens it to the network)";
+    }
+    for (std::size_t i = 0; i < config.allow.size(); ++i) {
+      text += (i == 0 ? " (clients from " : ", ") + subnetText(config.allow[i]);
+    }
+    if (!config.allow.empty()) text += " only)";
   }
   return text;
 }

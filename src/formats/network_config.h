@@ -5,8 +5,10 @@
 //
 //   # comment
 //   udp = 192.168.1.255:10110
-//   tcp = 10110              (or ADDRESS:PORT to listen on one address only)
+//   tcp = 10110              this machine's own programs only (127.0.0.1)
+//   tcp = 0.0.0.0:10110      every address of the machine (or ADDRESS:PORT for one)
 //   tcp-clients = 16
+//   allow = 192.168.1.0/24, 10.0.0.7   the only clients the server takes (none: any)
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,24 @@ struct NetworkDestination {
   bool operator==(const NetworkDestination&) const = default;
 };
 
+// A port given alone is served to this machine's own programs only, as gpsd does: the ship's
+// network is opened on purpose, with 0.0.0.0:PORT or one of the machine's addresses.
+inline constexpr const char* kLoopbackAddress = "127.0.0.1";
+
+// An IPv4 address, or a subnet of them, that a TCP client may connect from.
+struct AllowedSubnet {
+  std::uint32_t network = 0;  // host order, the bits past the prefix clear
+  int prefixLength = 32;
+  bool operator==(const AllowedSubnet&) const = default;
+};
+
+// "10.0.0.7" or "192.168.1.0/24"; nothing when it is neither.
+std::optional<AllowedSubnet> parseSubnet(std::string_view text);
+std::string subnetText(const AllowedSubnet& subnet);
+// True when the list is empty (no list: anyone may connect) or one of its subnets holds the
+// address (host order).
+bool allowsAddress(const std::vector<AllowedSubnet>& allow, std::uint32_t address);
+
 // TCP clients served at once unless the file says otherwise: enough for the displays of a
 // bridge, few enough that a flood of connections cannot take the descriptors the program
 // needs for its log, its settings and its ports.
@@ -34,6 +54,7 @@ struct NetworkConfig {
   std::optional<std::uint16_t> tcpPort;
   std::string tcpAddress;  // the one address listened on; empty: every address
   int tcpClients = kDefaultTcpClients;
+  std::vector<AllowedSubnet> allow;  // the clients the TCP server takes; empty: any
 
   bool empty() const { return udp.empty() && !tcpPort; }
   // Adds what `other` names that this one does not.
@@ -44,14 +65,14 @@ struct NetworkConfig {
 std::optional<NetworkDestination> parseDestination(std::string_view text);
 std::optional<std::uint16_t> parsePort(std::string_view text);
 
-// "PORT" or "ADDRESS:PORT" for the TCP server.
+// "PORT" (on the loopback address) or "ADDRESS:PORT" for the TCP server.
 struct TcpListen {
-  std::string address;  // empty: every address
+  std::string address;
   std::uint16_t port = 0;
 };
 std::optional<TcpListen> parseTcpListen(std::string_view text);
 
-// One line of the keys every file of network destinations has (udp, tcp, tcp-clients) into
+// One line of the keys every file of network destinations has (udp, tcp, tcp-clients, allow) into
 // `config`. Nothing when `key` is none of them; otherwise what is wrong with the value, empty
 // when it was taken.
 std::optional<std::string> takeDestinationLine(std::string_view key, std::string_view value,
@@ -66,10 +87,11 @@ NetworkFile parseNetworkFile(std::string_view text);
 // The commented example written when the file is missing.
 std::string networkFileTemplate();
 
-// " Telegrams also to UDP 10.0.0.255:10110 and TCP port 10110" and the like (" TCP
-// 127.0.0.1:10110" when the server listens on one address).
+// " Telegrams also to UDP 10.0.0.255:10110 and TCP 0.0.0.0:10110" and the like.
 std::string describeNetwork(const NetworkConfig& config);
-// The destinations alone: " UDP 10.0.0.255:10110, 10.0.0.7:10110 and TCP port 10110".
+// The destinations alone: " UDP 10.0.0.255:10110, 10.0.0.7:10110 and TCP 0.0.0.0:10110", with
+// what limits the server: " (this machine only: 0.0.0.0:10110 opens it to the network)" on a
+// loopback address, " (clients from 10.0.0.0/24 only)" with an allow list.
 std::string describeDestinations(const NetworkConfig& config);
 
 }  // namespace uhm

@@ -44,7 +44,7 @@ SignalKFile parseSignalKFile(std::string_view text) {
     } else if (key == "slow-rate") {
       rate(config.slowRate);
     } else {
-      problem("only udp, tcp, tcp-clients, attitude-rate and slow-rate are understood");
+      problem("only udp, tcp, tcp-clients, allow, attitude-rate and slow-rate are understood");
     }
   });
   return file;
@@ -62,21 +62,24 @@ std::string signalKFileTemplate() {
          "# turn, heave, temperature and the alarms, for a Signal K server to take in.\n"
          "#\n"
          "# udp = HOST:PORT       a server's Signal K UDP input; one line per server\n"
-         "# tcp = PORT            a port the server's Signal K TCP input connects to\n"
-         "# tcp = ADDRESS:PORT    the same on one address only (127.0.0.1: this machine alone)\n"
+         "# tcp = PORT            a port the server's Signal K TCP input connects to, for a\n"
+         "#                       server on this machine only\n"
+         "# tcp = 0.0.0.0:PORT    the same on every address (or ADDRESS:PORT for one)\n"
          "# tcp-clients = N       servers served at once (4 when not given)\n"
+         "# allow = SUBNETS       the only servers taken, IPv4 addresses or subnets separated\n"
+         "#                       by commas (any when not given)\n"
          "# attitude-rate = N     deltas a second of heading, attitude, rate of turn and heave,\n"
          "#                       1 to 20 (10 when not given)\n"
          "# slow-rate = N         deltas a second of temperature and heading reference, 1 to 20\n"
          "#                       (1 when not given)\n"
          "#\n"
          "# udp = 127.0.0.1:4123\n"
-         "# tcp = 127.0.0.1:8375\n";
+         "# tcp = 127.0.0.1:8380   (not 8375: a Signal K server listens there itself)\n";
 }
 
 std::string describeSignalK(const SignalKConfig& config) {
-  return " Signal K: deltas to" + describeDestinations(config.network) + ", " +
-         std::to_string(config.attitudeRate) + " a second";
+  return " Signal K: deltas " + std::to_string(config.attitudeRate) + " a second to" +
+         describeDestinations(config.network);
 }
 
 }  // namespace uhm

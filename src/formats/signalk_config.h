@@ -4,8 +4,10 @@
 //
 //   udp = HOST:PORT          a server's Signal K UDP input (one line each; a name is looked up
 //                            in the background, again until it answers)
-//   tcp = [ADDRESS:]PORT     a port a server's Signal K TCP input connects to
+//   tcp = [ADDRESS:]PORT     a port a server's Signal K TCP input connects to (a port
+//                            alone: this machine only)
 //   tcp-clients = 4          servers served at once
+//   allow = SUBNETS          the only servers taken (none: any)
 //   attitude-rate = 10       deltas a second of heading, attitude, rate of turn and heave
 //   slow-rate = 1            deltas a second of temperature and heading reference
 #pragma once
@@ -54,7 +56,7 @@ void applySignalKTargets(SignalKConfig& config, const NetworkConfig& commandLine
 // The commented example written when the file is missing.
 std::string signalKFileTemplate();
 
-// " Signal K: deltas to UDP 10.0.0.5:4123 and TCP port 8375, 10 a second" and the like.
+// " Signal K: deltas 10 a second to UDP 10.0.0.5:4123 and TCP 0.0.0.0:8380" and the like.
 std::string describeSignalK(const SignalKConfig& config);
 
 }  // namespace uhm

@@ -39,6 +39,12 @@ void stopNetworkOutput(App& app) {
   if (app.network != nullptr && app.network->running()) app.network->stop();
 }
 
+void sayNetworkNews(App& app) {
+  if (app.network == nullptr) return;
+  for (const std::string& news : app.network->takeNews())
+    addTimedStatusLine(app, " Telegrams: " + news);
+}
+
 void sendToNetwork(App& app, const std::string& telegram) {
   if (app.network == nullptr || !app.network->running() || telegram.empty()) return;
   app.network->send(

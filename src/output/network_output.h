@@ -14,5 +14,7 @@ void loadNetworkConfig(App& app);
 bool startNetworkOutput(App& app);
 void stopNetworkOutput(App& app);
 void sendToNetwork(App& app, const std::string& telegram);
+// The network's news (clients refused or dropped) as status lines.
+void sayNetworkNews(App& app);
 
 }  // namespace uhm

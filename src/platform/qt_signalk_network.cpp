@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
+#include <utility>
 
+#include "platform/peer_notices.h"
 #include "platform/qt_tcp_fanout.h"
 #include "platform/telemetry_outbox.h"
 
@@ -32,6 +34,8 @@ struct QtSignalKNetwork::Sockets {
   // Owns the lookups' and retries' callbacks, so none comes after stop().
   std::unique_ptr<QObject> context;
   std::vector<std::string> news;
+  PeerNotices peerNotices{"server", "Configs/signalk.cfg"};
+  int clientLimit = 0;
   bool running = false;
 
   void lookUp(std::size_t index) {
@@ -69,9 +73,14 @@ struct QtSignalKNetwork::Sockets {
 };
 
 QtSignalKNetwork::QtSignalKNetwork() : d_(std::make_unique<Sockets>()) {
-  d_->server.watch([sockets = d_.get()](const std::string& peer, bool connected) {
-    sockets->news.push_back(connected ? "server " + peer + " connected on TCP"
-                                      : "server " + peer + " went away");
+  d_->server.watch([sockets = d_.get()](const std::string& peer, QtTcpFanout::PeerEvent event) {
+    using Event = QtTcpFanout::PeerEvent;
+    if (event == Event::Connected || event == Event::Gone) {
+      sockets->news.push_back("server " + peer +
+                              (event == Event::Connected ? " connected on TCP" : " went away"));
+    } else if (const auto line = sockets->peerNotices.lineFor(peer, event, sockets->clientLimit)) {
+      sockets->news.push_back(*line);
+    }
   });
 }
 
@@ -94,8 +103,9 @@ bool QtSignalKNetwork::start(const NetworkConfig& config, std::string& error) {
     if (d_->destinations[i].address.isNull()) d_->lookUp(i);
   }
   d_->running = true;
-  return !config.tcpPort ||
-         d_->server.listen(config.tcpAddress, *config.tcpPort, config.tcpClients, error);
+  d_->clientLimit = config.tcpClients;
+  return !config.tcpPort || d_->server.listen(config.tcpAddress, *config.tcpPort, config.tcpClients,
+                                              config.allow, error);
 }
 
 void QtSignalKNetwork::stop() {

@@ -28,22 +28,40 @@ struct QtTcpFanout::Server {
   int clientLimit = 1;
   int dropped = 0;
   int refused = 0;
-  std::function<void(const std::string&, bool)> watcher;
+  std::vector<AllowedSubnet> allow;
+  std::function<void(const std::string&, PeerEvent)> watcher;
 
-  void tell(const std::string& peer, bool connected) const {
-    if (watcher) watcher(peer, connected);
+  void tell(const std::string& peer, PeerEvent event) const {
+    if (watcher) watcher(peer, event);
+  }
+  static bool allowedBy(const std::vector<AllowedSubnet>& allow, const QHostAddress& peer) {
+    if (allow.empty()) return true;
+    bool v4 = false;  // a client on a dual-stack socket comes as ::ffff:a.b.c.d
+    const quint32 address = peer.toIPv4Address(&v4);
+    return v4 && allowsAddress(allow, address);
+  }
+  void refuse(QTcpSocket* socket, PeerEvent why) {
+    ++refused;
+    const QHostAddress peer = socket->peerAddress();
+    bool v4 = false;
+    const quint32 address = peer.toIPv4Address(&v4);
+    const std::string text =
+        v4 ? QHostAddress(address).toString().toStdString() : peer.toString().toStdString();
+    socket->abort();
+    socket->deleteLater();
+    tell(text, why);
   }
   // Clients whose connection ended since the last look, told once each.
   void forgetClosed() {
     std::erase_if(clients, [this](const Client& c) {
       if (!c.socket.isNull()) return false;
-      if (!c.peer.empty()) tell(c.peer, false);
+      if (!c.peer.empty()) tell(c.peer, PeerEvent::Gone);
       return true;
     });
   }
   void drop(Client& client) {
     ++dropped;
-    tell(client.peer, false);
+    tell(client.peer, PeerEvent::Dropped);
     client.socket->abort();
     client.socket->deleteLater();
     client.socket.clear();
@@ -60,11 +78,13 @@ struct QtTcpFanout::Server {
   void accept() {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
       forgetClosed();
+      // Closed at once, so a flood of connections holds no descriptor of ours.
+      if (!allowedBy(allow, socket->peerAddress())) {
+        refuse(socket, PeerEvent::NotAllowed);
+        continue;
+      }
       if (static_cast<int>(clients.size()) >= clientLimit) {
-        // Full: closed at once, so a flood of connections holds no descriptor of ours.
-        ++refused;
-        socket->abort();
-        socket->deleteLater();
+        refuse(socket, PeerEvent::Full);
         continue;
       }
       // A small send buffer lets a client that stopped reading show as a backlog here
@@ -73,7 +93,7 @@ struct QtTcpFanout::Server {
       QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
       QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
       clients.push_back({socket, peerOf(*socket), false});
-      tell(clients.back().peer, true);
+      tell(clients.back().peer, PeerEvent::Connected);
     }
   }
 };
@@ -88,7 +108,7 @@ QtTcpFanout::~QtTcpFanout() {
 }
 
 bool QtTcpFanout::listen(const std::string& address, std::uint16_t port, int clientLimit,
-                         std::string& error) {
+                         const std::vector<AllowedSubnet>& allow, std::string& error) {
   close();
   const QHostAddress host = address.empty() ? QHostAddress(QHostAddress::Any)
                                             : QHostAddress(QString::fromStdString(address));
@@ -103,6 +123,7 @@ bool QtTcpFanout::listen(const std::string& address, std::uint16_t port, int cli
   }
   d_->server = std::move(server);
   d_->clientLimit = clientLimit;
+  d_->allow = allow;
   QObject::connect(d_->server.get(), &QTcpServer::newConnection, d_->server.get(),
                    [this] { d_->accept(); });
   return true;
@@ -146,7 +167,7 @@ void QtTcpFanout::greetAllAgain() {
     client.greeted = false;
 }
 
-void QtTcpFanout::watch(std::function<void(const std::string& peer, bool connected)> watcher) {
+void QtTcpFanout::watch(std::function<void(const std::string& peer, PeerEvent event)> watcher) {
   d_->watcher = std::move(watcher);
 }
 

@@ -3,8 +3,10 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QUdpSocket>
+#include <utility>
 #include <vector>
 
+#include "platform/peer_notices.h"
 #include "platform/qt_tcp_fanout.h"
 
 namespace uhm {
@@ -13,10 +15,19 @@ struct QtTelegramNetwork::Sockets {
   std::unique_ptr<QUdpSocket> udp;
   std::vector<std::pair<QHostAddress, std::uint16_t>> destinations;
   QtTcpFanout server{kClientBacklogLimit};
+  std::vector<std::string> news;
+  PeerNotices peerNotices{"TCP client", "Configs/network.cfg"};
+  int clientLimit = 0;
   bool running = false;
 };
 
-QtTelegramNetwork::QtTelegramNetwork() : d_(std::make_unique<Sockets>()) {}
+QtTelegramNetwork::QtTelegramNetwork() : d_(std::make_unique<Sockets>()) {
+  d_->server.watch([sockets = d_.get()](const std::string& peer, QtTcpFanout::PeerEvent event) {
+    if (const auto line = sockets->peerNotices.lineFor(peer, event, sockets->clientLimit)) {
+      sockets->news.push_back(*line);
+    }
+  });
+}
 
 QtTelegramNetwork::~QtTelegramNetwork() {
   stop();
@@ -46,8 +57,9 @@ bool QtTelegramNetwork::start(const NetworkConfig& config, std::string& error) {
     }
   }
   std::string listenError;
-  if (config.tcpPort &&
-      !d_->server.listen(config.tcpAddress, *config.tcpPort, config.tcpClients, listenError)) {
+  d_->clientLimit = config.tcpClients;
+  if (config.tcpPort && !d_->server.listen(config.tcpAddress, *config.tcpPort, config.tcpClients,
+                                           config.allow, listenError)) {
     fail(listenError);
   }
   d_->running = true;
@@ -74,6 +86,10 @@ void QtTelegramNetwork::send(std::span<const std::uint8_t> bytes) {
       d_->udp->writeDatagram(data, address, port);
   }
   d_->server.send(data);
+}
+
+std::vector<std::string> QtTelegramNetwork::takeNews() {
+  return std::exchange(d_->news, {});
 }
 
 std::uint16_t QtTelegramNetwork::tcpPort() const {

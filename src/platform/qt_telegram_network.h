@@ -24,6 +24,7 @@ class QtTelegramNetwork final : public TelegramNetwork {
   void stop() override;
   bool running() const override;
   void send(std::span<const std::uint8_t> bytes) override;
+  std::vector<std::string> takeNews() override;
 
   // The TCP port listened on (useful when 0 asked the system for one); 0 when none.
   std::uint16_t tcpPort() const;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "formats/network_config.h"
 
@@ -19,6 +20,9 @@ class TelegramNetwork {
   virtual void stop() = 0;
   virtual bool running() const = 0;
   virtual void send(std::span<const std::uint8_t> bytes) = 0;
+  // What happened since the last call, as status-list texts: clients refused or dropped,
+  // each peer at most once a minute.
+  virtual std::vector<std::string> takeNews() = 0;
 };
 
 }  // namespace uhm

@@ -61,4 +61,9 @@ for page in README.md docs/*.md; do
       fail "$page names $name, which is nowhere in the code"
   done
 done
+# A Signal K server listens on 8375 for its own TCP clients: an example that puts uhmnav there
+# fails with "address already in use" when both run on one machine, as they often do.
+if grep -nE '(:|= |"port": )8375' README.md docs/*.md; then
+  fail "an example uses port 8375, the Signal K server's own"
+fi
 exit $status

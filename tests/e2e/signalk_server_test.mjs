@@ -141,7 +141,7 @@ const program = start("uhmnav.log", path.join(binaryFolder, "uhmnav"), [
 ]);
 const said = (text) => read(program.log).includes(text);
 await waitFor("the Signal K output started", 20, () =>
-  said(` Signal K: deltas to ${way === "udp" ? "UDP" : "TCP"} 127.0.0.1`),
+  said(` Signal K: deltas 10 a second to ${way === "udp" ? "UDP" : "TCP"} 127.0.0.1`),
 );
 if (way === "tcp") {
   await waitFor("the server connecting to our TCP port", 60, () => said("connected on TCP"));

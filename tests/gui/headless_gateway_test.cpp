@@ -100,7 +100,7 @@ TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
 
   EXPECT_NE(out.find(" uRT detected as datasource"), std::string::npos) << out;
   EXPECT_NE(out.find(" Telegrams also to UDP 127.0.0.1:" + std::to_string(udp.localPort()) +
-                     " and TCP port " + std::to_string(tcpPort)),
+                     " and TCP 127.0.0.1:" + std::to_string(tcpPort) + " (this machine only"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find(" COM3 open Failed!"), std::string::npos) << out;

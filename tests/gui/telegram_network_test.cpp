@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <algorithm>
@@ -159,6 +160,99 @@ TEST(TelegramNetworkTest, ConnectionsPastTheLimitAreClosedAtOnce) {
   error.clear();
   EXPECT_FALSE(nowhere.start(config, error));
   EXPECT_NE(error.find("not-an-address"), std::string::npos) << error;
+}
+
+// Whether a client connecting from `from` to the address `to` (127.0.0.2 is this machine's too,
+// but not the loopback server's address) is served.
+bool connectsFrom(const char* from, const char* to, quint16 port, QtTelegramNetwork& network) {
+  QTcpSocket client;
+  client.bind(QHostAddress(from), 0);
+  client.connectToHost(QHostAddress(to), port);
+  if (!client.waitForConnected(2000)) return false;
+  // Accepted by the system, then taken or closed by the server: a served client hears the
+  // telegrams, a refused one sees its connection end.
+  const bool heard = waitFor([&] {
+    network.send(bytesOf("$HEHDT,004.0,T*00\r\n"));
+    return client.bytesAvailable() >= 19 || client.state() == QAbstractSocket::UnconnectedState;
+  });
+  return heard && client.bytesAvailable() >= 19;
+}
+
+// A port alone is this machine's only; 0.0.0.0 opens it to every address; an allow list keeps
+// all but its own out. Each refusal is said, once a minute per peer, with the times since.
+TEST(TelegramNetworkTest, OnlyTheClientsItsSettingsNameGetIn) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  const struct {
+    const char* listen;
+    const char* allow;  // empty: no list
+    bool fromFirst;     // a client of 127.0.0.1 served
+    bool fromSecond;    // one of 127.0.0.2, from 127.0.0.2, served
+  } cases[] = {
+      {"", "", true, false},  // the port alone
+      {"0.0.0.0:", "", true, true},
+      {"0.0.0.0:", "127.0.0.2", false, true},
+      {"0.0.0.0:", "127.0.0.0/30", true, true},
+  };
+  for (const auto& c : cases) {
+    NetworkFile file =
+        parseNetworkFile(std::string("tcp = ") + c.listen + std::to_string(port) +
+                         (*c.allow ? std::string("\nallow = ") + c.allow : "") + "\n");
+    ASSERT_TRUE(file.errors.empty()) << file.errors.front();
+    QtTelegramNetwork network;
+    std::string error;
+    ASSERT_TRUE(network.start(file.config, error)) << error;
+    const std::string what = std::string(c.listen) + " allow " + c.allow;
+    EXPECT_EQ(connectsFrom("127.0.0.1", "127.0.0.1", port, network), c.fromFirst) << what;
+    EXPECT_EQ(connectsFrom("127.0.0.2", "127.0.0.2", port, network), c.fromSecond) << what;
+  }
+
+  // Refused three times from one address: one line, and the count when it is said again.
+  NetworkConfig config =
+      parseNetworkFile("tcp = " + std::to_string(port) + "\nallow = 10.0.0.0/8\n").config;
+  QtTelegramNetwork network;
+  std::string error;
+  ASSERT_TRUE(network.start(config, error)) << error;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(connectsFrom("127.0.0.1", "127.0.0.1", port, network));
+  const std::vector<std::string> news = network.takeNews();
+  EXPECT_EQ(news, (std::vector<std::string>{"TCP client 127.0.0.1 refused: not in the allow list "
+                                            "of Configs/network.cfg"}));
+  EXPECT_EQ(network.refusedClients(), 3);
+}
+
+TEST(TelegramNetworkTest, AClientRefusedForTheLimitOrDroppedIsSaid) {
+  NetworkConfig config;
+  config.tcpPort = 0;
+  config.tcpAddress = "127.0.0.1";
+  config.tcpClients = 1;
+  QtTelegramNetwork network;
+  std::string error;
+  ASSERT_TRUE(network.start(config, error)) << error;
+  QTcpSocket stalled;
+  stalled.setReadBufferSize(1024);
+  stalled.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+  stalled.connectToHost(QHostAddress::LocalHost, network.tcpPort());
+  ASSERT_TRUE(waitFor([&] { return network.clientCount() == 1; }));
+  QTcpSocket second;
+  second.connectToHost(QHostAddress::LocalHost, network.tcpPort());
+  ASSERT_TRUE(waitFor([&] { return network.refusedClients() == 1; }));
+  const std::string line(100, 'x');
+  for (int i = 0; i < 20000 && network.droppedClients() == 0; ++i) {
+    network.send(bytesOf(line));
+    if (i % 50 == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  ASSERT_EQ(network.droppedClients(), 1);
+  const std::vector<std::string> news = network.takeNews();
+  ASSERT_EQ(news.size(), 2u);
+  EXPECT_EQ(news[0],
+            "TCP client 127.0.0.1 refused: 1 are served already (tcp-clients in "
+            "Configs/network.cfg)");
+  EXPECT_EQ(news[1].rfind("TCP client 127.0.0.1:", 0), 0u) << news[1];
+  EXPECT_NE(news[1].find(" dropped: it stopped reading"), std::string::npos) << news[1];
+  EXPECT_TRUE(network.takeNews().empty());  // each said once
 }
 
 }  // namespace

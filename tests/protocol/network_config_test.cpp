@@ -49,13 +49,14 @@ TEST(NetworkConfigTest, TheFileIsReadLineByLineAndItsMistakesNamed) {
   ASSERT_EQ(file.config.udp.size(), 2u);
   EXPECT_EQ(file.config.udp[1], (NetworkDestination{"127.0.0.1", 2000}));
   EXPECT_EQ(file.config.tcpPort, 10110);
-  EXPECT_EQ(file.config.tcpAddress, "");
+  EXPECT_EQ(file.config.tcpAddress, "127.0.0.1");  // a port alone: this machine only
   EXPECT_EQ(file.config.tcpClients, 16);
   EXPECT_EQ(file.errors,
             (std::vector<std::string>{
                 "line 6: udp needs HOST:PORT",
                 "line 7: tcp needs a port from 1 to 65535 or ADDRESS:PORT",
-                "line 8: only udp = HOST:PORT, tcp = PORT and tcp-clients = N are understood",
+                "line 8: only udp = HOST:PORT, tcp = PORT, tcp-clients = N and allow = SUBNETS "
+                "are understood",
                 "line 9: tcp-clients needs a number from 1 to 256",
                 "line 10: tcp-clients needs a number from 1 to 256",
             }));
@@ -70,7 +71,9 @@ TEST(NetworkConfigTest, TheServerListensOnOneAddressAndServesAsManyClientsAsAske
   EXPECT_EQ(file.config.tcpPort, 10110);
   EXPECT_EQ(file.config.tcpAddress, "127.0.0.1");
   EXPECT_EQ(file.config.tcpClients, 4);
-  EXPECT_EQ(describeNetwork(file.config), " Telegrams also to TCP 127.0.0.1:10110");
+  EXPECT_EQ(describeNetwork(file.config),
+            " Telegrams also to TCP 127.0.0.1:10110 (this machine only: 0.0.0.0:10110 opens it "
+            "to the network)");
   // The command line's server is kept whole; the file's client count still counts.
   NetworkConfig commandLine;
   commandLine.tcpPort = 7000;
@@ -78,6 +81,54 @@ TEST(NetworkConfigTest, TheServerListensOnOneAddressAndServesAsManyClientsAsAske
   EXPECT_EQ(commandLine.tcpPort, 7000);
   EXPECT_EQ(commandLine.tcpAddress, "");
   EXPECT_EQ(commandLine.tcpClients, 4);
+}
+
+TEST(NetworkConfigTest, AnAllowListNamesTheClientsTheServerTakes) {
+  const struct {
+    const char* text;
+    bool valid;
+    const char* shown;  // as the start line writes it back
+  } subnets[] = {
+      {"10.0.0.7", true, "10.0.0.7"},
+      {" 192.168.1.0/24 ", true, "192.168.1.0/24"},
+      {"192.168.1.77/24", true, "192.168.1.0/24"},  // the host bits do not count
+      {"0.0.0.0/0", true, "0.0.0.0/0"},
+      {"10.0.0.256", false, ""},
+      {"10.0.0", false, ""},
+      {"10.0.0.7.1", false, ""},
+      {"10.0.0.7/33", false, ""},
+      {"10.0..7", false, ""},
+      {"fe80::1", false, ""},
+      {"host.local", false, ""},
+  };
+  for (const auto& c : subnets) {
+    const auto subnet = parseSubnet(c.text);
+    EXPECT_EQ(subnet.has_value(), c.valid) << c.text;
+    if (subnet) {
+      EXPECT_EQ(subnetText(*subnet), c.shown) << c.text;
+    }
+  }
+
+  const NetworkFile file = parseNetworkFile(
+      "tcp = 0.0.0.0:10110\nallow = 192.168.1.0/24, 10.0.0.7\nallow = 10.1.0.0/16\n"
+      "allow = 10.0.0.7, nowhere\nallow =\n");
+  ASSERT_EQ(file.config.allow.size(), 3u);
+  EXPECT_EQ(file.errors, (std::vector<std::string>{
+                             "line 4: allow needs IPv4 addresses or subnets (10.0.0.7, "
+                             "192.168.1.0/24), not 'nowhere'",
+                             "line 5: allow needs IPv4 addresses or subnets (10.0.0.7, "
+                             "192.168.1.0/24)",
+                         }));
+  const auto address = [](const char* text) { return parseSubnet(text)->network; };
+  EXPECT_TRUE(allowsAddress(file.config.allow, address("192.168.1.200")));
+  EXPECT_TRUE(allowsAddress(file.config.allow, address("10.0.0.7")));
+  EXPECT_TRUE(allowsAddress(file.config.allow, address("10.1.255.1")));
+  EXPECT_FALSE(allowsAddress(file.config.allow, address("10.0.0.8")));
+  EXPECT_FALSE(allowsAddress(file.config.allow, address("192.168.2.1")));
+  EXPECT_TRUE(allowsAddress({}, address("8.8.8.8")));  // no list: anyone
+  EXPECT_EQ(describeNetwork(file.config),
+            " Telegrams also to TCP 0.0.0.0:10110 (clients from 192.168.1.0/24, 10.0.0.7, "
+            "10.1.0.0/16 only)");
 }
 
 TEST(NetworkConfigTest, TheCommandLineComesFirstAndTheFileAddsToIt) {

@@ -15,7 +15,8 @@ TEST(SignalKConfigTest, TargetsNameTheirWayIn) {
   } cases[] = {
       {"udp://127.0.0.1:4123", true, "127.0.0.1:4123", 0, ""},
       {"udp://signalk.local:4123", true, "signalk.local:4123", 0, ""},
-      {"tcp://8375", true, "", 8375, ""},
+      {"tcp://8380", true, "", 8380, "127.0.0.1"},  // a port alone: this machine only
+      {"tcp://0.0.0.0:8380", true, "", 8380, "0.0.0.0"},
       {"tcp://127.0.0.1:8375", true, "", 8375, "127.0.0.1"},
       {"udp://host", false, "", 0, ""},
       {"udp://host:0", false, "", 0, ""},
@@ -59,14 +60,15 @@ TEST(SignalKConfigTest, TheFileIsReadLineByLineAndItsMistakesNamed) {
   EXPECT_EQ(config.network.tcpClients, 2);
   EXPECT_EQ(config.attitudeRate, 20);  // the bad lines change nothing
   EXPECT_EQ(config.slowRate, 2);
-  EXPECT_EQ(file.errors,
-            (std::vector<std::string>{
-                "line 8: attitude-rate needs deltas a second from 1 to 20",
-                "line 9: slow-rate needs deltas a second from 1 to 20",
-                "line 10: tcp-clients needs a number from 1 to 256",
-                "line 11: udp needs HOST:PORT",
-                "line 12: only udp, tcp, tcp-clients, attitude-rate and slow-rate are understood",
-            }));
+  EXPECT_EQ(
+      file.errors,
+      (std::vector<std::string>{
+          "line 8: attitude-rate needs deltas a second from 1 to 20",
+          "line 9: slow-rate needs deltas a second from 1 to 20",
+          "line 10: tcp-clients needs a number from 1 to 256",
+          "line 11: udp needs HOST:PORT",
+          "line 12: only udp, tcp, tcp-clients, allow, attitude-rate and slow-rate are understood",
+      }));
 }
 
 TEST(SignalKConfigTest, TheExampleIsQuietAndTheCommandLineReplacesTheFilesTargets) {
@@ -79,11 +81,13 @@ TEST(SignalKConfigTest, TheExampleIsQuietAndTheCommandLineReplacesTheFilesTarget
 
   SignalKConfig config = parseSignalKFile("udp = 10.0.0.5:4123\nattitude-rate = 5\n").config;
   applySignalKTargets(config, NetworkConfig{});  // none given: the file's stand
-  EXPECT_EQ(describeSignalK(config), " Signal K: deltas to UDP 10.0.0.5:4123, 5 a second");
+  EXPECT_EQ(describeSignalK(config), " Signal K: deltas 5 a second to UDP 10.0.0.5:4123");
   NetworkConfig commandLine;
-  ASSERT_TRUE(addSignalKTarget("tcp://8375", commandLine));
+  ASSERT_TRUE(addSignalKTarget("tcp://8380", commandLine));
   applySignalKTargets(config, commandLine);
-  EXPECT_EQ(describeSignalK(config), " Signal K: deltas to TCP port 8375, 5 a second");
+  EXPECT_EQ(describeSignalK(config),
+            " Signal K: deltas 5 a second to TCP 127.0.0.1:8380 (this machine only: "
+            "0.0.0.0:8380 opens it to the network)");
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST(CommandLineTest, AcceptedForms) {
   EXPECT_EQ(gateway.network.udp[1].host, "host.local");
   EXPECT_EQ(gateway.network.udp[1].port, 2000);
   EXPECT_EQ(gateway.network.tcpPort, 10110);
-  EXPECT_EQ(gateway.network.tcpAddress, "");
-  EXPECT_EQ(parse({"--tcp", "127.0.0.1:10110"}).network.tcpAddress, "127.0.0.1");
+  EXPECT_EQ(gateway.network.tcpAddress, "127.0.0.1");  // a port alone: this machine only
+  EXPECT_EQ(parse({"--tcp", "0.0.0.0:10110"}).network.tcpAddress, "0.0.0.0");
   const CommandLine replay = parse({"--replay", "a.rec", "--speed", "max", "--record", "b.rec"});
   EXPECT_EQ(replay.error, "");
   EXPECT_EQ(replay.replay, "a.rec");

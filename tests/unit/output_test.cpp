@@ -128,8 +128,10 @@ class RecordingNetwork final : public TelegramNetwork {
   void send(std::span<const std::uint8_t> bytes) override {
     sent.emplace_back(bytes.begin(), bytes.end());
   }
+  std::vector<std::string> takeNews() override { return std::exchange(news, {}); }
 
   int starts = 0;
+  std::vector<std::string> news;
   int stops = 0;
   NetworkConfig started;
   std::vector<std::string> sent;

@@ -320,7 +320,7 @@ TEST_F(SignalKTest, TheFileIsWrittenWhenMissingAndTheCommandLineWinsForTheRun) {
       return line.find(text) != std::string::npos;
     });
   };
-  EXPECT_TRUE(has(" Signal K: deltas to UDP h:1 and TCP 127.0.0.1:8375, 4 a second"));
+  EXPECT_TRUE(has(" Signal K: deltas 4 a second to UDP h:1 and TCP 127.0.0.1:8375"));
   EXPECT_TRUE(has(" Signal K: TCP port 8375: address in use"));
   EXPECT_TRUE(has("signalk.cfg"));  // its bad line named
 

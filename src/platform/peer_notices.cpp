@@ -1,0 +1,38 @@
+#include "platform/peer_notices.h"
+
+namespace uhm {
+
+std::optional<std::string> PeerNotices::lineFor(const std::string& peer,
+                                                QtTcpFanout::PeerEvent event, int clientLimit) {
+  using Event = QtTcpFanout::PeerEvent;
+  std::string why;
+  switch (event) {
+    case Event::Dropped:
+      why = " dropped: it stopped reading";
+      break;
+    case Event::Full:
+      why = " refused: " + std::to_string(clientLimit) + " are served already (tcp-clients in " +
+            settingsFile_ + ")";
+      break;
+    case Event::NotAllowed:
+      why = " refused: not in the allow list of " + settingsFile_;
+      break;
+    case Event::Connected:
+    case Event::Gone:
+      return std::nullopt;
+  }
+  // A peer comes back from a new port each time: its address is who it is.
+  const std::size_t colon = event == Event::Dropped ? peer.rfind(':') : std::string::npos;
+  const std::string address = peer.substr(0, colon);
+  const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+  const std::optional<int> since =
+      limit_.sayNow(address + (event == Event::Dropped ? "/dropped" : "/refused"), nowMs);
+  if (!since) return std::nullopt;
+  std::string line = peerName_ + " " + peer + why;
+  if (*since > 0) line += " (" + std::to_string(*since) + " times more in the last minute)";
+  return line;
+}
+
+}  // namespace uhm
