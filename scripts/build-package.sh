@@ -35,6 +35,23 @@ done
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$package" "$unpacked"
+
+# The service's sandbox, as systemd scores it: a gateway on the ship's network runs with as
+# little as it needs. Offline the command's exit code says nothing, so the score is read.
+unit="$unpacked/usr/lib/systemd/system/uhmnav.service"
+exposure=$(systemd-analyze security --offline=true "$unit" 2>&1 |
+  sed -n 's/.*Overall exposure level for uhmnav.service: \([0-9.]*\).*/\1/p')
+if [ -z "$exposure" ]; then
+  echo "build-package: systemd-analyze gave no exposure level for the unit" >&2
+  systemd-analyze security --offline=true "$unit" >&2 || true
+  exit 1
+fi
+if ! awk -v score="$exposure" 'BEGIN { exit !(score <= 3.0) }'; then
+  echo "build-package: the unit's exposure is $exposure, above 3.0:" >&2
+  systemd-analyze security --offline=true "$unit" 2>&1 | grep '✗' >&2 || true
+  exit 1
+fi
+echo "build-package: the unit's exposure level is $exposure (3.0 at most)"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   "$unpacked/usr/bin/uhmnav" --headless --home "$unpacked/home" --demo urt \
   >"$unpacked/out" 2>&1 &

@@ -1,13 +1,33 @@
 #!/bin/sh
-# Installs what building, running and testing uHMNav needs on Debian 12, skipping what is
-# already there. Runs as root, or through sudo when it is available.
+# Installs what building and running uHMNav needs on Debian 12, skipping what is already there,
+# and with --all what its tests need besides (a broker, ser2net, the Signal K server's Node.js,
+# GoogleTest and Google Benchmark, poppler, systemd-analyze). Runs as root, or through sudo
+# when it is available.
+# usage: install-deps.sh [--run|--all] [--list]   (--all when not given; --list prints the
+#        packages and installs nothing)
 set -eu
 
-packages="build-essential cmake ninja-build pkg-config libmosquitto-dev mosquitto libsqlite3-dev
-  openssl locales
-  qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libdeflate-dev
-  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils ser2net
+# To build the program and run it, on its simulated sensor or a real one.
+run_packages="build-essential cmake ninja-build pkg-config libmosquitto-dev libsqlite3-dev
+  locales qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libdeflate-dev
   fontconfig fonts-liberation fonts-dejavu-core"
+# To build and run every test, and check the package.
+test_packages="mosquitto openssl libgtest-dev libgmock-dev libbenchmark-dev poppler-utils ser2net
+  systemd"
+
+case ${1:---all} in
+  --run) packages=$run_packages ;;
+  --all) packages="$run_packages $test_packages" ;;
+  *)
+    echo "usage: install-deps.sh [--run|--all]" >&2
+    exit 2
+    ;;
+esac
+
+if [ "${2:-}" = --list ]; then
+  echo $packages
+  exit 0
+fi
 
 missing=""
 for package in $packages; do
@@ -16,8 +36,10 @@ for package in $packages; do
 done
 # Node.js and npm run the Signal K server the tests use. Asked for only when the commands are
 # missing: a Node.js from elsewhere (NodeSource's carries its own npm) is left as it is.
-command -v node >/dev/null 2>&1 || missing="$missing nodejs"
-command -v npm >/dev/null 2>&1 || missing="$missing npm"
+if [ "${1:---all}" = --all ]; then
+  command -v node >/dev/null 2>&1 || missing="$missing nodejs"
+  command -v npm >/dev/null 2>&1 || missing="$missing npm"
+fi
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then

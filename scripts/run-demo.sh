@@ -3,7 +3,7 @@
 # install asks for sudo.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --run
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DUHM_BUILD_TESTS=OFF \
   -DUHM_BUILD_BENCH=OFF -DUHM_WERROR=ON
 cmake --build build-release -j2

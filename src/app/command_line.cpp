@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace uhm {
@@ -9,8 +10,10 @@ std::string usageText() {
          "              [--replay FILE [--speed X]] [--headless] [--udp HOST:PORT]...\n"
          "              [--tcp [ADDRESS:]PORT] [--mqtt HOST[:PORT] [--mqtt-name NAME]]\n"
          "              [--signalk udp://HOST:PORT|tcp://[ADDRESS:]PORT]...\n"
-         "              [--palette day|dusk|night] [--trends 1min|10min|1h] [--log]\n"
-         "              [--trace]\n"
+         "              [--palette day|dusk|night] [--trends 1min|10min|1h] [--log [FILE]]\n"
+         "              [--telegram FORMAT] [--telegram-rate RATE] [--log-rate RATE]\n"
+         "              [--log-columns LIST] [--setting KEY=VALUE]... [--trace]\n"
+         "       uhmnav [--home DIR] [options as above] --print-config\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv\n"
          "       uhmnav [--home DIR] --find-sensor\n"
@@ -24,8 +27,11 @@ std::string usageText() {
          "  --replay FILE  play a recording as the sensor, with its own timing\n"
          "  --speed X   play it X times as fast (0.25 to 50), or as fast as it goes (max)\n"
          "  --headless  run without a window or display: status lines to standard output\n"
-         "  --udp HOST:PORT  send the telegrams there too (again for more destinations)\n"
-         "  --tcp [ADDRESS:]PORT  serve the telegrams to TCP clients on PORT (at ADDRESS only)\n"
+         "  --udp HOST:PORT  send the telegrams there too (again for more destinations);\n"
+         "              given here, the telegrams start with the program whatever Auto Start\n"
+         "              says\n"
+         "  --tcp [ADDRESS:]PORT  serve the telegrams to TCP clients on PORT: a port alone\n"
+         "              to this machine only, 0.0.0.0:PORT to every address\n"
          "  --mqtt HOST[:PORT]  publish the state and events to this MQTT broker (the rest\n"
          "              of the connection, a password included, in Configs/mqtt.cfg)\n"
          "  --mqtt-name NAME  this installation in the topics uhmnav/NAME/... (the host name)\n"
@@ -36,7 +42,19 @@ std::string usageText() {
          "              any window steps through them and keeps the choice)\n"
          "  --trends SPAN  open the Trends form at the start, showing the last 1min, 10min\n"
          "              or 1h\n"
-         "  --log       start logging at once, to the log file of the settings\n"
+         "  --log [FILE]  start logging at once, to FILE, or to the settings' log file, or to\n"
+         "              the day's file LogData/YYYY-MM-DD.csv when they name none\n"
+         "  --telegram FORMAT  the telegram format for this run: its number (0-19), its name\n"
+         "              or a part of the name only it has (HEHDT)\n"
+         "  --telegram-rate RATE  telegrams 20, 10, 5, 4, 2 or 1 times a second (10Hz)\n"
+         "  --log-rate RATE  log records as often (1Hz)\n"
+         "  --log-columns LIST  all, none, or some of time, date, pitch, roll,\n"
+         "              uhm-heading, urt-heading, nsg-heading, heave (time,pitch,roll)\n"
+         "  --setting KEY=VALUE  any key of Configs/gateway.cfg for this run\n"
+         "              (sensor-baud=9600, auto-start=yes)\n"
+         "  --print-config  print the settings this run would use, where each comes from,\n"
+         "              and what each output would do; start nothing and exit (1 when a\n"
+         "              file has a line that cannot be used)\n"
          "  --deviation-card TABLE OUT.pdf  write the deviation card of a .LUT or exported\n"
          "              CSV table file, without a device, and exit\n"
          "  --plot FILE OUT  plot a --record recording or a data log: every value and the\n"
@@ -51,6 +69,17 @@ std::string usageText() {
          "  --json      with --history DEVICE: print the history as the export's JSON\n"
          "  --trace     write the debug trace to standard error\n";
 }
+
+namespace {
+
+// A file named on the command line is the shell's: relative to where the program started.
+std::string shellPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+}  // namespace
 
 bool isReplaySpeed(const std::string& speed) {
   if (speed == "max") return true;
@@ -72,6 +101,41 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       result.headless = true;
     } else if (argument == "--log") {
       result.log = true;
+      result.settings.set(RunKey::Log, {kSettingOn, {}}, "the command line");
+      if (i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+          arguments[i + 1].front() != '-') {
+        result.settings.set(RunKey::LogFile, {0, shellPath(arguments[++i])}, "the command line");
+      }
+    } else if (argument == "--print-config") {
+      result.printConfig = true;
+    } else if (argument == "--telegram" || argument == "--telegram-rate" ||
+               argument == "--log-rate" || argument == "--log-columns" || argument == "--setting") {
+      const bool generic = argument == "--setting";
+      if (i + 1 >= arguments.size()) {
+        result.error = argument + (generic ? " needs KEY=VALUE" : " needs a value");
+        return result;
+      }
+      const std::string& value = arguments[++i];
+      std::string keyName = argument.substr(2);
+      std::string text = value;
+      if (generic) {
+        const std::size_t equals = value.find('=');
+        keyName = value.substr(0, std::min(equals, value.size()));
+        text = equals == std::string::npos ? std::string() : value.substr(equals + 1);
+      }
+      const std::optional<RunKey> key = runKeyNamed(keyName);
+      if (!key || (generic && value.find('=') == std::string::npos)) {
+        result.error =
+            "--setting needs KEY=VALUE with a key of Configs/gateway.cfg, not '" + value + "'";
+        return result;
+      }
+      RunValueReading reading = readRunValue(*key, text);
+      if (!reading.value) {
+        result.error = reading.problem;
+        return result;
+      }
+      if (*key == RunKey::LogFile) reading.value->text = shellPath(reading.value->text);
+      result.settings.set(*key, std::move(*reading.value), "the command line");
     } else if (argument == "--find-sensor") {
       result.findSensor = true;
     } else if (argument == "--history") {

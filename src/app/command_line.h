@@ -9,6 +9,7 @@
 
 #include "formats/display_preferences.h"
 #include "formats/network_config.h"
+#include "formats/run_settings.h"
 #include "formats/signalk_config.h"
 #include "formats/telemetry_config.h"
 
@@ -17,15 +18,19 @@ namespace uhm {
 struct CommandLine {
   std::optional<std::filesystem::path> home;  // --home DIR
   bool trace = false;                         // --trace: debug trace to standard error
-  std::string demo;              // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
-  std::string record;            // --record FILE: the sensor port's bytes recorded there
-  std::string replay;            // --replay FILE: a recording played as the sensor
-  std::string speed;             // --speed X (0.25-50) or max: how fast the recording plays
-  bool headless = false;         // --headless: no window, status lines to standard output
-  bool log = false;              // --log: logging starts with the program
-  NetworkConfig network;         // --udp HOST:PORT (repeatable), --tcp PORT
-  TelemetryOverrides telemetry;  // --mqtt HOST[:PORT], --mqtt-name NAME
-  NetworkConfig signalK;         // --signalk udp://HOST:PORT | tcp://[ADDRESS:]PORT
+  std::string demo;       // --demo uhm|urt|umk|ubx: run on the built-in simulated sensor
+  std::string record;     // --record FILE: the sensor port's bytes recorded there
+  std::string replay;     // --replay FILE: a recording played as the sensor
+  std::string speed;      // --speed X (0.25-50) or max: how fast the recording plays
+  bool headless = false;  // --headless: no window, status lines to standard output
+  bool log = false;       // --log [FILE]: logging starts with the program
+  // --log FILE, --telegram, --telegram-rate, --log-rate, --log-columns, --setting KEY=VALUE:
+  // keys of Configs/gateway.cfg for this run, over the file's.
+  RunSettings settings;
+  bool printConfig = false;               // --print-config: say what the run would do, and exit
+  NetworkConfig network;                  // --udp HOST:PORT (repeatable), --tcp PORT
+  TelemetryOverrides telemetry;           // --mqtt HOST[:PORT], --mqtt-name NAME
+  NetworkConfig signalK;                  // --signalk udp://HOST:PORT | tcp://[ADDRESS:]PORT
   std::optional<DisplayPalette> palette;  // --palette day|dusk|night
   // --trends 1min|10min|1h: the Trends form open from the start at that span (0, 1, 2).
   std::optional<int> trendsSpan;

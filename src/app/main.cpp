@@ -1,4 +1,6 @@
 // uhmnav: display and service terminal for subsea heading and attitude sensors.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -14,11 +16,13 @@
 #include "app/find_sensor_command.h"
 #include "app/history_command.h"
 #include "app/plot_command.h"
+#include "app/print_config_command.h"
 #include "app/service_history_opening.h"
 #include "app/shutdown.h"
 #include "app/signal_shutdown.h"
 #include "core/app.h"
 #include "core/form_names.h"
+#include "platform/files.h"
 #include "platform/headless_kit.h"
 #include "platform/mosquitto_telemetry.h"
 #include "platform/paths.h"
@@ -52,6 +56,7 @@ bool stopOnArguments(const uhm::CommandLine& commandLine, int& exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  uhm::settleCreationMask();
   int exitCode = 0;
   // Our own options are checked before Qt starts, so a mistake is reported even where no
   // display is available; what is left after Qt took its options is checked strictly.
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
   // Headless, the program needs no display and no window system: Qt's core only.
   QCoreApplication::setApplicationName("uHMNav");
   const std::unique_ptr<QCoreApplication> qtApplication =
-      early.headless || early.findSensor || early.history
+      early.headless || early.findSensor || early.history || early.printConfig
           ? std::make_unique<QCoreApplication>(argc, argv)
           : std::make_unique<QApplication>(argc, argv);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -86,8 +91,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path binaryFolder = QCoreApplication::applicationDirPath().toStdString();
   const std::filesystem::path userDataFolder =
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  // Root never writes beside the program: from the package that is /usr/lib/uhmnav.
   const uhm::FolderChoice folder =
-      uhm::chooseProgramFolder(commandLine.home, binaryFolder, userDataFolder);
+      uhm::chooseProgramFolder(commandLine.home, binaryFolder, userDataFolder, ::geteuid() != 0);
   if (!folder.folder) {
     std::fprintf(stderr, "uhmnav: no folder to work in: %s\n", folder.error.c_str());
     return 1;
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<uhm::Kit> kit;
-  if (commandLine.headless) {
+  if (commandLine.headless || commandLine.printConfig) {
     kit = std::make_unique<uhm::HeadlessKit>(stdout, commandLine.trace);
   } else {
     kit = std::make_unique<uhm::QtKit>(commandLine.trace);
@@ -117,6 +123,9 @@ int main(int argc, char** argv) {
                                         uhm::Paths::under(*folder.folder, binaryFolder));
 
   if (commandLine.headless) app->statusEcho = stdout;
+  app->run.headless = commandLine.headless;
+  app->run.settings = commandLine.settings;
+  app->run.networkOnCommandLine = !commandLine.network.empty();
   app->recordPath = commandLine.record;
   app->logAtStartup = commandLine.log;
   uhm::QtTelegramNetwork network;
@@ -131,6 +140,10 @@ int main(int argc, char** argv) {
   app->writeDeviationCard = uhm::writeDeviationCardPdf;
   app->listSerialDevices = uhm::listSerialDevices;
   app->portProbe = &portProbe;
+  if (commandLine.printConfig) {
+    if (!commandLine.demo.empty()) app->sensorDeviceOverride = "the simulated " + commandLine.demo;
+    return uhm::printConfigCommand(*app, stdout);
+  }
   const uhm::ServiceHistoryOpening history = uhm::openServiceHistory(app->paths, clock);
   app->history = history.history.get();
   app->historyNotice = history.notice;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/run_plan.h"
 #include "core/form_names.h"
 #include "core/form_registry.h"
 #include "core/picture_set.h"
@@ -17,6 +18,7 @@
 #include "output/telemetry_output.h"
 #include "output/third_party_output.h"
 #include "setup/data_logger.h"
+#include "setup/run_settings_file.h"
 #include "setup/settings_file.h"
 
 namespace uhm {
@@ -75,6 +77,7 @@ void runStartupWork(App& app) {
   loadDisplayPalette(app);
   drawInitialInstruments(app);
   loadSettingsAtStartup(app);
+  loadRunSettings(app);
   loadNetworkConfig(app);
   loadTelemetryConfig(app);
   loadSignalKConfig(app);
@@ -84,10 +87,17 @@ void runStartupWork(App& app) {
   sayServiceHistoryNotice(app);
   openSensorPortAtStartup(app);
   startRecording(app);
-  if (isOn(app.settings.outputAutoStart)) autoStartOutput(app);
+  // Destinations asked for on the command line are on; Auto Start is the output port's.
+  if (isOn(app.settings.outputAutoStart)) {
+    autoStartOutput(app);
+  } else if (app.run.networkOnCommandLine) {
+    startNetworkTelegrams(app);
+  }
   if (app.logAtStartup) startLogging(app);
   static_cast<void>(startTelemetry(app));
   static_cast<void>(startSignalK(app));
+  // Without a window nothing else shows what is off: each output says why, and how to start it.
+  if (app.run.headless) sayOutputsOff(app);
 }
 
 }  // namespace uhm

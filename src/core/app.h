@@ -18,6 +18,7 @@
 #include "deviation/deviation_card.h"
 #include "formats/calibration_preferences.h"
 #include "formats/nav_settings.h"
+#include "formats/run_settings.h"
 #include "formats/signalk_config.h"
 #include "formats/telemetry_config.h"
 #include "platform/clock.h"
@@ -77,12 +78,29 @@ struct ServiceHistoryProgress {
   bool writeFailureSaid = false;
 };
 
+// How this run was asked to go, by the command line and Configs/gateway.cfg.
+struct RunOptions {
+  bool headless = false;  // no window: what is off is said at the start
+  // --print-config: the files are read and none is written (no example, no defaults saved).
+  bool onlyLooking = false;
+  // Telegram destinations were given on the command line: the network output starts with
+  // the program, whatever Auto Start says.
+  bool networkOnCommandLine = false;
+  // The keys given as text, the command line's over the file's; applied over the settings.
+  RunSettings settings;
+  // The log file of this run over the settings file's (from --log FILE or log-file); empty:
+  // the settings file's, or the day's file in LogData/.
+  std::string logFile;
+  int configProblems = 0;  // lines of the text files that could not be used
+};
+
 struct App {
   App(Kit& kitIn, SerialPorts& portsIn, Clock& clockIn, Paths pathsIn)
       : statusLog(clockIn), kit(kitIn), ports(portsIn), clock(clockIn), paths(std::move(pathsIn)) {}
 
   NavState state;
   NavSettings settings;
+  RunOptions run;
   ViewMemory views;  // what the views last drew; only they touch it
   StatusLog statusLog;
   // The last hour of the sensor's values, for the plots.

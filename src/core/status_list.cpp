@@ -20,6 +20,7 @@ void reportFileProblems(App& app, std::string_view fileName,
                         const std::vector<std::string>& problems) {
   for (const std::string& problem : problems)
     app.statusLog.addTimed(" " + std::string(fileName) + " " + problem);
+  app.run.configProblems += static_cast<int>(problems.size());
 }
 
 std::string timeText(const Clock& clock) {

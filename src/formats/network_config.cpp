@@ -191,8 +191,4 @@ std::string describeDestinations(const NetworkConfig& config) {
   return text;
 }
 
-std::string describeNetwork(const NetworkConfig& config) {
-  return " Telegrams also to" + describeDestinations(config);
-}
-
 }  // namespace uhm

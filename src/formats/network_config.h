@@ -87,8 +87,6 @@ NetworkFile parseNetworkFile(std::string_view text);
 // The commented example written when the file is missing.
 std::string networkFileTemplate();
 
-// " Telegrams also to UDP 10.0.0.255:10110 and TCP 0.0.0.0:10110" and the like.
-std::string describeNetwork(const NetworkConfig& config);
 // The destinations alone: " UDP 10.0.0.255:10110, 10.0.0.7:10110 and TCP 0.0.0.0:10110", with
 // what limits the server: " (this machine only: 0.0.0.0:10110 opens it to the network)" on a
 // loopback address, " (clients from 10.0.0.0/24 only)" with an allow list.

@@ -7,6 +7,7 @@
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
+#include "formats/setting_choices.h"
 #include "link/service_events.h"
 #include "link/supervision.h"
 #include "platform/port_names.h"
@@ -21,8 +22,8 @@ constexpr int kRateChangeSettleMs = 50;
 constexpr int kDefaultBaud = 19200;
 constexpr int kCalibrationBaud = 19200;
 
-constexpr std::array<int, 4> kSensorRates = {4800, 9600, 19200, 38400};
-constexpr std::array<int, 6> kOutputRates = {4800, 9600, 19200, 38400, 57600, 115200};
+constexpr const std::array<int, 4>& kSensorRates = kSensorBauds;
+constexpr const std::array<int, 6>& kOutputRates = kOutputBauds;
 constexpr std::array<const char*, 4> kSensorRateNames = {"48k", "96k", "19k2", "38k4"};
 constexpr std::array<const char*, 6> kOutputRateNames = {"48k",  "96k",  "19k2",
                                                          "38k4", "57k6", "115k2"};
@@ -40,6 +41,19 @@ bool inTable(const std::array<int, N>&, int index) {
 
 std::string comName(int port) {
   return "COM" + std::to_string(port);
+}
+
+// What to do about a port that did not open: the window's advice, or without a window the
+// files that name the port and its device (or the group that gives the right to open it).
+std::string portAdvice(const App& app, int port, std::string_view key,
+                       std::string_view windowAdvice) {
+  if (!app.run.headless) return std::string(windowAdvice);
+  const std::optional<std::string> device = portDevice(app.paths.settingsFolder, port);
+  if (device && lacksPortPermission(*device)) {
+    return "||Add the user this runs as to the dialout group.";
+  }
+  return "||Set " + std::string(key) + " in Configs/gateway.cfg, or the device of " +
+         comName(port) + " in Configs/serialports.cfg.";
 }
 
 std::optional<std::string> deviceOf(const App& app, PortSlot slot, int port) {
@@ -174,7 +188,9 @@ bool switchSensorPort(App& app, int newPort) {
 void showSensorPortFailure(App& app, std::string_view formName) {
   app.kit.messageBox(formName,
                      "{!}Attempted to open serial port " + comName(app.settings.sensorPort) +
-                         kPortMayBeInUse + "||Go to Setup and try changing to a different port.",
+                         kPortMayBeInUse +
+                         portAdvice(app, app.settings.sensorPort, "sensor-port",
+                                    "||Go to Setup and try changing to a different port."),
                      "COM port open failed!", BoxButtons::Ok);
 }
 
@@ -263,7 +279,8 @@ void showOutputPortFailure(App& app, std::string_view formName, bool afterPortCh
                                               : "{!}Attempted to open TPO serial port ";
   app.kit.messageBox(formName,
                      opening + comName(app.settings.outputPort) + kPortMayBeInUse +
-                         "||Try changing to a different port.",
+                         portAdvice(app, app.settings.outputPort, "output-port",
+                                    "||Try changing to a different port."),
                      "TPO COM port open failed!", BoxButtons::Ok);
 }
 

@@ -2,8 +2,11 @@
 
 #include <span>
 
+#include "core/config_files.h"
 #include "core/status_list.h"
+#include "formats/setting_choices.h"
 #include "platform/files.h"
+#include "protocol/telegrams.h"
 
 namespace uhm {
 namespace {
@@ -13,8 +16,7 @@ constexpr const char* kNetworkFileName = "network.cfg";
 }  // namespace
 
 void loadNetworkConfig(App& app) {
-  const UserFile user =
-      readOrWriteExample(app.paths.settingsFolder / kNetworkFileName, networkFileTemplate());
+  const UserFile user = readConfigFile(app, kNetworkFileName, networkFileTemplate());
   if (!user.unreadable.empty()) {
     addTimedStatusLine(app, std::string(" Configs/") + kNetworkFileName + ": " + user.unreadable +
                                 "; network output off");
@@ -25,12 +27,19 @@ void loadNetworkConfig(App& app) {
   app.networkConfig.merge(file.config);
 }
 
+std::string describeTelegrams(const NavSettings& settings) {
+  const std::string name = telegramFormatName(settings.outputFormat);
+  return (name.empty() ? "of format " + std::to_string(settings.outputFormat) : name) + " at " +
+         std::string(choiceAt(kRateChoiceNames, settings.outputRate, "an unknown rate"));
+}
+
 bool startNetworkOutput(App& app) {
   if (app.network == nullptr || app.networkConfig.empty()) return false;
   if (app.network->running()) return true;
   std::string error;
   const bool complete = app.network->start(app.networkConfig, error);
-  addTimedStatusLine(app, describeNetwork(app.networkConfig));
+  addTimedStatusLine(app, " Telegrams " + describeTelegrams(app.settings) + " to" +
+                              describeDestinations(app.networkConfig));
   if (!complete) addTimedStatusLine(app, " Network output: " + error);
   return app.network->running();
 }

@@ -10,8 +10,11 @@ namespace uhm {
 // Reads Configs/network.cfg (written with commented examples when missing) into the
 // configuration the command line began; each line it cannot use gets a status line.
 void loadNetworkConfig(App& app);
-// True when the network is configured and now running (a status line says where to).
+// True when the network is configured and now running (a status line says what goes where:
+// " Telegrams NMEA $HEHDT at 10 Hz to UDP 10.0.0.255:10110").
 bool startNetworkOutput(App& app);
+// "NMEA $HEHDT at 10 Hz": the format and rate of the settings.
+std::string describeTelegrams(const NavSettings& settings);
 void stopNetworkOutput(App& app);
 void sendToNetwork(App& app, const std::string& telegram);
 // The network's news (clients refused or dropped) as status lines.

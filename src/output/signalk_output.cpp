@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/config_files.h"
 #include "core/device_identity.h"
 #include "core/status_list.h"
 #include "link/alarm_rules.h"
@@ -138,8 +139,7 @@ void changeSource(App& app, const std::string& source, std::int64_t now) {
 }  // namespace
 
 void loadSignalKConfig(App& app) {
-  const UserFile user =
-      readOrWriteExample(app.paths.settingsFolder / kSignalKFileName, signalKFileTemplate());
+  const UserFile user = readConfigFile(app, kSignalKFileName, signalKFileTemplate());
   if (!user.unreadable.empty()) {
     addTimedStatusLine(app, std::string(" Configs/") + kSignalKFileName + ": " + user.unreadable +
                                 "; Signal K output off");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/config_files.h"
 #include "core/status_list.h"
 #include "link/alarm_rules.h"
 #include "output/rate_schedule.h"
@@ -97,8 +98,14 @@ bool readableByOthers(const std::string& path) {
 }  // namespace
 
 void loadTelemetryConfig(App& app) {
-  const UserFile user =
-      readOrWriteExample(app.paths.settingsFolder / kTelemetryFileName, telemetryFileTemplate());
+  const UserFile user = readConfigFile(app, kTelemetryFileName, telemetryFileTemplate());
+  // It names the broker, the user and where the password is: for this user's eyes only.
+  if (user.missing && !app.run.onlyLooking) {
+    std::error_code error;
+    std::filesystem::permissions(
+        app.paths.settingsFolder / kTelemetryFileName,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+  }
   if (!user.unreadable.empty()) {
     addTimedStatusLine(app, std::string(" Configs/") + kTelemetryFileName + ": " + user.unreadable +
                                 "; telemetry off");

@@ -7,6 +7,7 @@
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
+#include "formats/setting_choices.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "protocol/telegrams.h"
@@ -33,6 +34,7 @@ bool openForOutput(App& app) {
     s.outputPortState = PortState::Open;
     s.outputActive = true;
     addTimedStatusLine(app, port + " opened OK for TPO");
+    addTimedStatusLine(app, describeSerialTelegrams(app.settings));
     return true;
   }
   s.outputPortState = PortState::OpenFailed;
@@ -52,6 +54,13 @@ bool startOutput(App& app) {
 }
 
 }  // namespace
+
+std::string describeSerialTelegrams(const NavSettings& settings) {
+  return " Telegrams " + describeTelegrams(settings) + " to COM" +
+         std::to_string(settings.outputPort) + " (" +
+         std::to_string(choiceAt(kOutputBauds, settings.outputBaud, 0)) + ", " +
+         std::string(choiceAt(kOutputLineFormatNames, settings.outputLineFormat, "?")) + ")";
+}
 
 void outputTick(App& app) {
   NavState& s = app.state;
@@ -110,6 +119,12 @@ void followOutputPort(App& app) {
   if (s.outputPortState != PortState::Open) s.outputActive = s.outputActive && networkRunning(app);
   showOutputLight(app);
   if (!s.outputActive) s.outputLiveText = kOutputDisabled;
+}
+
+void startNetworkTelegrams(App& app) {
+  NavState& s = app.state;
+  s.outputActive = startNetworkOutput(app) || s.outputActive;
+  showOutputLight(app);
 }
 
 void autoStartOutput(App& app) {

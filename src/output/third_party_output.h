@@ -14,6 +14,9 @@ void outputTick(App& app);
 // what was sent.
 std::string transmitTelegram(App& app);
 
+// " Telegrams NMEA $HEHDT at 10 Hz to COM3 (9600, N, 8, 1)": what the serial output sends.
+std::string describeSerialTelegrams(const NavSettings& settings);
+
 // "Enable": starts the output, opening the port unless it is open.
 void enableOutput(App& app);
 // "Disable": closes the port and stops the output.
@@ -23,5 +26,8 @@ void disableOutput(App& app);
 void followOutputPort(App& app);
 // Start-up: opens the output port when the settings ask for it.
 void autoStartOutput(App& app);
+// Start-up with telegram destinations on the command line and no Auto Start: the network
+// output alone, the serial port left closed.
+void startNetworkTelegrams(App& app);
 
 }  // namespace uhm

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -38,17 +40,37 @@ std::filesystem::path replacedFile(const std::filesystem::path& path) {
   return target;
 }
 
+std::atomic<int> rememberedMask{-1};
+
+// The process's file creation mask, read without setting it: setting it to ask would give a
+// file another thread makes meanwhile the wrong permissions.
+mode_t creationMask() {
+  const int remembered = rememberedMask.load();
+  if (remembered >= 0) return static_cast<mode_t>(remembered);
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777u);
+    }
+  }
+  return 022;
+}
+
 // The permissions the new file gets: the old file's, or for a new file what an ordinary
 // create would give it (0666 less the umask).
 mode_t permissionsFor(const std::filesystem::path& target) {
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return 0666 & ~creationMask();
 }
 
 }  // namespace
+
+void settleCreationMask() {
+  const mode_t mask = ::umask(0) | 022;
+  ::umask(mask);
+  rememberedMask.store(static_cast<int>(mask));
+}
 
 bool replaceFile(const std::filesystem::path& destination, std::string_view bytes) {
   const std::filesystem::path path = replacedFile(destination);
@@ -93,14 +115,14 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-UserFile readOrWriteExample(const std::filesystem::path& path, std::string_view example) {
+UserFile readUserFile(const std::filesystem::path& path) {
   UserFile file;
   // Opened once, so the reason it cannot be read is the reason of this very attempt.
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     const int reason = errno;
     if (reason == ENOENT) {
-      static_cast<void>(replaceFileMakingFolder(path, example));
+      file.missing = true;
     } else {
       file.unreadable = std::strerror(reason);
     }
@@ -121,6 +143,12 @@ UserFile readOrWriteExample(const std::filesystem::path& path, std::string_view 
   }
   ::close(in);
   file.text = std::move(text);
+  return file;
+}
+
+UserFile readOrWriteExample(const std::filesystem::path& path, std::string_view example) {
+  UserFile file = readUserFile(path);
+  if (file.missing) static_cast<void>(replaceFileMakingFolder(path, example));
   return file;
 }
 

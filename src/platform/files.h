@@ -9,6 +9,12 @@
 
 namespace uhm {
 
+// Called once at the start, before any other thread: the files the program makes never give
+// others write access, whatever umask it was started with (a umask of 000 would make the
+// files that decide where data and credentials go world-writable), and the mask is
+// remembered, so making a file later need not ask the system for it.
+void settleCreationMask();
+
 // Writes all the bytes to an open descriptor, going on after interrupted writes.
 [[nodiscard]] bool writeAll(int descriptor, std::string_view bytes);
 
@@ -31,7 +37,10 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 struct UserFile {
   std::optional<std::string> text;
   std::string unreadable;
+  bool missing = false;
 };
+// The content of a file the user edits, as it is; nothing is written.
+UserFile readUserFile(const std::filesystem::path& path);
 // The content of a file the user edits. When there is none, `example` is written in its place
 // for them to edit (a failure to write it only means no example). A file that exists but
 // cannot be read is the user's all the same: it is left as it is and the reason returned.

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/files.h"
 
 namespace uhm {
@@ -14,9 +17,14 @@ LogFile::~LogFile() {
 
 bool LogFile::open(const std::string& path, bool overwrite) {
   close();
-  if (path.empty()) return false;
+  openError_.clear();
+  if (path.empty()) {
+    openError_ = "no file named";
+    return false;
+  }
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_APPEND);
   descriptor_ = ::open(path.c_str(), flags, 0644);
+  if (descriptor_ < 0) openError_ = std::strerror(errno);
   return descriptor_ >= 0;
 }
 

@@ -16,6 +16,8 @@ class LogFile {
 
   // Opens for writing, emptied first or positioned at the end; a missing file is created.
   [[nodiscard]] bool open(const std::string& path, bool overwrite);
+  // Why the last open failed ("Permission denied"); empty after one that worked.
+  const std::string& openError() const { return openError_; }
   void close();
   bool isOpen() const { return descriptor_ >= 0; }
   // Writes the line and CR LF. False when not all of it reached the file (a full disk) or
@@ -24,6 +26,7 @@ class LogFile {
 
  private:
   int descriptor_ = -1;
+  std::string openError_;
 };
 
 }  // namespace uhm

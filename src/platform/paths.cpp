@@ -42,8 +42,8 @@ std::string prepareFolder(const fs::path& folder) {
 }  // namespace
 
 FolderChoice chooseProgramFolder(const std::optional<fs::path>& home,
-                                 const fs::path& programFileFolder,
-                                 const fs::path& userDataFolder) {
+                                 const fs::path& programFileFolder, const fs::path& userDataFolder,
+                                 bool mayUseProgramFileFolder) {
   if (home) {
     if (home->empty()) return {std::nullopt, "the folder given with --home is empty"};
     const std::string problem = prepareFolder(*home);
@@ -52,12 +52,17 @@ FolderChoice chooseProgramFolder(const std::optional<fs::path>& home,
     }
     return {*home, {}};
   }
-  if (isWritableFolder(programFileFolder)) return {programFileFolder, {}};
+  if (mayUseProgramFileFolder && isWritableFolder(programFileFolder)) {
+    return {programFileFolder, {}};
+  }
   const std::string problem = prepareFolder(userDataFolder);
   if (!problem.empty()) {
-    return {std::nullopt, "the program folder " + programFileFolder.string() +
-                              " is not writable and the user data folder " +
-                              userDataFolder.string() + " " + problem};
+    const std::string why =
+        mayUseProgramFileFolder
+            ? "the program folder " + programFileFolder.string() + " is not writable and "
+            : "as root, the program folder is not used, and ";
+    return {std::nullopt, why + "the user data folder " + userDataFolder.string() + " " + problem +
+                              " (--home DIR names another)"};
   }
   return {userDataFolder, {}};
 }

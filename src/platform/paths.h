@@ -25,10 +25,12 @@ struct FolderChoice {
 };
 
 // The folder named by --home (created when missing) when given; otherwise the program file's
-// folder when it is writable, otherwise the per-user data folder (created when missing).
+// folder when it may be used (not for root, who can write into an installed program's folder)
+// and is writable, otherwise the per-user data folder (created when missing).
 FolderChoice chooseProgramFolder(const std::optional<std::filesystem::path>& home,
                                  const std::filesystem::path& programFileFolder,
-                                 const std::filesystem::path& userDataFolder);
+                                 const std::filesystem::path& userDataFolder,
+                                 bool mayUseProgramFileFolder = true);
 
 // True when a file can be created in the folder (a real probe: permission bits do not tell
 // the whole story for root or a read-only mount).

@@ -1,12 +1,14 @@
 #include "setup/data_logger.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "core/form_names.h"
 #include "core/panel_lamps.h"
 #include "core/picture_set.h"
 #include "core/status_list.h"
+#include "formats/setting_choices.h"
 #include "formats/settings_record.h"
 #include "setup/log_format.h"
 #include "text/windows1252.h"
@@ -55,14 +57,21 @@ void startLogging(App& app) {
   s.logRuleLine = header.ruleLine;
   s.logTitleLine = header.titleLine;
 
-  const std::string name = logFileName(app.settings);
+  const std::string name = runLogFileName(app);
+  if (name.starts_with(app.paths.logFolder.string())) {
+    std::error_code error;  // LogData/ is the program's own: made when first needed
+    std::filesystem::create_directories(app.paths.logFolder, error);
+  }
   if (!app.logFile.open(name, isOn(app.settings.logOverwrite))) {
     showLoggingLight(app, false);
     addTimedStatusLine(app, " Log file open Failed!");
+    // Without a window there is nothing to choose with: say what to change instead.
+    const std::string what =
+        app.run.headless ? "Give another with --log FILE or log-file in Configs/gateway.cfg."
+                         : "Choose another file or folder.";
     app.kit.messageBox(kMainForm,
-                       "{!}The log file " + name +
-                           " could not be opened.||Logging has not "
-                           "started. Choose another file or folder.",
+                       "{!}The log file " + name + " could not be opened (" +
+                           app.logFile.openError() + ").||Logging has not started. " + what,
                        "Log file open failed!", BoxButtons::Ok);
     return;
   }
@@ -78,6 +87,16 @@ void startLogging(App& app) {
         s.logRuleLine}) {
     if (!writeLine(app, line)) return;
   }
+  addTimedStatusLine(app, " Logging to " + name + " at " +
+                              std::string(choiceAt(kRateChoiceNames, app.settings.logRate, "?")));
+}
+
+std::string runLogFileName(const App& app) {
+  if (!app.run.logFile.empty()) return app.run.logFile;
+  const std::string named = logFileName(app.settings);
+  if (!named.empty()) return named;
+  return (app.paths.logFolder / dayLogFileName(app.clock.date(), app.settings.logSeparator))
+      .string();
 }
 
 void stopLogging(App& app) {

@@ -7,7 +7,7 @@
 
 namespace uhm {
 
-// "Logging ON": opens the file named in the settings and writes the header. A file that
+// "Logging ON": opens the run's log file (runLogFileName) and writes the header. A file that
 // cannot be opened is reported and logging does not start.
 void startLogging(App& app);
 // "Logging OFF", a change of file and shutdown: writes the footer and closes the file.
@@ -15,5 +15,8 @@ void stopLogging(App& app);
 // Every display tick: counts the divider while logging and writes a record when it fires.
 void logTick(App& app);
 void writeLogRecord(App& app);
+// The file a logging run writes: the run's own (--log FILE, log-file), or the settings
+// file's, or when neither names one the day's file in LogData/.
+std::string runLogFileName(const App& app);
 
 }  // namespace uhm

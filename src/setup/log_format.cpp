@@ -1,5 +1,7 @@
 #include "setup/log_format.h"
 
+#include <cstdio>
+
 #include "text/digit_mask.h"
 
 namespace uhm {
@@ -109,6 +111,13 @@ std::string buildLogRecord(std::uint32_t columns, std::int32_t heaveUnit,
 
 std::string buildLogRecord(const NavSettings& s, const std::string& separator, const LogValues& v) {
   return buildLogRecord(logColumnsOf(s), s.heaveUnit, separator, v);
+}
+
+std::string dayLogFileName(const LocalDate& date, std::int32_t separator) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%04d-%02d-%02d.%s", date.year, date.month, date.day,
+                separator == kTabSeparator ? "txt" : "csv");
+  return name;
 }
 
 }  // namespace uhm

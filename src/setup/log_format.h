@@ -55,4 +55,8 @@ std::string buildLogRecord(std::uint32_t columns, std::int32_t heaveUnit,
 std::string buildLogRecord(const NavSettings& settings, const std::string& separator,
                            const LogValues& values);
 
+// The log file of a day when none is named: "2027-01-03.csv" (".txt" for tab-separated
+// lines), so a gateway started again the same day goes on in the same file.
+std::string dayLogFileName(const LocalDate& date, std::int32_t separator);
+
 }  // namespace uhm

@@ -34,7 +34,7 @@ SettingsLoadResult loadSettings(App& app) {
   std::error_code error;
   if (!fs::exists(file, error)) {
     applyDefaultSettings(app.settings);
-    saveSettings(app);
+    if (!app.run.onlyLooking) saveSettings(app);
     return kSettingsMissing;
   }
   SettingsRecord record{};
@@ -45,7 +45,7 @@ SettingsLoadResult loadSettings(App& app) {
   if (!in || in.gcount() != static_cast<std::streamsize>(record.size()) ||
       !settingsCrcMatches(record)) {
     applyDefaultSettings(app.settings);
-    saveSettings(app);
+    if (!app.run.onlyLooking) saveSettings(app);
     return kSettingsDamaged;
   }
   app.settings = decodeSettings(record);
@@ -60,6 +60,11 @@ void loadSettingsAtStartup(App& app) {
   }
   addTimedStatusLine(app, " Config. file load Failed!");
   addStatusLine(app, "Error " + std::to_string(result) + " Loading defaults");
+  // The lines above read as a fault on a new installation, where nothing is wrong.
+  if (result == kSettingsMissing && !app.run.onlyLooking) {
+    addTimedStatusLine(app, " No settings yet: the defaults are used and saved in Configs/" +
+                                std::string(kSettingsFileName));
+  }
 }
 
 }  // namespace uhm

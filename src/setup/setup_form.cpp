@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "core/form_events.h"
@@ -214,10 +215,13 @@ bool chooseLogFile(App& app) {
   dialog.filters = "uHM Data (*.csv)|*.csv|All Files (*.*)|*.*|";
   dialog.startFolder = app.paths.logFolder.string();
   dialog.acceptNewName = true;
+  std::error_code error;  // the dialog starts in LogData/: there from the first time
+  std::filesystem::create_directories(app.paths.logFolder, error);
   const std::optional<std::string> chosen = app.kit.openFileDialog(kForm, dialog);
   // The timers ran while the dialog was open: the form may be gone.
   if (!chosen || chosen->empty() || *chosen == logFileName(app.settings)) return false;
   stopLogging(app);
+  app.run.logFile.clear();  // the file chosen here is the one from now on
   setLogFileName(app.settings, *chosen);
   app.kit.setText(kForm, LogFileNameLabel, logNameShown(app.settings));
   saveSettings(app);
@@ -225,7 +229,7 @@ bool chooseLogFile(App& app) {
 }
 
 void loggingOn(App& app) {
-  if (logFileName(app.settings).empty() && !chooseLogFile(app)) {
+  if (logFileName(app.settings).empty() && app.run.logFile.empty() && !chooseLogFile(app)) {
     app.kit.messageBox(kForm, "You must enter a valid filename!", "Filename Error!",
                        BoxButtons::Ok);
     return;

@@ -12,12 +12,14 @@
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUdpSocket>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "file_contents.h"
 #include "pseudo_terminal.h"
 #include "settings_file_writer.h"
 
@@ -99,7 +101,8 @@ TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
   fs::remove_all(home);
 
   EXPECT_NE(out.find(" uRT detected as datasource"), std::string::npos) << out;
-  EXPECT_NE(out.find(" Telegrams also to UDP 127.0.0.1:" + std::to_string(udp.localPort()) +
+  EXPECT_NE(out.find(" Telegrams NMEA $HEHDT at 20 Hz to UDP 127.0.0.1:" +
+                     std::to_string(udp.localPort()) +
                      " and TCP 127.0.0.1:" + std::to_string(tcpPort) + " (this machine only"),
             std::string::npos)
       << out;
@@ -111,6 +114,171 @@ TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
   EXPECT_GE(tcpHeadings.size(), 20u) << viaTcp.substr(0, 200);
   if (!udpHeadings.empty()) {
     EXPECT_NE(udpHeadings.front(), udpHeadings.back());
+  }
+}
+
+// A program started headless on the simulated uRT with no display; its standard output.
+class GatewayProcess {
+ public:
+  GatewayProcess(const fs::path& home, QStringList arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process_.setProcessEnvironment(environment);
+    arguments = QStringList{"--headless", "--home", QString::fromStdString(home.string()), "--demo",
+                            "urt"} +
+                arguments;
+    process_.start(QString::fromStdString((fs::path(UHM_BIN_DIR) / "uhmnav").string()), arguments);
+    started_ = process_.waitForStarted(5000);
+  }
+  ~GatewayProcess() {
+    process_.terminate();
+    process_.waitForFinished(10000);
+  }
+  GatewayProcess(const GatewayProcess&) = delete;
+  GatewayProcess& operator=(const GatewayProcess&) = delete;
+
+  bool started() const { return started_; }
+  const std::string& out() {
+    out_ += process_.readAllStandardOutput().toStdString();
+    return out_;
+  }
+  // Ends it with SIGTERM; its exit code.
+  int stop() {
+    process_.terminate();
+    process_.waitForFinished(10000);
+    out();
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+
+ private:
+  QProcess process_;
+  std::string out_;
+  bool started_ = false;
+};
+
+// Destinations given on the command line are asked for: the telegrams reach them within a few
+// seconds whatever the settings say of Auto Start, and the start says what goes where.
+TEST(HeadlessGatewayTest, DestinationsGivenAreServedWhateverTheSettingsSay) {
+  enum class Settings { None, AutoStartOff, AutoStartOn };
+  for (const bool udp : {true, false}) {
+    for (const Settings settings :
+         {Settings::None, Settings::AutoStartOff, Settings::AutoStartOn}) {
+      const std::string what = std::string(udp ? "udp" : "tcp") + " with settings " +
+                               std::to_string(static_cast<int>(settings));
+      const fs::path home = fs::temp_directory_path() /
+                            ("uhmnav-asked-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(udp) + std::to_string(static_cast<int>(settings)));
+      fs::remove_all(home);
+      if (settings != Settings::None) {
+        NavSettings saved = test::telegramsEveryTick();
+        saved.outputAutoStart = settings == Settings::AutoStartOn ? 1 : 0;
+        test::writeSettingsFile(home, saved);
+        std::ofstream(home / "Configs" / "serialports.cfg") << "COM3=/nonexistent/ttyOUT\n";
+      }
+      QUdpSocket receiver;
+      ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+      QTcpServer probe;
+      ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+      const quint16 tcpPort = probe.serverPort();
+      probe.close();
+      const QString destination =
+          udp ? QString("127.0.0.1:%1").arg(receiver.localPort()) : QString::number(tcpPort);
+      GatewayProcess gateway(home, {udp ? "--udp" : "--tcp", destination});
+      ASSERT_TRUE(gateway.started());
+
+      QTcpSocket client;
+      std::string received;
+      QElapsedTimer elapsed;
+      elapsed.start();
+      // The simulator and the link take a second or two; then 3 s for the first telegrams.
+      while (elapsed.elapsed() < 6000 && headingsOf(received).size() < 3) {
+        gateway.out();
+        if (!udp && client.state() == QAbstractSocket::UnconnectedState) {
+          client.connectToHost(QHostAddress::LocalHost, tcpPort);
+        }
+        client.waitForReadyRead(20);
+        received += client.readAll().toStdString();
+        receiver.waitForReadyRead(20);
+        while (receiver.hasPendingDatagrams()) {
+          QByteArray datagram(static_cast<qsizetype>(receiver.pendingDatagramSize()), '\0');
+          receiver.readDatagram(datagram.data(), datagram.size());
+          received += datagram.toStdString();
+        }
+      }
+      EXPECT_EQ(gateway.stop(), 0) << what;
+      const std::string out = gateway.out();
+      fs::remove_all(home);
+      const std::string rate = settings == Settings::None ? "10 Hz" : "20 Hz";
+      const std::string where = udp ? "UDP 127.0.0.1:" + std::to_string(receiver.localPort())
+                                    : "TCP 127.0.0.1:" + std::to_string(tcpPort);
+      EXPECT_NE(out.find(" Telegrams NMEA $HEHDT at " + rate + " to " + where), std::string::npos)
+          << what << "\n"
+          << out;
+      EXPECT_GE(headingsOf(received).size(), 3u) << what << "\n" << received.substr(0, 200);
+    }
+  }
+}
+
+// A new installation logs from the start with nothing set: the day's file in LogData/.
+TEST(HeadlessGatewayTest, LoggingWorksOnAnEmptyHome) {
+  const fs::path home = fs::temp_directory_path() / ("uhmnav-log-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  GatewayProcess gateway(home, {"--log"});
+  ASSERT_TRUE(gateway.started());
+  QElapsedTimer elapsed;
+  elapsed.start();
+  std::vector<fs::path> logs;
+  std::string text;
+  while (elapsed.elapsed() < 8000) {
+    QThread::msleep(100);
+    gateway.out();
+    logs.clear();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(home / "LogData", error))
+      logs.push_back(entry.path());
+    if (logs.size() == 1) text = test::fileContents(logs.front());
+    if (std::count(text.begin(), text.end(), '\n') >= 12) break;  // the header and 3 records
+  }
+  EXPECT_EQ(gateway.stop(), 0);
+  fs::remove_all(home);
+  ASSERT_EQ(logs.size(), 1u) << gateway.out();
+  EXPECT_TRUE(
+      std::regex_match(logs.front().filename().string(), std::regex(R"(\d{4}-\d{2}-\d{2}\.csv)")))
+      << logs.front();
+  EXPECT_NE(gateway.out().find(" Logging to " + logs.front().string() + " at 1 Hz"),
+            std::string::npos)
+      << gateway.out();
+  EXPECT_GE(std::count(text.begin(), text.end(), '\n'), 12) << text;
+  EXPECT_NE(text.find("Time,Seconds,Date"), std::string::npos) << text;
+}
+
+// --print-config reads and says, writes nothing, and fails on a line it cannot use.
+TEST(HeadlessGatewayTest, PrintConfigSaysWhatARunWouldDoAndWritesNothing) {
+  const fs::path home = fs::temp_directory_path() / ("uhmnav-print-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / "Configs");
+  std::ofstream(home / "Configs" / "gateway.cfg") << "telegram = HCHDT\nauto-start = perhaps\n";
+  QProcess program;
+  program.start(QString::fromStdString((fs::path(UHM_BIN_DIR) / "uhmnav").string()),
+                {"--home", QString::fromStdString(home.string()), "--print-config", "--udp",
+                 "10.0.0.255:10110", "--telegram-rate", "5Hz"});
+  ASSERT_TRUE(program.waitForFinished(10000));
+  const std::string out = program.readAllStandardOutput().toStdString();
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(home))
+    files.push_back(entry.path().lexically_relative(home).string());
+  fs::remove_all(home);
+  EXPECT_EQ(program.exitCode(), 1) << out;  // the line it could not use
+  EXPECT_EQ(files, (std::vector<std::string>{"Configs", "Configs/gateway.cfg"}));
+  for (const char* line :
+       {"telegram = NMEA $HCHDT        # Configs/gateway.cfg, over the settings file's NMEA "
+        "$HEHDT",
+        "telegram-rate = 5 Hz          # the command line, over the settings file's 10 Hz",
+        " Telegrams NMEA $HCHDT at 5 Hz to UDP 10.0.0.255:10110",
+        " Configs/gateway.cfg line 2: auto-start needs yes or no, not 'perhaps'"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
 }
 

@@ -46,8 +46,9 @@ TEST(ProgramRunTest, RunsItsTimersAndEndsWithExitCodeZeroOnExit) {
 
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(kit.formExists(kMainForm));
-  // The version line, the settings (missing, so defaults written), then the port opened.
-  EXPECT_EQ(statusLines, 6);
+  // The version line, the settings (missing, so defaults written, and said to be so), then
+  // the port opened.
+  EXPECT_EQ(statusLines, 7);
   // Timers ran: the slow timer flipped its phase and the display tick counted the watchdog.
   EXPECT_GT(app->state.commsWatchdog, 0);
   EXPECT_EQ(app->state.announcedDataSource, DataSource::None);

@@ -71,8 +71,8 @@ TEST(NetworkConfigTest, TheServerListensOnOneAddressAndServesAsManyClientsAsAske
   EXPECT_EQ(file.config.tcpPort, 10110);
   EXPECT_EQ(file.config.tcpAddress, "127.0.0.1");
   EXPECT_EQ(file.config.tcpClients, 4);
-  EXPECT_EQ(describeNetwork(file.config),
-            " Telegrams also to TCP 127.0.0.1:10110 (this machine only: 0.0.0.0:10110 opens it "
+  EXPECT_EQ(describeDestinations(file.config),
+            " TCP 127.0.0.1:10110 (this machine only: 0.0.0.0:10110 opens it "
             "to the network)");
   // The command line's server is kept whole; the file's client count still counts.
   NetworkConfig commandLine;
@@ -126,8 +126,8 @@ TEST(NetworkConfigTest, AnAllowListNamesTheClientsTheServerTakes) {
   EXPECT_FALSE(allowsAddress(file.config.allow, address("10.0.0.8")));
   EXPECT_FALSE(allowsAddress(file.config.allow, address("192.168.2.1")));
   EXPECT_TRUE(allowsAddress({}, address("8.8.8.8")));  // no list: anyone
-  EXPECT_EQ(describeNetwork(file.config),
-            " Telegrams also to TCP 0.0.0.0:10110 (clients from 192.168.1.0/24, 10.0.0.7, "
+  EXPECT_EQ(describeDestinations(file.config),
+            " TCP 0.0.0.0:10110 (clients from 192.168.1.0/24, 10.0.0.7, "
             "10.1.0.0/16 only)");
 }
 
@@ -141,10 +141,10 @@ TEST(NetworkConfigTest, TheCommandLineComesFirstAndTheFileAddsToIt) {
   config.merge(file);
   EXPECT_EQ(config.udp, (std::vector<NetworkDestination>{{"a", 1}, {"b", 2}}));
   EXPECT_EQ(config.tcpPort, 7000);
-  EXPECT_EQ(describeNetwork(config), " Telegrams also to UDP a:1, b:2 and TCP port 7000");
+  EXPECT_EQ(describeDestinations(config), " UDP a:1, b:2 and TCP port 7000");
   NetworkConfig tcpOnly;
   tcpOnly.tcpPort = 10110;
-  EXPECT_EQ(describeNetwork(tcpOnly), " Telegrams also to TCP port 10110");
+  EXPECT_EQ(describeDestinations(tcpOnly), " TCP port 10110");
 }
 
 }  // namespace

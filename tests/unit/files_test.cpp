@@ -71,6 +71,19 @@ TEST_F(FilesTest, TheFileKeepsItsPermissionsAndANewFileGetsTheUsualOnes) {
   EXPECT_EQ(mode(folder / "fresh.csv"), 0644u);
 }
 
+// Started with a umask of 000, the program still makes no file others can write.
+TEST_F(FilesTest, NoFileIsMadeWritableByOthersWhateverTheUmask) {
+  const mode_t mask = ::umask(0);
+  settleCreationMask();
+  ASSERT_TRUE(replaceFile(folder / "network.cfg", "x"));
+  const mode_t settled = ::umask(mask);
+  EXPECT_EQ(settled, 022u);
+  EXPECT_EQ(mode(folder / "network.cfg"), 0644u);
+  const UserFile example = readOrWriteExample(folder / "signalk.cfg", "# example\n");
+  EXPECT_TRUE(example.missing);
+  EXPECT_EQ(mode(folder / "signalk.cfg") & 022u, 0u);
+}
+
 TEST_F(FilesTest, ALinkStaysALinkAndItsTargetGetsTheBytes) {
   fs::create_directories(folder / "real");
   const fs::path target = folder / "real" / "uHMNavSettings.cfg";

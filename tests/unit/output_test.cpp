@@ -90,7 +90,10 @@ TEST_F(OutputTest, EnableAndDisable) {
   EXPECT_EQ(t.state().outputPortState, PortState::Open);
   EXPECT_TRUE(t.state().outputActive);
   EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRNLED");
-  EXPECT_EQ(t.statusLines().back(), "12:34:56 COM3 opened OK for TPO");
+  const std::vector<std::string> lines = t.statusLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "12:34:56 COM3 opened OK for TPO");
+  EXPECT_EQ(lines.back(), "12:34:56 Telegrams NMEA $HEHDT at 10 Hz to COM3 (9600, N, 8, 1)");
   t.state().outputActive = false;
   enableOutput(*t.app);  // the port is open already: only the output starts
   EXPECT_TRUE(t.state().outputActive);
@@ -166,13 +169,41 @@ TEST_F(NetworkOutputTest, AutoStartSendsToTheNetworkWithoutTheSerialPort) {
   EXPECT_EQ(network.starts, 1);
   EXPECT_TRUE(t.state().outputActive);
   EXPECT_NE(t.state().outputPortState, PortState::Open);
-  EXPECT_TRUE(said(" Telegrams also to UDP 127.0.0.1:10110"));
+  EXPECT_TRUE(said(" Telegrams NMEA $HEHDT at 10 Hz to UDP 127.0.0.1:10110"));
   EXPECT_TRUE(said(" open Failed!"));
   t.state().heading = 132.3f;
   transmitTelegram(*t.app);
   ASSERT_EQ(network.sent.size(), 1u);
   EXPECT_EQ(network.sent[0], "$HEHDT,132.3,T*2C\r\n");
   EXPECT_TRUE(t.ports.output().writes.empty());  // no serial port: nothing written there
+}
+
+// Destinations given on the command line are asked for: on without Auto Start, the serial
+// port left closed. Those of Configs/network.cfg go with the output, as Auto Start says.
+TEST(NetworkOutputStartTest, DestinationsOnTheCommandLineStartWhateverAutoStartSays) {
+  for (const bool onCommandLine : {true, false}) {
+    RecordingNetwork network;
+    test::TestApp t;
+    t.app->network = &network;
+    t.app->networkConfig.udp = {{"127.0.0.1", 10110}};
+    t.app->run.networkOnCommandLine = onCommandLine;
+    t.app->settings.outputAutoStart = 0;
+    t.storeSettings();
+    t.start();
+    EXPECT_EQ(network.starts, onCommandLine ? 1 : 0);
+    EXPECT_EQ(t.state().outputActive, onCommandLine);
+    EXPECT_EQ(t.ports.output().opens, 0);
+    for (int tick = 0; tick < 4; ++tick)
+      outputTick(*t.app);
+    EXPECT_EQ(network.sent.empty(), !onCommandLine);
+  }
+}
+
+TEST_F(NetworkOutputTest, ClientsRefusedOrDroppedAreSaid) {
+  t.start();
+  network.news = {"TCP client 10.0.0.9 refused: not in the allow list of Configs/network.cfg"};
+  outputTick(*t.app);
+  EXPECT_TRUE(said(" Telegrams: TCP client 10.0.0.9 refused: not in the allow list"));
 }
 
 TEST_F(NetworkOutputTest, DisableStopsTheNetworkAndEnableStartsItAgain) {

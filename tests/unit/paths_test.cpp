@@ -55,5 +55,13 @@ TEST_F(PathsTest, ProgramFolderWhenWritableElseUserData) {
   EXPECT_TRUE(isWritableFolder(root / "data"));
 }
 
+// Root can write into an installed program's folder (/usr/lib/uhmnav): it gets the user data
+// folder instead, and --home still wins.
+TEST_F(PathsTest, RootNeverWritesBesideTheProgram) {
+  EXPECT_EQ(*chooseProgramFolder(std::nullopt, root, root / "state", false).folder, root / "state");
+  EXPECT_FALSE(std::filesystem::exists(root / "Configs"));
+  EXPECT_EQ(*chooseProgramFolder(root / "home", root, root / "state", false).folder, root / "home");
+}
+
 }  // namespace
 }  // namespace uhm

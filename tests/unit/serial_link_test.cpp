@@ -162,7 +162,10 @@ TEST_F(SerialLinkTest, OutputAutoStart) {
   t.start();
   EXPECT_EQ(t.state().outputPortState, PortState::Open);
   EXPECT_TRUE(t.state().outputActive);
-  EXPECT_EQ(lines().back(), "12:34:56 COM3 opened OK for TPO");
+  const std::vector<std::string> said = lines();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], "12:34:56 COM3 opened OK for TPO");
+  EXPECT_EQ(said.back(), "12:34:56 Telegrams NMEA $HEHDT at 10 Hz to COM3 (115200, O, 8, 2)");
   EXPECT_EQ(test::lampPictureName(lampColour(t.state(), Lamp::Output)), "%GRNLED");
   const test::FakePort& port = t.ports.output();
   EXPECT_EQ(port.device, "/dev/ttyS2");

@@ -198,6 +198,9 @@ TEST_F(TelemetryTest, TheFileIsWrittenWhenMissingAndItsMistakesNamed) {
   t.start();
   const auto file = t.app->paths.settingsFolder / "mqtt.cfg";
   ASSERT_TRUE(std::filesystem::exists(file));
+  // Where the credentials go is this user's business alone.
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_FALSE(publisher.running());  // the example names no broker
   EXPECT_EQ(publisher.starts, 0);
 
