@@ -66,3 +66,6 @@ if [ "$status" -ne 0 ] || ! grep -q " uRT detected as datasource" "$unpacked/out
   exit 1
 fi
 echo "build-package: the packaged program ran headless on its simulated uRT and ended cleanly"
+
+# The guide's chapter on setting up a gateway, its commands run against this package.
+tests/e2e/gateway_guide_test.sh "$(pwd)" "$package" "$build/bin"

@@ -8,7 +8,7 @@ run=$("$script" --run --list) || { echo "FAIL: --run --list failed"; exit 1; }
 all=$("$script" --all --list) || { echo "FAIL: --all --list failed"; exit 1; }
 status=0
 for package in mosquitto ser2net nodejs npm libgtest-dev libgmock-dev libbenchmark-dev \
-  poppler-utils systemd; do
+  poppler-utils systemd netcat-openbsd; do
   if echo " $run " | grep -q " $package "; then
     echo "FAIL: the demo installs $package, which only the tests need"
     status=1
