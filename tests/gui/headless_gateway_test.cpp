@@ -48,75 +48,6 @@ std::vector<double> headingsOf(const std::string& received) {
   return headings;
 }
 
-TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
-  const fs::path bin(UHM_BIN_DIR);
-  const fs::path home =
-      fs::temp_directory_path() / ("uhmnav-gateway-" + std::to_string(::getpid()));
-  test::writeSettingsFile(home, test::telegramsEveryTick());
-  // No serial output port at all: COM3 names nothing that exists.
-  std::ofstream(home / "Configs" / "serialports.cfg") << "COM3=/nonexistent/ttyOUT\n";
-
-  QUdpSocket udp;
-  ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const quint16 tcpPort = probe.serverPort();
-  probe.close();
-
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("DISPLAY");
-  environment.remove("WAYLAND_DISPLAY");
-  environment.remove("QT_QPA_PLATFORM");
-  program.setProcessEnvironment(environment);
-  program.start(
-      QString::fromStdString((bin / "uhmnav").string()),
-      {"--headless", "--home", QString::fromStdString(home.string()), "--demo", "urt", "--udp",
-       QString("127.0.0.1:%1").arg(udp.localPort()), "--tcp", QString::number(tcpPort)});
-  ASSERT_TRUE(program.waitForStarted(5000));
-
-  QTcpSocket client;
-  std::string viaUdp;
-  std::string viaTcp;
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (elapsed.elapsed() < 5000) {
-    program.waitForReadyRead(20);
-    if (client.state() == QAbstractSocket::UnconnectedState) {
-      client.connectToHost(QHostAddress::LocalHost, tcpPort);
-    }
-    client.waitForReadyRead(20);
-    viaTcp += client.readAll().toStdString();
-    while (udp.hasPendingDatagrams()) {
-      QByteArray datagram(static_cast<qsizetype>(udp.pendingDatagramSize()), '\0');
-      udp.readDatagram(datagram.data(), datagram.size());
-      viaUdp += datagram.toStdString();
-    }
-  }
-  program.terminate();  // SIGTERM: the program's own shutdown
-  EXPECT_TRUE(program.waitForFinished(10000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
-  const std::string out = program.readAllStandardOutput().toStdString();
-  fs::remove_all(home);
-
-  EXPECT_NE(out.find(" uRT detected as datasource"), std::string::npos) << out;
-  EXPECT_NE(out.find(" Telegrams NMEA $HEHDT at 20 Hz to UDP 127.0.0.1:" +
-                     std::to_string(udp.localPort()) +
-                     " and TCP 127.0.0.1:" + std::to_string(tcpPort) + " (this machine only"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find(" COM3 open Failed!"), std::string::npos) << out;
-  // 20 a second (the display tick) for a few seconds, well formed, following the vessel.
-  const std::vector<double> udpHeadings = headingsOf(viaUdp);
-  EXPECT_GE(udpHeadings.size(), 40u) << viaUdp.substr(0, 200);
-  const std::vector<double> tcpHeadings = headingsOf(viaTcp);
-  EXPECT_GE(tcpHeadings.size(), 20u) << viaTcp.substr(0, 200);
-  if (!udpHeadings.empty()) {
-    EXPECT_NE(udpHeadings.front(), udpHeadings.back());
-  }
-}
-
 // A program started headless on the simulated uRT with no display; its standard output.
 class GatewayProcess {
  public:
@@ -144,7 +75,7 @@ class GatewayProcess {
     out_ += process_.readAllStandardOutput().toStdString();
     return out_;
   }
-  // Ends it with SIGTERM; its exit code.
+  // Ends it with SIGTERM, the program's own shutdown; its exit code (-1: it crashed).
   int stop() {
     process_.terminate();
     process_.waitForFinished(10000);
@@ -157,6 +88,63 @@ class GatewayProcess {
   std::string out_;
   bool started_ = false;
 };
+
+TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
+  const fs::path home =
+      fs::temp_directory_path() / ("uhmnav-gateway-" + std::to_string(::getpid()));
+  test::writeSettingsFile(home, test::telegramsEveryTick());
+  // No serial output port at all: COM3 names nothing that exists.
+  std::ofstream(home / "Configs" / "serialports.cfg") << "COM3=/nonexistent/ttyOUT\n";
+
+  QUdpSocket udp;
+  ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 tcpPort = probe.serverPort();
+  probe.close();
+
+  GatewayProcess program(home, {"--udp", QString("127.0.0.1:%1").arg(udp.localPort()), "--tcp",
+                                QString::number(tcpPort)});
+  ASSERT_TRUE(program.started());
+
+  QTcpSocket client;
+  std::string viaUdp;
+  std::string viaTcp;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < 5000) {
+    program.out();
+    if (client.state() == QAbstractSocket::UnconnectedState) {
+      client.connectToHost(QHostAddress::LocalHost, tcpPort);
+    }
+    client.waitForReadyRead(20);
+    viaTcp += client.readAll().toStdString();
+    while (udp.hasPendingDatagrams()) {
+      QByteArray datagram(static_cast<qsizetype>(udp.pendingDatagramSize()), '\0');
+      udp.readDatagram(datagram.data(), datagram.size());
+      viaUdp += datagram.toStdString();
+    }
+  }
+  EXPECT_EQ(program.stop(), 0);  // SIGTERM: the program's own shutdown
+  const std::string out = program.out();
+  fs::remove_all(home);
+
+  EXPECT_NE(out.find(" uRT detected as datasource"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Telegrams NMEA $HEHDT at 20 Hz to UDP 127.0.0.1:" +
+                     std::to_string(udp.localPort()) +
+                     " and TCP 127.0.0.1:" + std::to_string(tcpPort) + " (this machine only"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" COM3 open Failed!"), std::string::npos) << out;
+  // 20 a second (the display tick) for a few seconds, well formed, following the vessel.
+  const std::vector<double> udpHeadings = headingsOf(viaUdp);
+  EXPECT_GE(udpHeadings.size(), 40u) << viaUdp.substr(0, 200);
+  const std::vector<double> tcpHeadings = headingsOf(viaTcp);
+  EXPECT_GE(tcpHeadings.size(), 20u) << viaTcp.substr(0, 200);
+  if (!udpHeadings.empty()) {
+    EXPECT_NE(udpHeadings.front(), udpHeadings.back());
+  }
+}
 
 // Destinations given on the command line are asked for: the telegrams reach them within a few
 // seconds whatever the settings say of Auto Start, and the start says what goes where.

@@ -64,6 +64,27 @@ TEST(TelegramNetworkTest, AnUnknownHostOrABusyPortIsSaidAndTheRestStillRuns) {
   network.send(bytesOf("x"));  // nothing to send to: no harm
 }
 
+// A client that stops reading: Qt would read it all into memory on its behalf, so that is kept
+// to a trickle.
+void stopReading(QTcpSocket& client) {
+  client.setReadBufferSize(1024);
+  client.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+}
+
+// Sends a flood until a client is dropped (or 2 MB went); what `reader` read of it meanwhile.
+std::size_t floodUntilDropped(QtTelegramNetwork& network, QTcpSocket* reader) {
+  const std::string line(100, 'x');
+  std::size_t readBack = 0;
+  for (int i = 0; i < 20000 && network.droppedClients() == 0; ++i) {
+    network.send(bytesOf(line));
+    if (i % 50 == 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      if (reader != nullptr) readBack += static_cast<std::size_t>(reader->readAll().size());
+    }
+  }
+  return readBack;
+}
+
 TEST(TelegramNetworkTest, EveryTcpClientGetsTheLinesAndOneThatStopsReadingIsDropped) {
   NetworkConfig config;
   config.tcpPort = 0;  // any free port
@@ -72,9 +93,7 @@ TEST(TelegramNetworkTest, EveryTcpClientGetsTheLinesAndOneThatStopsReadingIsDrop
   ASSERT_TRUE(network.start(config, error)) << error;
   QTcpSocket reader;
   QTcpSocket stalled;
-  // Qt would read it all into memory on the client's behalf: keep that to a trickle.
-  stalled.setReadBufferSize(1024);
-  stalled.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+  stopReading(stalled);
   reader.connectToHost(QHostAddress::LocalHost, network.tcpPort());
   stalled.connectToHost(QHostAddress::LocalHost, network.tcpPort());
   ASSERT_TRUE(waitFor([&] { return network.clientCount() == 2; }));
@@ -84,17 +103,9 @@ TEST(TelegramNetworkTest, EveryTcpClientGetsTheLinesAndOneThatStopsReadingIsDrop
   EXPECT_EQ(reader.readAll().toStdString(), "$HEHDT,001.0,T*00\r\n");
 
   // A flood the stalled client never reads: it is dropped, and every send returns at once.
-  const std::string line(100, 'x');
-  std::size_t readBack = 0;
   QElapsedTimer elapsed;
   elapsed.start();
-  for (int i = 0; i < 20000 && network.droppedClients() == 0; ++i) {
-    network.send(bytesOf(line));
-    if (i % 50 == 0) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      readBack += static_cast<std::size_t>(reader.readAll().size());
-    }
-  }
+  const std::size_t readBack = floodUntilDropped(network, &reader);
   EXPECT_EQ(network.droppedClients(), 1);
   EXPECT_EQ(network.clientCount(), 1);
   EXPECT_LT(elapsed.elapsed(), 10000);
@@ -232,18 +243,13 @@ TEST(TelegramNetworkTest, AClientRefusedForTheLimitOrDroppedIsSaid) {
   std::string error;
   ASSERT_TRUE(network.start(config, error)) << error;
   QTcpSocket stalled;
-  stalled.setReadBufferSize(1024);
-  stalled.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+  stopReading(stalled);
   stalled.connectToHost(QHostAddress::LocalHost, network.tcpPort());
   ASSERT_TRUE(waitFor([&] { return network.clientCount() == 1; }));
   QTcpSocket second;
   second.connectToHost(QHostAddress::LocalHost, network.tcpPort());
   ASSERT_TRUE(waitFor([&] { return network.refusedClients() == 1; }));
-  const std::string line(100, 'x');
-  for (int i = 0; i < 20000 && network.droppedClients() == 0; ++i) {
-    network.send(bytesOf(line));
-    if (i % 50 == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
+  floodUntilDropped(network, nullptr);
   ASSERT_EQ(network.droppedClients(), 1);
   const std::vector<std::string> news = network.takeNews();
   ASSERT_EQ(news.size(), 2u);
