@@ -15,17 +15,24 @@ run_packages="build-essential cmake ninja-build pkg-config libmosquitto-dev libs
 test_packages="mosquitto openssl libgtest-dev libgmock-dev libbenchmark-dev poppler-utils ser2net
   systemd netcat-openbsd"
 
-case ${1:---all} in
-  --run) packages=$run_packages ;;
-  --all) packages="$run_packages $test_packages" ;;
-  *)
-    echo "usage: install-deps.sh [--run|--all]" >&2
-    exit 2
-    ;;
-esac
+mode=--all
+list=""
+for argument in "$@"; do
+  case $argument in
+    --run | --all) mode=$argument ;;
+    --list) list=yes ;;
+    *)
+      echo "usage: install-deps.sh [--run|--all] [--list]" >&2
+      exit 2
+      ;;
+  esac
+done
+packages=$run_packages
+[ "$mode" = --all ] && packages="$run_packages $test_packages"
 
-if [ "${2:-}" = --list ]; then
-  echo $packages
+if [ -n "$list" ]; then
+  # Node.js and npm as the commands they are (below), not as packages that must be Debian's.
+  if [ "$mode" = --all ]; then echo $packages nodejs npm; else echo $packages; fi
   exit 0
 fi
 
@@ -36,7 +43,7 @@ for package in $packages; do
 done
 # Node.js and npm run the Signal K server the tests use. Asked for only when the commands are
 # missing: a Node.js from elsewhere (NodeSource's carries its own npm) is left as it is.
-if [ "${1:---all}" = --all ]; then
+if [ "$mode" = --all ]; then
   command -v node >/dev/null 2>&1 || missing="$missing nodejs"
   command -v npm >/dev/null 2>&1 || missing="$missing npm"
 fi

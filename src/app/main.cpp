@@ -91,9 +91,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path binaryFolder = QCoreApplication::applicationDirPath().toStdString();
   const std::filesystem::path userDataFolder =
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
-  // Root never writes beside the program: from the package that is /usr/lib/uhmnav.
-  const uhm::FolderChoice folder =
-      uhm::chooseProgramFolder(commandLine.home, binaryFolder, userDataFolder, ::geteuid() != 0);
+  // Root never writes beside the program: from the package that is /usr/lib/uhmnav. Looking at
+  // what a run would do makes no folder either.
+  const bool newHomeToLookAt =
+      commandLine.printConfig && commandLine.home && !std::filesystem::exists(*commandLine.home);
+  const uhm::FolderChoice folder = newHomeToLookAt
+                                       ? uhm::FolderChoice{commandLine.home, {}}
+                                       : uhm::chooseProgramFolder(commandLine.home, binaryFolder,
+                                                                  userDataFolder, ::geteuid() != 0);
   if (!folder.folder) {
     std::fprintf(stderr, "uhmnav: no folder to work in: %s\n", folder.error.c_str());
     return 1;

@@ -88,9 +88,15 @@ struct RunOptions {
   bool networkOnCommandLine = false;
   // The keys given as text, the command line's over the file's; applied over the settings.
   RunSettings settings;
+  // The settings file's record as loaded (or last saved): what a save keeps in the fields the
+  // keys stand over, so they never reach the file.
+  NavSettings stored;
+  bool settingsApplied = false;  // the keys are over the record (once the file is loaded)
   // The log file of this run over the settings file's (from --log FILE or log-file); empty:
   // the settings file's, or the day's file in LogData/.
   std::string logFile;
+  // The day's file being written when no file is named: at midnight the next day's begins.
+  std::string dayLogFile;
   int configProblems = 0;  // lines of the text files that could not be used
 };
 

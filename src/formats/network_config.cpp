@@ -27,8 +27,12 @@ std::optional<AllowedSubnet> parseSubnet(std::string_view text) {
   const std::string_view address = text.substr(0, slash);
   AllowedSubnet subnet;
   if (slash != std::string_view::npos) {
-    const std::optional<int> prefix = wholeNumber(text.substr(slash + 1), 0, 32);
-    if (!prefix) return std::nullopt;
+    const std::string_view digits = text.substr(slash + 1);
+    const std::optional<int> prefix = wholeNumber(digits, 0, 32);
+    // Digits only: "-0" is no prefix (and would open the list to everyone).
+    if (!prefix || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
     subnet.prefixLength = *prefix;
   }
   std::uint32_t value = 0;
@@ -39,8 +43,9 @@ std::optional<AllowedSubnet> parseSubnet(std::string_view text) {
     const std::string_view part = address.substr(start, dot - start);
     unsigned byte = 0;
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), byte);
-    if (part.empty() || part.size() > 3 || error != std::errc() ||
-        end != part.data() + part.size() || byte > 255 || ++parts > 4) {
+    // A leading zero is refused: some read "010" as octal 8, others as 10.
+    if (part.empty() || part.size() > 3 || (part.size() > 1 && part.front() == '0') ||
+        error != std::errc() || end != part.data() + part.size() || byte > 255 || ++parts > 4) {
       return std::nullopt;
     }
     value = value << 8 | byte;
@@ -99,6 +104,8 @@ std::optional<TcpListen> parseTcpListen(std::string_view text) {
   }
   const auto destination = parseDestination(text);
   if (!destination) return std::nullopt;
+  // The server listens on an address, not a name: this one is always the loopback's.
+  if (destination->host == "localhost") return TcpListen{kLoopbackAddress, destination->port};
   return TcpListen{destination->host, destination->port};
 }
 
@@ -124,13 +131,15 @@ std::optional<std::string> takeDestinationLine(std::string_view key, std::string
     std::string_view rest = value;
     while (!trimBlanks(rest).empty()) {
       const std::size_t comma = std::min(rest.find(','), rest.size());
-      const auto subnet = parseSubnet(rest.substr(0, comma));
+      const std::string_view item = trimBlanks(rest.substr(0, comma));
+      rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+      if (item.empty()) continue;  // "a,,b" and a comma at either end are one list
+      const auto subnet = parseSubnet(item);
       if (!subnet) {
         return "allow needs IPv4 addresses or subnets (10.0.0.7, 192.168.1.0/24), not '" +
-               std::string(trimBlanks(rest.substr(0, comma))) + "'";
+               std::string(item) + "'";
       }
       taken.push_back(*subnet);
-      rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
     }
     if (taken.empty()) return "allow needs IPv4 addresses or subnets (10.0.0.7, 192.168.1.0/24)";
     config.allow.insert(config.allow.end(), taken.begin(), taken.end());
@@ -180,7 +189,7 @@ std::string describeDestinations(const NetworkConfig& config) {
     const std::string port = std::to_string(*config.tcpPort);
     text += std::string(config.udp.empty() ? "" : " and") +
             (config.tcpAddress.empty() ? " TCP port " : " TCP " + config.tcpAddress + ":") + port;
-    if (config.tcpAddress.starts_with("127.") || config.tcpAddress == "localhost") {
+    if (config.tcpAddress.starts_with("127.")) {
       text += " (this machine only: 0.0.0.0:" + port + " opens it to the network)";
     }
     for (std::size_t i = 0; i < config.allow.size(); ++i) {

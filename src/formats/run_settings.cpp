@@ -139,13 +139,23 @@ std::optional<int> rateIndex(std::string_view text) {
   return indexIn(kRateChoiceNames, rate);
 }
 
+// A format the list offers that sends nothing (its last entry only points to the maker).
+bool sendsNothing(int format) {
+  return buildTelegram(format, TelegramValues{}, 0).text.empty();
+}
+
 RunValueReading telegramOf(std::string_view text) {
   if (const auto number = wholeNumber(text, 0, kTelegramFormatCount - 1)) {
+    if (sendsNothing(*number)) {
+      return {std::nullopt, "telegram " + std::to_string(*number) + " ('" +
+                                telegramFormatName(*number) + "') sends nothing"};
+    }
     return {RunValue{*number, {}}, {}};
   }
   const std::string wanted = lowerCase(trimBlanks(text));
   std::vector<int> matches;
   for (int format = 0; format < kTelegramFormatCount; ++format) {
+    if (sendsNothing(format)) continue;
     const std::string name = lowerCase(telegramFormatName(format));
     if (name == wanted) return {RunValue{format, {}}, {}};
     if (!wanted.empty() && name.find(wanted) != std::string::npos) matches.push_back(format);
@@ -168,23 +178,27 @@ RunValueReading columnsOf(std::string_view text) {
   const std::string words = squeezed(text);
   if (words == "all") return {RunValue{kAllColumns, {}}, {}};
   if (words == "none") return {RunValue{0, {}}, {}};
+  std::string names;
+  for (const auto& c : kColumns)
+    names += std::string(names.empty() ? "" : ", ") + std::string(c.first);
+  const std::string needs = "log-columns needs all, none or some of " + names;
   std::int32_t bits = 0;
+  bool some = false;
   std::string_view rest = words;
   while (!rest.empty()) {
     const std::size_t comma = std::min(rest.find(','), rest.size());
     const std::string_view name = rest.substr(0, comma);
+    rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+    if (name.empty()) continue;  // "time,,date" and a comma at either end are one list
     const auto column = std::find_if(kColumns.begin(), kColumns.end(),
                                      [&](const auto& c) { return c.first == name; });
-    if (column == kColumns.end()) {
-      std::string names;
-      for (const auto& c : kColumns)
-        names += std::string(names.empty() ? "" : ", ") + std::string(c.first);
-      return {std::nullopt, "log-columns needs all, none or some of " + names + ", not '" +
-                                std::string(name) + "'"};
-    }
+    if (column == kColumns.end())
+      return {std::nullopt, needs + ", not '" + std::string(name) + "'"};
     bits |= 1 << (column - kColumns.begin());
-    rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+    some = true;
   }
+  // Nothing at all is no choice: "none" says it on purpose.
+  if (!some) return {std::nullopt, needs};
   return {RunValue{bits, {}}, {}};
 }
 
@@ -242,7 +256,7 @@ RunValueReading readRunValue(RunKey key, std::string_view text) {
     case Kind::OutputBaud:
       return number(baudIndex(kOutputBauds, text), listed(kOutputBauds));
     case Kind::Line:
-      return number(indexIn(kOutputLineFormatNames, text), listed(kOutputLineFormatNames));
+      return number(indexIn(kOutputLineFormatNames, text), "N,8,1, O,8,2 or E,7,1");
     case Kind::YesNo:
       return number(yesOrNo(text), "yes or no");
     case Kind::Rate:

@@ -10,8 +10,8 @@
 namespace uhm {
 
 // Called once at the start, before any other thread: the files the program makes never give
-// others write access, whatever umask it was started with (a umask of 000 would make the
-// files that decide where data and credentials go world-writable), and the mask is
+// its group or others write access, whatever umask it was started with (a umask of 000 would
+// make the files that decide where data and credentials go world-writable), and the mask is
 // remembered, so making a file later need not ask the system for it.
 void settleCreationMask();
 

@@ -11,8 +11,8 @@ std::optional<std::string> PeerNotices::lineFor(const std::string& peer,
       why = " dropped: it stopped reading";
       break;
     case Event::Full:
-      why = " refused: " + std::to_string(clientLimit) + " are served already (tcp-clients in " +
-            settingsFile_ + ")";
+      why = " refused: the most at once, " + std::to_string(clientLimit) +
+            ", are served already (tcp-clients in " + settingsFile_ + ")";
       break;
     case Event::NotAllowed:
       why = " refused: not in the allow list of " + settingsFile_;
@@ -31,7 +31,7 @@ std::optional<std::string> PeerNotices::lineFor(const std::string& peer,
       limit_.sayNow(address + (event == Event::Dropped ? "/dropped" : "/refused"), nowMs);
   if (!since) return std::nullopt;
   std::string line = peerName_ + " " + peer + why;
-  if (*since > 0) line += " (" + std::to_string(*since) + " times more in the last minute)";
+  if (*since > 0) line += " (and " + std::to_string(*since) + " times since it was last said)";
   return line;
 }
 

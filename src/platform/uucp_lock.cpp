@@ -1,6 +1,7 @@
 #include "platform/uucp_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,11 @@ std::string givenPathName(const std::string& device) {
 
 // A lock file's process, when it names one that is alive.
 bool heldByLiveProcess(const fs::path& lock) {
+  // A lock another user's program made so that others cannot read it is still a lock: its
+  // process cannot be asked, and taking its port from under it would be worse.
+  if (::access(lock.c_str(), F_OK) == 0 && ::access(lock.c_str(), R_OK) != 0 && errno == EACCES) {
+    return true;
+  }
   std::ifstream in(lock);
   long pid = 0;
   if (!(in >> pid) || pid <= 0) return false;
@@ -69,6 +75,9 @@ bool UucpLock::take(const std::string& device, const std::vector<fs::path>& fold
     for (int attempt = 0; attempt < 2; ++attempt) {
       const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd >= 0) {
+        // Every program of every user reads it, whatever umask this one runs with (a
+        // service's is often 077).
+        static_cast<void>(::fchmod(fd, 0644));
         // The HDB form: the number right-aligned in ten places and a newline.
         char text[16];
         const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));

@@ -60,7 +60,7 @@ void startLogging(App& app) {
   const std::string name = runLogFileName(app);
   if (name.starts_with(app.paths.logFolder.string())) {
     std::error_code error;  // LogData/ is the program's own: made when first needed
-    std::filesystem::create_directories(app.paths.logFolder, error);
+    std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
   }
   if (!app.logFile.open(name, isOn(app.settings.logOverwrite))) {
     showLoggingLight(app, false);
@@ -77,6 +77,8 @@ void startLogging(App& app) {
   }
   s.logFileOpen = true;
   s.loggingActive = true;
+  const bool dayFile = app.run.logFile.empty() && logFileName(app.settings).empty();
+  app.run.dayLogFile = dayFile ? name : std::string();
   showLoggingLight(app, true);
   // The stored name field with its padding, in the file's code page: 100 characters.
   std::string storedName = utf8ToWindows1252(name);
@@ -91,12 +93,15 @@ void startLogging(App& app) {
                               std::string(choiceAt(kRateChoiceNames, app.settings.logRate, "?")));
 }
 
+std::string dayLogFilePath(const App& app, const LocalDate& date) {
+  return (app.paths.logFolder / dayLogFileName(date, app.settings.logSeparator)).string();
+}
+
 std::string runLogFileName(const App& app) {
   if (!app.run.logFile.empty()) return app.run.logFile;
   const std::string named = logFileName(app.settings);
   if (!named.empty()) return named;
-  return (app.paths.logFolder / dayLogFileName(app.clock.date(), app.settings.logSeparator))
-      .string();
+  return dayLogFilePath(app, app.clock.date());
 }
 
 void stopLogging(App& app) {
@@ -132,6 +137,13 @@ void writeLogRecord(App& app) {
   }
   LogValues values;
   values.when = app.clock.now();
+  // A gateway logging into the day's file goes on in the next day's after midnight, each run
+  // of a file closed with its footer.
+  if (!app.run.dayLogFile.empty() && dayLogFilePath(app, values.when.date) != app.run.dayLogFile) {
+    stopLogging(app);
+    startLogging(app);
+    if (!s.logFileOpen) return;
+  }
   values.pitch = s.pitch;
   values.roll = s.roll;
   values.uhmHeading = s.uhmHeading;

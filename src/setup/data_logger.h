@@ -18,5 +18,7 @@ void writeLogRecord(App& app);
 // The file a logging run writes: the run's own (--log FILE, log-file), or the settings
 // file's, or when neither names one the day's file in LogData/.
 std::string runLogFileName(const App& app);
+// The day's file in LogData/ for a date.
+std::string dayLogFilePath(const App& app, const LocalDate& date);
 
 }  // namespace uhm

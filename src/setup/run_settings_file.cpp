@@ -34,11 +34,13 @@ void loadRunSettings(App& app) {
   }
 
   const NavSettings saved = app.settings;
+  app.run.stored = saved;
+  app.run.settingsApplied = true;
   std::string over;
   for (const RunSetting& setting : app.run.settings.given) {
     switch (setting.key) {
       case RunKey::Log:
-        app.logAtStartup = app.logAtStartup || isOn(setting.value.number);
+        app.logAtStartup = isOn(setting.value.number);  // the later of --log and log = ...
         break;
       case RunKey::LogFile:
         app.run.logFile = setting.value.text;
@@ -54,6 +56,20 @@ void loadRunSettings(App& app) {
     }
   }
   if (!over.empty()) addTimedStatusLine(app, " Over the settings file for this run: " + over);
+}
+
+NavSettings settingsToStore(App& app) {
+  NavSettings toStore = app.settings;
+  if (!app.run.settingsApplied) return toStore;  // the load's own save: nothing laid over yet
+  std::erase_if(app.run.settings.given, [&](const RunSetting& setting) {
+    const std::optional<RunValue> now = settingsValue(setting.key, app.settings);
+    if (!now) return false;                  // log, log-file: no field of the record
+    if (*now != setting.value) return true;  // changed since: the user's from now on
+    applyRunValue(setting.key, *settingsValue(setting.key, app.run.stored), toStore);
+    return false;
+  });
+  app.run.stored = toStore;
+  return toStore;
 }
 
 }  // namespace uhm

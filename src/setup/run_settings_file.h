@@ -13,4 +13,9 @@ inline constexpr const char* kRunSettingsFileName = "gateway.cfg";
 // each line it cannot use and each value that stands over the settings file's.
 void loadRunSettings(App& app);
 
+// The record as the settings file is to get it: a field a key of the run stands over keeps the
+// file's own value, unless it was changed in the run since (in the window: the change is the
+// user's, and the key stands over that field no longer).
+NavSettings settingsToStore(App& app);
+
 }  // namespace uhm

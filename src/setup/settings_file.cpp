@@ -8,6 +8,7 @@
 #include "core/status_list.h"
 #include "formats/settings_record.h"
 #include "platform/files.h"
+#include "setup/run_settings_file.h"
 #include "setup/setup_form.h"
 
 namespace uhm {
@@ -18,7 +19,7 @@ fs::path settingsFilePath(const App& app) {
 }
 
 void saveSettings(App& app) {
-  const SettingsRecord record = encodeSettings(app.settings);
+  const SettingsRecord record = encodeSettings(settingsToStore(app));
   app.settings.crc = decodeSettings(record).crc;
   const fs::path file = settingsFilePath(app);
   std::error_code error;

@@ -6,7 +6,8 @@
 # simulator's pseudo-terminal, the bridge's addresses this machine's loopback, the port a free
 # one; sudo runs the command as it is, apt unpacks the package it is given (the guide's file
 # name must be the package's), systemctl starts the unit's ExecStart and journalctl shows what
-# it wrote.
+# it wrote. The unit's sandbox is not applied here (it needs systemd as the system's manager);
+# its score is checked by scripts/build-package.sh.
 # usage: gateway_guide_test.sh SOURCE_DIR PACKAGE.deb BIN_DIR
 set -u
 source_dir=$1
@@ -27,10 +28,15 @@ block() {
 }
 
 start_simulator --device urt
-port=$((20000 + $$ % 20000))
-state="$work/state"
+# Below the system's ephemeral ports, so no connection of this machine's has it.
+port=$((20000 + $$ % 10000))
+private="$work/private"
+state="$private/uhmnav"
+# COM3, the telegram port, has no line on a test machine: the gateway goes on without it.
 stand_ins() {
-  sed -e "s|/var/lib/private/uhmnav|$state|g" -e "s|/dev/ttyUSB0|$device|g" \
+  sed -e "s|/var/lib/private|$private|g" \
+    -e "s|^COM1=/dev/ttyUSB0\$|COM1=$device\\nCOM3=$work/no-telegram-line|" \
+    -e "s|/dev/ttyUSB0|$device|g" \
     -e "s|192\.168\.1\.0/24|127.0.0.0/8|g" -e "s|192\.168\.1\.[0-9]*|127.0.0.1|g" \
     -e "s|10110|$port|g"
 }
@@ -81,10 +87,22 @@ command -v nc >/dev/null || fail "nc is missing (scripts/install-deps.sh install
 
 PATH="$shims:$work/root/usr/bin:$PATH"
 export PATH
-shown="$work/setup.out $work/journal $work/bridge.out"
-sh -eu "$work/setup.sh" >"$work/setup.out" 2>&1 || fail "the guide's commands failed"
+shown="$work/setup.out $work/journal"
+sh -eu "$work/setup.sh" >"$work/setup.out" 2>&1
+setup_status=$?
+# The service is stopped at the end whatever happened.
 [ -s "$work/service.pid" ] && pids="$pids $(cat "$work/service.pid")"
-sh -u "$work/bridge.sh" >"$work/bridge.out" 2>&1
+[ "$setup_status" -eq 0 ] || fail "the guide's commands failed"
+[ "$(stat -c %a "$private")" = 700 ] || fail "the guide leaves the dynamic users' folder open"
+# Each line a listener of the bridge, heard on its own.
+listener=0
+shown="$shown $work/bridge-1.out $work/bridge-2.out"
+while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  listener=$((listener + 1))
+  sh -u -c "$line" >"$work/bridge-$listener.out" 2>&1
+done <"$work/bridge.sh"
+[ "$listener" -eq 2 ] || fail "the guide has $listener listeners, the broadcast's and the server's expected"
 
 # The check said what the run does, the journal that it does it, the bridge heard it.
 for said in " Sensor on COM1 at 9600 on $device" \
@@ -96,7 +114,11 @@ for said in " uRT detected as datasource" " Telegrams NMEA \$HEHDT at 10 Hz to U
   " Logging to $state/LogData/"; do
   grep -qF -- "$said" "$work/journal" || fail "the journal does not say '$said'"
 done
-heard=$(grep -c '^\$HEHDT,[0-9]*\.[0-9],T\*[0-9A-F][0-9A-F]' "$work/bridge.out")
-[ "$heard" -ge 40 ] || fail "the bridge heard $heard telegrams in 8 s, 80 expected"
+# About 40 each in 4 s at 10 Hz; a loaded machine may lose some, a broken output all.
+for listener in 1 2; do
+  heard=$(grep -c '^\$HEHDT,[0-9]*\.[0-9],T\*[0-9A-F][0-9A-F]' "$work/bridge-$listener.out")
+  [ "$heard" -ge 15 ] || fail "listener $listener of the bridge heard $heard telegrams in 4 s"
+done
 ls "$state"/LogData/*.csv >/dev/null 2>&1 || fail "no log in LogData/"
-echo "gateway guide: the chapter's commands ran; the bridge heard $heard telegrams"
+grep -q " COM3 open Failed!" "$work/journal" || fail "the missing telegram line is not said"
+echo "gateway guide: the chapter's commands ran, both listeners of the bridge heard the telegrams"

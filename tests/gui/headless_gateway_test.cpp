@@ -259,6 +259,17 @@ TEST(HeadlessGatewayTest, PrintConfigSaysWhatARunWouldDoAndWritesNothing) {
     files.push_back(entry.path().lexically_relative(home).string());
   fs::remove_all(home);
   EXPECT_EQ(program.exitCode(), 1) << out;  // the line it could not use
+
+  // A home that is not there yet is looked at as new, and not made.
+  const fs::path nowhere = home / "not-yet";
+  QProcess look;
+  look.start(QString::fromStdString((fs::path(UHM_BIN_DIR) / "uhmnav").string()),
+             {"--home", QString::fromStdString(nowhere.string()), "--print-config"});
+  ASSERT_TRUE(look.waitForFinished(10000));
+  EXPECT_EQ(look.exitCode(), 0);
+  EXPECT_NE(look.readAllStandardOutput().toStdString().find("No settings file yet"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_EQ(files, (std::vector<std::string>{"Configs", "Configs/gateway.cfg"}));
   for (const char* line :
        {"telegram = NMEA $HCHDT        # Configs/gateway.cfg, over the settings file's NMEA "

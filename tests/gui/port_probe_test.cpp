@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "platform/device_holders.h"
 #include "platform/posix_port_probe.h"
+#include "platform/uucp_lock.h"
 #include "pseudo_terminal.h"
 
 namespace uhm {
@@ -107,6 +109,26 @@ class Holder {
  private:
   pid_t pid_ = -1;
 };
+
+// A lock tells every program of every user: readable by all, whatever the umask (a service's
+// is 077), so theirs can see whose it is and that it is alive.
+TEST(PortProbeTest, OurLockIsReadableByEveryoneWhateverTheUmask) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("uhm-lock-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const mode_t mask = ::umask(077);
+  UucpLock lock;
+  const bool taken = lock.take("/dev/ttyUSB7", {folder});
+  ::umask(mask);
+  ASSERT_TRUE(taken);
+  ASSERT_EQ(lock.file(), folder / "LCK..ttyUSB7");
+  EXPECT_EQ(std::filesystem::status(lock.file()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  EXPECT_TRUE(lockedByLiveProcess("/dev/ttyUSB7", {folder}));
+  lock.release();
+  std::filesystem::remove_all(folder);
+}
 
 TEST(PortProbeTest, ReadsAFreeLineAndLeavesALockedOrExclusiveOneAlone) {
   LockFolder locks;

@@ -254,8 +254,8 @@ TEST(TelegramNetworkTest, AClientRefusedForTheLimitOrDroppedIsSaid) {
   const std::vector<std::string> news = network.takeNews();
   ASSERT_EQ(news.size(), 2u);
   EXPECT_EQ(news[0],
-            "TCP client 127.0.0.1 refused: 1 are served already (tcp-clients in "
-            "Configs/network.cfg)");
+            "TCP client 127.0.0.1 refused: the most at once, 1, are served already (tcp-clients "
+            "in Configs/network.cfg)");
   EXPECT_EQ(news[1].rfind("TCP client 127.0.0.1:", 0), 0u) << news[1];
   EXPECT_NE(news[1].find(" dropped: it stopped reading"), std::string::npos) << news[1];
   EXPECT_TRUE(network.takeNews().empty());  // each said once

@@ -93,6 +93,9 @@ TEST(NetworkConfigTest, AnAllowListNamesTheClientsTheServerTakes) {
       {" 192.168.1.0/24 ", true, "192.168.1.0/24"},
       {"192.168.1.77/24", true, "192.168.1.0/24"},  // the host bits do not count
       {"0.0.0.0/0", true, "0.0.0.0/0"},
+      {"10.0.0.7/32", true, "10.0.0.7"},
+      {"10.0.0.7/-0", false, ""},  // would open the list to everyone
+      {"010.0.0.1", false, ""},    // octal to some readers, decimal to others
       {"10.0.0.256", false, ""},
       {"10.0.0", false, ""},
       {"10.0.0.7.1", false, ""},
@@ -111,8 +114,8 @@ TEST(NetworkConfigTest, AnAllowListNamesTheClientsTheServerTakes) {
 
   const NetworkFile file = parseNetworkFile(
       "tcp = 0.0.0.0:10110\nallow = 192.168.1.0/24, 10.0.0.7\nallow = 10.1.0.0/16\n"
-      "allow = 10.0.0.7, nowhere\nallow =\n");
-  ASSERT_EQ(file.config.allow.size(), 3u);
+      "allow = 10.0.0.7, nowhere\nallow =\nallow = ,10.2.0.0/16,,\n");
+  ASSERT_EQ(file.config.allow.size(), 4u);  // stray commas are no entries
   EXPECT_EQ(file.errors, (std::vector<std::string>{
                              "line 4: allow needs IPv4 addresses or subnets (10.0.0.7, "
                              "192.168.1.0/24), not 'nowhere'",
@@ -128,7 +131,7 @@ TEST(NetworkConfigTest, AnAllowListNamesTheClientsTheServerTakes) {
   EXPECT_TRUE(allowsAddress({}, address("8.8.8.8")));  // no list: anyone
   EXPECT_EQ(describeDestinations(file.config),
             " TCP 0.0.0.0:10110 (clients from 192.168.1.0/24, 10.0.0.7, "
-            "10.1.0.0/16 only)");
+            "10.1.0.0/16, 10.2.0.0/16 only)");
 }
 
 TEST(NetworkConfigTest, TheCommandLineComesFirstAndTheFileAddsToIt) {

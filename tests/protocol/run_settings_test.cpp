@@ -42,6 +42,7 @@ TEST(RunSettingsTest, EveryKeyReadsWhatItWritesAndWritesWhatItReads) {
       {RunKey::LogColumns, "all", numberOf(0xFF),
        "time, date, pitch, roll, uhm-heading, urt-heading, nsg-heading, heave"},
       {RunKey::LogColumns, "none", numberOf(0), "none"},
+      {RunKey::LogColumns, ",pitch,,roll,", numberOf(0b1100), "pitch, roll"},
       {RunKey::LogSeparator, "Tab", numberOf(2), "tab"},
       {RunKey::LogOverwrite, "no", numberOf(0), "no"},
   };
@@ -74,10 +75,15 @@ TEST(RunSettingsTest, AValueThatIsNoneOfTheKeysSaysWhatIt) {
   } cases[] = {
       {RunKey::SensorPort, "COM11", "sensor-port needs a port from COM1 to COM10, not 'COM11'"},
       {RunKey::SensorBaud, "57600", "sensor-baud needs 4800, 9600, 19200 or 38400, not '57600'"},
-      {RunKey::OutputLine, "N,7,2", "output-line needs N, 8, 1, O, 8, 2 or E, 7, 1, not 'N,7,2'"},
+      {RunKey::OutputLine, "N,7,2", "output-line needs N,8,1, O,8,2 or E,7,1, not 'N,7,2'"},
       {RunKey::AutoStart, "maybe", "auto-start needs yes or no, not 'maybe'"},
       {RunKey::TelegramRate, "3 Hz", "telegram-rate needs 20, 10, 5, 4, 2 or 1 Hz, not '3 Hz'"},
       {RunKey::Telegram, "20", "telegram needs a format's number (0 to 19) or its name, not '20'"},
+      {RunKey::Telegram, "19",
+       "telegram 19 ('Contact Orvane for additional formats!') sends "
+       "nothing"},
+      {RunKey::Telegram, "Orvane",
+       "telegram needs a format's number (0 to 19) or its name, not 'Orvane'"},
       {RunKey::Telegram, "Octans",
        "telegram needs a format's number (0 to 19) or its name: 'Octans' is part of 'Octans "
        "Gyrocompass 1' and 'Octans Gyrocompass 2'"},
@@ -85,6 +91,9 @@ TEST(RunSettingsTest, AValueThatIsNoneOfTheKeysSaysWhatIt) {
        "log-columns needs all, none or some of time, date, pitch, roll, uhm-heading, "
        "urt-heading, nsg-heading, heave, not 'speed'"},
       {RunKey::LogFile, "", "log-file needs a file name"},
+      {RunKey::LogColumns, " , ",
+       "log-columns needs all, none or some of time, date, pitch, roll, uhm-heading, "
+       "urt-heading, nsg-heading, heave"},
   };
   for (const auto& c : cases) {
     const RunValueReading reading = readRunValue(c.key, c.given);

@@ -17,6 +17,7 @@ TEST(SignalKConfigTest, TargetsNameTheirWayIn) {
       {"udp://signalk.local:4123", true, "signalk.local:4123", 0, ""},
       {"tcp://8380", true, "", 8380, "127.0.0.1"},  // a port alone: this machine only
       {"tcp://0.0.0.0:8380", true, "", 8380, "0.0.0.0"},
+      {"tcp://localhost:8380", true, "", 8380, "127.0.0.1"},  // a name a server cannot bind
       {"tcp://127.0.0.1:8375", true, "", 8375, "127.0.0.1"},
       {"udp://host", false, "", 0, ""},
       {"udp://host:0", false, "", 0, ""},

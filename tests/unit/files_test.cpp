@@ -75,13 +75,16 @@ TEST_F(FilesTest, TheFileKeepsItsPermissionsAndANewFileGetsTheUsualOnes) {
 TEST_F(FilesTest, NoFileIsMadeWritableByOthersWhateverTheUmask) {
   const mode_t mask = ::umask(0);
   settleCreationMask();
-  ASSERT_TRUE(replaceFile(folder / "network.cfg", "x"));
+  const bool replaced = replaceFile(folder / "network.cfg", "x");
+  const UserFile example = readOrWriteExample(folder / "signalk.cfg", "# example\n");
   const mode_t settled = ::umask(mask);
+  settleCreationMask();  // the tests after this one see the mask they run with
+  ::umask(mask);
+  ASSERT_TRUE(replaced);
   EXPECT_EQ(settled, 022u);
   EXPECT_EQ(mode(folder / "network.cfg"), 0644u);
-  const UserFile example = readOrWriteExample(folder / "signalk.cfg", "# example\n");
   EXPECT_TRUE(example.missing);
-  EXPECT_EQ(mode(folder / "signalk.cfg") & 022u, 0u);
+  EXPECT_EQ(mode(folder / "signalk.cfg"), 0644u);
 }
 
 TEST_F(FilesTest, ALinkStaysALinkAndItsTargetGetsTheBytes) {

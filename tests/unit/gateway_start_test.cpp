@@ -10,6 +10,7 @@
 #include "file_contents.h"
 #include "formats/settings_record.h"
 #include "setup/data_logger.h"
+#include "setup/settings_file.h"
 #include "test_app.h"
 
 namespace uhm {
@@ -63,6 +64,38 @@ TEST_F(GatewayStartTest, TheCommandLineStandsOverTheFileAndBothOverTheSettingsFi
   EXPECT_EQ(test::fileContents(settingsFile), storedBefore);
 }
 
+// A save in the run (a port's rate changed in the window, Save Changes) keeps the file's own
+// values where the keys stand over them; a field changed in the run is the user's.
+TEST_F(GatewayStartTest, ASaveKeepsTheRunsKeysOutOfTheSettingsFile) {
+  t.app->settings.outputFormat = 0;
+  t.app->settings.outputRate = 5;
+  t.storeSettings();
+  t.app->run.settings.set(RunKey::Telegram, {7, {}}, "the command line");
+  t.app->run.settings.set(RunKey::TelegramRate, {0, {}}, "the command line");
+  t.start();
+  ASSERT_EQ(t.app->settings.outputFormat, 7);
+  const auto stored = [&] {
+    const std::string bytes =
+        test::fileContents(t.app->paths.settingsFolder / "uHMNavSettings.cfg");
+    SettingsRecord record{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
+    return decodeSettings(record);
+  };
+  t.app->settings.sensorBaud = 1;  // a change of the window's
+  saveSettings(*t.app);
+  EXPECT_EQ(stored().sensorBaud, 1);
+  EXPECT_EQ(stored().outputFormat, 0);  // the file's own, not the command line's
+  EXPECT_EQ(stored().outputRate, 5);
+  EXPECT_EQ(t.app->settings.outputFormat, 7);  // and the run goes on with the key's
+
+  t.app->settings.outputRate = 3;  // the user chose another rate in the window
+  saveSettings(*t.app);
+  EXPECT_EQ(stored().outputRate, 3);
+  EXPECT_EQ(stored().outputFormat, 0);
+  EXPECT_EQ(t.app->run.settings.find(RunKey::TelegramRate), nullptr);
+  EXPECT_NE(t.app->run.settings.find(RunKey::Telegram), nullptr);
+}
+
 TEST_F(GatewayStartTest, ANewInstallationGetsTheExampleAndTheSettingsFilesValues) {
   t.start();
   const fs::path example = t.app->paths.settingsFolder / "gateway.cfg";
@@ -111,6 +144,47 @@ TEST_F(GatewayStartTest, LoggingFromTheStartWritesTheDaysFileInLogData) {
   const std::string text = test::fileContents(file);
   EXPECT_NE(text.find("Writing to file " + file.string()), std::string::npos);
   EXPECT_NE(text.find("Time\tSeconds\tDate"), std::string::npos);
+}
+
+// A gateway logging for weeks into the day's file: at midnight the day's file is closed with
+// its footer and the next day's begins with its header, no record lost between them.
+TEST_F(GatewayStartTest, TheDaysLogGoesOnInTheNextDaysFileAfterMidnight) {
+  t.clock.day = {2027, 1, 3};
+  t.clock.time = {23, 59, 59, 500};
+  t.app->logAtStartup = true;
+  t.start();
+  writeLogRecord(*t.app);
+  t.clock.day = {2027, 1, 4};
+  t.clock.time = {0, 0, 0, 420};
+  writeLogRecord(*t.app);
+  writeLogRecord(*t.app);
+  stopLogging(*t.app);
+  const std::string first = test::fileContents(t.app->paths.logFolder / "2027-01-03.csv");
+  const std::string second = test::fileContents(t.app->paths.logFolder / "2027-01-04.csv");
+  EXPECT_NE(first.find("23:59:59,86399.50,03-Jan-27"), std::string::npos) << first;
+  EXPECT_NE(first.find("Log-file closed at 00:00:00 on 04-Jan-27"), std::string::npos) << first;
+  EXPECT_EQ(first.find("04-Jan-27,"), std::string::npos) << first;
+  EXPECT_NE(second.find("Log-file opened at 00:00:00 on 04-Jan-27"), std::string::npos);
+  const auto records = [](const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find("04-Jan-27,"); at != std::string::npos;
+         at = text.find("04-Jan-27,", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(records(second), 2u);
+
+  // A file named by the user is the user's: it is not split.
+  test::TestApp named;
+  named.clock.day = {2027, 1, 3};
+  named.app->logAtStartup = true;
+  named.app->run.logFile = (named.home / "trial.csv").string();
+  named.start();
+  named.clock.day = {2027, 1, 4};
+  writeLogRecord(*named.app);
+  EXPECT_FALSE(fs::exists(named.app->paths.logFolder));
+  EXPECT_NE(test::fileContents(named.home / "trial.csv").find("04-Jan-27,"), std::string::npos);
 }
 
 TEST_F(GatewayStartTest, ALogThatCannotBeOpenedSaysWhyAndWhatToChangeWithoutAWindow) {
