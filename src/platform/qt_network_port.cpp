@@ -1,5 +1,9 @@
 #include "platform/qt_network_port.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -55,8 +59,11 @@ struct NetworkPort::Impl {
   std::unique_ptr<QUdpSocket> udp;
   QTimer retryTimer;
   QTimer connectTimer;
+  QTimer silenceTimer;
+  std::int64_t silentReconnectMs = 0;
+  std::int64_t lastHeardMs = 0;
   std::int64_t nextRetryMs = kFirstRetryMs;
-  std::int64_t connectedAt = 0;
+  std::optional<std::int64_t> connectedAt;  // while connected: since when
   bool everConnected = false;
   telnet::ComPortClient telnet;
   bool lineAskedOnConnect = false;
@@ -82,6 +89,7 @@ struct NetworkPort::Impl {
   void takeFromSocket() {
     if (tcp == nullptr) return;
     const QByteArray bytes = tcp->readAll();
+    if (!bytes.isEmpty()) lastHeardMs = now();
     const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             static_cast<std::size_t>(bytes.size()));
     if (!comPortControl()) {
@@ -93,6 +101,12 @@ struct NetworkPort::Impl {
     const telnet::LineAnswer before = telnet.lineAnswer();
     telnet.receive(raw, data, reply);
     keep(data);
+    if (!reply.empty() &&
+        tcp->bytesToWrite() + static_cast<qint64>(reply.size()) > kMaxPendingAnswers) {
+      onGone("dropped: the server asks more than it reads of our answers (" +
+             std::to_string(kMaxPendingAnswers / 1024) + " KiB waiting)");
+      return;
+    }
     if (!reply.empty()) send(reply);
     // The answer to settings asked at the connection comes while nobody waits for it.
     if (lineAskedOnConnect && before == telnet::LineAnswer::Waiting &&
@@ -120,11 +134,30 @@ struct NetworkPort::Impl {
     retryTimer.start(static_cast<int>(wait));
   }
 
+  void keepAlive() {
+    tcp->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int descriptor = static_cast<int>(tcp->socketDescriptor());
+    for (const auto& [option, value] :
+         {std::pair{TCP_KEEPIDLE, kKeepAliveIdleS}, std::pair{TCP_KEEPINTVL, kKeepAliveIntervalS},
+          std::pair{TCP_KEEPCNT, kKeepAliveProbes}}) {
+      static_cast<void>(::setsockopt(descriptor, IPPROTO_TCP, option, &value, sizeof value));
+    }
+  }
+
+  void onSilence() {
+    if (!connectedAt || now() - lastHeardMs < silentReconnectMs) return;
+    // Not a connection that held: repeated silence waits longer each time, as a refusal does.
+    connectedAt.reset();
+    onGone("nothing heard for " + seconds(silentReconnectMs) + ": connecting again");
+  }
+
   void onConnected() {
     connectTimer.stop();
     failure.clear();
     tcp->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    keepAlive();
     connectedAt = now();
+    lastHeardMs = *connectedAt;
     notice(everConnected ? "connected again" : "connected");
     everConnected = true;
     if (comPortControl()) {
@@ -138,8 +171,8 @@ struct NetworkPort::Impl {
 
   void onGone(const std::string& what) {
     // A connection that held for a while was a good one: the waits start again from 1 s.
-    if (connectedAt != 0 && now() - connectedAt >= kHeldMs) nextRetryMs = kFirstRetryMs;
-    connectedAt = 0;
+    if (connectedAt && now() - *connectedAt >= kHeldMs) nextRetryMs = kFirstRetryMs;
+    connectedAt.reset();
     failure = what;
     if (tcp != nullptr) {
       tcp->disconnect(&context);
@@ -152,16 +185,19 @@ struct NetworkPort::Impl {
   void connectNow() {
     tcp = std::make_unique<QTcpSocket>();
     QTcpSocket* socket = tcp.get();
+    // What Qt takes from the system at a time: a server that floods waits in the system's
+    // buffers, not in ours.
+    socket->setReadBufferSize(static_cast<qint64>(kQueueBytes));
     QObject::connect(socket, &QTcpSocket::connected, &context, [this] { onConnected(); });
     QObject::connect(socket, &QTcpSocket::readyRead, &context, [this] { takeFromSocket(); });
     QObject::connect(socket, &QAbstractSocket::errorOccurred, &context,
                      [this, socket](QAbstractSocket::SocketError) {
-                       const bool wasUp = connectedAt != 0;
+                       const bool wasUp = connectedAt.has_value();
                        const std::string why = failureOf(*socket);
                        onGone(wasUp ? "connection lost (" + why + ")" : why);
                      });
     QObject::connect(socket, &QAbstractSocket::disconnected, &context, [this] {
-      if (connectedAt != 0) onGone("connection lost");
+      if (connectedAt) onGone("connection lost");
     });
     // Looked up and connected by the event loop: nothing here waits for either.
     socket->connectToHost(QString::fromStdString(address.host), address.port);
@@ -198,8 +234,16 @@ struct NetworkPort::Impl {
   }
 };
 
-NetworkPort::NetworkPort(const PortAddress& address, const LineSettings& line, MonotonicMs now)
+NetworkPort::NetworkPort(const PortAddress& address, const LineSettings& line, MonotonicMs now,
+                         std::int64_t silentReconnectMs)
     : d_(std::make_unique<Impl>()) {
+  d_->silentReconnectMs = silentReconnectMs;
+  if (silentReconnectMs > 0) {
+    // Looked at four times in the wait, so a silence is found at most a quarter late.
+    d_->silenceTimer.start(static_cast<int>(std::max<std::int64_t>(silentReconnectMs / 4, 50)));
+    QObject::connect(&d_->silenceTimer, &QTimer::timeout, &d_->context,
+                     [this] { d_->onSilence(); });
+  }
   d_->address = address;
   d_->name = portAddressText(address);
   d_->line = line;

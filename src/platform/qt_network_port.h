@@ -1,9 +1,10 @@
 // One port slot on the network: a serial device server's port, raw TCP or with RFC 2217
 // com-port control, or NMEA sentences heard on a UDP port. To the program it is a serial
 // port: bytes in, bytes out, a line to set. Connecting never blocks (the host is looked up and
-// connected to by the event loop), and a connection that fails or drops is tried again by
-// itself, 1 s after, then 2, 4, ... up to 30 s apart, the wait starting again at 1 s after a
-// connection that held. What happens is told as notices for the status list.
+// connected to by the event loop), and a connection that fails, drops or falls silent (a
+// sensor's) is tried again by itself, 1 s after, then 2, 4, ... up to 30 s apart, the wait
+// starting again at 1 s after a connection that held. What happens is told as notices for the
+// status list.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +31,25 @@ class NetworkPort {
   static constexpr int kConnectTimeoutMs = 5000;
   // How long a rate change waits for the server's answer (RFC 2217).
   static constexpr int kLineAnswerMs = 500;
+  // TCP keepalive on every connection: a server that rebooted or a cable cut for good is
+  // found within about 25 s (10 s idle, then 3 probes 5 s apart) even when nothing is sent.
+  static constexpr int kKeepAliveIdleS = 10;
+  static constexpr int kKeepAliveIntervalS = 5;
+  static constexpr int kKeepAliveProbes = 3;
+  // A sensor's connection silent this long is made again: a server that lost its side of it
+  // (rebooted behind a router that still answers the probes) sends nothing ever again. Ten
+  // times the link's own loss time; an output port's connection, silent by nature, is kept.
+  static constexpr std::int64_t kSensorSilentMs = 20000;
   static constexpr std::size_t kQueueBytes = 65536;
   static constexpr std::int64_t kMaxPendingWrite = 4096;
+  // Our answers to a server's option requests that may wait for it to read them: a real
+  // negotiation is a few dozen bytes. A server that asks and asks and never reads (a flood of
+  // DO ECHO) is dropped past this instead of taking the program's memory.
+  static constexpr std::int64_t kMaxPendingAnswers = 16 * 1024;
 
-  NetworkPort(const PortAddress& address, const LineSettings& line, MonotonicMs now);
+  // `silentReconnectMs`: a connection that brings nothing this long is made again; 0: never.
+  NetworkPort(const PortAddress& address, const LineSettings& line, MonotonicMs now,
+              std::int64_t silentReconnectMs = 0);
   ~NetworkPort();
   NetworkPort(const NetworkPort&) = delete;
   NetworkPort& operator=(const NetworkPort&) = delete;

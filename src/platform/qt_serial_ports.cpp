@@ -63,7 +63,9 @@ bool QtSerialPorts::open(PortSlot slot, const std::string& device, const LineSet
   close(slot);
   const PortAddressParse address = parsePortAddress(device);
   if (address.address && address.address->isNetwork()) {
-    auto remote = std::make_unique<NetworkPort>(*address.address, line, now_);
+    // The sensor talks all the time: a connection of it that falls silent is made again.
+    const std::int64_t silentMs = slot == PortSlot::Sensor ? NetworkPort::kSensorSilentMs : 0;
+    auto remote = std::make_unique<NetworkPort>(*address.address, line, now_, silentMs);
     const bool started = remote->start();
     std::vector<std::string> said = remote->takeNotices();
     std::vector<std::string>& notices = notices_[static_cast<std::size_t>(slot)];

@@ -13,7 +13,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "event_loop_wait.h"
+#include "platform/qt_network_port.h"
 #include "platform/qt_serial_ports.h"
 #include "protocol/telnet.h"
 
@@ -289,6 +292,123 @@ TEST(NetworkPortTest, ADroppedConnectionIsTriedAgainWithLongerWaits) {
   ASSERT_TRUE(waitFor([&] { return server.connections == 3; }, 6000));
   EXPECT_TRUE(
       waitFor([&] { return saidSomething(said, ports, PortSlot::Sensor, "connected again"); }));
+}
+
+// The memory this process holds, in KiB.
+long residentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// A device server that asks and asks (IAC DO ECHO, as fast as the socket takes it) and never
+// reads a byte of the answers, on a thread of its own so its writes never wait for ours.
+class OptionFlood {
+ public:
+  OptionFlood() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener_, 1), 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~OptionFlood() {
+    stop_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  quint16 port() const { return port_; }
+  std::atomic<long long> sent{0};
+
+ private:
+  void run() {
+    const int client = ::accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    const int small = 4096;  // our answers back up at once
+    ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    std::vector<std::uint8_t> requests;
+    for (int i = 0; i < 4096; ++i)
+      requests.insert(requests.end(), {telnet::kIac, telnet::kDo, 1});  // DO ECHO
+    // 64 MB at the most, or until we are cut off.
+    while (!stop_ && sent < 64ll << 20) {
+      const ssize_t n = ::send(client, requests.data(), requests.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += n;
+    }
+    ::close(client);
+  }
+  int listener_ = -1;
+  quint16 port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(NetworkPortTest, AServerThatFloodsOptionRequestsAndNeverReadsIsDropped) {
+  OptionFlood flood;
+  PortAddress address;
+  address.kind = PortKind::Rfc2217;
+  address.host = "127.0.0.1";
+  address.port = flood.port();
+  QElapsedTimer clock;
+  clock.start();
+  NetworkPort port(address, LineSettings{}, [&clock] { return clock.elapsed(); });
+  const long before = residentKib();
+  ASSERT_TRUE(port.start());
+  std::vector<std::string> said;
+  std::int64_t mostWaiting = 0;
+  const bool dropped = waitFor(
+      [&] {
+        mostWaiting = std::max(mostWaiting, port.pendingWrite());
+        for (std::string& notice : port.takeNotices())
+          said.push_back(std::move(notice));
+        return std::any_of(said.begin(), said.end(), [](const std::string& line) {
+          return line.find("dropped: the server asks more than it reads") != std::string::npos;
+        });
+      },
+      10000);
+  const long grown = residentKib() - before;
+  ASSERT_TRUE(dropped) << (said.empty() ? "" : said.back()) << " after " << flood.sent << " bytes";
+  EXPECT_LE(mostWaiting, NetworkPort::kMaxPendingAnswers);
+  EXPECT_LT(grown, 32 * 1024) << "KiB grown while the server flooded";
+  EXPECT_NE(said.back().find("; retrying in 1 s"), std::string::npos) << said.back();
+}
+
+// A server whose side of the connection is gone (rebooted, or a cut the probes do not see)
+// sends nothing ever again: a sensor's connection silent past its time is made again, and the
+// server hears a new connection. An output port's, silent by nature, is kept.
+TEST(NetworkPortTest, ASilentSensorConnectionIsMadeAgain) {
+  DeviceServer server(false);
+  const PortAddressParse address = parsePortAddress(server.url());
+  ASSERT_TRUE(address.address.has_value());
+  QElapsedTimer clock;
+  clock.start();
+  NetworkPort sensor(
+      *address.address, LineSettings{}, [&clock] { return clock.elapsed(); }, 400);
+  ASSERT_TRUE(sensor.start());
+  ASSERT_TRUE(waitFor([&] { return server.connections == 1; }));
+  server.send({0xEF, 0xFE});  // heard: the silence starts again
+  ASSERT_TRUE(waitFor([&] { return sensor.bytesWaiting() == 2; }));
+  const bool again = waitFor([&] { return server.connections == 2; }, 5000);
+  std::vector<std::string> said = sensor.takeNotices();
+  ASSERT_TRUE(again) << (said.empty() ? "nothing said" : said.back());
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& line) {
+    return line.find(": nothing heard for 1 s: connecting again; retrying in 1 s") !=
+           std::string::npos;
+  })) << (said.empty() ? "" : said.back());
+
+  NetworkPort output(*address.address, LineSettings{}, [&clock] { return clock.elapsed(); });
+  ASSERT_TRUE(output.start());
+  ASSERT_TRUE(waitFor([&] { return server.connections == 3; }));
+  waitFor([] { return false; }, 1000);
+  EXPECT_TRUE(output.connected());
 }
 
 TEST(NetworkPortTest, AnUnknownHostIsSaidAndTriedAgain) {
