@@ -18,17 +18,23 @@ std::optional<std::string> PeerNotices::lineFor(const std::string& peer,
       why = " refused: not in the allow list of " + settingsFile_;
       break;
     case Event::Connected:
+      if (!sayComings_) return std::nullopt;
+      why = " connected on TCP";
+      break;
     case Event::Gone:
-      return std::nullopt;
+      if (!sayComings_) return std::nullopt;
+      why = " went away";
+      break;
   }
   // A peer comes back from a new port each time: its address is who it is.
-  const std::size_t colon = event == Event::Dropped ? peer.rfind(':') : std::string::npos;
-  const std::string address = peer.substr(0, colon);
+  const bool withPort = event != Event::Full && event != Event::NotAllowed;
+  const std::string address = peer.substr(0, withPort ? peer.rfind(':') : std::string::npos);
   const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now().time_since_epoch())
                          .count();
+  const bool coming = event == Event::Connected || event == Event::Gone;
   const std::optional<int> since =
-      limit_.sayNow(address + (event == Event::Dropped ? "/dropped" : "/refused"), nowMs);
+      (coming ? comings_ : limit_).sayNow(address + "/" + why.substr(1, 4), nowMs);
   if (!since) return std::nullopt;
   std::string line = peerName_ + " " + peer + why;
   if (*since > 0) line += " (and " + std::to_string(*since) + " times since it was last said)";

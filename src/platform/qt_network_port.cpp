@@ -209,9 +209,13 @@ struct NetworkPort::Impl {
     const QHostAddress where = address.host.empty()
                                    ? QHostAddress(QHostAddress::Any)
                                    : QHostAddress(QString::fromStdString(address.host));
-    if (where.isNull() ||
-        !udp->bind(where, address.port,
-                   QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+    // A unicast port is ours alone: shared (SO_REUSEADDR), another user's program bound to the
+    // same port would be handed the sentences. Only a multicast group is meant to be shared.
+    const bool group = !where.isNull() && where.isMulticast();
+    const QAbstractSocket::BindMode mode =
+        group ? QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint
+              : QAbstractSocket::DontShareAddress;
+    if (where.isNull() || !udp->bind(where, address.port, mode)) {
       notice("cannot listen: " + (where.isNull() ? "not an address of this machine"
                                                  : udp->errorString().toStdString()));
       udp.reset();

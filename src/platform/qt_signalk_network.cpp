@@ -34,7 +34,7 @@ struct QtSignalKNetwork::Sockets {
   // Owns the lookups' and retries' callbacks, so none comes after stop().
   std::unique_ptr<QObject> context;
   std::vector<std::string> news;
-  PeerNotices peerNotices{"server", "Configs/signalk.cfg"};
+  PeerNotices peerNotices{"server", "Configs/signalk.cfg", true};
   int clientLimit = 0;
   bool running = false;
 
@@ -74,11 +74,7 @@ struct QtSignalKNetwork::Sockets {
 
 QtSignalKNetwork::QtSignalKNetwork() : d_(std::make_unique<Sockets>()) {
   d_->server.watch([sockets = d_.get()](const std::string& peer, QtTcpFanout::PeerEvent event) {
-    using Event = QtTcpFanout::PeerEvent;
-    if (event == Event::Connected || event == Event::Gone) {
-      sockets->news.push_back("server " + peer +
-                              (event == Event::Connected ? " connected on TCP" : " went away"));
-    } else if (const auto line = sockets->peerNotices.lineFor(peer, event, sockets->clientLimit)) {
+    if (const auto line = sockets->peerNotices.lineFor(peer, event, sockets->clientLimit)) {
       sockets->news.push_back(*line);
     }
   });

@@ -440,6 +440,12 @@ TEST(NetworkPortTest, SentencesHeardOnAUdpPortAreRead) {
   }));
   EXPECT_EQ(std::string(got.begin(), got.end()), sentence);
 
+  // The port is ours alone: a program that asks to share it (SO_REUSEADDR, as one of another
+  // user's would to take the reference's sentences) is refused.
+  QUdpSocket thief;
+  EXPECT_FALSE(thief.bind(QHostAddress::LocalHost, port,
+                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+
   // Its port taken: the open fails and says why.
   QtSerialPorts other;
   QUdpSocket holder;

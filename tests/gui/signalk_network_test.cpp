@@ -125,6 +125,32 @@ TEST(SignalKNetworkTest, EachServerOnTcpIsGreetedAloneAndItsComingAndGoingSaidOn
 
 // A gateway started before its network answers names: said once, tried again later and later,
 // and the other destinations served meanwhile.
+// A peer that connects and closes hundreds of times makes a line or two, not the status list:
+// what is said of it keeps the panel's list readable and the journal under its limits.
+TEST(SignalKNetworkTest, ChurnOfServerConnectionsIsSummarised) {
+  NetworkConfig config;
+  config.tcpPort = 0;
+  config.tcpAddress = "127.0.0.1";
+  QtSignalKNetwork network;
+  std::string error;
+  ASSERT_TRUE(network.start(config, error)) << error;
+  std::vector<std::string> news;
+  for (int i = 0; i < 200; ++i) {
+    QTcpSocket churn;
+    churn.connectToHost(QHostAddress::LocalHost, network.tcpPort());
+    ASSERT_TRUE(churn.waitForConnected(2000));
+    ASSERT_TRUE(waitFor([&] { return network.clientCount() == 1; }));
+    churn.abort();
+    ASSERT_TRUE(waitFor([&] { return network.clientCount() == 0; }));
+    for (std::string& line : network.takeNews())
+      news.push_back(std::move(line));
+  }
+  EXPECT_LE(news.size(), 5u);
+  ASSERT_FALSE(news.empty());
+  EXPECT_NE(news.front().find("server 127.0.0.1:"), std::string::npos) << news.front();
+  EXPECT_NE(news.front().find(" connected on TCP"), std::string::npos) << news.front();
+}
+
 TEST(SignalKNetworkTest, ANameNotFoundIsSaidOnceAndTriedAgainQuietly) {
   QUdpSocket reader;
   ASSERT_TRUE(reader.bind(QHostAddress::LocalHost, 0));
