@@ -60,7 +60,7 @@ TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& toda
     return file;
   }
   if (size > kLargestDataLogBytes) return refusal("too large to be read as a data log");
-  const std::optional<std::string> text = readWholeFile(path);
+  const std::optional<std::string> text = readWholeFile(path, kLargestDataLogBytes);
   if (!text) return refusal("cannot be read");
   return dataLogFile(*text, today);
 }

@@ -78,11 +78,13 @@ std::vector<std::string_view> activeAlarms(const NavState& s) {
 // The first line of the password file, without its line end. Nothing, with the reason, when
 // it cannot be read.
 std::optional<std::string> readPassword(const std::string& path, std::string& error) {
-  const std::optional<std::string> text = readWholeFile(path);
-  if (!text) {
-    error = "the password file " + path + " cannot be read";
+  const UserFile file = readRegularFile(path, kSmallFileLimit);
+  if (!file.text) {
+    error = "the password file " + path + " cannot be read" +
+            (file.unreadable.empty() ? std::string() : " (" + file.unreadable + ")");
     return std::nullopt;
   }
+  const std::optional<std::string>& text = file.text;
   std::string password = text->substr(0, text->find_first_of("\r\n"));
   return password;
 }

@@ -60,7 +60,8 @@ mode_t creationMask() {
 // create would give it (0666 less the umask).
 mode_t permissionsFor(const std::filesystem::path& target) {
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
+  // A link put aside by a write of the program's own gives nothing of its target's.
+  if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
   return 0666 & ~creationMask();
 }
 
@@ -72,8 +73,9 @@ void settleCreationMask() {
   rememberedMask.store(static_cast<int>(mask));
 }
 
-bool replaceFile(const std::filesystem::path& destination, std::string_view bytes) {
-  const std::filesystem::path path = replacedFile(destination);
+bool replaceFile(const std::filesystem::path& destination, std::string_view bytes, Links links) {
+  const std::filesystem::path path =
+      links == Links::Follow ? replacedFile(destination) : destination;
   // A name of its own, made exclusively (mkstemp opens with O_EXCL), in the same folder so
   // the rename stays on one file system: nothing already there is overwritten or followed.
   std::string pattern = path.string() + ".XXXXXX";
@@ -103,52 +105,82 @@ bool replaceFile(const std::filesystem::path& destination, std::string_view byte
   return true;
 }
 
-bool replaceFileMakingFolder(const std::filesystem::path& path, std::string_view bytes) {
+bool replaceFileMakingFolder(const std::filesystem::path& path, std::string_view bytes,
+                             Links links) {
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  return !error && replaceFile(path, bytes);
+  return !error && replaceFile(path, bytes, links);
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-UserFile readUserFile(const std::filesystem::path& path) {
+UserFile readRegularFile(const std::filesystem::path& path, std::size_t limit, Beyond beyond,
+                         Links links) {
   UserFile file;
-  // Opened once, so the reason it cannot be read is the reason of this very attempt.
-  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto failed = [&file](int reason, std::string why) {
+    file.errorNumber = reason;
+    file.unreadable = std::move(why);
+    return file;
+  };
+  // Not blocking: opening a FIFO nobody writes would wait for ever.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Replace ? O_NOFOLLOW : 0);
+  const int in = ::open(path.c_str(), flags);
   if (in < 0) {
     const int reason = errno;
     if (reason == ENOENT) {
       file.missing = true;
-    } else {
-      file.unreadable = std::strerror(reason);
+      return file;
     }
-    return file;
+    return failed(reason, reason == ELOOP ? "a symbolic link, not a file" : std::strerror(reason));
+  }
+  struct stat status {};
+  if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(in);
+    return failed(0, "not a regular file");
+  }
+  const auto tooLarge = [&] {
+    ::close(in);
+    return failed(EFBIG, "larger than " + std::to_string(limit / 1024) + " KiB");
+  };
+  if (beyond == Beyond::Refuse && static_cast<std::uintmax_t>(status.st_size) > limit) {
+    return tooLarge();
   }
   std::string text;
   char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(in, chunk, sizeof chunk);
+  while (text.size() <= limit) {
+    const std::size_t wanted = std::min(sizeof chunk, limit + 1 - text.size());
+    const ssize_t n = ::read(in, chunk, wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      file.unreadable = std::strerror(errno);  // a folder, or a disk that fails
+      const int reason = errno;  // a disk that fails
       ::close(in);
-      return file;
+      return failed(reason, std::strerror(reason));
     }
     if (n == 0) break;
     text.append(chunk, static_cast<std::size_t>(n));
+  }
+  if (text.size() > limit) {
+    if (beyond == Beyond::Refuse) return tooLarge();  // it grew while read
+    text.resize(limit);
   }
   ::close(in);
   file.text = std::move(text);
   return file;
 }
 
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit) {
+  return readRegularFile(path, limit).text;
+}
+
+UserFile readUserFile(const std::filesystem::path& path) {
+  return readRegularFile(path, kSmallFileLimit);
+}
+
 UserFile readOrWriteExample(const std::filesystem::path& path, std::string_view example) {
   UserFile file = readUserFile(path);
-  if (file.missing) static_cast<void>(replaceFileMakingFolder(path, example));
+  std::error_code error;
+  // Missing, as a link to nowhere says too: that one is left alone.
+  if (file.missing && !std::filesystem::is_symlink(path, error)) {
+    static_cast<void>(replaceFileMakingFolder(path, example, Links::Replace));
+  }
   return file;
 }
 

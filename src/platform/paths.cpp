@@ -1,8 +1,9 @@
 #include "platform/paths.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cstdlib>
 #include <system_error>
 
 namespace uhm {
@@ -16,12 +17,13 @@ Paths Paths::under(const fs::path& programFolder, const fs::path& binaryFolder) 
 bool isWritableFolder(const fs::path& folder) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) return false;
-  const fs::path probe = folder / (".uhmnav-write-probe-" + std::to_string(::getpid()));
-  {
-    std::ofstream file(probe, std::ios::binary);
-    if (!file) return false;
-  }
-  fs::remove(probe, error);
+  // A name of its own, made exclusively: whatever is planted in the folder under a name we
+  // could guess is neither followed nor truncated.
+  std::string probe = (folder / ".uhmnav-write-probe-XXXXXX").string();
+  const int file = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (file < 0) return false;
+  ::close(file);
+  ::unlink(probe.c_str());
   return true;
 }
 

@@ -7,11 +7,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
+
+#include "platform/files.h"
 
 namespace uhm {
 namespace {
+
+// The HDB form is eleven bytes; the binary form four.
+constexpr std::size_t kLockFileLimit = 64;
 
 namespace fs = std::filesystem;
 
@@ -31,14 +35,15 @@ std::string givenPathName(const std::string& device) {
 
 // A lock file's process, when it names one that is alive.
 bool heldByLiveProcess(const fs::path& lock) {
-  // A lock another user's program made so that others cannot read it is still a lock: its
+  // A lock is a small regular file of its own, never followed: a FIFO, a link or a device
+  // planted under a lock's name in a shared folder is no lock and holds nothing up.
+  const UserFile file = readRegularFile(lock, kLockFileLimit, Beyond::Cut, Links::Replace);
+  // One another user's program made so that others cannot read it is still a lock: its
   // process cannot be asked, and taking its port from under it would be worse.
-  if (::access(lock.c_str(), F_OK) == 0 && ::access(lock.c_str(), R_OK) != 0 && errno == EACCES) {
-    return true;
-  }
-  std::ifstream in(lock);
+  if (file.errorNumber == EACCES) return true;
+  if (!file.text) return false;
   long pid = 0;
-  if (!(in >> pid) || pid <= 0) return false;
+  if (std::sscanf(file.text->c_str(), "%ld", &pid) != 1 || pid <= 0) return false;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 

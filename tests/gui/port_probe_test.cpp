@@ -130,6 +130,27 @@ TEST(PortProbeTest, OurLockIsReadableByEveryoneWhateverTheUmask) {
   std::filesystem::remove_all(folder);
 }
 
+// Anything but a small regular file under a lock's name, planted in a shared folder, is no
+// lock: the search neither waits on it (a FIFO held it for ever) nor passes the port over.
+TEST(PortProbeTest, AnythingButASmallRegularFileIsNotALock) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("uhm-locks-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::mkfifo((folder / "LCK..ttyFIFO").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "LCK..ttyZERO");
+  std::filesystem::create_directories(folder / "LCK..ttyDIR");
+  std::ofstream(folder / "LCK..ttyLINKED") << "         1\n";
+  std::filesystem::create_symlink(folder / "LCK..ttyLINKED", folder / "LCK..ttyLINK");
+  std::ofstream(folder / "LCK..ttyREAL") << "         1\n";  // pid 1 is alive
+  const auto started = std::chrono::steady_clock::now();
+  for (const char* device : {"/dev/ttyFIFO", "/dev/ttyZERO", "/dev/ttyDIR", "/dev/ttyLINK"})
+    EXPECT_FALSE(lockedByLiveProcess(device, {folder})) << device;
+  EXPECT_TRUE(lockedByLiveProcess("/dev/ttyREAL", {folder}));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  std::filesystem::remove_all(folder);
+}
+
 TEST(PortProbeTest, ReadsAFreeLineAndLeavesALockedOrExclusiveOneAlone) {
   LockFolder locks;
   PosixPortProbe probe({locks.path});

@@ -87,6 +87,57 @@ TEST_F(FilesTest, NoFileIsMadeWritableByOthersWhateverTheUmask) {
   EXPECT_EQ(mode(folder / "signalk.cfg"), 0644u);
 }
 
+// What another user can plant where a small file is looked for: each is refused at once with
+// its reason, never waited on (a FIFO with no writer) nor read into all the memory there is.
+TEST_F(FilesTest, AnythingButASmallRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "zero");
+  fs::create_directories(folder / "folder");
+  { std::ofstream(folder / "huge", std::ios::binary) << 'x'; }
+  fs::resize_file(folder / "huge", std::uintmax_t{1} << 30);  // sparse: no disk taken
+  write(folder / "small.cfg", "udp = 10.0.0.255:10110\n");
+  const struct {
+    const char* name;
+    const char* why;  // empty: read
+  } cases[] = {
+      {"fifo", "not a regular file"},
+      {"zero", "not a regular file"},
+      {"folder", "not a regular file"},
+      {"huge", "larger than 64 KiB"},
+      {"small.cfg", ""},
+  };
+  for (const auto& c : cases) {
+    const UserFile file = readUserFile(folder / c.name);
+    EXPECT_EQ(file.unreadable, c.why) << c.name;
+    EXPECT_EQ(file.text.has_value(), *c.why == '\0') << c.name;
+    EXPECT_EQ(readWholeFile(folder / c.name).has_value(), *c.why == '\0') << c.name;
+  }
+  // Of a longer file, as far as asked; a link not followed where the program says so.
+  const UserFile start = readRegularFile(folder / "huge", 4, Beyond::Cut);
+  EXPECT_EQ(start.text.value_or("").size(), 4u);
+  fs::create_symlink(folder / "small.cfg", folder / "link.cfg");
+  EXPECT_TRUE(readRegularFile(folder / "link.cfg", 64).text.has_value());
+  EXPECT_EQ(readRegularFile(folder / "link.cfg", 64, Beyond::Refuse, Links::Replace).unreadable,
+            "a symbolic link, not a file");
+}
+
+// The program's own writes never go through a link planted in its folder: an example is not
+// made at a dangling link's target, and defaults put a file in place of a link.
+TEST_F(FilesTest, TheProgramsOwnWritesPutAFileInPlaceOfALink) {
+  fs::create_directories(folder / "elsewhere");
+  fs::create_symlink(folder / "elsewhere" / "made-by-uhmnav", folder / "network.cfg");
+  const UserFile example = readOrWriteExample(folder / "network.cfg", "# example\n");
+  EXPECT_TRUE(example.missing);
+  EXPECT_FALSE(fs::exists(folder / "elsewhere" / "made-by-uhmnav"));
+
+  write(folder / "elsewhere" / "decoy", "important contents");
+  fs::create_symlink(folder / "elsewhere" / "decoy", folder / "settings.cfg");
+  ASSERT_TRUE(replaceFile(folder / "settings.cfg", "defaults", Links::Replace));
+  EXPECT_EQ(test::fileContents(folder / "elsewhere" / "decoy"), "important contents");
+  EXPECT_FALSE(fs::is_symlink(folder / "settings.cfg"));
+  EXPECT_EQ(test::fileContents(folder / "settings.cfg"), "defaults");
+}
+
 TEST_F(FilesTest, ALinkStaysALinkAndItsTargetGetsTheBytes) {
   fs::create_directories(folder / "real");
   const fs::path target = folder / "real" / "uHMNavSettings.cfg";

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "file_contents.h"
+
 namespace uhm {
 namespace {
 
@@ -53,6 +55,17 @@ TEST_F(PathsTest, ProgramFolderWhenWritableElseUserData) {
   ASSERT_TRUE(fallback.folder.has_value());
   EXPECT_EQ(*fallback.folder, root / "data");
   EXPECT_TRUE(isWritableFolder(root / "data"));
+}
+
+// The write probe makes a name of its own: a link planted under the name it once used is not
+// followed, its target not truncated.
+TEST_F(PathsTest, TheWriteProbeFollowsNoPlantedLink) {
+  std::filesystem::create_directories(root / "decoys");
+  { std::ofstream(root / "decoys" / "decoy") << "important contents"; }
+  std::filesystem::create_symlink(root / "decoys" / "decoy",
+                                  root / (".uhmnav-write-probe-" + std::to_string(::getpid())));
+  EXPECT_TRUE(isWritableFolder(root));
+  EXPECT_EQ(test::fileContents(root / "decoys" / "decoy"), "important contents");
 }
 
 // Root can write into an installed program's folder (/usr/lib/uhmnav): it gets the user data

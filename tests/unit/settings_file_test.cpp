@@ -1,6 +1,7 @@
 #include "setup/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,7 @@ TEST_F(SettingsFileTest, DamagedFilesOfEveryKind) {
       {swapped, kSettingsDamaged},
       {Bytes{}, kSettingsDamaged},        // an empty file
       {Bytes(100, 0), kSettingsDamaged},  // zeros pass a CRC; too short
+      {Bytes(238, 0), kSettingsDamaged},  // zeros pass a CRC; no save writes them
       {Bytes(good.begin(), good.begin() + 237), kSettingsDamaged},
       {longer, kSettingsLoaded},  // the first 238 bytes count
       {good, kSettingsLoaded},
@@ -141,6 +143,24 @@ TEST_F(SettingsFileTest, DamagedFilesOfEveryKind) {
       EXPECT_EQ(readFile().size(), 238u);
     }
   }
+}
+
+// A settings file that is not a file: a FIFO (it held the start for ever), or a link planted
+// to another file, whose target the defaults must not overwrite.
+TEST_F(SettingsFileTest, AFifoOrALinkForTheSettingsFileIsDamagedAndTouchesNothingElse) {
+  fs::create_directories(file().parent_path());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  EXPECT_EQ(loadSettings(*t.app), kSettingsDamaged);
+  EXPECT_EQ(readFile().size(), 238u);  // a file of defaults in its place
+
+  const fs::path decoy = t.home / "decoy";
+  { std::ofstream(decoy) << "root:x:0:0\n"; }
+  fs::remove(file());
+  fs::create_symlink(decoy, file());
+  EXPECT_EQ(loadSettings(*t.app), kSettingsDamaged);
+  EXPECT_EQ(test::fileContents(decoy), "root:x:0:0\n");
+  EXPECT_FALSE(fs::is_symlink(file()));
+  EXPECT_EQ(loadSettings(*t.app), kSettingsLoaded);  // the defaults written in its place
 }
 
 TEST_F(SettingsFileTest, StartUpReportsADamagedFile) {

@@ -281,7 +281,7 @@ TEST_F(TelemetryTest, AnUnreadableFileIsLeftAloneAndNamed) {
   t.start();
   EXPECT_FALSE(publisher.running());
   if (superuser) {
-    EXPECT_TRUE(statusListHas(" Configs/mqtt.cfg: Is a directory; telemetry off"));
+    EXPECT_TRUE(statusListHas(" Configs/mqtt.cfg: not a regular file; telemetry off"));
     EXPECT_TRUE(std::filesystem::is_directory(file));
     return;
   }
