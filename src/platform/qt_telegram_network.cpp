@@ -1,19 +1,17 @@
 #include "platform/qt_telegram_network.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QUdpSocket>
+#include <QByteArray>
 #include <utility>
 #include <vector>
 
 #include "platform/peer_notices.h"
 #include "platform/qt_tcp_fanout.h"
+#include "platform/qt_udp_destinations.h"
 
 namespace uhm {
 
 struct QtTelegramNetwork::Sockets {
-  std::unique_ptr<QUdpSocket> udp;
-  std::vector<std::pair<QHostAddress, std::uint16_t>> destinations;
+  QtUdpDestinations udp;
   QtTcpFanout server{kClientBacklogLimit};
   std::vector<std::string> news;
   PeerNotices peerNotices{"TCP client", "Configs/network.cfg"};
@@ -35,41 +33,18 @@ QtTelegramNetwork::~QtTelegramNetwork() {
 
 bool QtTelegramNetwork::start(const NetworkConfig& config, std::string& error) {
   stop();
-  bool ok = true;
-  const auto fail = [&](const std::string& why) {
-    error += (error.empty() ? "" : "; ") + why;
-    ok = false;
-  };
-  if (!config.udp.empty()) {
-    d_->udp = std::make_unique<QUdpSocket>();
-    for (const NetworkDestination& destination : config.udp) {
-      QHostAddress address(QString::fromStdString(destination.host));
-      if (address.isNull()) {
-        // A name is looked up once, here: the telegram tick must never wait for a resolver.
-        const QHostInfo info = QHostInfo::fromName(QString::fromStdString(destination.host));
-        if (info.addresses().isEmpty()) {
-          fail("UDP " + destination.host + ": no such host");
-          continue;
-        }
-        address = info.addresses().front();
-      }
-      d_->destinations.emplace_back(address, destination.port);
-    }
-  }
-  std::string listenError;
+  // Names are looked up in the background, and again until they answer: the start and the
+  // telegram tick never wait for a resolver.
+  d_->udp.start(config.udp);
   d_->clientLimit = config.tcpClients;
-  if (config.tcpPort && !d_->server.listen(config.tcpAddress, *config.tcpPort, config.tcpClients,
-                                           config.allow, listenError)) {
-    fail(listenError);
-  }
   d_->running = true;
-  return ok;
+  return !config.tcpPort || d_->server.listen(config.tcpAddress, *config.tcpPort, config.tcpClients,
+                                              config.allow, error);
 }
 
 void QtTelegramNetwork::stop() {
   d_->server.close();
-  d_->udp.reset();
-  d_->destinations.clear();
+  d_->udp.stop();
   d_->running = false;
 }
 
@@ -81,15 +56,15 @@ void QtTelegramNetwork::send(std::span<const std::uint8_t> bytes) {
   if (!d_->running || bytes.empty()) return;
   const QByteArray data(reinterpret_cast<const char*>(bytes.data()),
                         static_cast<qsizetype>(bytes.size()));
-  if (d_->udp) {
-    for (const auto& [address, port] : d_->destinations)
-      d_->udp->writeDatagram(data, address, port);
-  }
+  d_->udp.send(data);
   d_->server.send(data);
 }
 
 std::vector<std::string> QtTelegramNetwork::takeNews() {
-  return std::exchange(d_->news, {});
+  std::vector<std::string> news = d_->udp.takeNews();
+  for (std::string& line : std::exchange(d_->news, {}))
+    news.push_back(std::move(line));
+  return news;
 }
 
 std::uint16_t QtTelegramNetwork::tcpPort() const {

@@ -1,6 +1,6 @@
-// TelegramNetwork on Qt Network: a UDP socket for the destinations and a TCP server whose
-// clients (up to the configured number; further ones are closed at once) each get every
-// telegram, as long as they keep up.
+// TelegramNetwork on Qt Network: UDP destinations (names looked up in the background) and a TCP
+// server whose clients (up to the configured number; further ones are closed at once) each get
+// every telegram, as long as they keep up.
 #pragma once
 
 #include <memory>

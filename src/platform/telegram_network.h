@@ -15,7 +15,9 @@ namespace uhm {
 class TelegramNetwork {
  public:
   virtual ~TelegramNetwork() = default;
-  // Opens the sockets; false with the reason when one cannot be opened (the others stay).
+  // Opens the sockets and starts looking up the names (in the background, again until they
+  // answer: takeNews says so); false with the reason when the TCP port cannot be listened on
+  // (the UDP destinations still run).
   virtual bool start(const NetworkConfig& config, std::string& error) = 0;
   virtual void stop() = 0;
   virtual bool running() const = 0;

@@ -38,9 +38,12 @@ TEST(TelegramNetworkTest, DatagramsReachEveryDestination) {
   QtTelegramNetwork network;
   std::string error;
   ASSERT_TRUE(network.start(config, error)) << error;
-  network.send(bytesOf("$HEHDT,123.4,T*2F\r\n"));
+  // The name is looked up in the background: sent to from when it is known.
   for (QUdpSocket* socket : {&first, &second}) {
-    ASSERT_TRUE(waitFor([&] { return socket->hasPendingDatagrams(); }));
+    ASSERT_TRUE(waitFor([&] {
+      network.send(bytesOf("$HEHDT,123.4,T*2F\r\n"));
+      return socket->hasPendingDatagrams();
+    }));
     QByteArray datagram(static_cast<qsizetype>(socket->pendingDatagramSize()), '\0');
     socket->readDatagram(datagram.data(), datagram.size());
     EXPECT_EQ(datagram.toStdString(), "$HEHDT,123.4,T*2F\r\n");
@@ -57,11 +60,23 @@ TEST(TelegramNetworkTest, AnUnknownHostOrABusyPortIsSaidAndTheRestStillRuns) {
   config.udp = {{"no-such-host.invalid", 10110}};
   config.tcpPort = busy.tcpPort();  // taken
   QtTelegramNetwork network;
+  // A name is never waited for here: a resolver that does not answer held the start 10 s.
+  QElapsedTimer started;
+  started.start();
   EXPECT_FALSE(network.start(config, error));
-  EXPECT_NE(error.find("no-such-host.invalid"), std::string::npos) << error;
+  EXPECT_LT(started.elapsed(), 1000);
   EXPECT_NE(error.find("TCP port " + std::to_string(busy.tcpPort())), std::string::npos) << error;
   EXPECT_TRUE(network.running());
-  network.send(bytesOf("x"));  // nothing to send to: no harm
+  network.send(bytesOf("x"));  // nothing to send to yet: no harm
+  std::vector<std::string> news;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (std::string& line : network.takeNews())
+          news.push_back(std::move(line));
+        return !news.empty();
+      },
+      15000));
+  EXPECT_EQ(news.front(), "UDP no-such-host.invalid: no such host yet; trying again");
 }
 
 // A client that stops reading: Qt would read it all into memory on its behalf, so that is kept
