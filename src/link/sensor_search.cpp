@@ -198,7 +198,10 @@ bool SensorSearch::step(int waitMs) {
     if (!finding.detail.empty()) finding.outcome = SearchOutcome::Failed;
     finishCandidate(std::move(finding));
   } else if (!probe_.setsTheLine() || ++attempt_ >= kRateCount * kFormatCount) {
-    finishCandidate(found(candidate, SearchOutcome::NoFrames));
+    SearchFinding finding = found(candidate, SearchOutcome::NoFrames);
+    finding.detail = probe_.connectionProblem();  // bytes, but the server's refusal
+    if (!finding.detail.empty()) finding.outcome = SearchOutcome::Failed;
+    finishCandidate(std::move(finding));
   }
   return !finished();
 }

@@ -60,6 +60,8 @@ struct NetworkPort::Impl {
   QTimer retryTimer;
   QTimer connectTimer;
   QTimer silenceTimer;
+  QTimer answerTimer;
+  bool rawFallback = false;  // an rfc2217:// server that never spoke telnet
   std::int64_t silentReconnectMs = 0;
   std::int64_t lastHeardMs = 0;
   std::int64_t nextRetryMs = kFirstRetryMs;
@@ -71,8 +73,45 @@ struct NetworkPort::Impl {
   std::int64_t dropped = 0;
   std::vector<std::string> notices;
   std::string failure;
+  std::string heardFirst;  // the first bytes of a connection, while it may still be a refusal
+  std::string serverSaid;
 
-  bool comPortControl() const { return address.kind == PortKind::Rfc2217; }
+  bool comPortControl() const { return address.kind == PortKind::Rfc2217 && !rawFallback; }
+
+  // A server that refuses a client often says why in a line of text and closes: what it said
+  // is kept from the connection's first bytes, to be told when it closes.
+  static constexpr std::size_t kFirstBytesKept = 120;
+  void noteFirstBytes(std::span<const std::uint8_t> data) {
+    if (!connectedAt || now() - *connectedAt >= kHeldMs) return;
+    for (const std::uint8_t byte : data) {
+      if (heardFirst.size() >= kFirstBytesKept) break;
+      heardFirst += static_cast<char>(byte);
+    }
+  }
+  // The words of the first bytes, when they are a line of text and not a sensor's frames.
+  std::string wordsOf(const std::string& bytes) const {
+    std::string words;
+    for (const char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == '\r' || byte == '\n') {
+        if (!words.empty()) break;
+        continue;
+      }
+      if (byte < 0x20 || byte > 0x7E) return {};
+      words += c;
+    }
+    const bool aWord = std::any_of(words.begin(), words.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    return aWord ? words : std::string();
+  }
+
+  void onNoAnswer() {
+    if (!comPortControl() || telnet.heardOptions() || tcp == nullptr) return;
+    rawFallback = true;
+    notice("no RFC 2217 answer in " + seconds(kComPortAnswerMs) +
+           ": this port does not speak RFC 2217 and is taken as a raw port (use tcp:// for it)");
+  }
 
   void notice(const std::string& text) { notices.push_back(name + ": " + text); }
 
@@ -94,6 +133,7 @@ struct NetworkPort::Impl {
                                             static_cast<std::size_t>(bytes.size()));
     if (!comPortControl()) {
       keep(raw);
+      noteFirstBytes(raw);
       return;
     }
     std::vector<std::uint8_t> data;
@@ -101,6 +141,8 @@ struct NetworkPort::Impl {
     const telnet::LineAnswer before = telnet.lineAnswer();
     telnet.receive(raw, data, reply);
     keep(data);
+    noteFirstBytes(data);
+    if (telnet.heardOptions()) answerTimer.stop();
     if (!reply.empty() &&
         tcp->bytesToWrite() + static_cast<qint64>(reply.size()) > kMaxPendingAnswers) {
       onGone("dropped: the server asks more than it reads of our answers (" +
@@ -166,13 +208,27 @@ struct NetworkPort::Impl {
       send(telnet.greeting(true));
       send(telnet.requestLine(comPortLine(line)));
       lineAskedOnConnect = true;
+      answerTimer.start(kComPortAnswerMs);
     }
   }
 
-  void onGone(const std::string& what) {
+  void onGone(const std::string& reason) {
+    std::string what = reason;
     // A connection that held for a while was a good one: the waits start again from 1 s.
-    if (connectedAt && now() - *connectedAt >= kHeldMs) nextRetryMs = kFirstRetryMs;
+    const bool held = connectedAt && now() - *connectedAt >= kHeldMs;
+    if (held) nextRetryMs = kFirstRetryMs;
+    if (connectedAt && !held) {
+      const std::string words = wordsOf(heardFirst);
+      if (!words.empty()) {
+        serverSaid = words;
+        what += " (the server said \"" + words + "\")";
+      }
+    } else if (held) {
+      serverSaid.clear();
+    }
+    heardFirst.clear();
     connectedAt.reset();
+    answerTimer.stop();
     failure = what;
     if (tcp != nullptr) {
       tcp->disconnect(&context);
@@ -194,7 +250,8 @@ struct NetworkPort::Impl {
                      [this, socket](QAbstractSocket::SocketError) {
                        const bool wasUp = connectedAt.has_value();
                        const std::string why = failureOf(*socket);
-                       onGone(wasUp ? "connection lost (" + why + ")" : why);
+                       const bool plain = why == "connection lost";
+                       onGone(wasUp && !plain ? "connection lost (" + why + ")" : why);
                      });
     QObject::connect(socket, &QAbstractSocket::disconnected, &context, [this] {
       if (connectedAt) onGone("connection lost");
@@ -254,6 +311,8 @@ NetworkPort::NetworkPort(const PortAddress& address, const LineSettings& line, M
   d_->now = std::move(now);
   d_->retryTimer.setSingleShot(true);
   d_->connectTimer.setSingleShot(true);
+  d_->answerTimer.setSingleShot(true);
+  QObject::connect(&d_->answerTimer, &QTimer::timeout, &d_->context, [this] { d_->onNoAnswer(); });
   QObject::connect(&d_->retryTimer, &QTimer::timeout, &d_->context, [this] { d_->connectNow(); });
   QObject::connect(&d_->connectTimer, &QTimer::timeout, &d_->context,
                    [this] { d_->onGone("no answer in " + seconds(kConnectTimeoutMs)); });
@@ -339,6 +398,10 @@ void NetworkPort::write(std::span<const std::uint8_t> bytes) {
   escaped.reserve(bytes.size() + 8);
   telnet::appendEscaped(bytes, escaped);
   d_->send(escaped);
+}
+
+const std::string& NetworkPort::serverSaid() const {
+  return d_->serverSaid;
 }
 
 const std::string& NetworkPort::failure() const {

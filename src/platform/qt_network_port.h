@@ -31,6 +31,10 @@ class NetworkPort {
   static constexpr int kConnectTimeoutMs = 5000;
   // How long a rate change waits for the server's answer (RFC 2217).
   static constexpr int kLineAnswerMs = 500;
+  // An rfc2217:// server that answers none of our options in this time is a raw port: the
+  // connection is taken as raw from then on, so no more telnet bytes reach the sensor's line
+  // and its 0xFF bytes are not taken for commands.
+  static constexpr int kComPortAnswerMs = 2000;
   // TCP keepalive on every connection: a server that rebooted or a cable cut for good is
   // found within about 25 s (10 s idle, then 3 probes 5 s apart) even when nothing is sent.
   static constexpr int kKeepAliveIdleS = 10;
@@ -69,6 +73,9 @@ class NetworkPort {
   // Why the last try to connect failed or the connection went ("connection refused"); empty
   // while connected or before the first try has ended.
   const std::string& failure() const;
+  // What a server wrote before it closed a connection it had just taken ("Port already in
+  // use": a device server whose port another client holds); empty when none did.
+  const std::string& serverSaid() const;
   std::int64_t pendingWrite() const;
   std::int64_t droppedWrites() const;
 

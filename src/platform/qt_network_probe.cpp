@@ -75,7 +75,11 @@ bool NetworkAwareProbe::setsTheLine() const {
 }
 
 std::string NetworkAwareProbe::connectionProblem() const {
-  if (remote_ == nullptr || remote_->connected()) return {};
+  if (remote_ == nullptr) return {};
+  // A server that takes the connection, says why it will not serve it and closes (a port
+  // another client holds) is neither silent nor noise, however often it is tried again.
+  if (!remote_->serverSaid().empty()) return "the server said \"" + remote_->serverSaid() + "\"";
+  if (remote_->connected()) return {};
   return remote_->failure().empty() ? "no connection yet" : remote_->failure();
 }
 

@@ -142,6 +142,7 @@ std::vector<std::uint8_t> ComPortClient::greeting(bool comPortControl) {
 
 void ComPortClient::onEvent(const OptionEvent& event, std::vector<std::uint8_t>& reply) {
   const std::uint8_t option = event.option;
+  heardOptions_ = true;
   // Each answer only where our state changes, so two sides never answer each other forever.
   switch (event.verb) {
     case kDo:

@@ -85,6 +85,8 @@ class ComPortClient {
   const ComPortLine& answeredLine() const { return answered_; }
   // The server said it will not do com-port control.
   bool comPortRefused() const { return comPortRefused_; }
+  // The server has answered or asked for an option: it speaks telnet at all.
+  bool heardOptions() const { return heardOptions_; }
 
  private:
   void onEvent(const OptionEvent& event, std::vector<std::uint8_t>& reply);
@@ -101,6 +103,7 @@ class ComPortClient {
   bool refusedOne_ = false;
   LineAnswer answer_ = LineAnswer::None;
   bool comPortRefused_ = false;
+  bool heardOptions_ = false;
 };
 
 // " 38400 baud" and the like: what a line is, said for a status line ("38400,8,N,1").

@@ -411,6 +411,57 @@ TEST(NetworkPortTest, ASilentSensorConnectionIsMadeAgain) {
   EXPECT_TRUE(output.connected());
 }
 
+// rfc2217:// pointed at a raw port: the server never answers an option. That is said, and the
+// connection is raw from then on, so the sensor's 0xFF bytes come through and ours go out as
+// they are.
+TEST(NetworkPortTest, ARawPortOpenedAsRfc2217IsToldAndTakenAsRaw) {
+  DeviceServer server(false);
+  const std::string url = "rfc2217://127.0.0.1:" + std::to_string(server.port());
+  QtSerialPorts ports;
+  ASSERT_TRUE(ports.open(PortSlot::Sensor, url, LineSettings{}));
+  std::vector<std::string> said;
+  ASSERT_TRUE(waitFor(
+      [&] { return saidSomething(said, ports, PortSlot::Sensor, "does not speak RFC 2217"); },
+      4000));
+  const std::size_t greeting = server.received.size();
+  EXPECT_GT(greeting, 0u);  // what went before it was known
+  server.send(kFrameWithFf);
+  Bytes got;
+  ASSERT_TRUE(waitFor([&] {
+    const Bytes more = readAll(ports, PortSlot::Sensor);
+    got.insert(got.end(), more.begin(), more.end());
+    return got.size() >= kFrameWithFf.size();
+  }));
+  EXPECT_EQ(got, kFrameWithFf);
+  ports.writeBytes(PortSlot::Sensor, kFrameWithFf);
+  ASSERT_TRUE(waitFor([&] { return server.received.size() >= greeting + kFrameWithFf.size(); }));
+  EXPECT_EQ(
+      Bytes(server.received.begin() + static_cast<std::ptrdiff_t>(greeting), server.received.end()),
+      kFrameWithFf);  // not escaped, and no more telnet
+  EXPECT_TRUE(ports.setLineSettings(PortSlot::Sensor, LineSettings{}));  // the server's now
+}
+
+// A device server whose port another client holds takes the connection, says so in a line and
+// closes: what it said is told, not a bare "connection lost".
+TEST(NetworkPortTest, WhatAServerSaysWhenItTurnsUsAwayIsTold) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+    QTcpSocket* client = server.nextPendingConnection();
+    client->write("Port already in use\r\n");
+    client->disconnectFromHost();
+  });
+  QtSerialPorts ports;
+  ASSERT_TRUE(
+      ports.open(PortSlot::Sensor, "tcp://127.0.0.1:" + std::to_string(server.serverPort()), {}));
+  std::vector<std::string> said;
+  EXPECT_TRUE(waitFor([&] {
+    return saidSomething(said, ports, PortSlot::Sensor,
+                         "connection lost (the server said \"Port already in use\"); retrying in "
+                         "1 s");
+  })) << (said.empty() ? "" : said.back());
+}
+
 TEST(NetworkPortTest, AnUnknownHostIsSaidAndTriedAgain) {
   QtSerialPorts ports;
   ASSERT_TRUE(ports.open(PortSlot::Sensor, "tcp://no-such-host.invalid:4001", LineSettings{}));

@@ -121,12 +121,21 @@ TEST(SensorSearchTest, ADeviceServersPortsAreListenedToAsTheyCan) {
   ScriptedPort refusing{ProbeOpen::Opened, false};
   refusing.connectionProblem = "connection refused";
   probe.ports["tcp://10.1.1.6:4001"] = refusing;
+  // A port another client holds: the server says so in words, which are no sensor's noise.
+  ScriptedPort held = rawNoise;
+  held.connectionProblem = "the server said \"Port already in use\"";
+  probe.ports["tcp://10.1.1.5:4005"] = held;
   const std::vector<SearchFinding> findings = runSearch(probe, clock,
                                                         {{"COM1", "tcp://10.1.1.5:4001"},
                                                          {"COM2", "rfc2217://10.1.1.5:4002"},
                                                          {"COM3", "tcp://10.1.1.6:4001"},
-                                                         {"COM4", "tcp://10.1.1.5:4003"}});
-  ASSERT_EQ(findings.size(), 4u);
+                                                         {"COM4", "tcp://10.1.1.5:4003"},
+                                                         {"COM5", "tcp://10.1.1.5:4005"}});
+  ASSERT_EQ(findings.size(), 5u);
+  EXPECT_EQ(findings[4].outcome, SearchOutcome::Failed);
+  EXPECT_EQ(describeFinding(findings[4]),
+            "COM5 tcp://10.1.1.5:4005: could not be opened: the server said \"Port already in "
+            "use\"");
   EXPECT_EQ(describeFinding(findings[0]),
             "COM1 tcp://10.1.1.5:4001: uHM (its rate and format are set at the server)");
   EXPECT_EQ(describeFinding(findings[1]), "COM2 rfc2217://10.1.1.5:4002: uHM at 9600 baud, N,8,1");
