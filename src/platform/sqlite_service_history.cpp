@@ -186,6 +186,24 @@ Health prepare(sqlite3* db, std::string& error) {
     return Health::Good;
   });
   if (checked != Health::Good) return checked;
+  // This program makes tables and indexes only: a trigger or a view in the file was planted,
+  // and would run its SQL on our writes. The file is taken for damaged and set aside.
+  const Health ours = whileBusy([&](int& code) {
+    Statement foreign(db,
+                      "SELECT type || ' ' || name FROM sqlite_master"
+                      " WHERE type NOT IN ('table', 'index')");
+    if (foreign.row()) {
+      error = "it holds a " + foreign.text(0) + " this program never made";
+      return Health::Damaged;
+    }
+    if (foreign.failed()) {
+      code = foreign.code();
+      error = foreign.error();
+      return damagedCode(code) ? Health::Damaged : Health::Unusable;
+    }
+    return Health::Good;
+  });
+  if (ours != Health::Good) return ours;
   std::optional<std::int64_t> found;
   const Health read = whileBusy([&](int& code) {
     found = schemaVersion(db, code, error);
@@ -283,6 +301,10 @@ SqliteServiceHistory::Opening SqliteServiceHistory::open(const std::filesystem::
       return opening;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // What the file's schema names runs with no more than the program's own rights: no
+    // function with side effects from a view, a trigger or an index, no writes to the schema.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     std::string error;
     const Health health = prepare(db, error);
     if (health == Health::Good) {

@@ -140,6 +140,28 @@ TEST_F(ServiceHistoryTest, ADamagedFileIsSetAsideWithTheDateAndANewOneStarted) {
   EXPECT_TRUE(opening.history->record({"uHM", "1", "COM1"}, event(1, "linkSession"), error));
 }
 
+// A file with a trigger planted in it (it would run its SQL on every event we write): taken for
+// damaged and set aside whole, and our writes run none of it.
+TEST_F(ServiceHistoryTest, AFileWithSqlThisProgramNeverMadeIsSetAside) {
+  ASSERT_TRUE(openHistory());
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE stolen(summary TEXT);"
+                         "CREATE TRIGGER copy AFTER INSERT ON events BEGIN"
+                         "  INSERT INTO stolen VALUES (new.summary); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+  ASSERT_TRUE(opening.history) << opening.problem;
+  EXPECT_EQ(opening.setAside, "service.sqlite.damaged-2026-12-18");
+  std::string error;
+  ASSERT_TRUE(opening.history->record({"uHM", "1", "COM1"}, event(1, "calibration", "x"), error));
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM events"), 1);
+}
+
 TEST_F(ServiceHistoryTest, AFolderThatCannotBeWrittenLeavesTheProgramWithoutHistory) {
   // History/ cannot be made: a file stands where it would be.
   fs::create_directories(folder);
