@@ -62,6 +62,10 @@ int writeDeviationCardCommand(const std::string& tablePath, const std::string& o
     if (load.result == LutFileResult::CrcError) {
       return fail(tablePath + ": the table record fails its CRC");
     }
+    if (load.result == LutFileResult::OutOfRange) {
+      return fail(tablePath + ": entry " + std::to_string(load.badEntry) +
+                  " is more than half a turn: no correction table");
+    }
     table = load.table;
   }
   const SystemClock clock;

@@ -170,6 +170,13 @@ void loadLut(App& app) {
   const std::string bytes = readWholeFile(name).value_or("");
   const LutFileLoad load =
       parseLutFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (load.result == LutFileResult::OutOfRange) {
+    box(app, "Not a correction table!",
+        "{!}Entry " + std::to_string(load.badEntry) +
+            " of the table file is more than half a turn: the file holds no correction "
+            "table and was not loaded.");
+    return;
+  }
   if (load.result != LutFileResult::Loaded) {
     box(app, "CRC Error!", "Look-up Table File Load failed with BAD CRC!");
     return;

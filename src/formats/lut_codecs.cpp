@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "text/digit_mask.h"
 
@@ -12,6 +13,7 @@ namespace uhm {
 namespace {
 
 constexpr double kLargestCorrection = 30.0;  // degrees, either way
+constexpr int kHalfTurnTenths = 1800;
 
 // As short as it goes ("13", "31.5"), the same in every locale.
 std::string shortNumber(double value) {
@@ -36,13 +38,24 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-// The numeric value of a field as a spreadsheet wrote it: leading blanks skipped, the longest
-// number at the start taken, nothing numeric reads 0 (an infinity stays one and fails the
-// range check).
-double numberIn(std::string_view field) {
+// The value of a field as a spreadsheet wrote it: a decimal number (a sign, digits, a point,
+// an exponent) between blanks, and nothing else. A spreadsheet's #N/A, an empty cell, nan,
+// 0x1A or 12abc is no number: read as 0 or 26 it would become a correction nobody made.
+std::optional<double> decimalIn(std::string_view field) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+    field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+    field.remove_suffix(1);
+  if (field.empty() || field.find_first_not_of("0123456789+-.eE") != std::string_view::npos ||
+      field.find_first_of("0123456789") == std::string_view::npos) {
+    return std::nullopt;
+  }
   const std::string text(field);
-  const double value = std::strtod(text.c_str(), nullptr);
-  return std::isnan(value) ? 0.0 : value;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  // A number too large to hold is still one: the range check names it (1e999).
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return value;
 }
 
 struct Entry {
@@ -69,7 +82,15 @@ CsvImport parseLutCsv(std::string_view text) {
       return import;
     }
     const std::size_t comma = line.find(',');
-    read.push_back({numberIn(line.substr(0, comma)), numberIn(line.substr(comma + 1))});
+    const std::optional<double> index = decimalIn(line.substr(0, comma));
+    const std::optional<double> correction = decimalIn(line.substr(comma + 1));
+    if (!index || !correction) {
+      import.badLine = n + 1;
+      import.badField = std::string(index ? line.substr(comma + 1) : line.substr(0, comma));
+      import.result = CsvImportResult::NotANumber;
+      return import;
+    }
+    read.push_back({*index, *correction});
     if (read.size() > kLutEntries) {
       import.trace.push_back("csv File too big!...");
       import.result = CsvImportResult::TooManyLines;
@@ -123,6 +144,8 @@ std::string csvRefusalText(const CsvImport& import) {
       return line + ": the correction " + shortNumber(import.badValue) + " is outside -" +
              shortNumber(kLargestCorrection) + " to " + shortNumber(kLargestCorrection) +
              " degrees";
+    case CsvImportResult::NotANumber:
+      return line + ": '" + import.badField + "' is not a number";
     case CsvImportResult::NoFile:
       break;
   }
@@ -150,8 +173,19 @@ LutFileLoad parseLutFile(std::span<const std::uint8_t> bytes) {
     load.result = LutFileResult::CrcError;
     return load;
   }
+  const LutTable table = lutTableFromFrame(frame);
+  // A sound CRC says the bytes are as written, not that they are a correction: no heading
+  // needs more than half a turn, and 3276.7 degrees would be sent to the sensor and printed
+  // on the card. (A table built here may hold more than the 30 degrees a CSV may give.)
+  const auto wild = std::find_if(table.entries.begin(), table.entries.end(),
+                                 [](std::int16_t e) { return std::abs(e) > kHalfTurnTenths; });
+  if (wild != table.entries.end()) {
+    load.result = LutFileResult::OutOfRange;
+    load.badEntry = static_cast<std::size_t>(wild - table.entries.begin());
+    return load;
+  }
   load.result = LutFileResult::Loaded;
-  load.table = lutTableFromFrame(frame);
+  load.table = table;
   return load;
 }
 

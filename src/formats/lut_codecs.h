@@ -22,6 +22,7 @@ enum class CsvImportResult : std::int32_t {
   TooFewLines = -4,
   OutOfRange = -5,
   WrongIndex = -6,
+  NotANumber = -7,  // a field a spreadsheet filled with #N/A, nan, nothing or 12abc
 };
 
 struct CsvImport {
@@ -31,6 +32,7 @@ struct CsvImport {
   std::size_t lines = 0;    // the lines read (up to the one that decided a refusal)
   std::size_t badLine = 0;  // on a refusal by one line: its number, from 1
   double badValue = 0;      // and the index or correction it gave
+  std::string badField;     // or the field that is no number
 };
 
 // 360 lines "index,correction in degrees" (-30 to 30); the first failing line decides.
@@ -46,11 +48,12 @@ std::string lutCsvText(const LutTable& table);
 // number written at length, so anything larger is some other file.
 inline constexpr std::uintmax_t kLargestLutCsvBytes = 64 * 1024;
 
-enum class LutFileResult { Loaded, TooShort, CrcError };
+enum class LutFileResult { Loaded, TooShort, CrcError, OutOfRange };
 
 struct LutFileLoad {
   LutFileResult result = LutFileResult::TooShort;
-  LutTable table;  // only on Loaded
+  LutTable table;            // only on Loaded
+  std::size_t badEntry = 0;  // on OutOfRange: the first entry past half a turn
 };
 
 // The first record of a .LUT file's bytes. A file shorter than the record is refused: its

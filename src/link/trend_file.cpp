@@ -43,11 +43,14 @@ TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& toda
   if (error || !std::filesystem::is_regular_file(path, error)) return refusal("no such file");
   std::ifstream in(path, std::ios::binary);
   if (!in) return refusal("cannot be read");
-  std::string firstLine;
-  std::getline(in, firstLine);
+  // Only as much as the recording's first words: a huge file with no line end was read whole
+  // into memory here before its size was looked at.
+  std::string start(kSessionMagic.size(), '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
   in.clear();
   in.seekg(0);
-  if (firstLine.rfind(kSessionMagic, 0) == 0) {
+  if (start == kSessionMagic) {
     RecordedTrends read = readRecordedTrends(in, size);
     TrendFile file;
     file.trends = std::move(read.trends);

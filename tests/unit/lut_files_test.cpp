@@ -55,6 +55,8 @@ TEST(LutCsvTest, ImportResultsForEachKindOfFault) {
       {"an index rounded", csv("0", 7, "7.4,0"), CsvImportResult::Imported},
       {"the first failing line decides", csv("0", 3, "4,99"), CsvImportResult::WrongIndex},
       {"no final line end", csv("0").substr(0, csv("0").size() - 2), CsvImportResult::Imported},
+      {"blanks around a number", csv("0", 9, " 9 , -1.5 "), CsvImportResult::Imported},
+      {"an exponent", csv("0", 9, "9,1.5E-01"), CsvImportResult::Imported},
   };
   for (const Case& c : cases)
     EXPECT_EQ(parseLutCsv(c.text).result, c.result) << c.what;
@@ -72,6 +74,16 @@ TEST(LutCsvTest, EachRefusalNamesItsCause) {
       {csv("0", 5, "5,-31.5"), "line 6: the correction -31.5 is outside -30 to 30 degrees"},
       {csv("0", 7, "8,0"), "line 8 gives the index 8 where 7 belongs"},
       {csv("0"), ""},
+      // What a spreadsheet writes for a cell that is no number, and what strtod half-reads:
+      // none of it becomes a correction (they read as 0 or 26 degrees).
+      {csv("0", 10, "10,nan"), "line 11: 'nan' is not a number"},
+      {csv("0", 10, "10,#N/A"), "line 11: '#N/A' is not a number"},
+      {csv("0", 10, "10,"), "line 11: '' is not a number"},
+      {csv("0", 10, "10,0x1A"), "line 11: '0x1A' is not a number"},
+      {csv("0", 10, "10,12abc"), "line 11: '12abc' is not a number"},
+      {csv("0", 10, "10,1.0 deg"), "line 11: '1.0 deg' is not a number"},
+      {csv("0", 10, "10,inf"), "line 11: 'inf' is not a number"},
+      {csv("0", 0, "zero, 1.0"), "line 1: 'zero' is not a number"},
   };
   for (const auto& [text, told] : cases)
     EXPECT_EQ(csvRefusalText(parseLutCsv(text)), told);
@@ -177,6 +189,21 @@ TEST_F(LutFileTest, DamagedShortAndForeignFiles) {
   std::vector<std::uint8_t> longer(flash.begin(), flash.end());
   longer.insert(longer.end(), {1, 2, 3});
   EXPECT_EQ(parseLutFile(longer).result, LutFileResult::Loaded);
+
+  // A sound CRC over an entry no correction can be (3276.7 degrees): refused, naming it; a
+  // built table's large corrections (here 90 degrees) are a table's all the same.
+  for (const auto& [entry, loaded] :
+       {std::pair{std::int16_t{32767}, false}, std::pair{std::int16_t{-1801}, false},
+        std::pair{std::int16_t{900}, true}, std::pair{std::int16_t{-1800}, true}}) {
+    LutTable wild = table;
+    wild.entries[42] = entry;
+    const LutFrame frame = encodeLutFrame(wild, LutKind::ToUhm);
+    const LutFileLoad load = parseLutFile(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+    EXPECT_EQ(load.result, loaded ? LutFileResult::Loaded : LutFileResult::OutOfRange) << entry;
+    if (!loaded) {
+      EXPECT_EQ(load.badEntry, 42u);
+    }
+  }
 }
 
 TEST_F(LutFileTest, SavingOverALongerFileLeavesNoOldBytes) {

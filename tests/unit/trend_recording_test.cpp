@@ -5,7 +5,10 @@
 #include "link/trend_recording.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "core/trend_csv.h"
 #include "device_model.h"
 #include "formats/session_file.h"
+#include "link/trend_file.h"
 #include "test_app.h"
 #include "text/date_time.h"
 #include "text/fixed_number.h"
@@ -130,6 +134,31 @@ TEST(TrendRecordingTest, ADamagedTailIsReadUpToItAndWhatIsNoRecordingIsRefused) 
     EXPECT_EQ(refused.trends, nullptr);
     EXPECT_EQ(refused.error.substr(0, c.reason.size()), c.reason) << refused.error;
   }
+}
+
+// The memory this process holds, in KiB.
+long residentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// A file of 600 MiB with no line end (zeros after a crash): refused for its size, without its
+// "first line" read into memory first (a 2 GB one took 4 GB).
+TEST(TrendRecordingTest, AHugeFileWithNoLineEndIsRefusedWithoutBeingRead) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("uhm-huge-" + std::to_string(::getpid()));
+  { std::ofstream(file, std::ios::binary) << 'x'; }
+  std::filesystem::resize_file(file, std::uintmax_t{600} << 20);  // sparse: no disk taken
+  const long before = residentKib();
+  const TrendFile read = readTrendFile(file, LocalDate{2027, 1, 3});
+  const long grown = residentKib() - before;
+  std::filesystem::remove(file);
+  EXPECT_EQ(read.trends, nullptr);
+  EXPECT_EQ(read.error, "too large to be read as a data log");
+  EXPECT_LT(grown, 10 * 1024) << "KiB grown";
 }
 
 }  // namespace
