@@ -89,9 +89,18 @@ std::optional<NetworkDestination> parseDestination(std::string_view text) {
   text = trimBlanks(text);
   const std::size_t colon = text.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  const std::string_view host = text.substr(0, colon);
+  std::string_view host = text.substr(0, colon);
   const std::optional<std::uint16_t> port = parsePort(text.substr(colon + 1));
-  if (!port || host.find_first_of(" \t:") != std::string_view::npos) return std::nullopt;
+  if (!port) return std::nullopt;
+  // An IPv6 address is written in brackets ("[::1]:10110") and kept bare.
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+    if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    return NetworkDestination{std::string(host), *port};
+  }
+  if (host.find_first_of(" \t:[]") != std::string_view::npos) return std::nullopt;
   return NetworkDestination{std::string(host), *port};
 }
 
@@ -179,17 +188,27 @@ std::string networkFileTemplate() {
          "# allow = 192.168.1.0/24, 10.0.0.7\n";
 }
 
+namespace {
+
+// "10.0.0.5:10110", "[::1]:10110".
+std::string hostAndPort(const std::string& host, std::uint16_t port) {
+  const bool v6 = host.find(':') != std::string::npos;
+  return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+}  // namespace
+
 std::string describeDestinations(const NetworkConfig& config) {
   std::string text;
   for (std::size_t i = 0; i < config.udp.size(); ++i) {
-    text +=
-        (i == 0 ? " UDP " : ", ") + config.udp[i].host + ":" + std::to_string(config.udp[i].port);
+    text += (i == 0 ? " UDP " : ", ") + hostAndPort(config.udp[i].host, config.udp[i].port);
   }
   if (config.tcpPort) {
     const std::string port = std::to_string(*config.tcpPort);
     text += std::string(config.udp.empty() ? "" : " and") +
-            (config.tcpAddress.empty() ? " TCP port " : " TCP " + config.tcpAddress + ":") + port;
-    if (config.tcpAddress.starts_with("127.")) {
+            (config.tcpAddress.empty() ? " TCP port " + port
+                                       : " TCP " + hostAndPort(config.tcpAddress, *config.tcpPort));
+    if (config.tcpAddress.starts_with("127.") || config.tcpAddress == "::1") {
       text += " (this machine only: 0.0.0.0:" + port + " opens it to the network)";
     }
     for (std::size_t i = 0; i < config.allow.size(); ++i) {

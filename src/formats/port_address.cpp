@@ -89,7 +89,9 @@ PortAddressParse parsePortAddress(std::string_view text) {
     return refused("port " + std::to_string(port) + " is not 1 to 65535");
   PortAddress address;
   address.kind = scheme->kind;
-  address.host = std::string(host);
+  // An IPv6 address is kept bare ("::1"): the brackets are the URL's, not the address's.
+  const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
+  address.host = std::string(bracketed ? host.substr(1, host.size() - 2) : host);
   address.port = static_cast<std::uint16_t>(port);
   return {address, {}};
 }
@@ -97,7 +99,9 @@ PortAddressParse parsePortAddress(std::string_view text) {
 std::string portAddressText(const PortAddress& address) {
   for (const Scheme& scheme : kSchemes) {
     if (scheme.kind == address.kind) {
-      return std::string(scheme.prefix) + address.host + ":" + std::to_string(address.port);
+      const bool v6 = address.host.find(':') != std::string::npos;
+      return std::string(scheme.prefix) + (v6 ? "[" + address.host + "]" : address.host) + ":" +
+             std::to_string(address.port);
     }
   }
   return address.device;

@@ -75,7 +75,11 @@ QtUdpDestinations::~QtUdpDestinations() {
 void QtUdpDestinations::start(const std::vector<NetworkDestination>& destinations) {
   stop();
   d_->context = std::make_unique<QObject>();
-  if (!destinations.empty()) d_->udp = std::make_unique<QUdpSocket>();
+  if (!destinations.empty()) {
+    d_->udp = std::make_unique<QUdpSocket>();
+    // Both families from one socket: an IPv6 destination beside IPv4 ones.
+    static_cast<void>(d_->udp->bind(QHostAddress::Any, 0));
+  }
   for (const NetworkDestination& destination : destinations) {
     Destination d;
     d.host = destination.host;

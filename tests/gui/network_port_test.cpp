@@ -462,6 +462,38 @@ TEST(NetworkPortTest, WhatAServerSaysWhenItTurnsUsAwayIsTold) {
   })) << (said.empty() ? "" : said.back());
 }
 
+// IPv6: a device server on ::1 carries the frames as on 127.0.0.1, a UDP port listens on ::1,
+// and telegrams reach an IPv6 destination beside an IPv4 one.
+TEST(NetworkPortTest, IPv6AddressesWork) {
+  QTcpServer server;
+  if (!server.listen(QHostAddress::LocalHostIPv6, 0)) GTEST_SKIP() << "no IPv6 on this machine";
+  QTcpSocket* client = nullptr;
+  QObject::connect(&server, &QTcpServer::newConnection,
+                   [&] { client = server.nextPendingConnection(); });
+  QtSerialPorts ports;
+  ASSERT_TRUE(ports.open(PortSlot::Sensor, "tcp://[::1]:" + std::to_string(server.serverPort()),
+                         LineSettings{}));
+  ASSERT_TRUE(waitFor([&] { return client != nullptr; }));
+  client->write(reinterpret_cast<const char*>(kFrameWithFf.data()),
+                static_cast<qint64>(kFrameWithFf.size()));
+  Bytes got;
+  ASSERT_TRUE(waitFor([&] {
+    const Bytes more = readAll(ports, PortSlot::Sensor);
+    got.insert(got.end(), more.begin(), more.end());
+    return got.size() >= kFrameWithFf.size();
+  }));
+  EXPECT_EQ(got, kFrameWithFf);
+
+  QUdpSocket probe;
+  ASSERT_TRUE(probe.bind(QHostAddress::LocalHostIPv6, 0));
+  const quint16 port = probe.localPort();
+  probe.close();
+  ASSERT_TRUE(ports.open(PortSlot::Output, "udp://[::1]:" + std::to_string(port), {}));
+  QUdpSocket gyro;
+  gyro.writeDatagram("$HEHDT,1.0,T*00\r\n", QHostAddress::LocalHostIPv6, port);
+  EXPECT_TRUE(waitFor([&] { return ports.bytesWaiting(PortSlot::Output) > 0; }));
+}
+
 TEST(NetworkPortTest, AnUnknownHostIsSaidAndTriedAgain) {
   QtSerialPorts ports;
   ASSERT_TRUE(ports.open(PortSlot::Sensor, "tcp://no-such-host.invalid:4001", LineSettings{}));

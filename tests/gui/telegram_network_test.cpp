@@ -50,6 +50,28 @@ TEST(TelegramNetworkTest, DatagramsReachEveryDestination) {
   }
 }
 
+TEST(TelegramNetworkTest, AnIPv6DestinationIsSentToBesideAnIPv4One) {
+  QUdpSocket v6;
+  if (!v6.bind(QHostAddress::LocalHostIPv6, 0)) GTEST_SKIP() << "no IPv6 on this machine";
+  QUdpSocket v4;
+  ASSERT_TRUE(v4.bind(QHostAddress::LocalHost, 0));
+  NetworkConfig config = parseNetworkFile("udp = 127.0.0.1:" + std::to_string(v4.localPort()) +
+                                          "\nudp = [::1]:" + std::to_string(v6.localPort()) + "\n")
+                             .config;
+  ASSERT_EQ(config.udp.size(), 2u);
+  QtTelegramNetwork network;
+  std::string error;
+  ASSERT_TRUE(network.start(config, error)) << error;
+  for (QUdpSocket* socket : {&v4, &v6}) {
+    EXPECT_TRUE(waitFor([&] {
+      network.send(bytesOf("$HEHDT,123.4,T*2F\r\n"));
+      return socket->hasPendingDatagrams();
+    }));
+  }
+  EXPECT_NE(describeDestinations(config).find(", [::1]:" + std::to_string(v6.localPort())),
+            std::string::npos);
+}
+
 TEST(TelegramNetworkTest, AnUnknownHostOrABusyPortIsSaidAndTheRestStillRuns) {
   QtTelegramNetwork busy;
   NetworkConfig first;

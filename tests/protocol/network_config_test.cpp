@@ -23,6 +23,10 @@ TEST(NetworkConfigTest, DestinationsAndPorts) {
       {"host", false, "", 0},
       {"host:12x", false, "", 0},
       {"two words:10", false, "", 0},
+      {"[::1]:10110", true, "::1", 10110},
+      {"[fe80::1:2]:1", true, "fe80::1:2", 1},
+      {"::1:10110", false, "", 0},  // an IPv6 address needs its brackets
+      {"[not an address]:1", false, "", 0},
   };
   for (const auto& c : cases) {
     const auto destination = parseDestination(c.text);

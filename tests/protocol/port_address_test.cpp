@@ -20,7 +20,7 @@ TEST(PortAddressTest, ReadsDevicesAndNetworkPortsAndSaysWhatIsWrong) {
       {"/dev/ttyUSB0", PortKind::Device, "", 0, ""},
       {"tcp://10.1.1.5:4001", PortKind::RawTcp, "10.1.1.5", 4001, ""},
       {"TCP://moxa-2.ship:4001", PortKind::RawTcp, "moxa-2.ship", 4001, ""},
-      {"rfc2217://[fe80::1]:2217", PortKind::Rfc2217, "[fe80::1]", 2217, ""},
+      {"rfc2217://[fe80::1]:2217", PortKind::Rfc2217, "fe80::1", 2217, ""},
       {"udp://:10110", PortKind::UdpListen, "", 10110, ""},
       {"udp://192.168.1.20:10110", PortKind::UdpListen, "192.168.1.20", 10110, ""},
       {"", PortKind::Device, "", 0, "no device named"},
