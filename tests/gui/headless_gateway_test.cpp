@@ -48,6 +48,13 @@ std::vector<double> headingsOf(const std::string& received) {
   return headings;
 }
 
+// A TCP port of loopback nobody listens on, for the program to serve.
+quint16 freeTcpPort() {
+  QTcpServer probe;
+  EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  return probe.serverPort();
+}
+
 // A program started headless on the simulated uRT with no display; its standard output.
 class GatewayProcess {
  public:
@@ -98,10 +105,7 @@ TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
 
   QUdpSocket udp;
   ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const quint16 tcpPort = probe.serverPort();
-  probe.close();
+  const quint16 tcpPort = freeTcpPort();
 
   GatewayProcess program(home, {"--udp", QString("127.0.0.1:%1").arg(udp.localPort()), "--tcp",
                                 QString::number(tcpPort)});
@@ -167,10 +171,7 @@ TEST(HeadlessGatewayTest, DestinationsGivenAreServedWhateverTheSettingsSay) {
       }
       QUdpSocket receiver;
       ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
-      QTcpServer probe;
-      ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-      const quint16 tcpPort = probe.serverPort();
-      probe.close();
+      const quint16 tcpPort = freeTcpPort();
       const QString destination =
           udp ? QString("127.0.0.1:%1").arg(receiver.localPort()) : QString::number(tcpPort);
       GatewayProcess gateway(home, {udp ? "--udp" : "--tcp", destination});
@@ -318,10 +319,7 @@ TEST(HeadlessGatewayTest, AFloodOfConnectionsHoldsUpNeitherTheLinkNorTheTelegram
   ASSERT_TRUE(serialOutput.ok());
   std::ofstream(home / "Configs" / "serialports.cfg")
       << "COM3=" << serialOutput.devicePath() << "\n";
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const quint16 tcpPort = probe.serverPort();
-  probe.close();
+  const quint16 tcpPort = freeTcpPort();
 
   QProcess program;
   program.start(QString::fromStdString((bin / "uhmnav").string()),

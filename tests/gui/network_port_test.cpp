@@ -122,6 +122,17 @@ bool saidSomething(std::vector<std::string>& said, SerialPorts& ports, PortSlot 
   });
 }
 
+// What the port brings until it has brought at least `count` bytes (or a few seconds went).
+Bytes readAtLeast(SerialPorts& ports, PortSlot slot, std::size_t count) {
+  Bytes got;
+  waitFor([&] {
+    const Bytes more = readAll(ports, slot);
+    got.insert(got.end(), more.begin(), more.end());
+    return got.size() >= count;
+  });
+  return got;
+}
+
 const Bytes kFrameWithFf = {0xAA, 0x55, 0xFF, 0x10, 0xFF, 0xFF, 0x0D, 0x00};
 
 TEST(NetworkPortTest, RawAndComPortServersCarryBinaryFramesBothWays) {
@@ -137,13 +148,8 @@ TEST(NetworkPortTest, RawAndComPortServersCarryBinaryFramesBothWays) {
     ASSERT_TRUE(waitFor([&] { return server.connections == 1; }));
 
     server.send(kFrameWithFf);
-    Bytes got;
-    ASSERT_TRUE(waitFor([&] {
-      const Bytes more = readAll(ports, PortSlot::Sensor);
-      got.insert(got.end(), more.begin(), more.end());
-      return got.size() >= kFrameWithFf.size();
-    }));
-    EXPECT_EQ(got, kFrameWithFf);  // no option traffic among the data
+    EXPECT_EQ(readAtLeast(ports, PortSlot::Sensor, kFrameWithFf.size()),
+              kFrameWithFf);  // no option traffic among the data
     ports.writeBytes(PortSlot::Sensor, kFrameWithFf);
     ASSERT_TRUE(waitFor([&] { return server.received.size() >= kFrameWithFf.size(); }));
     EXPECT_EQ(server.received, kFrameWithFf);
@@ -426,13 +432,7 @@ TEST(NetworkPortTest, ARawPortOpenedAsRfc2217IsToldAndTakenAsRaw) {
   const std::size_t greeting = server.received.size();
   EXPECT_GT(greeting, 0u);  // what went before it was known
   server.send(kFrameWithFf);
-  Bytes got;
-  ASSERT_TRUE(waitFor([&] {
-    const Bytes more = readAll(ports, PortSlot::Sensor);
-    got.insert(got.end(), more.begin(), more.end());
-    return got.size() >= kFrameWithFf.size();
-  }));
-  EXPECT_EQ(got, kFrameWithFf);
+  EXPECT_EQ(readAtLeast(ports, PortSlot::Sensor, kFrameWithFf.size()), kFrameWithFf);
   ports.writeBytes(PortSlot::Sensor, kFrameWithFf);
   ASSERT_TRUE(waitFor([&] { return server.received.size() >= greeting + kFrameWithFf.size(); }));
   EXPECT_EQ(
@@ -476,13 +476,7 @@ TEST(NetworkPortTest, IPv6AddressesWork) {
   ASSERT_TRUE(waitFor([&] { return client != nullptr; }));
   client->write(reinterpret_cast<const char*>(kFrameWithFf.data()),
                 static_cast<qint64>(kFrameWithFf.size()));
-  Bytes got;
-  ASSERT_TRUE(waitFor([&] {
-    const Bytes more = readAll(ports, PortSlot::Sensor);
-    got.insert(got.end(), more.begin(), more.end());
-    return got.size() >= kFrameWithFf.size();
-  }));
-  EXPECT_EQ(got, kFrameWithFf);
+  EXPECT_EQ(readAtLeast(ports, PortSlot::Sensor, kFrameWithFf.size()), kFrameWithFf);
 
   QUdpSocket probe;
   ASSERT_TRUE(probe.bind(QHostAddress::LocalHostIPv6, 0));
