@@ -1,7 +1,6 @@
 #include "app/run_plan.h"
 
 #include "core/status_list.h"
-#include "formats/setting_choices.h"
 #include "link/serial_link.h"
 #include "output/network_output.h"
 #include "output/third_party_output.h"
@@ -46,8 +45,7 @@ PlanLine networkTelegramsLine(const App& app) {
             "Configs/network.cfg)"};
   }
   if (app.run.networkOnCommandLine || isOn(app.settings.outputAutoStart)) {
-    return {true, " Telegrams " + describeTelegrams(app.settings) + " to" +
-                      describeDestinations(network)};
+    return {true, describeNetworkTelegrams(app.settings, network)};
   }
   return {false, " Telegrams to" + describeDestinations(network) +
                      ": off, Auto Start is off (auto-start = yes in " + kRunFile +
@@ -56,8 +54,7 @@ PlanLine networkTelegramsLine(const App& app) {
 
 PlanLine logLine(const App& app) {
   const std::string file = runLogFileName(app);
-  const std::string rate(choiceAt(kRateChoiceNames, app.settings.logRate, "?"));
-  if (app.logAtStartup) return {true, " Logging to " + file + " at " + rate};
+  if (app.logAtStartup) return {true, describeLogging(file, app.settings)};
   return {false,
           " Logging: off (--log, or log = yes in " + kRunFile + ", starts it, to " + file + ")"};
 }

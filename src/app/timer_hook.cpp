@@ -19,6 +19,7 @@
 #include "link/supervision.h"
 #include "maintenance/data_forms.h"
 #include "maintenance/trends_form.h"
+#include "output/network_output.h"
 #include "output/signalk_output.h"
 #include "output/telemetry_output.h"
 #include "output/third_party_output.h"
@@ -41,6 +42,7 @@ void slowPhaseA(App& app) {
                               s.badPacketCount);
   drawPanelClock(app);
   followDeviceReports(app);
+  sayNetworkNews(app);  // clients refused or dropped: a second late is soon enough
   if (announceDataSource(app)) {
     updateMainDisplay(app);
     recordDataSource(app);

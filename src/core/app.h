@@ -92,11 +92,9 @@ struct RunOptions {
   // keys stand over, so they never reach the file.
   NavSettings stored;
   bool settingsApplied = false;  // the keys are over the record (once the file is loaded)
-  // The log file of this run over the settings file's (from --log FILE or log-file); empty:
-  // the settings file's, or the day's file in LogData/.
-  std::string logFile;
-  // The day's file being written when no file is named: at midnight the next day's begins.
-  std::string dayLogFile;
+  // The day whose file in LogData/ is written when no file is named: at midnight the next
+  // day's begins. Nothing while another file is written.
+  std::optional<LocalDate> logDay;
   int configProblems = 0;  // lines of the text files that could not be used
 };
 

@@ -1,5 +1,6 @@
 #include "formats/key_value_lines.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace uhm {
@@ -11,6 +12,23 @@ std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && blank(text.back()))
     text.remove_suffix(1);
   return text;
+}
+
+std::optional<bool> onOrOff(std::string_view text) {
+  if (text == "on" || text == "yes" || text == "true" || text == "1") return true;
+  if (text == "off" || text == "no" || text == "false" || text == "0") return false;
+  return std::nullopt;
+}
+
+std::vector<std::string_view> listItems(std::string_view text) {
+  std::vector<std::string_view> items;
+  while (!text.empty()) {
+    const std::size_t comma = std::min(text.find(','), text.size());
+    const std::string_view item = trimBlanks(text.substr(0, comma));
+    if (!item.empty()) items.push_back(item);
+    text = comma < text.size() ? text.substr(comma + 1) : std::string_view();
+  }
+  return items;
 }
 
 std::optional<int> wholeNumber(std::string_view text, int least, int most) {

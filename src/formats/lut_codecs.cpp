@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "formats/key_value_lines.h"
 #include "text/digit_mask.h"
 
 namespace uhm {
@@ -42,10 +43,7 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 // an exponent) between blanks, and nothing else. A spreadsheet's #N/A, an empty cell, nan,
 // 0x1A or 12abc is no number: read as 0 or 26 it would become a correction nobody made.
 std::optional<double> decimalIn(std::string_view field) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-    field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
-    field.remove_suffix(1);
+  field = trimBlanks(field);
   if (field.empty() || field.find_first_not_of("0123456789+-.eE") != std::string_view::npos ||
       field.find_first_of("0123456789") == std::string_view::npos) {
     return std::nullopt;

@@ -21,6 +21,15 @@ void NetworkConfig::merge(const NetworkConfig& other) {
   }
 }
 
+namespace {
+
+// The bits of an address a prefix of this length covers.
+std::uint32_t maskOf(int prefixLength) {
+  return prefixLength == 0 ? 0u : ~std::uint32_t{0} << (32 - prefixLength);
+}
+
+}  // namespace
+
 std::optional<AllowedSubnet> parseSubnet(std::string_view text) {
   text = trimBlanks(text);
   const std::size_t slash = text.find('/');
@@ -52,9 +61,7 @@ std::optional<AllowedSubnet> parseSubnet(std::string_view text) {
     start = dot + 1;
   }
   if (parts != 4) return std::nullopt;
-  const std::uint32_t mask =
-      subnet.prefixLength == 0 ? 0u : ~std::uint32_t{0} << (32 - subnet.prefixLength);
-  subnet.network = value & mask;
+  subnet.network = value & maskOf(subnet.prefixLength);
   return subnet;
 }
 
@@ -69,9 +76,7 @@ std::string subnetText(const AllowedSubnet& subnet) {
 bool allowsAddress(const std::vector<AllowedSubnet>& allow, std::uint32_t address) {
   if (allow.empty()) return true;
   return std::any_of(allow.begin(), allow.end(), [address](const AllowedSubnet& subnet) {
-    const std::uint32_t mask =
-        subnet.prefixLength == 0 ? 0u : ~std::uint32_t{0} << (32 - subnet.prefixLength);
-    return (address & mask) == subnet.network;
+    return (address & maskOf(subnet.prefixLength)) == subnet.network;
   });
 }
 
@@ -137,12 +142,7 @@ std::optional<std::string> takeDestinationLine(std::string_view key, std::string
     config.tcpClients = *count;
   } else if (key == "allow") {
     std::vector<AllowedSubnet> taken;
-    std::string_view rest = value;
-    while (!trimBlanks(rest).empty()) {
-      const std::size_t comma = std::min(rest.find(','), rest.size());
-      const std::string_view item = trimBlanks(rest.substr(0, comma));
-      rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
-      if (item.empty()) continue;  // "a,,b" and a comma at either end are one list
+    for (const std::string_view item : listItems(value)) {
       const auto subnet = parseSubnet(item);
       if (!subnet) {
         return "allow needs IPv4 addresses or subnets (10.0.0.7, 192.168.1.0/24), not '" +

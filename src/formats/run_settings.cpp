@@ -127,10 +127,9 @@ std::optional<int> baudIndex(std::span<const int> bauds, std::string_view text) 
 }
 
 std::optional<int> yesOrNo(std::string_view text) {
-  const std::string word = squeezed(text);
-  if (word == "yes" || word == "on" || word == "true" || word == "1") return kSettingOn;
-  if (word == "no" || word == "off" || word == "false" || word == "0") return kSettingOff;
-  return std::nullopt;
+  const std::optional<bool> on = onOrOff(squeezed(text));
+  if (!on) return std::nullopt;
+  return *on ? kSettingOn : kSettingOff;
 }
 
 std::optional<int> rateIndex(std::string_view text) {
@@ -182,31 +181,29 @@ RunValueReading columnsOf(std::string_view text) {
   for (const auto& c : kColumns)
     names += std::string(names.empty() ? "" : ", ") + std::string(c.first);
   const std::string needs = "log-columns needs all, none or some of " + names;
+  const std::vector<std::string_view> items = listItems(words);
+  // Nothing at all is no choice: "none" says it on purpose.
+  if (items.empty()) return {std::nullopt, needs};
   std::int32_t bits = 0;
-  bool some = false;
-  std::string_view rest = words;
-  while (!rest.empty()) {
-    const std::size_t comma = std::min(rest.find(','), rest.size());
-    const std::string_view name = rest.substr(0, comma);
-    rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
-    if (name.empty()) continue;  // "time,,date" and a comma at either end are one list
+  for (const std::string_view name : items) {
     const auto column = std::find_if(kColumns.begin(), kColumns.end(),
                                      [&](const auto& c) { return c.first == name; });
     if (column == kColumns.end())
       return {std::nullopt, needs + ", not '" + std::string(name) + "'"};
     bits |= 1 << (column - kColumns.begin());
-    some = true;
   }
-  // Nothing at all is no choice: "none" says it on purpose.
-  if (!some) return {std::nullopt, needs};
   return {RunValue{bits, {}}, {}};
 }
 
 }  // namespace
 
 void RunSettings::set(RunKey key, RunValue value, std::string source) {
-  std::erase_if(given, [key](const RunSetting& s) { return s.key == key; });
+  erase(key);
   given.push_back({key, std::move(value), std::move(source)});
+}
+
+void RunSettings::erase(RunKey key) {
+  std::erase_if(given, [key](const RunSetting& s) { return s.key == key; });
 }
 
 const RunSetting* RunSettings::find(RunKey key) const {

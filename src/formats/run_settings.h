@@ -65,6 +65,7 @@ struct RunSettings {
   std::vector<RunSetting> given;
 
   void set(RunKey key, RunValue value, std::string source);
+  void erase(RunKey key);
   const RunSetting* find(RunKey key) const;
   // Adds `under`'s keys that this one does not give.
   void addUnder(const RunSettings& under);

@@ -14,12 +14,6 @@ bool isNameCharacter(char c) {
          c == '_' || c == '.';
 }
 
-std::optional<bool> onOrOff(std::string_view text) {
-  if (text == "on" || text == "yes" || text == "true" || text == "1") return true;
-  if (text == "off" || text == "no" || text == "false" || text == "0") return false;
-  return std::nullopt;
-}
-
 // A host name or address as the client library takes it: no blanks, no control characters.
 bool isHost(std::string_view host) {
   return !host.empty() && std::none_of(host.begin(), host.end(), [](char c) {

@@ -22,13 +22,11 @@ constexpr int kRateChangeSettleMs = 50;
 constexpr int kDefaultBaud = 19200;
 constexpr int kCalibrationBaud = 19200;
 
-constexpr const std::array<int, 4>& kSensorRates = kSensorBauds;
-constexpr const std::array<int, 6>& kOutputRates = kOutputBauds;
 constexpr std::array<const char*, 4> kSensorRateNames = {"48k", "96k", "19k2", "38k4"};
 constexpr std::array<const char*, 6> kOutputRateNames = {"48k",  "96k",  "19k2",
                                                          "38k4", "57k6", "115k2"};
-static_assert(kSensorRateNames.size() == kSensorRates.size());
-static_assert(kOutputRateNames.size() == kOutputRates.size());
+static_assert(kSensorRateNames.size() == kSensorBauds.size());
+static_assert(kOutputRateNames.size() == kOutputBauds.size());
 
 constexpr const char* kPortMayBeInUse =
     " but this port could not be opened!||The port may not exist, or may already be open or in "
@@ -96,35 +94,35 @@ std::string sensorDeviceName(const App& app) {
 }
 
 int sensorBaudRate(int index) {
-  return inTable(kSensorRates, index) ? kSensorRates[static_cast<std::size_t>(index)]
+  return inTable(kSensorBauds, index) ? kSensorBauds[static_cast<std::size_t>(index)]
                                       : kDefaultBaud;
 }
 
 int sensorRateIndex(int baud) {
-  for (std::size_t i = 0; i < kSensorRates.size(); ++i) {
-    if (kSensorRates[i] == baud) return static_cast<int>(i);
+  for (std::size_t i = 0; i < kSensorBauds.size(); ++i) {
+    if (kSensorBauds[i] == baud) return static_cast<int>(i);
   }
   return -1;
 }
 
 bool isSensorRate(int index) {
-  return inTable(kSensorRates, index);
+  return inTable(kSensorBauds, index);
 }
 
 bool isOutputRate(int index) {
-  return inTable(kOutputRates, index);
+  return inTable(kOutputBauds, index);
 }
 
 std::string_view sensorRateName(int index) {
-  return inTable(kSensorRates, index) ? kSensorRateNames[static_cast<std::size_t>(index)] : "";
+  return inTable(kSensorBauds, index) ? kSensorRateNames[static_cast<std::size_t>(index)] : "";
 }
 
 std::string_view outputRateName(int index) {
-  return inTable(kOutputRates, index) ? kOutputRateNames[static_cast<std::size_t>(index)] : "";
+  return inTable(kOutputBauds, index) ? kOutputRateNames[static_cast<std::size_t>(index)] : "";
 }
 
 int outputBaudRate(int index) {
-  return inTable(kOutputRates, index) ? kOutputRates[static_cast<std::size_t>(index)]
+  return inTable(kOutputBauds, index) ? kOutputBauds[static_cast<std::size_t>(index)]
                                       : kDefaultBaud;
 }
 
@@ -211,9 +209,9 @@ void openSensorPortAtStartup(App& app) {
   app.state.dataPagesSeen = 0;
   addTimedStatusLine(app, port + " opened OK.");
   const int baud = app.settings.sensorBaud;
-  if (inTable(kSensorRates, baud)) {
+  if (inTable(kSensorBauds, baud)) {
     addStatusLine(app, "Baud-rate set to " +
-                           std::to_string(kSensorRates[static_cast<std::size_t>(baud)]) + ",n,8,1");
+                           std::to_string(kSensorBauds[static_cast<std::size_t>(baud)]) + ",n,8,1");
   }
   addTimedStatusLine(app, " Waiting for first data...");
 }

@@ -33,13 +33,16 @@ std::string describeTelegrams(const NavSettings& settings) {
          std::string(choiceAt(kRateChoiceNames, settings.outputRate, "an unknown rate"));
 }
 
+std::string describeNetworkTelegrams(const NavSettings& settings, const NetworkConfig& network) {
+  return " Telegrams " + describeTelegrams(settings) + " to" + describeDestinations(network);
+}
+
 bool startNetworkOutput(App& app) {
   if (app.network == nullptr || app.networkConfig.empty()) return false;
   if (app.network->running()) return true;
   std::string error;
   const bool complete = app.network->start(app.networkConfig, error);
-  addTimedStatusLine(app, " Telegrams " + describeTelegrams(app.settings) + " to" +
-                              describeDestinations(app.networkConfig));
+  addTimedStatusLine(app, describeNetworkTelegrams(app.settings, app.networkConfig));
   if (!complete) addTimedStatusLine(app, " Network output: " + error);
   return app.network->running();
 }

@@ -15,6 +15,8 @@ void loadNetworkConfig(App& app);
 bool startNetworkOutput(App& app);
 // "NMEA $HEHDT at 10 Hz": the format and rate of the settings.
 std::string describeTelegrams(const NavSettings& settings);
+// " Telegrams NMEA $HEHDT at 10 Hz to UDP 10.0.0.255:10110": what the network output sends.
+std::string describeNetworkTelegrams(const NavSettings& settings, const NetworkConfig& network);
 void stopNetworkOutput(App& app);
 void sendToNetwork(App& app, const std::string& telegram);
 // The network's news (clients refused or dropped) as status lines.

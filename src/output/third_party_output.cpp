@@ -64,7 +64,6 @@ std::string describeSerialTelegrams(const NavSettings& settings) {
 
 void outputTick(App& app) {
   NavState& s = app.state;
-  sayNetworkNews(app);
   if (!s.outputActive) return;
   // A count already past a divider that was just lowered sends at once instead of never.
   if (++s.outputTickCount < s.outputTickDivider) return;

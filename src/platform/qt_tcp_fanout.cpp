@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace uhm {
@@ -34,19 +35,21 @@ struct QtTcpFanout::Server {
   void tell(const std::string& peer, PeerEvent event) const {
     if (watcher) watcher(peer, event);
   }
-  static bool allowedBy(const std::vector<AllowedSubnet>& allow, const QHostAddress& peer) {
-    if (allow.empty()) return true;
-    bool v4 = false;  // a client on a dual-stack socket comes as ::ffff:a.b.c.d
+  // A peer's IPv4 address, also as a dual-stack socket gives it (::ffff:a.b.c.d).
+  static std::optional<quint32> ipv4Of(const QHostAddress& peer) {
+    bool v4 = false;
     const quint32 address = peer.toIPv4Address(&v4);
-    return v4 && allowsAddress(allow, address);
+    return v4 ? std::optional<quint32>(address) : std::nullopt;
+  }
+  static bool allowedBy(const std::vector<AllowedSubnet>& allow, const QHostAddress& peer) {
+    const std::optional<quint32> address = ipv4Of(peer);
+    return allow.empty() || (address && allowsAddress(allow, *address));
   }
   void refuse(QTcpSocket* socket, PeerEvent why) {
     ++refused;
     const QHostAddress peer = socket->peerAddress();
-    bool v4 = false;
-    const quint32 address = peer.toIPv4Address(&v4);
-    const std::string text =
-        v4 ? QHostAddress(address).toString().toStdString() : peer.toString().toStdString();
+    const std::optional<quint32> address = ipv4Of(peer);
+    const std::string text = (address ? QHostAddress(*address) : peer).toString().toStdString();
     socket->abort();
     socket->deleteLater();
     tell(text, why);

@@ -57,7 +57,12 @@ void startLogging(App& app) {
   s.logRuleLine = header.ruleLine;
   s.logTitleLine = header.titleLine;
 
-  const std::string name = runLogFileName(app);
+  // No file named: the day's, its day read with the one reading of the clock the name takes.
+  const bool dayFile =
+      app.run.settings.find(RunKey::LogFile) == nullptr && logFileName(app.settings).empty();
+  const std::optional<LocalDate> day =
+      dayFile ? std::optional<LocalDate>(app.clock.date()) : std::nullopt;
+  const std::string name = day ? dayLogFilePath(app, *day) : runLogFileName(app);
   if (name.starts_with(app.paths.logFolder.string())) {
     std::error_code error;  // LogData/ is the program's own: made when first needed
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
@@ -77,8 +82,7 @@ void startLogging(App& app) {
   }
   s.logFileOpen = true;
   s.loggingActive = true;
-  const bool dayFile = app.run.logFile.empty() && logFileName(app.settings).empty();
-  app.run.dayLogFile = dayFile ? name : std::string();
+  app.run.logDay = day;
   showLoggingLight(app, true);
   // The stored name field with its padding, in the file's code page: 100 characters.
   std::string storedName = utf8ToWindows1252(name);
@@ -89,8 +93,12 @@ void startLogging(App& app) {
         s.logRuleLine}) {
     if (!writeLine(app, line)) return;
   }
-  addTimedStatusLine(app, " Logging to " + name + " at " +
-                              std::string(choiceAt(kRateChoiceNames, app.settings.logRate, "?")));
+  addTimedStatusLine(app, describeLogging(name, app.settings));
+}
+
+std::string describeLogging(const std::string& file, const NavSettings& settings) {
+  return " Logging to " + file + " at " +
+         std::string(choiceAt(kRateChoiceNames, settings.logRate, "?"));
 }
 
 std::string dayLogFilePath(const App& app, const LocalDate& date) {
@@ -98,7 +106,7 @@ std::string dayLogFilePath(const App& app, const LocalDate& date) {
 }
 
 std::string runLogFileName(const App& app) {
-  if (!app.run.logFile.empty()) return app.run.logFile;
+  if (const RunSetting* file = app.run.settings.find(RunKey::LogFile)) return file->value.text;
   const std::string named = logFileName(app.settings);
   if (!named.empty()) return named;
   return dayLogFilePath(app, app.clock.date());
@@ -139,7 +147,9 @@ void writeLogRecord(App& app) {
   values.when = app.clock.now();
   // A gateway logging into the day's file goes on in the next day's after midnight, each run
   // of a file closed with its footer.
-  if (!app.run.dayLogFile.empty() && dayLogFilePath(app, values.when.date) != app.run.dayLogFile) {
+  const std::optional<LocalDate>& day = app.run.logDay;
+  if (day && (day->day != values.when.date.day || day->month != values.when.date.month ||
+              day->year != values.when.date.year)) {
     stopLogging(app);
     startLogging(app);
     if (!s.logFileOpen) return;

@@ -18,6 +18,8 @@ void writeLogRecord(App& app);
 // The file a logging run writes: the run's own (--log FILE, log-file), or the settings
 // file's, or when neither names one the day's file in LogData/.
 std::string runLogFileName(const App& app);
+// " Logging to FILE at 1 Hz": what a logging run writes.
+std::string describeLogging(const std::string& file, const NavSettings& settings);
 // The day's file in LogData/ for a date.
 std::string dayLogFilePath(const App& app, const LocalDate& date);
 

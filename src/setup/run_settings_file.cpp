@@ -42,10 +42,7 @@ void loadRunSettings(App& app) {
       case RunKey::Log:
         app.logAtStartup = isOn(setting.value.number);  // the later of --log and log = ...
         break;
-      case RunKey::LogFile:
-        app.run.logFile = setting.value.text;
-        break;
-      default:
+      default:  // the log file is looked up when logging starts (runLogFileName)
         applyRunValue(setting.key, setting.value, app.settings);
         break;
     }

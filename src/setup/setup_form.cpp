@@ -221,7 +221,7 @@ bool chooseLogFile(App& app) {
   // The timers ran while the dialog was open: the form may be gone.
   if (!chosen || chosen->empty() || *chosen == logFileName(app.settings)) return false;
   stopLogging(app);
-  app.run.logFile.clear();  // the file chosen here is the one from now on
+  app.run.settings.erase(RunKey::LogFile);  // the file chosen here is the one from now on
   setLogFileName(app.settings, *chosen);
   app.kit.setText(kForm, LogFileNameLabel, logNameShown(app.settings));
   saveSettings(app);
@@ -229,7 +229,8 @@ bool chooseLogFile(App& app) {
 }
 
 void loggingOn(App& app) {
-  if (logFileName(app.settings).empty() && app.run.logFile.empty() && !chooseLogFile(app)) {
+  if (logFileName(app.settings).empty() && app.run.settings.find(RunKey::LogFile) == nullptr &&
+      !chooseLogFile(app)) {
     app.kit.messageBox(kForm, "You must enter a valid filename!", "Filename Error!",
                        BoxButtons::Ok);
     return;

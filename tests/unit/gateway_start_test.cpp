@@ -51,7 +51,7 @@ TEST_F(GatewayStartTest, TheCommandLineStandsOverTheFileAndBothOverTheSettingsFi
   EXPECT_EQ(t.app->settings.outputFormat, 7);  // the command line's
   EXPECT_EQ(t.app->settings.outputRate, 0);    // the file's
   EXPECT_EQ(t.app->settings.logRate, 5);       // its line is wrong: the settings file's stands
-  EXPECT_EQ(t.app->run.logFile, (t.app->paths.logFolder / "trial.csv").string());
+  EXPECT_EQ(runLogFileName(*t.app), (t.app->paths.logFolder / "trial.csv").string());
   EXPECT_TRUE(said(" Configs/gateway.cfg line 3: no key 'bad'"));
   EXPECT_TRUE(
       said(" Configs/gateway.cfg line 4: log-rate needs 20, 10, 5, 4, 2 or 1 Hz, not "
@@ -179,7 +179,8 @@ TEST_F(GatewayStartTest, TheDaysLogGoesOnInTheNextDaysFileAfterMidnight) {
   test::TestApp named;
   named.clock.day = {2027, 1, 3};
   named.app->logAtStartup = true;
-  named.app->run.logFile = (named.home / "trial.csv").string();
+  named.app->run.settings.set(RunKey::LogFile, {0, (named.home / "trial.csv").string()},
+                              "the command line");
   named.start();
   named.clock.day = {2027, 1, 4};
   writeLogRecord(*named.app);

@@ -7,6 +7,7 @@
 #include "calibration/heading_calibration.h"
 #include "core/form_names.h"
 #include "core/panel_lamps.h"
+#include "core/schedule.h"
 #include "display/main_window_controls.h"
 #include "output/third_party_output.h"
 #include "platform/files.h"
@@ -202,7 +203,7 @@ TEST(NetworkOutputStartTest, DestinationsOnTheCommandLineStartWhateverAutoStartS
 TEST_F(NetworkOutputTest, ClientsRefusedOrDroppedAreSaid) {
   t.start();
   network.news = {"TCP client 10.0.0.9 refused: not in the allow list of Configs/network.cfg"};
-  outputTick(*t.app);
+  t.ticks(kSlowTimer, 2);  // the slow tick's two phases: the news is said on one of them
   EXPECT_TRUE(said(" Telegrams: TCP client 10.0.0.9 refused: not in the allow list"));
 }
 
