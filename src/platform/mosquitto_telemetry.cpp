@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <mosquitto.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -43,6 +47,18 @@ constexpr seconds kHeldConnection(30);
 // link only the newest goes, not minutes of old ones queued in the system's buffer.
 constexpr int kStateBacklogBytes = 4096;
 
+// A broker answers what this client sends with a few bytes: the connection's acknowledgement,
+// one per event, one per keep-alive; with TLS its certificates and session tickets come first.
+// Anything more is what nobody asked for, and the client library would keep it whole: it reads
+// every message a broker sends, however long, and holds each QoS 2 one until it is released,
+// with no bound of its own on either. So the client counts what the system has taken in on its
+// socket, and the socket's buffer is kept small, so that one read pass cannot take much past
+// the allowance before it is counted.
+constexpr std::uint64_t kAnswerAllowanceBytes = 256 * 1024;
+constexpr std::uint64_t kAnswerBytesPerEvent = 64;
+constexpr std::uint64_t kAnswerBytesPerSecond = 64;
+constexpr int kReceiveBufferBytes = 32 * 1024;
+
 struct ConnectionEnd {
   int result;
   int savedErrno;
@@ -50,6 +66,7 @@ struct ConnectionEnd {
   bool wasConnected;
   bool pastDeadline;
   std::string libraryError;
+  std::string closedFor;  // the broker sent what it should not: what
 };
 
 // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" says
@@ -69,6 +86,9 @@ std::string reasonFor(int result, int savedErrno, const std::string& libraryErro
 
 // The status-list text of a connection's end, the same for every retry that ends alike.
 std::string describeEnd(const std::string& broker, int answerSeconds, const ConnectionEnd& end) {
+  if (!end.closedFor.empty()) {
+    return "connection to " + broker + " closed: it " + end.closedFor + "; trying again";
+  }
   if (end.refusal != 0) {
     return broker + " refused the connection (" + mosquitto_connack_string(end.refusal) +
            "); trying again";
@@ -90,6 +110,18 @@ int unsentBytes(int socket) {
   int bytes = 0;
   if (socket < 0 || ::ioctl(socket, SIOCOUTQNSD, &bytes) != 0) return 0;
   return bytes;
+}
+
+// What the system has taken in on the socket since it connected, read by the program or not;
+// nothing when the system does not say.
+std::optional<std::uint64_t> bytesReceived(int socket) {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (socket < 0 || ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+      length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+    return std::nullopt;
+  }
+  return info.tcpi_bytes_received;
 }
 
 void initialiseLibraryOnce() {
@@ -115,6 +147,7 @@ struct MosquittoTelemetry::Worker {
   mosquitto* newClient();
   bool publishWaiting(mosquitto* client);
   void sayGoodbye(mosquitto* client);
+  bool brokerMisbehaved(mosquitto* client);
   bool stopRequested() {
     const std::lock_guard lock(mutex);
     return stopping;
@@ -147,8 +180,17 @@ struct MosquittoTelemetry::Worker {
     const std::lock_guard lock(worker->mutex);
     worker->outbox.acknowledged(messageId);
   }
+  static void onMessage(mosquitto*, void* self, const mosquitto_message*) {
+    static_cast<Worker*>(self)->unaskedMessage = true;
+  }
   static void onLog(mosquitto*, void* self, int level, const char* text) {
-    if (level == MOSQ_LOG_ERR && text != nullptr) static_cast<Worker*>(self)->libraryError = text;
+    if (text == nullptr) return;
+    auto* worker = static_cast<Worker*>(self);
+    if (level == MOSQ_LOG_ERR) worker->libraryError = text;
+    // A QoS 2 message reaches no callback until the broker releases it, which a hostile one
+    // never does; the library tells of every message it takes in its debug lines.
+    if (level == MOSQ_LOG_DEBUG && std::strstr(text, " received PUBLISH ") != nullptr)
+      worker->unaskedMessage = true;
   }
 
   TelemetrySession session;  // set before the thread starts, then read only
@@ -167,6 +209,10 @@ struct MosquittoTelemetry::Worker {
   bool connected = false;
   int refusal = 0;
   std::string libraryError;
+  bool unaskedMessage = false;
+  Clock::time_point attemptStarted{};
+  std::uint64_t eventsSent = 0;  // in this connection, each answered with a few bytes
+  std::string closedFor;
 };
 
 void MosquittoTelemetry::Worker::run() {
@@ -189,6 +235,7 @@ mosquitto* MosquittoTelemetry::Worker::newClient() {
   mosquitto_connect_callback_set(client, &Worker::onConnect);
   mosquitto_publish_callback_set(client, &Worker::onPublish);
   mosquitto_log_callback_set(client, &Worker::onLog);
+  mosquitto_message_callback_set(client, &Worker::onMessage);
   mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
   const char offline[] = "offline";
   bool ready = mosquitto_will_set(client, session.topics.status.c_str(), sizeof offline - 1,
@@ -218,6 +265,10 @@ MosquittoTelemetry::Worker::Ending MosquittoTelemetry::Worker::connectOnce() {
   connected = false;
   refusal = 0;
   libraryError.clear();
+  unaskedMessage = false;
+  eventsSent = 0;
+  closedFor.clear();
+  attemptStarted = Clock::now();
   mosquitto* client = newClient();
   if (client == nullptr) {
     const std::lock_guard lock(mutex);
@@ -227,6 +278,10 @@ MosquittoTelemetry::Worker::Ending MosquittoTelemetry::Worker::connectOnce() {
   int result =
       mosquitto_connect_async(client, session.host.c_str(), session.port, session.keepAliveSeconds);
   int savedErrno = errno;
+  if (const int socket = mosquitto_socket(client); socket >= 0) {
+    static_cast<void>(::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes,
+                                   sizeof kReceiveBufferBytes));
+  }
   const auto deadline = Clock::now() + seconds(answerSeconds());
   Clock::time_point connectedAt{};
   bool pastDeadline = false;
@@ -244,6 +299,7 @@ MosquittoTelemetry::Worker::Ending MosquittoTelemetry::Worker::connectOnce() {
     if (waits[1].revents != 0) drainWake();
     result = mosquitto_loop(client, 0, 1);
     savedErrno = errno;
+    if (brokerMisbehaved(client)) break;
     if (result != MOSQ_ERR_SUCCESS) break;
     if (connected && connectedAt == Clock::time_point{}) {
       connectedAt = Clock::now();
@@ -263,9 +319,9 @@ MosquittoTelemetry::Worker::Ending MosquittoTelemetry::Worker::connectOnce() {
     }
   }
   const bool wasConnected = connectedAt != Clock::time_point{};
-  const std::string ended =
-      describeEnd(brokerText, answerSeconds(),
-                  {result, savedErrno, refusal, wasConnected, pastDeadline, libraryError});
+  const std::string ended = describeEnd(
+      brokerText, answerSeconds(),
+      {result, savedErrno, refusal, wasConnected, pastDeadline, libraryError, closedFor});
   mosquitto_destroy(client);
   const std::lock_guard lock(mutex);
   outbox.connectionEnded();
@@ -295,6 +351,7 @@ bool MosquittoTelemetry::Worker::publishWaiting(mosquitto* client) {
         mosquitto_publish(client, &messageId, session.topics.event.c_str(),
                           static_cast<int>(event.message.size()), event.message.data(), 1, false);
     if (result != MOSQ_ERR_SUCCESS) return false;
+    ++eventsSent;
     const std::lock_guard lock(mutex);
     outbox.sent(event.key, messageId);
   }
@@ -318,7 +375,7 @@ void MosquittoTelemetry::Worker::sayGoodbye(mosquitto* client) {
     pollfd wait = {mosquitto_socket(client),
                    static_cast<short>(POLLIN | (mosquitto_want_write(client) ? POLLOUT : 0)), 0};
     static_cast<void>(::poll(&wait, 1, 20));
-    if (mosquitto_loop(client, 0, 1) != MOSQ_ERR_SUCCESS) return;
+    if (mosquitto_loop(client, 0, 1) != MOSQ_ERR_SUCCESS || brokerMisbehaved(client)) return;
   }
   const char offline[] = "offline";
   mosquitto_publish(client, nullptr, session.topics.status.c_str(), sizeof offline - 1, offline, 1,
@@ -328,8 +385,26 @@ void MosquittoTelemetry::Worker::sayGoodbye(mosquitto* client) {
   while (mosquitto_socket(client) >= 0 && mosquitto_want_write(client) && Clock::now() < deadline) {
     pollfd wait = {mosquitto_socket(client), POLLOUT, 0};
     static_cast<void>(::poll(&wait, 1, 20));
-    if (mosquitto_loop(client, 0, 1) != MOSQ_ERR_SUCCESS) break;
+    if (mosquitto_loop(client, 0, 1) != MOSQ_ERR_SUCCESS || brokerMisbehaved(client)) break;
   }
+}
+
+bool MosquittoTelemetry::Worker::brokerMisbehaved(mosquitto* client) {
+  if (!closedFor.empty()) return true;
+  if (unaskedMessage) {
+    closedFor = "sent a message nobody subscribed to";
+    return true;
+  }
+  const std::optional<std::uint64_t> received = bytesReceived(mosquitto_socket(client));
+  if (!received) return false;
+  const auto connectedSeconds = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<seconds>(Clock::now() - attemptStarted).count());
+  const std::uint64_t allowance = kAnswerAllowanceBytes + kAnswerBytesPerEvent * eventsSent +
+                                  kAnswerBytesPerSecond * connectedSeconds;
+  if (*received <= allowance) return false;
+  closedFor =
+      "sent " + std::to_string(*received / 1024) + " KiB unasked, more than a broker answers with";
+  return true;
 }
 
 MosquittoTelemetry::MosquittoTelemetry() {

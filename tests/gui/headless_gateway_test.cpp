@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -20,6 +19,7 @@
 #include <regex>
 
 #include "file_contents.h"
+#include "gateway_process.h"
 #include "pseudo_terminal.h"
 #include "settings_file_writer.h"
 
@@ -55,46 +55,7 @@ quint16 freeTcpPort() {
   return probe.serverPort();
 }
 
-// A program started headless on the simulated uRT with no display; its standard output.
-class GatewayProcess {
- public:
-  GatewayProcess(const fs::path& home, QStringList arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    process_.setProcessEnvironment(environment);
-    arguments = QStringList{"--headless", "--home", QString::fromStdString(home.string()), "--demo",
-                            "urt"} +
-                arguments;
-    process_.start(QString::fromStdString((fs::path(UHM_BIN_DIR) / "uhmnav").string()), arguments);
-    started_ = process_.waitForStarted(5000);
-  }
-  ~GatewayProcess() {
-    process_.terminate();
-    process_.waitForFinished(10000);
-  }
-  GatewayProcess(const GatewayProcess&) = delete;
-  GatewayProcess& operator=(const GatewayProcess&) = delete;
-
-  bool started() const { return started_; }
-  const std::string& out() {
-    out_ += process_.readAllStandardOutput().toStdString();
-    return out_;
-  }
-  // Ends it with SIGTERM, the program's own shutdown; its exit code (-1: it crashed).
-  int stop() {
-    process_.terminate();
-    process_.waitForFinished(10000);
-    out();
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-
- private:
-  QProcess process_;
-  std::string out_;
-  bool started_ = false;
-};
+using test::GatewayProcess;
 
 TEST(HeadlessGatewayTest, TelegramsGoToUdpAndTcpWithNoDisplay) {
   const fs::path home =
