@@ -20,6 +20,7 @@
 #include "faults.h"
 #include "line_queue.h"
 #include "platform/termios_speed.h"
+#include "protocol/frame_types.h"
 #include "sim_options.h"
 
 namespace {
@@ -92,6 +93,17 @@ bool lineIsAt(const Line& line, int baud) {
   termios settings{};
   const int fd = line.keepSlave >= 0 ? line.keepSlave : line.fd;
   return ::tcgetattr(fd, &settings) == 0 && ::cfgetospeed(&settings) == uhm::termiosSpeed(baud);
+}
+
+// A frame read at another rate than it was sent at: its bits land in other bytes, so the line
+// shows bytes as many, none of them the frame's (and never its sync pair), as a real sensor's
+// line does to a listener at the wrong rate.
+std::vector<std::uint8_t> readAtAnotherRate(std::vector<std::uint8_t> frame) {
+  for (std::uint8_t& byte : frame) {
+    byte = static_cast<std::uint8_t>(((byte << 3) | (byte >> 5)) ^ 0xA5);
+    if (byte == uhm::kSync1) byte ^= 0x01;
+  }
+  return frame;
 }
 
 // A writer for the line queue over a non-blocking descriptor.
@@ -210,7 +222,8 @@ int main(int argc, char** argv) {
       const bool readable = !options.onlyAtBaud || lineIsAt(sensor, options.baud);
       const int framesBefore = device.framesSent();
       for (std::vector<std::uint8_t>& frame : device.poll(now)) {
-        if (readable) sensorLine.push(faults.onLine(std::move(frame), now));
+        sensorLine.push(readable ? faults.onLine(std::move(frame), now)
+                                 : readAtAnotherRate(std::move(frame)));
       }
       if (valuesLog != nullptr && readable && device.framesSent() != framesBefore) {
         logValues(valuesLog, device, options.device, now);

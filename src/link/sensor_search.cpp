@@ -163,6 +163,7 @@ bool SensorSearch::startAttempt() {
   }
   listening_ = true;
   attemptStartedMs_ = clock_.monotonicMilliseconds();
+  lineAskedMs_ = attemptStartedMs_;
   scanner_ = FrameScanner{};
   return true;
 }
@@ -173,6 +174,11 @@ bool SensorSearch::step(int waitMs) {
   if (!listening_ && !startAttempt()) return !finished();
 
   const std::vector<std::uint8_t> bytes = probe_.read(waitMs);
+  const std::int64_t nowMs = clock_.monotonicMilliseconds();
+  if (!probe_.lineAnswered() && nowMs - lineAskedMs_ < kLineAnswerWaitMs) {
+    attemptStartedMs_ = nowMs;  // what came was the last rate's
+    return true;
+  }
   scanner_.feed(bytes);
   anyBytes_ = anyBytes_ || !bytes.empty();
   const SearchCandidate& candidate = candidates_[next_];
@@ -184,7 +190,7 @@ bool SensorSearch::step(int waitMs) {
     return !finished();
   }
   const std::int64_t allowedMs = scanner_.goodFrames() > 0 ? 2 * kListenMs : kListenMs;
-  const bool timeUp = clock_.monotonicMilliseconds() - attemptStartedMs_ >= allowedMs;
+  const bool timeUp = nowMs - attemptStartedMs_ >= allowedMs;
   if (!timeUp && !scanner_.hopeless()) return true;
 
   listening_ = false;

@@ -51,6 +51,9 @@ inline constexpr LineSettings kSearchFormats[] = {
 inline constexpr std::int64_t kListenMs = 1500;
 inline constexpr int kFramesToFind = 2;
 inline constexpr int kSearchStepMs = 50;
+// A device server's answer to a rate may take a slow link's round trip: the listening time
+// starts when it has come, waited for this long at most.
+inline constexpr std::int64_t kLineAnswerWaitMs = 5000;
 
 // What to try: every port of the port map (its lines, in number order), then every device the
 // system lists that none of them already names (a by-id link and the device it leads to are
@@ -103,6 +106,7 @@ class SensorSearch {
   bool portOpen_ = false;    // the candidate, opened once for all its attempts
   bool listening_ = false;   // at the attempt's line
   std::int64_t attemptStartedMs_ = 0;
+  std::int64_t lineAskedMs_ = 0;
   bool anyBytes_ = false;  // on this candidate, at any attempt
   FrameScanner scanner_;
 };

@@ -40,6 +40,9 @@ class PortProbe {
   // False for a port whose rate and format are not ours to set (a raw port of a device server):
   // it is listened to once, at whatever it sends.
   virtual bool setsTheLine() const { return true; }
+  // False while the rate last asked for is still on its way (a device server's answer across
+  // a slow link): what the port brings meanwhile is not at that rate.
+  virtual bool lineAnswered() const { return true; }
   // Why an open port still carries nothing (a device server that refused the connection, or
   // has not answered yet); empty for a local device.
   virtual std::string connectionProblem() const { return {}; }

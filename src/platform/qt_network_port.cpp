@@ -4,7 +4,6 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -61,6 +60,7 @@ struct NetworkPort::Impl {
   QTimer connectTimer;
   QTimer silenceTimer;
   QTimer answerTimer;
+  QTimer lineTimer;
   bool rawFallback = false;  // an rfc2217:// server that never spoke telnet
   std::int64_t silentReconnectMs = 0;
   std::int64_t lastHeardMs = 0;
@@ -68,7 +68,6 @@ struct NetworkPort::Impl {
   std::optional<std::int64_t> connectedAt;  // while connected: since when
   bool everConnected = false;
   telnet::ComPortClient telnet;
-  bool lineAskedOnConnect = false;
   std::deque<std::uint8_t> received;
   std::int64_t dropped = 0;
   std::vector<std::string> notices;
@@ -104,6 +103,17 @@ struct NetworkPort::Impl {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     });
     return aWord ? words : std::string();
+  }
+
+  void askLine() {
+    send(telnet.requestLine(comPortLine(line)));
+    lineTimer.start(kLineAnswerMs);
+  }
+
+  void onNoLineAnswer() {
+    if (!comPortControl() || telnet.lineAnswer() != telnet::LineAnswer::Waiting) return;
+    notice("the server has not answered " + telnet::lineText(comPortLine(line)) + " in " +
+           seconds(kLineAnswerMs) + "; its answer is taken when it comes");
   }
 
   void onNoAnswer() {
@@ -150,11 +160,12 @@ struct NetworkPort::Impl {
       return;
     }
     if (!reply.empty()) send(reply);
-    // The answer to settings asked at the connection comes while nobody waits for it.
-    if (lineAskedOnConnect && before == telnet::LineAnswer::Waiting &&
-        telnet.lineAnswer() == telnet::LineAnswer::Refused) {
-      notice("the server refused " + telnet::lineText(comPortLine(line)) + " and holds " +
-             telnet::lineText(telnet.answeredLine()));
+    if (before == telnet::LineAnswer::Waiting && telnet.lineAnswer() != before) {
+      lineTimer.stop();
+      if (telnet.lineAnswer() == telnet::LineAnswer::Refused) {
+        notice("the server refused " + telnet::lineText(comPortLine(line)) + " and holds " +
+               telnet::lineText(telnet.answeredLine()));
+      }
     }
     if (telnet.comPortRefused() && !comPortRefusalSaid) {
       comPortRefusalSaid = true;
@@ -206,8 +217,7 @@ struct NetworkPort::Impl {
       telnet = telnet::ComPortClient();
       comPortRefusalSaid = false;
       send(telnet.greeting(true));
-      send(telnet.requestLine(comPortLine(line)));
-      lineAskedOnConnect = true;
+      askLine();
       answerTimer.start(kComPortAnswerMs);
     }
   }
@@ -229,6 +239,7 @@ struct NetworkPort::Impl {
     heardFirst.clear();
     connectedAt.reset();
     answerTimer.stop();
+    lineTimer.stop();
     failure = what;
     if (tcp != nullptr) {
       tcp->disconnect(&context);
@@ -312,7 +323,10 @@ NetworkPort::NetworkPort(const PortAddress& address, const LineSettings& line, M
   d_->retryTimer.setSingleShot(true);
   d_->connectTimer.setSingleShot(true);
   d_->answerTimer.setSingleShot(true);
+  d_->lineTimer.setSingleShot(true);
   QObject::connect(&d_->answerTimer, &QTimer::timeout, &d_->context, [this] { d_->onNoAnswer(); });
+  QObject::connect(&d_->lineTimer, &QTimer::timeout, &d_->context,
+                   [this] { d_->onNoLineAnswer(); });
   QObject::connect(&d_->retryTimer, &QTimer::timeout, &d_->context, [this] { d_->connectNow(); });
   QObject::connect(&d_->connectTimer, &QTimer::timeout, &d_->context,
                    [this] { d_->onGone("no answer in " + seconds(kConnectTimeoutMs)); });
@@ -335,33 +349,22 @@ bool NetworkPort::start() {
   return true;
 }
 
-bool NetworkPort::setLine(const LineSettings& line) {
+void NetworkPort::setLine(const LineSettings& line) {
   d_->line = line;
-  if (!d_->comPortControl()) return true;
-  if (!connected()) {
-    d_->lineAskedOnConnect = true;  // asked when the connection is made
-    return true;
-  }
-  d_->lineAskedOnConnect = false;
-  d_->send(d_->telnet.requestLine(comPortLine(line)));
-  QElapsedTimer waited;
-  waited.start();
-  while (d_->telnet.lineAnswer() == telnet::LineAnswer::Waiting && connected()) {
-    const qint64 left = kLineAnswerMs - waited.elapsed();
-    if (left <= 0 || !d_->tcp->waitForReadyRead(static_cast<int>(left))) break;
-    d_->takeFromSocket();
-  }
+  // Not connected: asked when the connection is made.
+  if (d_->comPortControl() && connected()) d_->askLine();
+}
+
+NetworkPort::LineState NetworkPort::lineState() const {
+  if (!d_->comPortControl()) return LineState::Set;
+  if (!connected()) return LineState::Asked;
   switch (d_->telnet.lineAnswer()) {
     case telnet::LineAnswer::Accepted:
-      return true;
+      return LineState::Set;
     case telnet::LineAnswer::Refused:
-      d_->notice("the server refused " + telnet::lineText(comPortLine(line)) + " and holds " +
-                 telnet::lineText(d_->telnet.answeredLine()));
-      return false;
+      return LineState::Refused;
     default:
-      d_->notice("the server did not answer the line settings in " + std::to_string(kLineAnswerMs) +
-                 " ms");
-      return false;
+      return LineState::Asked;
   }
 }
 

@@ -29,8 +29,9 @@ class NetworkPort {
   static constexpr std::int64_t kLongestRetryMs = 30000;
   // A host that neither accepts nor refuses within this is given up on for this try.
   static constexpr int kConnectTimeoutMs = 5000;
-  // How long a rate change waits for the server's answer (RFC 2217).
-  static constexpr int kLineAnswerMs = 500;
+  // A rate change (RFC 2217) is asked and never waited for: the answer is taken when it
+  // comes, however slow the link. One not come in this time is said (and still taken).
+  static constexpr int kLineAnswerMs = 5000;
   // An rfc2217:// server that answers none of our options in this time is a raw port: the
   // connection is taken as raw from then on, so no more telnet bytes reach the sensor's line
   // and its 0xFF bytes are not taken for commands.
@@ -61,10 +62,16 @@ class NetworkPort {
   // Starts listening (UDP: false when the port cannot be listened on) or connecting (TCP:
   // always true; a failure is a notice and a retry).
   [[nodiscard]] bool start();
-  // Raw TCP and UDP: the line is the server's business, true. RFC 2217: asked of the server;
-  // while connected the answer is waited for (at most kLineAnswerMs) and false when the server
-  // refused a setting or did not answer; while not connected, asked at the next connection.
-  [[nodiscard]] bool setLine(const LineSettings& line);
+  // Raw TCP and UDP: the line is the server's business. RFC 2217: asked of the server at once
+  // while connected, else at the next connection; nothing waits for the answer, and a refusal
+  // is a notice when it comes.
+  void setLine(const LineSettings& line);
+  enum class LineState {
+    Set,      // the server holds the line last asked for (or the line is not ours to set)
+    Asked,    // its answer has not come yet
+    Refused,  // it holds another
+  };
+  LineState lineState() const;
   void drain();
   int bytesWaiting() const;
   int read(std::span<std::uint8_t> into);

@@ -30,22 +30,28 @@ ProbeOpen NetworkAwareProbe::open(const std::string& device) {
 
 bool NetworkAwareProbe::listenAt(const LineSettings& line) {
   if (remote_ == nullptr) return local_.listenAt(line);
-  if (!remote_->setLine(line)) {
-    error_ = "the server refused " + std::to_string(line.baud) + " baud";
-    return false;
-  }
-  remote_->drain();  // what came at the rate before is not this rate's
+  // Asked, never waited for: until the server has taken the rate, what comes is the last
+  // rate's and is passed over (read), and a refusal is the attempt's problem (connectionProblem).
+  line_ = line;
+  remote_->setLine(line);
+  remote_->drain();
   return true;
 }
 
 std::vector<std::uint8_t> NetworkAwareProbe::read(int waitMs) {
   if (remote_ == nullptr) return local_.read(waitMs);
+  const auto lineHeld = [this] {
+    if (remote_->lineState() == NetworkPort::LineState::Set) return true;
+    remote_->drain();
+    return false;
+  };
   if (waitMs > 0) {
     QElapsedTimer waited;
     waited.start();
-    while (remote_->bytesWaiting() == 0 && waited.elapsed() < waitMs)
+    while (!(lineHeld() && remote_->bytesWaiting() > 0) && waited.elapsed() < waitMs)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
+  if (!lineHeld()) return {};
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(remote_->bytesWaiting()));
   bytes.resize(static_cast<std::size_t>(remote_->read(bytes)));
   return bytes;
@@ -74,11 +80,21 @@ bool NetworkAwareProbe::setsTheLine() const {
   return remote_ == nullptr || comPortControl_;
 }
 
+bool NetworkAwareProbe::lineAnswered() const {
+  if (remote_ == nullptr) return true;
+  // A connection that failed is not waited for: the attempt is silent and its problem told.
+  if (!remote_->connected()) return !remote_->failure().empty();
+  return remote_->lineState() != NetworkPort::LineState::Asked;
+}
+
 std::string NetworkAwareProbe::connectionProblem() const {
   if (remote_ == nullptr) return {};
   // A server that takes the connection, says why it will not serve it and closes (a port
   // another client holds) is neither silent nor noise, however often it is tried again.
   if (!remote_->serverSaid().empty()) return "the server said \"" + remote_->serverSaid() + "\"";
+  if (remote_->lineState() == NetworkPort::LineState::Refused) {
+    return "the server refused " + std::to_string(line_.baud) + " baud";
+  }
   if (remote_->connected()) return {};
   return remote_->failure().empty() ? "no connection yet" : remote_->failure();
 }

@@ -31,6 +31,7 @@ class NetworkAwareProbe final : public PortProbe {
   ProbeOpen availability(const std::string& device) const override;
   std::string error() const override;
   bool setsTheLine() const override;
+  bool lineAnswered() const override;
   std::string connectionProblem() const override;
 
  private:
@@ -38,6 +39,7 @@ class NetworkAwareProbe final : public PortProbe {
   MonotonicMs now_;
   std::unique_ptr<NetworkPort> remote_;
   bool comPortControl_ = false;
+  LineSettings line_;  // the attempt's, asked of the server
   std::string error_;
 };
 

@@ -124,7 +124,10 @@ bool QtSerialPorts::isOpen(PortSlot slot) const {
 }
 
 bool QtSerialPorts::setLineSettings(PortSlot slot, const LineSettings& line) {
-  if (NetworkPort* remote = network(slot)) return remote->setLine(line);
+  if (NetworkPort* remote = network(slot)) {
+    remote->setLine(line);  // a server's refusal is told when it comes
+    return true;
+  }
   QSerialPort* p = port(slot);
   return p != nullptr && p->isOpen() && applyLine(*p, line);
 }

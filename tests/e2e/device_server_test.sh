@@ -1,8 +1,8 @@
 #!/bin/sh
 # The real uhmnav, headless, against a real serial device server: Debian's ser2net on a
 # loopback port of its own, its serial side the pseudo-terminal of a simulated uHM.
-# usage: device_server_test.sh BINARY_FOLDER rfc2217|raw|server-restart|find-sensor
-# Exits 77 (skipped) when ser2net is not installed.
+# usage: device_server_test.sh BINARY_FOLDER rfc2217|raw|server-restart|find-sensor|slow-link
+# Exits 77 (skipped) when ser2net is not installed (or, for slow-link, Node.js).
 set -u
 bin=$1
 case=$2
@@ -11,7 +11,16 @@ command -v ser2net >/dev/null 2>&1 || { echo "ser2net is not installed: skipped"
 watched=$work/out
 shown="$work/out $work/ser2net.log"
 
-start_simulator --device uhm
+line=19200n81
+if [ "$case" = slow-link ]; then
+  command -v node >/dev/null 2>&1 || { echo "Node.js is not installed: skipped"; exit 77; }
+  # A sensor at 9600 behind a server whose line starts at 19200: the search's first rates
+  # bring garbled frames, and every rate after the first is asked while connected, its answer
+  # a slow round trip away.
+  start_simulator --device uhm --baud 9600 --only-at-baud
+else
+  start_simulator --device uhm
+fi
 
 accepter="telnet(rfc2217),tcp"
 scheme="rfc2217"
@@ -22,7 +31,7 @@ start_server() {
   cat >"$work/ser2net.yaml" <<YAML
 connection: &sensor
   accepter: $accepter,127.0.0.1,$port
-  connector: serialdev,$device,19200n81,local
+  connector: serialdev,$device,$line,local
 YAML
   ser2net -n -c "$work/ser2net.yaml" >"$work/ser2net.log" 2>&1 &
   server=$!
@@ -38,6 +47,32 @@ done
 
 mkdir -p "$work/home/Configs"
 echo "COM1=$scheme://127.0.0.1:$port" >"$work/home/Configs/serialports.cfg"
+
+if [ "$case" = slow-link ]; then
+  # 700 ms each way: a rate's answer comes 1.4 s after it was asked, longer than the search
+  # listens to a rate, and far past any wait the program's thread could afford.
+  mkfifo "$work/proxy-in"
+  node "$(dirname "$0")/delay_proxy.mjs" "$port" 700 <"$work/proxy-in" >"$work/proxy" 2>&1 &
+  pids="$pids $!"
+  exec 3>"$work/proxy-in"
+  tries=50
+  while [ ! -s "$work/proxy" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  far=$(head -n 1 "$work/proxy")
+  [ -n "$far" ] || fail "the delaying proxy did not start: $(cat "$work/proxy")"
+  echo "COM1=rfc2217://127.0.0.1:$far" >"$work/home/Configs/serialports.cfg"
+  "$bin/uhmnav" --home "$work/home" --find-sensor >"$work/out" 2>&1
+  grep -q "^COM1 rfc2217://127.0.0.1:$far: uHM at 9600 baud, N,8,1$" "$work/out" ||
+    fail "the sensor across the slow link was not found at its rate"
+  "$bin/uhmnav" --home "$work/home" --headless --setting sensor-baud=9600 >"$work/out" 2>&1 &
+  pids="$pids $!"
+  wait_for "uHM detected as datasource" 20 || fail "no frames across the slow link"
+  ! grep -q "refused\|has not answered" "$work/out" || fail "a slow answer was taken for a refusal"
+  echo ok
+  exit 0
+fi
 
 if [ "$case" = find-sensor ]; then
   # The search across the network: found through the server at its rate; a port where nothing

@@ -15,6 +15,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -30,6 +31,8 @@
 
 namespace uhm {
 namespace {
+
+using namespace std::chrono_literals;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -165,11 +168,14 @@ TEST(NetworkPortTest, RawAndComPortServersCarryBinaryFramesBothWays) {
   }
 }
 
-// A com-port server on a thread of its own, since a rate change waits for its answer: it
-// answers every line setting with the value it holds, its rate fixed at `heldBaud` when set.
+// A com-port server on a thread of its own, as across a slow link: it answers every line
+// setting with the value it holds, its rate fixed at `heldBaud` when set, `answerDelay` after
+// the request came (the round trip of a satellite link or a loaded router).
 class ThreadedComPortServer {
  public:
-  explicit ThreadedComPortServer(std::optional<std::uint32_t> heldBaud) : heldBaud_(heldBaud) {
+  explicit ThreadedComPortServer(std::optional<std::uint32_t> heldBaud,
+                                 std::chrono::milliseconds answerDelay = {})
+      : heldBaud_(heldBaud), answerDelay_(answerDelay) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -192,6 +198,7 @@ class ThreadedComPortServer {
     const std::lock_guard lock(mutex_);
     return settings_;
   }
+  int answersSent() const { return answersSent_; }
 
  private:
   void serve() {
@@ -208,6 +215,7 @@ class ThreadedComPortServer {
       Bytes data;
       std::vector<telnet::OptionEvent> events;
       reader.feed(std::span(buffer, static_cast<std::size_t>(got)), data, events);
+      std::this_thread::sleep_for(answerDelay_);
       for (const telnet::OptionEvent& event : events) {
         if (event.verb != telnet::kSb || event.payload.empty()) continue;
         const int command = event.payload[0];
@@ -227,12 +235,15 @@ class ThreadedComPortServer {
         telnet::appendEscaped(value, answer);
         answer.insert(answer.end(), {telnet::kIac, telnet::kSe});
         static_cast<void>(::send(client, answer.data(), answer.size(), MSG_NOSIGNAL));
+        ++answersSent_;
       }
     }
     ::close(client);
   }
 
   std::optional<std::uint32_t> heldBaud_;
+  std::chrono::milliseconds answerDelay_;
+  std::atomic<int> answersSent_{0};
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
@@ -241,28 +252,55 @@ class ThreadedComPortServer {
   std::thread thread_;
 };
 
-TEST(NetworkPortTest, ARateTheServerRefusesFailsAsALocalDriverRefusalDoes) {
+// A rate change is asked of the server and never waited for, however slow its answer: the
+// program's thread goes on at once, an answer that comes late is taken when it comes, and a
+// refusal is told then with the line the server holds.
+TEST(NetworkPortTest, ARateChangeIsAskedAndTheServersAnswerTakenWhenItComes) {
+  struct Case {
+    const char* what;
+    std::optional<std::uint32_t> heldBaud;
+    std::chrono::milliseconds answerDelay;
+    NetworkPort::LineState answered;
+  };
+  const Case cases[] = {
+      {"a server on loopback", std::nullopt, 0ms, NetworkPort::LineState::Set},
+      {"a server 800 ms away", std::nullopt, 800ms, NetworkPort::LineState::Set},
+      {"a server 800 ms away that holds its rate", 19200, 800ms, NetworkPort::LineState::Refused},
+  };
   LineSettings faster;
   faster.baud = 38400;
-  {
-    ThreadedComPortServer server(std::nullopt);
-    QtSerialPorts ports;
-    ASSERT_TRUE(ports.open(PortSlot::Sensor, server.url(), LineSettings{}));
-    ASSERT_TRUE(waitFor([&] { return server.settings().size() >= 8; }));
-    EXPECT_TRUE(ports.setLineSettings(PortSlot::Sensor, faster));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThreadedComPortServer server(c.heldBaud, c.answerDelay);
+    const PortAddressParse address = parsePortAddress(server.url());
+    ASSERT_TRUE(address.address);
+    QElapsedTimer clock;
+    clock.start();
+    NetworkPort port(*address.address, LineSettings{}, [&clock] { return clock.elapsed(); });
+    ASSERT_TRUE(port.start());
+    // The line asked at the connection, the server's own.
+    ASSERT_TRUE(waitFor([&] { return port.lineState() == NetworkPort::LineState::Set; }));
+    const int answersBefore = server.answersSent();
+
+    port.setLine(faster);
+    if (c.answerDelay > 0ms) {
+      // Back before the server has answered: nothing waited for it.
+      EXPECT_EQ(server.answersSent(), answersBefore);
+      EXPECT_EQ(port.lineState(), NetworkPort::LineState::Asked);
+    }
+    ASSERT_TRUE(waitFor([&] { return port.lineState() != NetworkPort::LineState::Asked; }));
+    EXPECT_EQ(port.lineState(), c.answered);
+    const std::vector<std::string> said = port.takeNotices();
+    const bool refusalSaid = std::any_of(said.begin(), said.end(), [](const std::string& line) {
+      return line.find("the server refused 38400,8,N,1 and holds 19200,8,N,1") != std::string::npos;
+    });
+    EXPECT_EQ(refusalSaid, c.answered == NetworkPort::LineState::Refused);
     EXPECT_EQ(server.settings().at(8), (std::pair<int, Bytes>{1, {0x00, 0x00, 0x96, 0x00}}));
   }
-  ThreadedComPortServer holding(19200);
-  QtSerialPorts ports;
-  ASSERT_TRUE(ports.open(PortSlot::Sensor, holding.url(), LineSettings{}));
-  ASSERT_TRUE(waitFor([&] { return holding.settings().size() >= 8; }));
-  EXPECT_FALSE(ports.setLineSettings(PortSlot::Sensor, faster));
-  std::vector<std::string> said;
-  EXPECT_TRUE(saidSomething(said, ports, PortSlot::Sensor,
-                            "the server refused 38400,8,N,1 and holds 19200,8,N,1"));
 
-  // Raw: the rate is the server's business, so nothing is refused.
+  // Raw: the rate is the server's business, so it is always held.
   DeviceServer raw(false);
+  QtSerialPorts ports;
   ASSERT_TRUE(ports.open(PortSlot::Output, raw.url(), LineSettings{}));
   EXPECT_TRUE(ports.setLineSettings(PortSlot::Output, faster));
 }

@@ -25,6 +25,7 @@ struct ScriptedPort {
   bool lineAtServer = false;  // a raw device-server port: what it sends, whatever we set
   bool noiseOnly = false;     // bytes that never make a frame, at every setting
   std::string connectionProblem = {};  // a device server that will not let us in, and why
+  int lineAnswerMs = 0;  // a device server across a slow link: how long its answer to a rate takes
 };
 
 class ScriptedProbe final : public PortProbe {
@@ -45,13 +46,19 @@ class ScriptedProbe final : public PortProbe {
     attempts.push_back(device_ + " " + std::to_string(line.baud) + " " + lineFormatText(line));
     line_ = line;
     listening_ = true;
+    lineAskedMs_ = clock_.monotonicMs;
     return true;
+  }
+  bool lineAnswered() const override {
+    const auto port = ports.find(device_);
+    return port == ports.end() || clock_.monotonicMs - lineAskedMs_ >= port->second.lineAnswerMs;
   }
   std::vector<std::uint8_t> read(int waitMs) override {
     clock_.monotonicMs += waitMs;
     if (device_.empty() || !listening_) return {};
     const ScriptedPort& port = ports[device_];
-    if (!port.talks) return {};
+    // Until the server has taken the rate, what it sends is passed over.
+    if (!port.talks || !lineAnswered()) return {};
     const bool atItsLine = line_.baud == port.baud && line_.dataBits == port.format.dataBits &&
                            line_.parity == port.format.parity &&
                            line_.stopBits == port.format.stopBits;
@@ -97,6 +104,7 @@ class ScriptedProbe final : public PortProbe {
   std::string device_;
   LineSettings line_;
   bool listening_ = false;
+  std::int64_t lineAskedMs_ = 0;
   int sent_ = 0;
   unsigned noise_ = 0;
 };

@@ -118,6 +118,11 @@ TEST(SensorSearchTest, ADeviceServersPortsAreListenedToAsTheyCan) {
   probe.ports["tcp://10.1.1.5:4003"] = rawNoise;
   probe.ports["rfc2217://10.1.1.5:4002"] = {
       ProbeOpen::Opened, true, 9600, {9600, 8, Parity::None, 1}};
+  // Across a slow link: the server's answer to each rate takes longer than a rate is listened
+  // to; the listening starts when it has come.
+  ScriptedPort farAway{ProbeOpen::Opened, true, 9600, {9600, 8, Parity::None, 1}};
+  farAway.lineAnswerMs = static_cast<int>(kListenMs) + 700;
+  probe.ports["rfc2217://10.9.1.5:4002"] = farAway;
   ScriptedPort refusing{ProbeOpen::Opened, false};
   refusing.connectionProblem = "connection refused";
   probe.ports["tcp://10.1.1.6:4001"] = refusing;
@@ -130,8 +135,10 @@ TEST(SensorSearchTest, ADeviceServersPortsAreListenedToAsTheyCan) {
                                                          {"COM2", "rfc2217://10.1.1.5:4002"},
                                                          {"COM3", "tcp://10.1.1.6:4001"},
                                                          {"COM4", "tcp://10.1.1.5:4003"},
-                                                         {"COM5", "tcp://10.1.1.5:4005"}});
-  ASSERT_EQ(findings.size(), 5u);
+                                                         {"COM5", "tcp://10.1.1.5:4005"},
+                                                         {"COM6", "rfc2217://10.9.1.5:4002"}});
+  ASSERT_EQ(findings.size(), 6u);
+  EXPECT_EQ(describeFinding(findings[5]), "COM6 rfc2217://10.9.1.5:4002: uHM at 9600 baud, N,8,1");
   EXPECT_EQ(findings[4].outcome, SearchOutcome::Failed);
   EXPECT_EQ(describeFinding(findings[4]),
             "COM5 tcp://10.1.1.5:4005: could not be opened: the server said \"Port already in "
