@@ -59,6 +59,9 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
     std::fprintf(stderr, "uhmnav: %s: plotted up to the damage: %s\n", inputPath.c_str(),
                  read.damage.c_str());
   }
+  if (!read.leftOut.empty()) {
+    std::fprintf(stderr, "uhmnav: %s: %s\n", inputPath.c_str(), read.leftOut.c_str());
+  }
 
   // Both ends in, and never a span of nothing.
   const std::int64_t fromMs = read.firstMs;
@@ -83,6 +86,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
           durationText(read.lastMs - read.firstMs),
   };
   if (!read.damage.empty()) report.heading.push_back("Damaged: plotted up to " + read.damage);
+  if (!read.leftOut.empty()) report.heading.push_back(read.leftOut);
   report.chart = trendChart(*read.trends, view);
   report.summary = trendSummary(*read.trends, fromMs, toMs);
   std::string reason;

@@ -118,6 +118,8 @@ DataLog parseDataLog(std::string_view text) {
   bool inRun = false;
   std::int64_t days = 0;
   std::optional<std::int64_t> lastOfDay;
+  std::optional<std::int64_t> newestMs;
+  bool runStarts = false;  // its first record not read yet
   std::size_t lineNumber = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -131,6 +133,7 @@ DataLog parseDataLog(std::string_view text) {
       columns = titles->first;
       separator = titles->second;
       inRun = true;
+      runStarts = true;
       continue;
     }
     if (!inRun || line.rfind("======", 0) == 0) continue;
@@ -150,6 +153,7 @@ DataLog parseDataLog(std::string_view text) {
     }
     DataLogRecord record;
     std::optional<std::int64_t> ofDay;
+    std::optional<LocalDate> date;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::string_view field = fields[i];
       const auto value = [&](std::optional<float>& into) {
@@ -170,12 +174,11 @@ DataLog parseDataLog(std::string_view text) {
           if (read) ofDay = static_cast<std::int64_t>(*seconds * 1000.0 + 0.5);
           break;
         }
-        case Column::Date: {
-          const std::optional<LocalDate> date = logDate(field);
+        case Column::Date:
+          date = logDate(field);
           read = date.has_value();
           if (read && !log.firstDate) log.firstDate = date;
           break;
-        }
         case Column::Pitch:
           read = value(record.pitch);
           break;
@@ -202,16 +205,36 @@ DataLog parseDataLog(std::string_view text) {
       if (!read) return refuse("'" + std::string(field) + "' is not what its column holds");
     }
     if (!ofDay) return refuse("a record without its time: the run has no time column");
-    // Past midnight the time of day starts again: the day is carried on.
-    if (lastOfDay && *ofDay + kDayMs / 2 < *lastOfDay) ++days;
+    if (date && log.firstDate) {
+      days = daysSinceEpoch(*date) - daysSinceEpoch(*log.firstDate);
+    } else if (lastOfDay &&
+               (*ofDay + kDayMs / 2 < *lastOfDay || (runStarts && *ofDay < *lastOfDay))) {
+      // Past midnight the time of day starts again, and a run appended earlier in the day
+      // than the last one ended was started on a later day: the day is carried on.
+      ++days;
+    }
+    runStarts = false;
     lastOfDay = ofDay;
     record.ms = days * kDayMs + *ofDay;
+    if (newestMs && record.ms < *newestMs) {
+      if (log.leftOut++ == 0) log.firstLeftOutLine = lineNumber;
+      continue;
+    }
+    newestMs = record.ms;
     log.records.push_back(record);
   }
   if (log.records.empty() && log.error.empty()) {
     log.error = "neither a session recording nor a data log with records";
   }
   return log;
+}
+
+std::string leftOutText(const DataLog& log) {
+  if (log.leftOut == 0) return {};
+  return std::to_string(log.leftOut) + (log.leftOut == 1 ? " record" : " records") +
+         " left out: earlier than a record before them, as after a clock set back (the first at "
+         "line " +
+         std::to_string(log.firstLeftOutLine) + ")";
 }
 
 }  // namespace uhm

@@ -32,6 +32,7 @@ TrendFile dataLogFile(const std::string& text, const LocalDate& today) {
   file.firstMs = log.records.front().ms;
   file.lastMs = log.records.back().ms;
   file.about = "data log";
+  file.leftOut = leftOutText(log);
   return file;
 }
 

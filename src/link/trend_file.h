@@ -18,9 +18,10 @@ struct TrendFile {
   std::int64_t epochOffsetMs = 0;
   std::int64_t firstMs = 0;  // the first and last point's time
   std::int64_t lastMs = 0;
-  std::string about;   // the data source of a recording, or "data log"
-  std::string damage;  // where a damaged recording stopped being read; empty if whole
-  std::string error;   // why it cannot be plotted
+  std::string about;    // the data source of a recording, or "data log"
+  std::string damage;   // where a damaged recording stopped being read; empty if whole
+  std::string leftOut;  // what of a data log could not be plotted, and why; empty if nothing
+  std::string error;    // why it cannot be plotted
 };
 
 // A log without its date column is put on `today`. Touches nothing but the file and what it

@@ -266,7 +266,8 @@ OpenedTrends readForTheForm(const std::string& path, const std::string& name, Lo
   file.firstMs = read.firstMs;
   file.lastMs = read.lastMs;
   file.title = name + (read.about.empty() ? "" : " (" + read.about + ")") +
-               (read.damage.empty() ? "" : ", read up to its damage: " + read.damage);
+               (read.damage.empty() ? "" : ", read up to its damage: " + read.damage) +
+               (read.leftOut.empty() ? "" : ", " + read.leftOut);
   return file;
 }
 

@@ -70,14 +70,20 @@ std::optional<std::int64_t> parseUtcTimestamp(std::string_view text) {
       *minute > 59 || *second > 59) {
     return std::nullopt;
   }
-  // The day count of a civil date: the inverse of the era arithmetic above.
-  const std::int64_t y = *year - (*month <= 2 ? 1 : 0);
-  const std::int64_t era = y / 400;
-  const std::int64_t yearOfEra = y - era * 400;
-  const std::int64_t dayOfYear = (153 * (*month + (*month > 2 ? -3 : 9)) + 2) / 5 + *day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  const std::int64_t days = era * 146'097 + dayOfEra - 719'468;
+  const std::int64_t days =
+      daysSinceEpoch({static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day)});
   return days * 86'400'000 + *hour * 3'600'000 + *minute * 60'000 + *second * 1000 + *millisecond;
+}
+
+std::int64_t daysSinceEpoch(const LocalDate& date) {
+  // The day count of a civil date: the inverse of the era arithmetic above.
+  const std::int64_t y = date.year - (date.month <= 2 ? 1 : 0);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear =
+      (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146'097 + dayOfEra - 719'468;
 }
 
 std::int64_t millisecondsSinceMidnight(const LocalTime& t) {

@@ -45,6 +45,9 @@ std::string formatUtcTimestamp(std::int64_t millisecondsSinceEpoch);
 // 00:00 UTC; none for a text of another form or a date that does not exist.
 std::optional<std::int64_t> parseUtcTimestamp(std::string_view text);
 
+// Days from 1970-01-01 to the date, as a calendar counts them (negative before it).
+std::int64_t daysSinceEpoch(const LocalDate& date);
+
 // Milliseconds since local midnight, exactly.
 std::int64_t millisecondsSinceMidnight(const LocalTime& time);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,12 @@ std::string run(const NavSettings& settings, const std::vector<LogValues>& recor
   return text;
 }
 
-// Three records across midnight.
-std::vector<LogValues> records() {
+// Three records across midnight, `laterDays` after 15 December.
+std::vector<LogValues> records(int laterDays = 0) {
   std::vector<LogValues> values(3);
   const LocalTime times[] = {{23, 59, 59, 250}, {23, 59, 59, 750}, {0, 0, 0, 250}};
   for (std::size_t i = 0; i < values.size(); ++i) {
-    values[i].when = {{2026, 12, i < 2 ? 15 : 16}, times[i]};
+    values[i].when = {{2026, 12, (i < 2 ? 15 : 16) + laterDays}, times[i]};
     values[i].pitch = -1.5f + static_cast<float>(i);
     values[i].roll = 4.25f;
     values[i].uhmHeading = 359.9f;
@@ -69,8 +70,8 @@ TEST(DataLogTest, EachColumnSetSeparatorAndHeaveUnitIsReadBack) {
         }
         settings.logSeparator = separator;
         settings.heaveUnit = heaveUnit;
-        // Two runs in one file, as a log not overwritten holds them.
-        const DataLog log = parseDataLog(run(settings, records()) + run(settings, records()));
+        // Two runs in one file, as a log not overwritten holds them, the second on a later day.
+        const DataLog log = parseDataLog(run(settings, records()) + run(settings, records(2)));
         ASSERT_EQ(log.error, "");
         ASSERT_EQ(log.records.size(), 6u);
         EXPECT_EQ(log.firstDate.has_value(), isOn(settings.logDate));
@@ -93,6 +94,76 @@ TEST(DataLogTest, EachColumnSetSeparatorAndHeaveUnitIsReadBack) {
       }
     }
   }
+}
+
+// `count` records a second apart from `from` on `date`, the clock set back `stepBackS` seconds
+// after the record `stepAt` (none: 0).
+std::vector<LogValues> everySecond(LocalDate date, LocalTime from, int count, int stepAt = -1,
+                                   int stepBackS = 0) {
+  std::vector<LogValues> values(static_cast<std::size_t>(count));
+  int second = (from.hour * 60 + from.minute) * 60 + from.second;
+  for (int i = 0; i < count; ++i) {
+    if (i == stepAt) second -= stepBackS;
+    LogValues& v = values[static_cast<std::size_t>(i)];
+    v.when = {date, {second / 3600, second / 60 % 60, second % 60, 0}};
+    v.pitch = static_cast<float>(i);
+    ++second;
+  }
+  return values;
+}
+
+// Each record at its own date, and a time line that never runs back: what cannot be put on it
+// is counted and said, never dropped without a word, and the span is never negative.
+TEST(DataLogTest, EveryRecordIsAtItsOwnDateAndWhatRunsBackIsSaid) {
+  NavSettings settings;
+  NavSettings noDate;
+  noDate.logDate = kSettingOff;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t records;
+    std::int64_t spanMs;  // last record's time less the first's
+    std::size_t leftOut;
+    std::size_t firstLeftOutLine;
+  };
+  constexpr std::int64_t kSecond = 1000;
+  // A run's first record is on its tenth line; its closing block and the next run's opening
+  // take fifteen more.
+  constexpr std::size_t kFirstRecordLine = 10;
+  constexpr std::size_t kLinesAroundARun = 15;
+  const Case cases[] = {
+      {"two runs, 5 January 20:00 and 7 January 09:00",
+       run(settings, everySecond({2027, 1, 5}, {20, 0, 0}, 20)) +
+           run(settings, everySecond({2027, 1, 7}, {9, 0, 0}, 20)),
+       40, ((24 + 13) * 3600 + 19) * kSecond, 0, 0},
+      {"one run, the clock set back 60 s after 50 s",
+       run(settings, everySecond({2027, 1, 5}, {12, 0, 0}, 150, 50, 60)), 91, 89 * kSecond, 59,
+       kFirstRecordLine + 50},
+      {"a run of an earlier day appended after a later one",
+       run(settings, everySecond({2027, 1, 7}, {9, 0, 0}, 5)) +
+           run(settings, everySecond({2027, 1, 5}, {20, 0, 0}, 5)),
+       5, 4 * kSecond, 5, kFirstRecordLine + 5 + kLinesAroundARun},
+      {"two runs without dates: a run that starts earlier in the day is of a later day",
+       run(noDate, everySecond({2027, 1, 5}, {20, 0, 0}, 20)) +
+           run(noDate, everySecond({2027, 1, 7}, {9, 0, 0}, 20)),
+       40, ((24 + 13) * 3600 + 19) * kSecond - 24 * 3600 * kSecond, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataLog log = parseDataLog(c.text);
+    ASSERT_EQ(log.error, "");
+    ASSERT_EQ(log.records.size(), c.records);
+    EXPECT_EQ(log.records.back().ms - log.records.front().ms, c.spanMs);
+    EXPECT_TRUE(std::is_sorted(log.records.begin(), log.records.end(),
+                               [](const auto& a, const auto& b) { return a.ms < b.ms; }));
+    EXPECT_EQ(log.leftOut, c.leftOut);
+    EXPECT_EQ(log.firstLeftOutLine, c.firstLeftOutLine);
+    EXPECT_EQ(leftOutText(log).empty(), c.leftOut == 0) << leftOutText(log);
+  }
+  const DataLog stepped = parseDataLog(cases[1].text);
+  EXPECT_EQ(leftOutText(stepped),
+            "59 records left out: earlier than a record before them, as after a clock set back "
+            "(the first at line 60)");
 }
 
 TEST(DataLogTest, ItsTrendsTakeTheGyrosHeadingWhereThereIsOne) {
