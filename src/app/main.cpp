@@ -149,8 +149,10 @@ int main(int argc, char** argv) {
     if (!commandLine.demo.empty()) app->sensorDeviceOverride = "the simulated " + commandLine.demo;
     return uhm::printConfigCommand(*app, stdout);
   }
-  const uhm::ServiceHistoryOpening history = uhm::openServiceHistory(app->paths, clock);
-  app->history = history.history.get();
+  uhm::ServiceHistoryOpening history = uhm::openServiceHistory(app->paths, clock);
+  const std::unique_ptr<uhm::ServiceHistory> historyInUse =
+      uhm::writtenOffTheProgramsThread(history);
+  app->history = historyInUse.get();
   app->historyNotice = history.notice;
   uhm::DemoSensor demo;
   std::vector<std::string> simulatorArguments;
@@ -183,5 +185,11 @@ int main(int argc, char** argv) {
   const uhm::SignalShutdown onSignal([&] {
     if (kit->formExists(uhm::kMainForm)) uhm::shutdown(*app);
   });
-  return kit->run(client);
+  exitCode = kit->run(client);
+  if (historyInUse) {
+    if (const std::string left = historyInUse->finishWrites(); !left.empty()) {
+      std::fprintf(stderr, "uhmnav: service history: %s\n", left.c_str());
+    }
+  }
+  return exitCode;
 }

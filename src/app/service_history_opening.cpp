@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/queued_service_history.h"
+
 namespace uhm {
 
 ServiceHistoryOpening openServiceHistory(const Paths& paths, const Clock& clock) {
@@ -18,6 +20,17 @@ ServiceHistoryOpening openServiceHistory(const Paths& paths, const Clock& clock)
         "Service history was damaged: kept as " + opened.setAside + ", a new one started";
   }
   return opening;
+}
+
+std::unique_ptr<ServiceHistory> writtenOffTheProgramsThread(ServiceHistoryOpening& opening) {
+  if (!opening.history) return nullptr;
+  std::string error;
+  std::unique_ptr<SqliteServiceHistory> writer = opening.history->anotherConnection(error);
+  if (!writer) {
+    opening.notice = "Service history written on the program's thread: " + error;
+    return std::move(opening.history);
+  }
+  return std::make_unique<QueuedServiceHistory>(std::move(opening.history), std::move(writer));
 }
 
 }  // namespace uhm

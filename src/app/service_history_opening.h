@@ -17,4 +17,9 @@ struct ServiceHistoryOpening {
 
 ServiceHistoryOpening openServiceHistory(const Paths& paths, const Clock& clock);
 
+// The history a run writes to: its writes queued for a thread of its own, so that another
+// program's lock never holds up this one's; the opening's own history when a second connection
+// cannot be made (said in the opening's notice). None when the opening has none.
+std::unique_ptr<ServiceHistory> writtenOffTheProgramsThread(ServiceHistoryOpening& opening);
+
 }  // namespace uhm

@@ -93,6 +93,8 @@ bool recordServiceEvent(App& app, const HistoryDevice& device, std::string_view 
 
 void followServiceHistory(App& app) {
   if (app.history == nullptr) return;
+  for (const std::string& news : app.history->takeNews())
+    addTimedStatusLine(app, " " + news);
   const NavState& s = app.state;
   ServiceHistoryProgress& p = app.historyProgress;
   const bool flowing = s.linkState == LinkState::Flowing;

@@ -45,6 +45,12 @@ class ServiceHistory {
   virtual std::vector<HistoryDeviceRow> devices() = 0;
   // One device's events, oldest first.
   virtual std::vector<HistoryEvent> events(std::int64_t deviceId) = 0;
+  // What happened to writes since the last call, for the status list (a history that writes
+  // later than it is asked to), oldest first.
+  virtual std::vector<std::string> takeNews() { return {}; }
+  // At the end: writes what is still to be written, as far as it can; what could not be, and
+  // why; empty when nothing is left.
+  virtual std::string finishWrites() { return {}; }
 };
 
 }  // namespace uhm

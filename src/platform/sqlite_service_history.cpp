@@ -280,7 +280,34 @@ std::optional<std::int64_t> deviceRow(sqlite3* db, const HistoryDevice& device, 
   return id;
 }
 
+void configure(sqlite3* db) {
+  sqlite3_busy_timeout(db, SqliteServiceHistory::kBusyTimeoutMs);
+  // What the file's schema names runs with no more than the program's own rights: no function
+  // with side effects from a view, a trigger or an index, no writes to the schema.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
 }  // namespace
+
+std::unique_ptr<SqliteServiceHistory> SqliteServiceHistory::anotherConnection(
+    std::string& error) const {
+  const char* file = sqlite3_db_filename(db_, "main");
+  sqlite3* db = nullptr;
+  // The file was made and checked by this one: no creating, no checking again.
+  const int rc = sqlite3_open_v2(file == nullptr ? "" : file, &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  configure(db);
+  if (!exec(db, "PRAGMA foreign_keys = ON", error)) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return std::unique_ptr<SqliteServiceHistory>(new SqliteServiceHistory(db));
+}
 
 SqliteServiceHistory::Opening SqliteServiceHistory::open(const std::filesystem::path& file,
                                                          std::string_view today) {
@@ -300,11 +327,7 @@ SqliteServiceHistory::Opening SqliteServiceHistory::open(const std::filesystem::
       sqlite3_close(db);
       return opening;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // What the file's schema names runs with no more than the program's own rights: no
-    // function with side effects from a view, a trigger or an index, no writes to the schema.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    configure(db);
     std::string error;
     const Health health = prepare(db, error);
     if (health == Health::Good) {

@@ -34,6 +34,10 @@ class SqliteServiceHistory final : public ServiceHistory {
   // "<file>.damaged-<today>" and starts a new one, and migrates an older schema.
   static Opening open(const std::filesystem::path& file, std::string_view today);
 
+  // Another connection to the same file, for a thread of its own (SQLite's locks keep the two
+  // apart as they keep two programs apart); none with the reason when it cannot be opened.
+  std::unique_ptr<SqliteServiceHistory> anotherConnection(std::string& error) const;
+
   ~SqliteServiceHistory() override;
   SqliteServiceHistory(const SqliteServiceHistory&) = delete;
   SqliteServiceHistory& operator=(const SqliteServiceHistory&) = delete;

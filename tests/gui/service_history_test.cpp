@@ -11,13 +11,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/service_history_export.h"
+#include "platform/queued_service_history.h"
 #include "platform/sqlite_service_history.h"
 
 namespace uhm {
@@ -237,6 +242,69 @@ TEST_F(ServiceHistoryTest, ProgramsStartedTogetherOnANewFileAllShareIt) {
     EXPECT_EQ(count("SELECT count(*) FROM events"), kPrograms * 20) << "round " << round;
     EXPECT_EQ(answer("PRAGMA user_version"), "1");
   }
+}
+
+// Another program holds the write lock (a SQLite tool with an edit pending, a backup): the
+// program's writes are queued and never waited for, kept in order while the lock is held, and
+// written once it is gone; the wait is said once, and so is its end. A lock still held at the
+// end leaves what could not be written told, not lost silently.
+TEST_F(ServiceHistoryTest, WritesHeldUpByAnotherProgramsLockWaitOffThePanelAndLandInOrder) {
+  auto opened = openHistory();
+  ASSERT_TRUE(opened);
+  std::string error;
+  auto writer = opened->anotherConnection(error);
+  ASSERT_TRUE(writer) << error;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const auto otherRuns = [&](const char* sql) {
+    return sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  ASSERT_TRUE(otherRuns("BEGIN IMMEDIATE"));
+
+  QueuedServiceHistory queue(std::move(opened), std::move(writer));
+  std::vector<std::string> news;
+  const auto heard = [&](const std::string& text) {
+    for (std::string& line : queue.takeNews())
+      news.push_back(std::move(line));
+    return std::any_of(news.begin(), news.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  const auto waitUntil = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  };
+  for (int n = 1; n <= 5; ++n) {
+    // Taken at once, though the lock is held: a write that waited would fail after its wait.
+    EXPECT_TRUE(
+        queue.record({"uHM", "1234", "COM1"}, event(n * 1000, "k" + std::to_string(n)), error))
+        << error;
+  }
+  ASSERT_TRUE(waitUntil([&] {
+    return heard("Service history not written yet: database is locked");
+  })) << (news.empty() ? "" : news.back());
+  EXPECT_EQ(queue.waiting(), 5u);
+  EXPECT_TRUE(queue.devices().empty());  // read while the lock is held
+
+  ASSERT_TRUE(otherRuns("ROLLBACK"));
+  ASSERT_TRUE(waitUntil([&] { return queue.waiting() == 0; }));
+  EXPECT_EQ(answer("SELECT group_concat(kind) FROM (SELECT kind FROM events ORDER BY id)"),
+            "k1,k2,k3,k4,k5");
+  EXPECT_TRUE(heard("Service history written again"));
+  EXPECT_EQ(std::count_if(news.begin(), news.end(),
+                          [](const std::string& line) {
+                            return line.find("not written yet") != std::string::npos;
+                          }),
+            1);
+
+  // Held again at the end: the end does not wait for ever, and says what is left.
+  ASSERT_TRUE(otherRuns("BEGIN IMMEDIATE"));
+  EXPECT_TRUE(queue.record({"uHM", "1234", "COM1"}, event(9000, "last"), error));
+  EXPECT_EQ(queue.finishWrites(), "1 event not written: database is locked");
+  ASSERT_TRUE(otherRuns("ROLLBACK"));
+  sqlite3_close(other);
+  EXPECT_EQ(count("SELECT count(*) FROM events"), 5);
 }
 
 TEST_F(ServiceHistoryTest, AWriterKilledMidWriteLeavesEveryCommittedEventAndASoundFile) {
