@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "core/trend_chart.h"
@@ -52,6 +54,10 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
   if (extension != ".png" && extension != ".pdf" && extension != ".csv") {
     return fail(outputPath + ": the plot is written as .png, .pdf or .csv");
   }
+  std::error_code notTheSame;
+  if (std::filesystem::equivalent(inputPath, outputPath, notTheSame)) {
+    return fail(outputPath + ": is the file plotted; the plot is written to another");
+  }
   const SystemClock clock;
   const TrendFile read = readTrendFile(inputPath, clock.date());
   if (read.trends == nullptr) return fail(inputPath + ": " + read.error);
@@ -68,7 +74,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
   const std::int64_t toMs = std::max(read.lastMs + 1, read.firstMs + 1000);
   if (extension == ".csv") {
     if (!replaceFile(outputPath, trendCsv(*read.trends, fromMs, toMs, read.epochOffsetMs))) {
-      return fail(outputPath + ": cannot be written");
+      return fail(outputPath + ": cannot be written: " + std::strerror(errno));
     }
     return 0;
   }

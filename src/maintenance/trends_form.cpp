@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <new>
@@ -326,7 +328,7 @@ void exportShown(App& app, int) {
   if (extension == ".csv") {
     written =
         replaceFile(*chosen, trendCsv(shown.trends, span.fromMs, span.toMs, shown.epochOffsetMs));
-    if (!written) error = *chosen + ": cannot be written";
+    if (!written) error = *chosen + ": cannot be written: " + std::strerror(errno);
   } else {
     // A page is wider than the form: more columns. The cursor is the screen's alone.
     TrendChartView chart = chartView(app, span, 1000);

@@ -84,17 +84,20 @@ bool replaceFile(const std::filesystem::path& destination, std::string_view byte
   const std::filesystem::path temporary = pattern;
   const bool written =
       ::fchmod(out, permissionsFor(path)) == 0 && writeAll(out, bytes) && ::fsync(out) == 0;
+  const int writeError = errno;
   const bool closed = ::close(out) == 0;
+  // The reason of the failure is kept for the caller, not the clean-up's.
+  const auto failed = [&temporary](int reason) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    errno = reason;
+    return false;
+  };
+  if (!written) return failed(writeError);
+  if (!closed) return failed(errno);
   std::error_code error;
-  if (!written || !closed) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
   std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
+  if (error) return failed(error.value());
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const int entry = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -25,6 +25,7 @@ void settleCreationMask();
 // link stays one and the file it names is replaced, for a save the user asked for; a write of
 // the program's own (defaults over a damaged file) passes `Links::Replace` and puts a file in
 // place of the link, so a link planted in the folder cannot make it write anywhere else.
+// A failure leaves its reason in errno.
 enum class Links { Follow, Replace };
 [[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::string_view bytes,
                                Links links = Links::Follow);

@@ -1,5 +1,6 @@
 #include "platform/qt_chart.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,10 +22,13 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
+#include "platform/files.h"
 #include "platform/qt_colours.h"
 
 namespace uhm {
@@ -597,15 +601,20 @@ void paintReport(QPainter& painter, const QRectF& page, const ChartReport& repor
 }  // namespace
 
 bool writeChartReport(const ChartReport& report, const std::string& path, std::string& error) {
-  const QString file = QString::fromStdString(path);
+  // Made whole in memory, then put in place of the file at once: a full disk or an end half-way
+  // leaves the previous file as it was, never a broken one in its place.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   // The chart is laid out at a screen's size and drawn scaled onto the page or picture.
   constexpr int kChartWidth = 1100;
   constexpr int kChartHeight = 620;
   ChartWidget chart(nullptr, kChartWidth, kChartHeight, [](EventKind, int) {});
   chart.show(report.chart, DisplayPalette::Day);
 
+  bool drawn = true;
   if (isPdf(path)) {
-    QPdfWriter pdf(file);
+    QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
@@ -614,36 +623,38 @@ bool writeChartReport(const ChartReport& report, const std::string& path, std::s
                                         : QString::fromStdString(report.heading[0]));
     pdf.setCreator("uHMNav");
     QPainter painter;
-    if (!painter.begin(&pdf)) {
-      error = path + ": cannot be written";
-      return false;
+    drawn = painter.begin(&pdf);
+    if (drawn) {
+      const QRect page = painter.viewport();
+      // The chart is drawn at its screen size, scaled to the page: its lines and texts keep
+      // the proportions they have on the screen.
+      const double scale = page.width() / static_cast<double>(kChartWidth + 40);
+      painter.scale(scale, scale);
+      paintReport(painter, QRectF(0, 0, page.width() / scale, page.height() / scale), report, chart,
+                  18);
+      drawn = painter.end();
     }
-    const QRect page = painter.viewport();
-    // The chart is drawn at its screen size, scaled to the page: its lines and texts keep
-    // the proportions they have on the screen.
-    const double scale = page.width() / static_cast<double>(kChartWidth + 40);
-    painter.scale(scale, scale);
-    paintReport(painter, QRectF(0, 0, page.width() / scale, page.height() / scale), report, chart,
-                18);
-    if (!painter.end()) {
-      error = path + ": cannot be written";
-      return false;
-    }
-    return true;
+  } else {
+    constexpr double kLine = 20;
+    const double textLines = static_cast<double>(report.heading.size() + report.summary.size()) + 1;
+    const int width = kChartWidth + 40;
+    const int height = static_cast<int>(kChartHeight + 40 + textLines * kLine);
+    QImage image(width * 2, height * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);  // sharp when shown at half its size, or printed
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintReport(painter, QRectF(20, 20, width - 40, height - 40), report, chart, kLine);
+    painter.end();
+    drawn = image.save(&buffer, "PNG");
   }
-  constexpr double kLine = 20;
-  const double textLines = static_cast<double>(report.heading.size() + report.summary.size()) + 1;
-  const int width = kChartWidth + 40;
-  const int height = static_cast<int>(kChartHeight + 40 + textLines * kLine);
-  QImage image(width * 2, height * 2, QImage::Format_RGB32);
-  image.setDevicePixelRatio(2);  // sharp when shown at half its size, or printed
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  paintReport(painter, QRectF(20, 20, width - 40, height - 40), report, chart, kLine);
-  painter.end();
-  if (!image.save(file, "PNG")) {
-    error = path + ": cannot be written";
+  if (!drawn) {
+    error = path + ": cannot be written: the picture could not be made";
+    return false;
+  }
+  if (!replaceFile(path,
+                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    error = path + ": cannot be written: " + std::strerror(errno);
     return false;
   }
   return true;

@@ -55,8 +55,22 @@ refused "$work/missing.rec" "$work/a.png" "no such file"
 printf 'time;heading\n' >"$work/other.txt"
 refused "$work/other.txt" "$work/a.png" "neither a session recording nor a data log"
 refused "$work/demo.rec" "$work/a.jpg" "written as .png, .pdf or .csv"
-refused "$work/demo.rec" "$work/no/such/folder/a.pdf" "cannot be written"
+refused "$work/demo.rec" "$work/no/such/folder/a.pdf" "cannot be written: No such file or directory"
+# Its own input as the output (the logger names its day files .csv, as the table is): refused,
+# the log left as it was, also when it is named another way.
+cp "$work/x.log" "$work/day.csv"
+refused "$work/day.csv" "$work/day.csv" "is the file plotted"
+refused "$work/day.csv" "$work/./day.csv" "is the file plotted"
+cmp -s "$work/x.log" "$work/day.csv" || fail "the log plotted onto itself was changed"
 sed 's/2.5,11.0/2.5,1x.0/' "$work/x.log" >"$work/bad.log"
 refused "$work/bad.log" "$work/a.csv" "line 11: '1x.0' is not what its column holds"
+# A plot written again where it cannot be: the one there before is left whole (the folder of a
+# read-only user cannot take the new one; root writes anyway, so only as another user).
+if [ "$(id -u)" -ne 0 ]; then
+  mkdir "$work/kept" && cp "$work/plot.pdf" "$work/kept/plot.pdf" && chmod a-w "$work/kept"
+  refused "$work/demo.rec" "$work/kept/plot.pdf" "cannot be written: Permission denied"
+  cmp -s "$work/plot.pdf" "$work/kept/plot.pdf" || fail "the plot there before was changed"
+  chmod u+w "$work/kept"
+fi
 [ ! -e "$work/a.png" ] || fail "a plot was written for a file that is not a recording"
 echo "ok"
