@@ -1,22 +1,13 @@
 #include "link/recording.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "core/status_list.h"
 #include "link/serial_link.h"
+#include "text/date_time.h"
 
 namespace uhm {
 namespace {
-
-std::string utcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
 
 void reportStopped(App& app) {
   SessionRecorder& recorder = app.recorder;
@@ -32,7 +23,9 @@ void startRecording(App& app) {
   header.set("port", sensorDeviceName(app));
   header.set("baud", std::to_string(sensorBaudRate(app.settings.sensorBaud)));
   header.set("line", "8N1");
-  header.set("start-utc", utcNow());
+  // To the millisecond: records are timed from the start, and a plot lines them up with other
+  // clocks (a reference gyro's, a survey log's) by it.
+  header.set("start-utc", formatUtcTimestamp(app.clock.utcMilliseconds()));
   if (app.recorder.start(app.recordPath, header)) {
     addTimedStatusLine(app, " Recording the sensor port to " + app.recordPath);
   } else {

@@ -202,6 +202,18 @@ TEST_F(RecorderTest, EveryByteReadIsRecordedWithTheDataSource) {
             std::string::npos);
 }
 
+// The recording's start is the clock's, to its millisecond: a record 40 ms in is plotted 40 ms
+// after it, not up to a second early.
+TEST_F(RecorderTest, TheStartIsKeptToTheMillisecond) {
+  t.clock.utcMs = 1'797'338'096'750;  // 2026-12-15T12:34:56.750Z
+  startRecording(*t.app);
+  ASSERT_TRUE(t.app->recorder.active());
+  stopRecording(*t.app);
+  std::ifstream in(t.app->recordPath, std::ios::binary);
+  SessionReader reader(in);
+  EXPECT_EQ(reader.header().get("start-utc"), "2026-12-15T12:34:56.750Z");
+}
+
 // A disk that fills up (here: a file-size limit on this test's process) stops the recording
 // with one status line; the program goes on reading and decoding.
 TEST_F(RecorderTest, AFullDiskStopsTheRecordingNotTheProgram) {

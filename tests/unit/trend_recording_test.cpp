@@ -28,7 +28,8 @@ namespace {
 
 constexpr int kRateHz = 10;
 constexpr int kFrames = 200;
-constexpr std::int64_t kStartUtcMs = 1'797'338'096'000;  // 2026-12-15T12:34:56Z
+// 2026-12-15T12:34:56.750Z: a recording starts at its millisecond, not at a whole second.
+constexpr std::int64_t kStartUtcMs = 1'797'338'096'750;
 
 // 20 s of a simulated uHM, silent from frame 80 to 119 (4 s).
 std::vector<SessionRecord> simulatedRecords() {
@@ -43,10 +44,11 @@ std::vector<SessionRecord> simulatedRecords() {
   return records;
 }
 
-std::string recordingOf(const std::vector<SessionRecord>& records) {
+std::string recordingOf(const std::vector<SessionRecord>& records,
+                        const std::string& startUtc = "2026-12-15T12:34:56.750Z") {
   SessionHeader header;
   header.set("program", "uhmsim");
-  header.set("start-utc", "2026-12-15T12:34:56Z");
+  header.set("start-utc", startUtc);
   std::string file = encodeHeader(header);
   for (const SessionRecord& record : records) {
     const std::vector<std::uint8_t> bytes = encodeRecord(record);
@@ -107,6 +109,15 @@ TEST(TrendRecordingTest, TheTableAgreesFrameForFrameWithWhatTheProgramDecodes) {
   view.columns = 400;
   const ChartContent chart = trendChart(*read.trends, view);
   EXPECT_EQ(chart.strips[0].series[0].runs.size(), 2u);
+}
+
+// Recordings made before their start was kept to the millisecond still read, at its second.
+TEST(TrendRecordingTest, AStartInWholeSecondsStillReads) {
+  const std::string file = recordingOf(simulatedRecords(), "2026-12-15T12:34:56Z");
+  std::istringstream in(file);
+  const RecordedTrends read = readRecordedTrends(in, file.size());
+  ASSERT_NE(read.trends, nullptr) << read.error;
+  EXPECT_EQ(read.epochOffsetMs, kStartUtcMs - 750);
 }
 
 TEST(TrendRecordingTest, ADamagedTailIsReadUpToItAndWhatIsNoRecordingIsRefused) {
