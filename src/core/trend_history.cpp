@@ -117,7 +117,11 @@ TrendHistory::TrendHistory(std::size_t capacity, RingMemory memory) {
 
 void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {
   (*this)[TrendSeries::Heading].add(ms, static_cast<float>(heading.unwrap(values.heading)));
-  (*this)[TrendSeries::RateOfTurn].add(ms, static_cast<float>(values.turnRate.degreesPerSecond));
+  // Until two frames have measured it (at the start, after a gap) the rate is not known: its
+  // 0 then is no reading.
+  if (values.turnRate.measured) {
+    (*this)[TrendSeries::RateOfTurn].add(ms, static_cast<float>(values.turnRate.degreesPerSecond));
+  }
   // Only what the sensor has given: before its first temperature page the field holds a start
   // value, not a reading.
   if ((values.givenValues & GivenAttitude) != 0) {

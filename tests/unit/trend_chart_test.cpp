@@ -171,10 +171,12 @@ TEST(TrendCsvTest, EachSeriesAtItsOwnTimesInItsUnit) {
   values.heave = 0.125f;
   values.temperature = 21.5f;
   values.givenValues = GivenAttitude | GivenHeave;  // no temperature page yet
-  trends.record(1'000, values);
+  trends.record(1'000, values);  // the rate of turn not known yet: its cell empty
   trends.recordLinkHealth(1'000, 0, 0);
   values.givenValues = GivenAttitude | GivenHeave | GivenTemperature;
   values.heading = 1.0f;
+  values.turnRate.degreesPerSecond = 2.0;
+  values.turnRate.measured = true;
   trends.record(2'000, values);
   trends.recordLinkHealth(2'000, 20, 1);
   trends.record(3'000, values);  // past the span's end
@@ -182,8 +184,8 @@ TEST(TrendCsvTest, EachSeriesAtItsOwnTimesInItsUnit) {
   EXPECT_EQ(csv,
             "time_utc,seconds,heading_deg,rate_of_turn_deg_per_s,pitch_deg,roll_deg,"
             "heave_m_per_s2,temperature_degC,good_frames_per_s,crc_errors_per_s\n"
-            "2026-12-15T12:34:57.000Z,0.000,359.000,0.000,1.500,-0.250,0.125,,,\n"
-            "2026-12-15T12:34:58.000Z,1.000,1.000,0.000,1.500,-0.250,0.125,21.500,20.000,"
+            "2026-12-15T12:34:57.000Z,0.000,359.000,,1.500,-0.250,0.125,,,\n"
+            "2026-12-15T12:34:58.000Z,1.000,1.000,2.000,1.500,-0.250,0.125,21.500,20.000,"
             "1.000\n");
 }
 

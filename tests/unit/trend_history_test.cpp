@@ -102,12 +102,14 @@ TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
   t.clock.monotonicMs = 5050;
   t.ports.feedSensor(test::makeFrame(kUmkCalStatus));
   ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
-  for (const TrendSeries series : {TrendSeries::Heading, TrendSeries::RateOfTurn,
-                                   TrendSeries::Pitch, TrendSeries::Roll, TrendSeries::Heave}) {
+  for (const TrendSeries series :
+       {TrendSeries::Heading, TrendSeries::Pitch, TrendSeries::Roll, TrendSeries::Heave}) {
     EXPECT_EQ(t.app->trends[series].size(), 1u);
   }
-  // A value the sensor has not given is not plotted at its start value.
+  // A value the sensor has not given is not plotted at its start value, nor a rate of turn
+  // one frame cannot measure.
   EXPECT_EQ(t.app->trends[TrendSeries::Temperature].size(), 0u);
+  EXPECT_EQ(t.app->trends[TrendSeries::RateOfTurn].size(), 0u);
   const TrendPoint pitch = t.app->trends[TrendSeries::Pitch].at(0);
   EXPECT_EQ(pitch.ms, 5000);
   EXPECT_EQ(pitch.value, t.state().pitch);
@@ -120,6 +122,33 @@ TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
     history.record(0, values);
   }
   EXPECT_EQ(history[TrendSeries::Heading].at(2).value, 364.0f);
+}
+
+// A rate of turn is plotted once it is measured: not the 0 that stands for "not known yet" at
+// the first frame, nor after a gap, where a turning vessel would show a stroke down to 0.
+TEST(TrendHistoryTest, TheRateOfTurnIsPlottedOnlyOnceMeasured) {
+  test::TestApp t;
+  t.start();
+  t.openSensorLink();
+  // Turning at 6 degrees a second, with 3 s of silence in the middle.
+  const struct {
+    std::int64_t ms;
+    std::uint16_t hundredths;
+  } frames[] = {{5000, 1000}, {5100, 1060}, {8100, 2860}, {8200, 2920}};
+  for (const auto& frame : frames) {
+    t.clock.monotonicMs = frame.ms;
+    t.ports.feedSensor(
+        test::makeFrame(kUhmStandardData, {static_cast<std::uint8_t>(frame.hundredths & 0xFF),
+                                           static_cast<std::uint8_t>(frame.hundredths >> 8)}));
+    ASSERT_EQ(receiveAndDispatch(*t.app), kGoodFrame);
+  }
+  const TrendRing& rate = t.app->trends[TrendSeries::RateOfTurn];
+  ASSERT_EQ(rate.size(), 2u);
+  EXPECT_EQ(rate.at(0).ms, 5100);
+  EXPECT_EQ(rate.at(1).ms, 8200);
+  for (std::size_t i = 0; i < rate.size(); ++i)
+    EXPECT_NEAR(rate.at(i).value, 6.0f, 0.01f);
+  EXPECT_EQ(t.app->trends[TrendSeries::Heading].size(), 4u);
 }
 
 // Once a second, the frames a second since the last reading; counts that went back (a
