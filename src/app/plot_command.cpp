@@ -73,7 +73,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
   const std::int64_t fromMs = read.firstMs;
   const std::int64_t toMs = std::max(read.lastMs + 1, read.firstMs + 1000);
   if (extension == ".csv") {
-    if (!replaceFile(outputPath, trendCsv(*read.trends, fromMs, toMs, read.epochOffsetMs))) {
+    if (!writeTrendCsvFile(outputPath, *read.trends, fromMs, toMs, read.epochOffsetMs)) {
       return fail(outputPath + ": cannot be written: " + std::strerror(errno));
     }
     return 0;

@@ -108,7 +108,7 @@ ChartContent trendChart(const TrendHistory& trends, const TrendChartView& view) 
   return chart;
 }
 
-std::optional<float> trendValueAt(const TrendRing& ring, std::int64_t ms) {
+std::optional<double> trendValueAt(const TrendRing& ring, std::int64_t ms) {
   const std::size_t after = ring.firstAtOrAfter(ms);
   if (after < ring.size() && ring.at(after).ms == ms) return ring.at(after).value;
   if (after == 0) return std::nullopt;
@@ -158,7 +158,7 @@ std::vector<std::string> trendSummary(const TrendHistory& trends, std::int64_t f
 std::string trendValuesText(const TrendHistory& trends, std::int64_t ms, bool wrapHeading) {
   std::string text;
   for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
-    const std::optional<float> value = trendValueAt(trends[info.series], ms);
+    const std::optional<double> value = trendValueAt(trends[info.series], ms);
     if (!value) continue;
     double shown = *value;
     if (info.series == TrendSeries::Heading && wrapHeading) shown = wrappedHeading(shown);

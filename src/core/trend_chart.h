@@ -57,7 +57,7 @@ inline constexpr std::int64_t kTrendGapMs = 2'500;
 ChartContent trendChart(const TrendHistory& trends, const TrendChartView& view);
 
 // The value of a ring at `ms`: its last point at or before then, unless the data had stopped.
-std::optional<float> trendValueAt(const TrendRing& ring, std::int64_t ms);
+std::optional<double> trendValueAt(const TrendRing& ring, std::int64_t ms);
 
 // "heading 55.2 deg  rate of turn 0.3 deg/s ..." at `ms`, the series that have a value.
 std::string trendValuesText(const TrendHistory& trends, std::int64_t ms, bool wrapHeading);

@@ -5,13 +5,31 @@
 #include <optional>
 
 #include "core/trend_chart.h"
+#include "platform/files.h"
 #include "text/date_time.h"
 #include "text/fixed_number.h"
 
 namespace uhm {
 
+namespace {
+
+// What is handed on at a time: a few hundred rows.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+}  // namespace
+
 std::string trendCsv(const TrendHistory& trends, std::int64_t fromMs, std::int64_t toMs,
                      std::int64_t epochOffsetMs) {
+  std::string whole;
+  writeTrendCsv(trends, fromMs, toMs, epochOffsetMs, [&whole](std::string_view piece) {
+    whole += piece;
+    return true;
+  });
+  return whole;
+}
+
+bool writeTrendCsv(const TrendHistory& trends, std::int64_t fromMs, std::int64_t toMs,
+                   std::int64_t epochOffsetMs, const std::function<bool(std::string_view)>& write) {
   std::string out = "time_utc,seconds";
   for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
     out += ',';
@@ -44,8 +62,21 @@ std::string trendCsv(const TrendHistory& trends, std::int64_t fromMs, std::int64
       ++next[i];
     }
     out += '\n';
+    if (out.size() >= kPieceBytes) {
+      if (!write(out)) return false;
+      out.clear();
+    }
   }
-  return out;
+  return write(out);
+}
+
+bool writeTrendCsvFile(const std::filesystem::path& path, const TrendHistory& trends,
+                       std::int64_t fromMs, std::int64_t toMs, std::int64_t epochOffsetMs) {
+  FileReplacement file(path);
+  // A write that failed is kept by the file and told by its commit.
+  static_cast<void>(writeTrendCsv(trends, fromMs, toMs, epochOffsetMs,
+                                  [&file](std::string_view rows) { return file.write(rows); }));
+  return file.commit();
 }
 
 }  // namespace uhm

@@ -24,8 +24,7 @@ std::unique_ptr<TrendHistory> dataLogTrends(const DataLog& log) {
   };
   for (const DataLogRecord& record : log.records) {
     if (heading != nullptr && record.*heading) {
-      (*trends)[TrendSeries::Heading].add(
-          record.ms, static_cast<float>(trends->heading.unwrap(*(record.*heading))));
+      (*trends)[TrendSeries::Heading].add(record.ms, trends->heading.unwrap(*(record.*heading)));
     }
     add(TrendSeries::Pitch, record.ms, record.pitch);
     add(TrendSeries::Roll, record.ms, record.roll);

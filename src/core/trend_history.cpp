@@ -13,14 +13,14 @@ namespace uhm {
 TrendRing::TrendRing(std::size_t capacity, RingMemory memory)
     : capacity_(std::max<std::size_t>(1, capacity)), memory_(memory) {}
 
-void TrendRing::add(std::int64_t ms, float value) {
+void TrendRing::add(std::int64_t ms, double value) {
   if (times_ == nullptr) {
     times_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
-    values_ = std::make_unique_for_overwrite<float[]>(capacity_);
+    values_ = std::make_unique_for_overwrite<double[]>(capacity_);
     // Written through, the pages are the process's now rather than over the first hour.
     if (memory_ == RingMemory::HeldFromTheStart) {
       std::fill_n(times_.get(), capacity_, 0u);
-      std::fill_n(values_.get(), capacity_, 0.0f);
+      std::fill_n(values_.get(), capacity_, 0.0);
     }
   }
   if (size_ == 0) {
@@ -32,7 +32,9 @@ void TrendRing::add(std::int64_t ms, float value) {
   const std::int64_t offset = ms - epochMs_;
   // Past the 49 days four bytes hold: nothing is plotted that far back, so start again.
   if (offset > std::numeric_limits<std::uint32_t>::max()) {
+    const std::uint64_t lost = pushedOut_ + size_;
     clear();
+    pushedOut_ = lost;
     add(ms, value);
     return;
   }
@@ -43,12 +45,14 @@ void TrendRing::add(std::int64_t ms, float value) {
     ++size_;
   } else {
     start_ = (start_ + 1) % capacity_;
+    ++pushedOut_;
   }
 }
 
 void TrendRing::clear() {
   start_ = 0;
   size_ = 0;
+  pushedOut_ = 0;
 }
 
 TrendPoint TrendRing::at(std::size_t i) const {
@@ -116,7 +120,7 @@ TrendHistory::TrendHistory(std::size_t capacity, RingMemory memory) {
 }
 
 void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {
-  (*this)[TrendSeries::Heading].add(ms, static_cast<float>(heading.unwrap(values.heading)));
+  (*this)[TrendSeries::Heading].add(ms, heading.unwrap(values.heading));
   // Until two frames have measured it (at the start, after a gap) the rate is not known: its
   // 0 then is no reading.
   if (values.turnRate.measured) {

@@ -19,7 +19,9 @@ inline constexpr std::size_t kTrendCapacity = 72000;
 
 struct TrendPoint {
   std::int64_t ms = 0;  // on the program's monotonic clock
-  float value = 0;
+  // Eight bytes: the heading is carried on across north, and after thousands of turns (a
+  // turntable, a spinning demo) four would keep it only to a hundredth of a degree or worse.
+  double value = 0;
 };
 
 // How a ring takes its memory at its first point: the live program's all at once, so the
@@ -27,19 +29,21 @@ struct TrendPoint {
 // its size is known only as a bound.
 enum class RingMemory { HeldFromTheStart, AsUsed };
 
-// Points in time order; the oldest goes when a new one would not fit. Times are kept as
-// milliseconds after the first point's, four bytes each: a ring of an hour holds 72,000 points
-// in 576 kB, taken at its first point (a program state made and dropped costs nothing) and
-// never again.
+// Points in time order; the oldest goes when a new one would not fit (counted). Times are kept
+// as milliseconds after the first point's, four bytes each, values in eight: a ring of an hour
+// holds 72,000 points in 864 kB, taken at its first point (a program state made and dropped
+// costs nothing) and never again.
 class TrendRing {
  public:
   explicit TrendRing(std::size_t capacity = kTrendCapacity,
                      RingMemory memory = RingMemory::HeldFromTheStart);
 
   // A point no older than the newest; an older one (a clock that stepped back) is dropped.
-  void add(std::int64_t ms, float value);
+  void add(std::int64_t ms, double value);
   void clear();
   std::size_t size() const { return size_; }
+  // Points that went to make room for newer ones since the last clear().
+  std::uint64_t pushedOut() const { return pushedOut_; }
   std::size_t capacity() const { return capacity_; }
   // The i-th point kept, 0 the oldest.
   TrendPoint at(std::size_t i) const;
@@ -65,16 +69,17 @@ class TrendRing {
   RingMemory memory_;
   // Taken at the first point: a program state that records nothing costs nothing.
   std::unique_ptr<std::uint32_t[]> times_;
-  std::unique_ptr<float[]> values_;
+  std::unique_ptr<double[]> values_;
   std::int64_t epochMs_ = 0;
   std::size_t start_ = 0;
   std::size_t size_ = 0;
+  std::uint64_t pushedOut_ = 0;
 };
 
 // One pixel column of a plot: the least and the greatest value of the points in it, or none.
 struct TrendColumn {
-  float least = 0;
-  float greatest = 0;
+  double least = 0;
+  double greatest = 0;
   bool empty = true;
 };
 

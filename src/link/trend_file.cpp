@@ -60,6 +60,7 @@ TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& toda
     file.lastMs = read.lastMs;
     file.about = read.sensor;
     file.damage = read.damage;
+    file.leftOut = read.leftOut;
     file.error = read.error;
     return file;
   }

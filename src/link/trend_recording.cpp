@@ -26,7 +26,8 @@ constexpr std::uint64_t kSmallestHeadingFrame = kUhmStandardLength;
 
 }  // namespace
 
-RecordedTrends readRecordedTrends(std::istream& in, std::uint64_t sizeBytes) {
+RecordedTrends readRecordedTrends(std::istream& in, std::uint64_t sizeBytes,
+                                  std::size_t mostPoints) {
   RecordedTrends read;
   SessionReader reader(in);
   if (!reader.headerRead()) {
@@ -37,7 +38,7 @@ RecordedTrends readRecordedTrends(std::istream& in, std::uint64_t sizeBytes) {
   read.sensor = reader.header().get("program");
 
   const std::size_t capacity = static_cast<std::size_t>(std::max<std::uint64_t>(
-      1, std::min<std::uint64_t>(sizeBytes / kSmallestHeadingFrame, std::uint64_t{20'000'000})));
+      1, std::min<std::uint64_t>(sizeBytes / kSmallestHeadingFrame, mostPoints)));
   auto trends = std::make_unique<TrendHistory>(capacity, RingMemory::AsUsed);
   auto state = std::make_unique<NavState>();
   initialiseNavState(*state);
@@ -73,6 +74,13 @@ RecordedTrends readRecordedTrends(std::istream& in, std::uint64_t sizeBytes) {
     read.error = read.damage.empty() ? "no frame with a heading in the recording"
                                      : "no frame with a heading before the damage: " + read.damage;
     return read;
+  }
+  const TrendRing& headings = (*trends)[TrendSeries::Heading];
+  if (const std::uint64_t gone = headings.pushedOut(); gone > 0) {
+    read.firstMs = headings.at(0).ms;
+    read.leftOut =
+        "the first " + std::to_string(gone) + " of " + std::to_string(gone + headings.size()) +
+        " frames are not plotted: a plot holds the last " + std::to_string(headings.capacity());
   }
   read.trends = std::move(trends);
   return read;

@@ -3,6 +3,7 @@
 // link's health once a second and the marks of what changed. For plots of a recording.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -21,10 +22,18 @@ struct RecordedTrends {
   std::int64_t lastMs = 0;
   std::string sensor;  // the data source the program detected, or what the header says
   std::string damage;  // where a damaged or cut recording stopped being read; empty if whole
-  std::string error;   // why nothing could be plotted; empty when trends are there
+  // What a recording longer than a plot holds leaves out; empty when it is all there.
+  std::string leftOut;
+  std::string error;  // why nothing could be plotted; empty when trends are there
 };
 
-// `sizeBytes` bounds the points a recording can hold (the rings are made that large at most).
-RecordedTrends readRecordedTrends(std::istream& in, std::uint64_t sizeBytes);
+// The most points of a series a plot of a file holds: about 13 days at 20 Hz, in 240 MB.
+inline constexpr std::size_t kMostPlotPoints = 20'000'000;
+
+// `sizeBytes` bounds the points a recording can hold (the rings are made that large at most,
+// and never larger than `mostPoints`): a longer one is plotted from where its last points
+// begin, and says so.
+RecordedTrends readRecordedTrends(std::istream& in, std::uint64_t sizeBytes,
+                                  std::size_t mostPoints = kMostPlotPoints);
 
 }  // namespace uhm

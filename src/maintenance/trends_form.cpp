@@ -326,8 +326,7 @@ void exportShown(App& app, int) {
   std::string error;
   bool written = false;
   if (extension == ".csv") {
-    written =
-        replaceFile(*chosen, trendCsv(shown.trends, span.fromMs, span.toMs, shown.epochOffsetMs));
+    written = writeTrendCsvFile(*chosen, shown.trends, span.fromMs, span.toMs, shown.epochOffsetMs);
     if (!written) error = *chosen + ": cannot be written: " + std::strerror(errno);
   } else {
     // A page is wider than the form: more columns. The cursor is the screen's alone.

@@ -73,39 +73,69 @@ void settleCreationMask() {
   rememberedMask.store(static_cast<int>(mask));
 }
 
-bool replaceFile(const std::filesystem::path& destination, std::string_view bytes, Links links) {
-  const std::filesystem::path path =
-      links == Links::Follow ? replacedFile(destination) : destination;
+FileReplacement::FileReplacement(const std::filesystem::path& destination, Links links)
+    : path_(links == Links::Follow ? replacedFile(destination) : destination) {
   // A name of its own, made exclusively (mkstemp opens with O_EXCL), in the same folder so
   // the rename stays on one file system: nothing already there is overwritten or followed.
-  std::string pattern = path.string() + ".XXXXXX";
-  const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (out < 0) return false;
-  const std::filesystem::path temporary = pattern;
-  const bool written =
-      ::fchmod(out, permissionsFor(path)) == 0 && writeAll(out, bytes) && ::fsync(out) == 0;
-  const int writeError = errno;
-  const bool closed = ::close(out) == 0;
-  // The reason of the failure is kept for the caller, not the clean-up's.
-  const auto failed = [&temporary](int reason) {
+  std::string pattern = path_.string() + ".XXXXXX";
+  descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor_ < 0) {
+    error_ = errno;
+    return;
+  }
+  temporary_ = pattern;
+  if (::fchmod(descriptor_, permissionsFor(path_)) != 0) error_ = errno;
+}
+
+FileReplacement::~FileReplacement() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!temporary_.empty()) {
     std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    errno = reason;
+    std::filesystem::remove(temporary_, ignored);
+  }
+}
+
+bool FileReplacement::write(std::string_view bytes) {
+  if (error_ != 0 || descriptor_ < 0) return false;
+  if (!writeAll(descriptor_, bytes)) error_ = errno;
+  return error_ == 0;
+}
+
+bool FileReplacement::commit() {
+  if (error_ == 0 && descriptor_ >= 0 && ::fsync(descriptor_) != 0) error_ = errno;
+  if (descriptor_ >= 0 && ::close(descriptor_) != 0 && error_ == 0) error_ = errno;
+  descriptor_ = -1;
+  if (error_ == 0) {
+    std::error_code renamed;
+    std::filesystem::rename(temporary_, path_, renamed);
+    if (renamed) {
+      error_ = renamed.value();
+    } else {
+      temporary_.clear();
+    }
+  }
+  if (error_ != 0) {
+    if (!temporary_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary_, ignored);
+      temporary_.clear();
+    }
+    errno = error_;  // the reason of the failure, not the clean-up's
     return false;
-  };
-  if (!written) return failed(writeError);
-  if (!closed) return failed(errno);
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) return failed(error.value());
+  }
   const std::filesystem::path folder =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+      path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
   const int entry = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (entry >= 0) {
     static_cast<void>(::fsync(entry));
     ::close(entry);
   }
   return true;
+}
+
+bool replaceFile(const std::filesystem::path& destination, std::string_view bytes, Links links) {
+  FileReplacement file(destination, links);
+  return file.write(bytes) && file.commit();
 }
 
 bool replaceFileMakingFolder(const std::filesystem::path& path, std::string_view bytes,

@@ -30,6 +30,28 @@ enum class Links { Follow, Replace };
 [[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::string_view bytes,
                                Links links = Links::Follow);
 
+// replaceFile for a file too large to be made whole in memory first: written piece by piece to
+// its temporary file, put in place by commit(). Not committed (a failure, an end half-way),
+// the temporary file is removed and the file left as it was. A failure's reason is kept and
+// left in errno by commit().
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::filesystem::path& path, Links links = Links::Follow);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False once anything has failed; the rest is then not written.
+  bool write(std::string_view bytes);
+  [[nodiscard]] bool commit();
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path temporary_;
+  int descriptor_ = -1;
+  int error_ = 0;
+};
+
 // replaceFile, with the file's folder made first when it is missing.
 [[nodiscard]] bool replaceFileMakingFolder(const std::filesystem::path& path,
                                            std::string_view bytes, Links links = Links::Follow);

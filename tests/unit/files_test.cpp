@@ -4,9 +4,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -157,6 +160,46 @@ TEST_F(FilesTest, AFolderThatIsNotThereIsAFailureAndLeavesNothing) {
   fs::create_directories(folder / "in-the-way");  // a folder where the file should go
   EXPECT_FALSE(replaceFile(folder / "in-the-way", "x"));
   EXPECT_EQ(entries(), (std::set<std::string>{"in-the-way"}));
+}
+
+// A file written piece by piece (a table of gigabytes) is put in place only when it is whole:
+// a disk that fills half-way (here a file-size limit on this test's process), or an end before
+// the commit, leaves the old file as it was and nothing beside it, with the reason told.
+TEST_F(FilesTest, AFileWrittenPieceByPieceReplacesTheOldOneOnlyWhole) {
+  const fs::path file = folder / "plot.csv";
+  write(file, "old table");
+  {
+    FileReplacement unfinished(file);
+    EXPECT_TRUE(unfinished.write("half of a"));
+  }
+  EXPECT_EQ(test::fileContents(file), "old table");
+  EXPECT_EQ(entries(), (std::set<std::string>{"plot.csv"}));
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = before;
+  full.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  FileReplacement tooLarge(file);
+  const bool firstPiece = tooLarge.write(std::string(600, 'a'));
+  const bool secondPiece = tooLarge.write(std::string(600, 'b'));
+  errno = 0;
+  const bool committed = tooLarge.commit();
+  const int reason = errno;
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(firstPiece);
+  EXPECT_FALSE(secondPiece);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(reason, EFBIG);
+  EXPECT_EQ(test::fileContents(file), "old table");
+
+  FileReplacement whole(file);
+  ASSERT_TRUE(whole.write("new ") && whole.write("table"));
+  ASSERT_TRUE(whole.commit());
+  EXPECT_EQ(test::fileContents(file), "new table");
+  EXPECT_EQ(entries(), (std::set<std::string>{"plot.csv"}));
 }
 
 TEST(FileDialogTest, FiltersMatchEitherCaseAndDescriptionsKeepTheirWords) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/after_good_frame.h"
@@ -122,6 +123,42 @@ TEST(TrendHistoryTest, EveryFrameWithAHeadingIsRecordedAndNothingElse) {
     history.record(0, values);
   }
   EXPECT_EQ(history[TrendSeries::Heading].at(2).value, 364.0f);
+}
+
+// Thousands of turns carried on across north (a turntable, a demo left spinning) keep the
+// heading to the sensor's hundredth: read back as a heading, each is what was sent.
+TEST(TrendHistoryTest, AHeadingCarriedOnForThousandsOfTurnsKeepsItsPrecision) {
+  constexpr int kFrames = 400'000;  // turning 6 degrees a frame: 6,667 turns
+  TrendHistory history(kFrames, RingMemory::AsUsed);
+  DecodedValues values;
+  double worst = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    values.heading = static_cast<float>(std::fmod(i * 6.01, 360.0));
+    history.record(i, values);
+  }
+  const TrendRing& heading = history[TrendSeries::Heading];
+  ASSERT_EQ(heading.size(), static_cast<std::size_t>(kFrames));
+  for (int i = 0; i < kFrames; i += 97) {
+    const double sent = std::fmod(i * 6.01, 360.0);
+    const double kept = std::fmod(heading.at(static_cast<std::size_t>(i)).value, 360.0);
+    double off = std::fabs(kept - static_cast<double>(static_cast<float>(sent)));
+    off = std::min(off, 360.0 - off);
+    worst = std::max(worst, off);
+  }
+  EXPECT_LT(worst, 0.005);
+}
+
+// A ring full to its capacity says how many of the oldest points went to make room: a plot
+// of a file longer than it holds tells what it leaves out.
+TEST(TrendRingTest, ThePointsPushedOutAreCounted) {
+  TrendRing ring(3, RingMemory::AsUsed);
+  for (int i = 0; i < 5; ++i)
+    ring.add(i * 10, i);
+  EXPECT_EQ(ring.size(), 3u);
+  EXPECT_EQ(ring.pushedOut(), 2u);
+  EXPECT_EQ(ring.at(0).ms, 20);
+  ring.clear();
+  EXPECT_EQ(ring.pushedOut(), 0u);
 }
 
 // A rate of turn is plotted once it is measured: not the 0 that stands for "not known yet" at

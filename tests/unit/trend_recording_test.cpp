@@ -111,6 +111,26 @@ TEST(TrendRecordingTest, TheTableAgreesFrameForFrameWithWhatTheProgramDecodes) {
   EXPECT_EQ(chart.strips[0].series[0].runs.size(), 2u);
 }
 
+// A recording longer than a plot holds is plotted from where its last points begin, and says
+// what it leaves out.
+TEST(TrendRecordingTest, WhatALongRecordingLeavesOutIsSaid) {
+  const std::vector<SessionRecord> records = simulatedRecords();
+  const std::string file = recordingOf(records);
+  std::istringstream in(file);
+  const RecordedTrends read = readRecordedTrends(in, file.size(), 100);
+  ASSERT_NE(read.trends, nullptr) << read.error;
+  const TrendRing& heading = (*read.trends)[TrendSeries::Heading];
+  ASSERT_EQ(heading.size(), 100u);
+  const std::size_t frames = records.size();
+  EXPECT_EQ(read.firstMs, heading.at(0).ms);
+  EXPECT_EQ(read.firstMs, records[frames - 100].timeMillis);
+  EXPECT_EQ(read.leftOut, "the first " + std::to_string(frames - 100) + " of " +
+                              std::to_string(frames) +
+                              " frames are not plotted: a plot holds the last 100");
+  std::istringstream whole(file);
+  EXPECT_EQ(readRecordedTrends(whole, file.size()).leftOut, "");
+}
+
 // Recordings made before their start was kept to the millisecond still read, at its second.
 TEST(TrendRecordingTest, AStartInWholeSecondsStillReads) {
   const std::string file = recordingOf(simulatedRecords(), "2026-12-15T12:34:56Z");
