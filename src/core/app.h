@@ -53,8 +53,9 @@ struct SignalKProgress {
   std::int64_t deviceSinceMs = 0;
 };
 
-// What the service history has been told this run: the link session under way (it is written
-// when it ends), the device's parameters last written, and whether a failed write was said.
+// What the service history has been told this run: the link session under way (written at its
+// start, again every few minutes and when it ends), the device's parameters last written, and
+// whether a failed write was said.
 struct ServiceHistoryProgress {
   bool sessionOpen = false;
   std::int64_t sessionFirstFrameUtcMs = 0;
@@ -65,6 +66,7 @@ struct ServiceHistoryProgress {
   bool sessionFlowing = false;                  // the link flowed at the last look
   DataSource sessionDevice = DataSource::None;  // and its serial number, -1: none named
   std::int32_t sessionSerial = -1;
+  std::int64_t sessionWrittenMs = 0;  // monotonic: when the session was last written
   // The device's parameters as last written (JSON), and ones read since that wait to settle:
   // the data pages come one at a time, so a set is written once it has held for a while.
   std::string parametersWritten;

@@ -12,6 +12,9 @@ namespace {
 // A new set of parameters is written once it has held this long: the data pages that carry
 // them come one after another, each a few times a second.
 constexpr std::int64_t kParametersSettleMs = 3000;
+// A link session is written at its start and brought up to date this often: a gateway that
+// runs for weeks, or one that loses its power, leaves its session in the history all the same.
+constexpr std::int64_t kSessionUpdateMs = 5 * 60 * 1000;
 
 std::string serialText(std::optional<std::int32_t> serial) {
   return serial ? std::to_string(*serial) : std::string();
@@ -34,6 +37,46 @@ std::string plural(std::int64_t count, std::string_view one, std::string_view ma
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+// Said once: a failure to write the history.
+void sayWriteFailure(App& app, const std::string& error) {
+  ServiceHistoryProgress& p = app.historyProgress;
+  if (!p.writeFailureSaid) {
+    addTimedStatusLine(app, " Service history not written: " + error);
+    p.writeFailureSaid = true;
+  }
+}
+
+// The session under way as it stands: one event, at its first frame's time, written again
+// with its counts as it goes.
+void writeSession(App& app) {
+  ServiceHistoryProgress& p = app.historyProgress;
+  const NavState& s = app.state;
+  const std::int64_t frames = s.goodPacketCount - p.sessionGoodAtStart;
+  const std::int64_t crcErrors = s.badPacketCount - p.sessionBadAtStart;
+  const std::int64_t lasted = p.sessionLastFrameUtcMs - p.sessionFirstFrameUtcMs;
+  const HistoryDevice device{std::string(dataSourceName(p.sessionDevice)),
+                             p.sessionSerial >= 0 ? std::to_string(p.sessionSerial) : "",
+                             sensorPortLabel(app)};
+  const std::string details = JsonObject()
+                                  .integer("firstFrameUtcMs", p.sessionFirstFrameUtcMs)
+                                  .integer("lastFrameUtcMs", p.sessionLastFrameUtcMs)
+                                  .integer("frames", frames)
+                                  .integer("crcErrors", crcErrors)
+                                  .integer("losses", p.sessionLosses)
+                                  .str();
+  const std::string summary = "Link " + sessionLengthText(lasted) + ": " +
+                              plural(frames, "frame", "frames") + ", " +
+                              plural(crcErrors, "CRC error", "CRC errors") + ", " +
+                              plural(p.sessionLosses, "loss", "losses");
+  p.sessionWrittenMs = app.clock.monotonicMilliseconds();
+  std::string error;
+  if (!app.history->recordOrUpdate(device,
+                                   {p.sessionFirstFrameUtcMs, "linkSession", summary, details},
+                                   p.sessionLastFrameUtcMs, error)) {
+    sayWriteFailure(app, error);
+  }
+}
+
 void beginSession(App& app) {
   const NavState& s = app.state;
   ServiceHistoryProgress& p = app.historyProgress;
@@ -43,6 +86,7 @@ void beginSession(App& app) {
   p.sessionLosses = 0;
   p.sessionDevice = s.dataSource;
   p.sessionSerial = deviceSerialNumber(s).value_or(-1);
+  writeSession(app);
 }
 
 void followParameters(App& app) {
@@ -83,11 +127,7 @@ bool recordServiceEvent(App& app, const HistoryDevice& device, std::string_view 
                            std::move(details)};
   std::string error;
   if (app.history->record(device, event, error)) return true;
-  ServiceHistoryProgress& p = app.historyProgress;
-  if (!p.writeFailureSaid) {
-    addTimedStatusLine(app, " Service history not written: " + error);
-    p.writeFailureSaid = true;
-  }
+  sayWriteFailure(app, error);
   return false;
 }
 
@@ -113,9 +153,16 @@ void followServiceHistory(App& app) {
   }
   if (p.sessionOpen) {
     if (p.sessionFlowing && s.linkState == LinkState::Lost) ++p.sessionLosses;
+    bool named = false;  // the device named its serial number: its session goes under it
     if (flowing) {
       p.sessionLastFrameUtcMs = utcOfArrival(app, s.frameArrivalMs);
-      if (const auto serial = deviceSerialNumber(s)) p.sessionSerial = *serial;
+      if (const auto serial = deviceSerialNumber(s); serial && *serial != p.sessionSerial) {
+        named = p.sessionSerial < 0;
+        p.sessionSerial = *serial;
+      }
+    }
+    if (named || app.clock.monotonicMilliseconds() - p.sessionWrittenMs >= kSessionUpdateMs) {
+      writeSession(app);
     }
   }
   p.sessionFlowing = flowing;
@@ -130,29 +177,12 @@ void followDeviceReports(App& app) {
 void endLinkSession(App& app) {
   ServiceHistoryProgress& p = app.historyProgress;
   if (!p.sessionOpen) return;
+  if (app.history != nullptr) writeSession(app);
   p.sessionOpen = false;
   p.sessionFlowing = false;
   const NavState& s = app.state;
-  const std::int64_t frames = s.goodPacketCount - p.sessionGoodAtStart;
-  const std::int64_t crcErrors = s.badPacketCount - p.sessionBadAtStart;
   p.sessionGoodAtStart = s.goodPacketCount;
   p.sessionBadAtStart = s.badPacketCount;
-  const std::int64_t lasted = p.sessionLastFrameUtcMs - p.sessionFirstFrameUtcMs;
-  const HistoryDevice device{std::string(dataSourceName(p.sessionDevice)),
-                             p.sessionSerial >= 0 ? std::to_string(p.sessionSerial) : "",
-                             sensorPortLabel(app)};
-  const std::string details = JsonObject()
-                                  .integer("firstFrameUtcMs", p.sessionFirstFrameUtcMs)
-                                  .integer("lastFrameUtcMs", p.sessionLastFrameUtcMs)
-                                  .integer("frames", frames)
-                                  .integer("crcErrors", crcErrors)
-                                  .integer("losses", p.sessionLosses)
-                                  .str();
-  const std::string summary = "Link " + sessionLengthText(lasted) + ": " +
-                              plural(frames, "frame", "frames") + ", " +
-                              plural(crcErrors, "CRC error", "CRC errors") + ", " +
-                              plural(p.sessionLosses, "loss", "losses");
-  static_cast<void>(recordServiceEvent(app, device, "linkSession", summary, details));
   // Another session, maybe of another device, reports its parameters afresh.
   p.parametersWritten.clear();
   p.parametersSeen.clear();

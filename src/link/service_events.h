@@ -19,8 +19,9 @@ bool recordServiceEvent(App& app, std::string_view kind, std::string summary, st
 bool recordServiceEvent(App& app, const HistoryDevice& device, std::string_view kind,
                         std::string summary, std::string details);
 
-// On the display tick: a link session begins at its first good frame, counts its losses and is
-// written when it ends (the port closed, another device on it).
+// On the display tick: a link session begins at its first good frame, counts its losses, and
+// is written then, every five minutes, and when it ends (the port closed, another device on
+// it): one event, brought up to date.
 void followServiceHistory(App& app);
 // On the slow tick, while the link flows (the pages come a few times a second): the device's
 // parameters written once a new set has held; a bias measurement's end with what it measured.

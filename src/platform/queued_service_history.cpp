@@ -25,13 +25,22 @@ QueuedServiceHistory::~QueuedServiceHistory() {
 
 bool QueuedServiceHistory::record(const HistoryDevice& device, const HistoryEvent& event,
                                   std::string& error) {
+  return enqueue({device, event, std::nullopt}, error);
+}
+
+bool QueuedServiceHistory::recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event,
+                                          std::int64_t seenUtcMs, std::string& error) {
+  return enqueue({device, event, seenUtcMs}, error);
+}
+
+bool QueuedServiceHistory::enqueue(Queued queued, std::string& error) {
   {
     const std::lock_guard lock(mutex_);
     if (queue_.size() >= kMostWaiting) {
       error = eventsText(queue_.size()) + " already wait to be written (" + lastError_ + ")";
       return false;
     }
-    queue_.push_back({device, event});
+    queue_.push_back(std::move(queued));
   }
   changed_.notify_all();
   return true;
@@ -64,7 +73,10 @@ void QueuedServiceHistory::run() {
     const Queued next = queue_.front();
     lock.unlock();
     std::string error;
-    const bool written = writer_->record(next.device, next.event, error);
+    const bool written =
+        next.updateSeenUtcMs
+            ? writer_->recordOrUpdate(next.device, next.event, *next.updateSeenUtcMs, error)
+            : writer_->record(next.device, next.event, error);
     lock.lock();
     if (written) {
       queue_.pop_front();

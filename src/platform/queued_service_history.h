@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,8 @@ class QueuedServiceHistory final : public ServiceHistory {
 
   // Queued, never waited for: false only when kMostWaiting events already wait.
   bool record(const HistoryDevice& device, const HistoryEvent& event, std::string& error) override;
+  bool recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event,
+                      std::int64_t seenUtcMs, std::string& error) override;
   std::vector<HistoryDeviceRow> devices() override;
   std::vector<HistoryEvent> events(std::int64_t deviceId) override;
   std::vector<std::string> takeNews() override;
@@ -55,7 +58,9 @@ class QueuedServiceHistory final : public ServiceHistory {
   struct Queued {
     HistoryDevice device;
     HistoryEvent event;
+    std::optional<std::int64_t> updateSeenUtcMs;  // an update of an event under way
   };
+  bool enqueue(Queued queued, std::string& error);
   void run();
 
   std::unique_ptr<ServiceHistory> reader_;

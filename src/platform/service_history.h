@@ -41,6 +41,11 @@ class ServiceHistory {
   // takes over the events it had under its port.
   virtual bool record(const HistoryDevice& device, const HistoryEvent& event,
                       std::string& error) = 0;
+  // The device's event of the same kind and time brought up to date (its summary and details
+  // replaced), or recorded when there is none: an event under way (a link session, written at
+  // its start and again as it goes), the device seen at `seenUtcMs`.
+  virtual bool recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event,
+                              std::int64_t seenUtcMs, std::string& error) = 0;
   // The devices seen, the one seen last first.
   virtual std::vector<HistoryDeviceRow> devices() = 0;
   // One device's events, oldest first.

@@ -365,10 +365,34 @@ SqliteServiceHistory::~SqliteServiceHistory() {
 
 bool SqliteServiceHistory::record(const HistoryDevice& device, const HistoryEvent& event,
                                   std::string& error) {
+  return write(device, event, event.utcMilliseconds, false, error);
+}
+
+bool SqliteServiceHistory::recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event,
+                                          std::int64_t seenUtcMs, std::string& error) {
+  return write(device, event, seenUtcMs, true, error);
+}
+
+bool SqliteServiceHistory::write(const HistoryDevice& device, const HistoryEvent& event,
+                                 std::int64_t seenUtcMs, bool update, std::string& error) {
   if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
-  const std::optional<std::int64_t> id = deviceRow(db_, device, event.utcMilliseconds);
+  const std::optional<std::int64_t> id = deviceRow(db_, device, seenUtcMs);
   bool done = id.has_value();
-  if (done) {
+  const std::string_view details = event.details.empty() ? std::string_view("{}") : event.details;
+  bool updated = false;
+  if (done && update) {
+    Statement again(db_,
+                    "UPDATE events SET summary = ?1, details = ?2 "
+                    "WHERE device_id = ?3 AND kind = ?4 AND utc_ms = ?5");
+    done = again.bind(1, event.summary)
+               .bind(2, details)
+               .bind(3, *id)
+               .bind(4, event.kind)
+               .bind(5, event.utcMilliseconds)
+               .run();
+    updated = done && sqlite3_changes(db_) > 0;
+  }
+  if (done && !updated) {
     Statement add(db_,
                   "INSERT INTO events (device_id, utc_ms, kind, summary, details) "
                   "VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -376,7 +400,7 @@ bool SqliteServiceHistory::record(const HistoryDevice& device, const HistoryEven
                .bind(2, event.utcMilliseconds)
                .bind(3, event.kind)
                .bind(4, event.summary)
-               .bind(5, event.details.empty() ? std::string_view("{}") : event.details)
+               .bind(5, details)
                .run();
   }
   if (done && exec(db_, "COMMIT", error)) return true;

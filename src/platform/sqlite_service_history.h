@@ -43,11 +43,15 @@ class SqliteServiceHistory final : public ServiceHistory {
   SqliteServiceHistory& operator=(const SqliteServiceHistory&) = delete;
 
   bool record(const HistoryDevice& device, const HistoryEvent& event, std::string& error) override;
+  bool recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event,
+                      std::int64_t seenUtcMs, std::string& error) override;
   std::vector<HistoryDeviceRow> devices() override;
   std::vector<HistoryEvent> events(std::int64_t deviceId) override;
 
  private:
   explicit SqliteServiceHistory(sqlite3* db) : db_(db) {}
+  bool write(const HistoryDevice& device, const HistoryEvent& event, std::int64_t seenUtcMs,
+             bool update, std::string& error);
   sqlite3* db_;
 };
 

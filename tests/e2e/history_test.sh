@@ -1,6 +1,6 @@
 #!/bin/sh
-# The service history as a user meets it: a headless gateway and a second program on the
-# simulated uRT share one history file; `uhmnav --history` then lists the device with both
+# The service history as a user meets it: a gateway killed outright leaves its session; a
+# headless gateway and a second program on the simulated uRT share one history file; `uhmnav --history` then lists the device with both
 # link sessions and its parameters as read, `--history SERIAL --json` prints a document a JSON
 # reader takes, and a device that is not there is an error.
 # usage: history_test.sh BIN_DIR
@@ -12,6 +12,14 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
+
+# A gateway that loses its power (killed outright): its session is in the history all the same,
+# written at its start and again once the uRT named its serial number.
+"$bin/uhmnav" --home "$work" --demo urt --headless >"$work/killed.out" 2>&1 &
+first=$!
+sleep 6
+kill -KILL $first
+wait $first 2>/dev/null
 
 # Two programs at once on the same folder: each its own simulated uRT, serial number 2345.
 "$bin/uhmnav" --home "$work" --demo urt --headless >"$work/first.out" 2>&1 &
@@ -30,7 +38,7 @@ grep -q "^uRT 2345 (COM1=simulated)" "$work/list" || fail "the device is not lis
 
 "$bin/uhmnav" --home "$work" --history 2345 >"$work/events" || fail "--history 2345"
 sessions=$(grep -c "Link .* frames, 0 CRC errors, 0 losses" "$work/events")
-[ "$sessions" -eq 2 ] || fail "$sessions link sessions, expected 2: $(cat "$work/events")"
+[ "$sessions" -eq 3 ] || fail "$sessions link sessions, expected 3: $(cat "$work/events")"
 grep -q "Parameters read: latitude" "$work/events" || fail "no parameters read: $(cat "$work/events")"
 
 "$bin/uhmnav" --home "$work" --history uRT-2345 --json >"$work/history.json" || fail "--json"
@@ -41,9 +49,12 @@ const document = JSON.parse(require("fs").readFileSync(process.argv[2], "utf8"))
 assert.strictEqual(document.format, "uhmnav-service-history");
 assert.strictEqual(document.device.serial, "2345");
 const sessions = document.events.filter((event) => event.kind === "linkSession");
-assert.strictEqual(sessions.length, 2, JSON.stringify(document.events.map((e) => e.kind)));
-assert(sessions[0].details.frames > 50, JSON.stringify(sessions[0]));
-assert(sessions[0].details.lastFrameUtcMs > sessions[0].details.firstFrameUtcMs);
+assert.strictEqual(sessions.length, 3, JSON.stringify(document.events.map((e) => e.kind)));
+// The killed one first (oldest), as far as it was last written; the two that ran 12 s whole.
+for (const session of sessions) {
+  assert(session.details.lastFrameUtcMs >= session.details.firstFrameUtcMs, JSON.stringify(session));
+}
+for (const session of sessions.slice(1)) assert(session.details.frames > 50, JSON.stringify(session));
 JS
 
 "$bin/uhmnav" --home "$work" --history 9999 >/dev/null 2>"$work/err"

@@ -244,6 +244,26 @@ TEST_F(ServiceHistoryTest, ProgramsStartedTogetherOnANewFileAllShareIt) {
   }
 }
 
+// An event under way (a link session) is one row brought up to date, also once its device has
+// named its serial number; another at another time is another row.
+TEST_F(ServiceHistoryTest, AnEventUnderWayIsOneRowBroughtUpToDate) {
+  auto history = openHistory();
+  ASSERT_TRUE(history);
+  std::string error;
+  const HistoryEvent start{1000, "linkSession", "Link 0 s", "{\"frames\":1}"};
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "", "COM1"}, start, 1000, error)) << error;
+  const HistoryEvent named{1000, "linkSession", "Link 5 s", "{\"frames\":100}"};
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, named, 6000, error)) << error;
+  const HistoryEvent later{1000, "linkSession", "Link 5 min", "{\"frames\":6000}"};
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, later, 301'000, error)) << error;
+  EXPECT_EQ(count("SELECT count(*) FROM events"), 1);
+  EXPECT_EQ(answer("SELECT summary || ' ' || details FROM events"), "Link 5 min {\"frames\":6000}");
+  EXPECT_EQ(answer("SELECT serial || ' ' || last_seen_ms FROM devices"), "2345 301000");
+  const HistoryEvent next{400'000, "linkSession", "Link 0 s", "{}"};
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, next, 400'000, error)) << error;
+  EXPECT_EQ(count("SELECT count(*) FROM events"), 2);
+}
+
 // Another program holds the write lock (a SQLite tool with an edit pending, a backup): the
 // program's writes are queued and never waited for, kept in order while the lock is held, and
 // written once it is gone; the wait is said once, and so is its end. A lock still held at the

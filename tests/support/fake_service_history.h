@@ -20,6 +20,25 @@ class FakeServiceHistory final : public ServiceHistory {
     recorded.emplace_back(device, event);
     return true;
   }
+  // The event of the same kind, time and device type replaced (its device too: a serial
+  // number named since), or recorded.
+  bool recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event, std::int64_t,
+                      std::string& error) override {
+    if (!failWith.empty()) {
+      error = failWith;
+      return false;
+    }
+    for (auto& [kept, keptEvent] : recorded) {
+      if (keptEvent.kind == event.kind && keptEvent.utcMilliseconds == event.utcMilliseconds &&
+          kept.type == device.type) {
+        kept = device;
+        keptEvent = event;
+        return true;
+      }
+    }
+    recorded.emplace_back(device, event);
+    return true;
+  }
   // One row per device recorded, numbered from 1 in the order first recorded; the one with
   // the newest event first.
   std::vector<HistoryDeviceRow> devices() override {

@@ -218,10 +218,13 @@ TEST_F(ServiceHistoryEventsTest, ALinkSessionIsOneEventWithItsFramesErrorsAndLos
     tickAt(9010 + 10000 * loss);
   }
   s.badPacketCount = 6;
-  EXPECT_TRUE(history.ofKind("linkSession").empty());  // written when it ends
+  // Written at its start, brought up to date when it ends: one event.
+  ASSERT_EQ(history.ofKind("linkSession").size(), 1u);
+  EXPECT_EQ(history.ofKind("linkSession")[0].summary, "Link 0 s: 5 frames, 1 CRC error, 0 losses");
   closeSensorPort(*t.app);
   const auto sessions = history.ofKind("linkSession");
   ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].utcMilliseconds, kUtcStart + 1040);  // at its first frame
   EXPECT_EQ(sessions[0].details, R"({"firstFrameUtcMs":)" + std::to_string(kUtcStart + 1040) +
                                      R"(,"lastFrameUtcMs":)" + std::to_string(kUtcStart + 19000) +
                                      R"(,"frames":185,"crcErrors":4,"losses":2})");
@@ -231,19 +234,47 @@ TEST_F(ServiceHistoryEventsTest, ALinkSessionIsOneEventWithItsFramesErrorsAndLos
   EXPECT_EQ(history.ofKind("linkSession").size(), 1u);
 }
 
+// A gateway that runs for weeks, or loses its power, has its session in the history all the
+// same: written at its start and brought up to date every five minutes, its counts never more
+// than those minutes behind.
+TEST_F(ServiceHistoryEventsTest, ASessionUnderWayIsInTheHistoryAndKeptUpToDate) {
+  NavState& s = t.state();
+  constexpr std::int64_t kMinute = 60'000;
+  constexpr int kFramesAMinute = 20 * 60;
+  for (std::int64_t minute = 0; minute <= 61; ++minute) {
+    s.goodPacketCount = static_cast<std::int32_t>(minute * kFramesAMinute);
+    s.frameArrivalMs = 1000 + minute * kMinute;
+    tickAt(s.frameArrivalMs + 6);
+    const auto sessions = history.ofKind("linkSession");
+    ASSERT_EQ(sessions.size(), 1u) << "at minute " << minute;
+    const std::string& details = sessions[0].details;
+    const std::size_t at = details.find("\"frames\":");
+    ASSERT_NE(at, std::string::npos) << details;
+    const std::int64_t written = std::stoll(details.substr(at + 9));
+    EXPECT_GE(written, (minute - 5) * kFramesAMinute) << "at minute " << minute;
+    EXPECT_LE(written, minute * kFramesAMinute);
+  }
+  EXPECT_EQ(history.ofKind("linkSession")[0].summary.rfind("Link 1 h 00 min: ", 0), 0u)
+      << history.ofKind("linkSession")[0].summary;
+}
+
 TEST_F(ServiceHistoryEventsTest, AnotherDeviceOnThePortEndsTheSessionOfTheOneBefore) {
   NavState& s = t.state();
   tickAt(1000);
   s.dataSource = DataSource::Uhm;
   s.uhmSerialNumber = 77;
   tickAt(2000);
-  auto sessions = history.ofKind("linkSession");
-  ASSERT_EQ(sessions.size(), 1u);
-  EXPECT_EQ(history.recorded.back().first.type, "uRT");
-  EXPECT_EQ(history.recorded.back().first.serial, "2345");
+  // The uRT's session ended and the uHM's begun, each under its own device.
+  const auto sessionDevices = [&] {
+    std::vector<std::string> devices;
+    for (const auto& [device, event] : history.recorded) {
+      if (event.kind == "linkSession") devices.push_back(device.type + " " + device.serial);
+    }
+    return devices;
+  };
+  EXPECT_EQ(sessionDevices(), (std::vector<std::string>{"uRT 2345", "uHM 77"}));
   closeSensorPort(*t.app);
-  EXPECT_EQ(history.recorded.back().first.type, "uHM");
-  EXPECT_EQ(history.recorded.back().first.serial, "77");
+  EXPECT_EQ(sessionDevices(), (std::vector<std::string>{"uRT 2345", "uHM 77"}));
 }
 
 TEST_F(ServiceHistoryEventsTest, AHistoryThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
