@@ -67,6 +67,11 @@ struct ServiceHistoryProgress {
   DataSource sessionDevice = DataSource::None;  // and its serial number, -1: none named
   std::int32_t sessionSerial = -1;
   std::int64_t sessionWrittenMs = 0;  // monotonic: when the session was last written
+  // Silences too short to lose the link (a second in every two): counted as gaps against the
+  // usual time between frames.
+  std::int32_t sessionGaps = 0;
+  std::int64_t sessionLastArrivalMs = 0;  // monotonic; 0: none since the link last flowed
+  std::int64_t sessionUsualIntervalMs = 0;
   // The device's parameters as last written (JSON), and ones read since that wait to settle:
   // the data pages come one at a time, so a set is written once it has held for a while.
   std::string parametersWritten;

@@ -1,5 +1,6 @@
 #include "core/service_history_export.h"
 
+#include "protocol/json_check.h"
 #include "protocol/json_text.h"
 #include "text/date_time.h"
 
@@ -13,6 +14,38 @@ std::string csvField(std::string_view text) {
     out += c;
   }
   return out + "\"";
+}
+
+// An event's details as stored, when they are JSON; otherwise (a damaged byte, another
+// program's row) the stored text as a JSON string, so the document still reads and loses
+// nothing.
+std::string detailsJson(const std::string& details) {
+  if (details.empty()) return "{}";
+  return isJsonValue(details) ? details : jsonString(details);
+}
+
+// A summary as one line of text: a line end or another control character in it (a table
+// file's name or description) is shown as its escape, so it cannot pass for a line of its own.
+std::string oneLine(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 // The command line's times say they are UTC.
@@ -36,7 +69,7 @@ std::string serviceHistoryJson(const HistoryDeviceRow& device,
                 .text("time", formatUtcTimestamp(event.utcMilliseconds))
                 .text("kind", event.kind)
                 .text("summary", event.summary)
-                .json("details", event.details.empty() ? "{}" : event.details)
+                .json("details", detailsJson(event.details))
                 .str();
   }
   list += "]";
@@ -74,8 +107,8 @@ std::string historyDevicesText(const std::vector<HistoryDeviceRow>& devices) {
   if (devices.empty()) return "No device in the service history yet.\n";
   std::string out;
   for (const HistoryDeviceRow& row : devices) {
-    out += historyDeviceName(row.device) + "\n    last seen " + shortTime(row.lastSeenMs) + ", " +
-           std::to_string(row.events) + (row.events == 1 ? " event" : " events");
+    out += oneLine(historyDeviceName(row.device)) + "\n    last seen " + shortTime(row.lastSeenMs) +
+           ", " + std::to_string(row.events) + (row.events == 1 ? " event" : " events");
     if (!row.lastKind.empty()) out += ", the last " + row.lastKind;
     out += "\n";
   }
@@ -84,10 +117,10 @@ std::string historyDevicesText(const std::vector<HistoryDeviceRow>& devices) {
 
 std::string historyEventsText(const HistoryDeviceRow& device,
                               const std::vector<HistoryEvent>& events) {
-  std::string out =
-      historyDeviceName(device.device) + ", first seen " + shortTime(device.firstSeenMs) + "\n";
+  std::string out = oneLine(historyDeviceName(device.device)) + ", first seen " +
+                    shortTime(device.firstSeenMs) + "\n";
   for (const HistoryEvent& event : events) {
-    out += "  " + shortTime(event.utcMilliseconds) + "  " + event.summary + "\n";
+    out += "  " + shortTime(event.utcMilliseconds) + "  " + oneLine(event.summary) + "\n";
   }
   return out;
 }

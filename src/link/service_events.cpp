@@ -1,5 +1,7 @@
 #include "link/service_events.h"
 
+#include <algorithm>
+
 #include "core/device_identity.h"
 #include "core/status_list.h"
 #include "link/device_parameter_history.h"
@@ -12,6 +14,9 @@ namespace {
 // A new set of parameters is written once it has held this long: the data pages that carry
 // them come one after another, each a few times a second.
 constexpr std::int64_t kParametersSettleMs = 3000;
+// A silence between frames counts as a gap when it is longer than this and four times the
+// usual time between them, yet too short for the link to be lost.
+constexpr std::int64_t kShortestGapMs = 500;
 // A link session is written at its start and brought up to date this often: a gateway that
 // runs for weeks, or one that loses its power, leaves its session in the history all the same.
 constexpr std::int64_t kSessionUpdateMs = 5 * 60 * 1000;
@@ -63,11 +68,13 @@ void writeSession(App& app) {
                                   .integer("frames", frames)
                                   .integer("crcErrors", crcErrors)
                                   .integer("losses", p.sessionLosses)
+                                  .integer("gaps", p.sessionGaps)
                                   .str();
-  const std::string summary = "Link " + sessionLengthText(lasted) + ": " +
-                              plural(frames, "frame", "frames") + ", " +
-                              plural(crcErrors, "CRC error", "CRC errors") + ", " +
-                              plural(p.sessionLosses, "loss", "losses");
+  const std::string summary =
+      "Link " + sessionLengthText(lasted) + ": " + plural(frames, "frame", "frames") + ", " +
+      plural(crcErrors, "CRC error", "CRC errors") + ", " +
+      plural(p.sessionLosses, "loss", "losses") +
+      (p.sessionGaps > 0 ? ", " + plural(p.sessionGaps, "gap", "gaps") + " in the frames" : "");
   p.sessionWrittenMs = app.clock.monotonicMilliseconds();
   std::string error;
   if (!app.history->recordOrUpdate(device,
@@ -77,6 +84,20 @@ void writeSession(App& app) {
   }
 }
 
+void followGaps(ServiceHistoryProgress& p, std::int64_t arrivalMs) {
+  if (p.sessionLastArrivalMs != 0 && arrivalMs > p.sessionLastArrivalMs) {
+    const std::int64_t interval = arrivalMs - p.sessionLastArrivalMs;
+    if (p.sessionUsualIntervalMs > 0 &&
+        interval > std::max(kShortestGapMs, 4 * p.sessionUsualIntervalMs)) {
+      ++p.sessionGaps;
+    } else {
+      p.sessionUsualIntervalMs =
+          p.sessionUsualIntervalMs == 0 ? interval : (3 * p.sessionUsualIntervalMs + interval) / 4;
+    }
+  }
+  p.sessionLastArrivalMs = arrivalMs;
+}
+
 void beginSession(App& app) {
   const NavState& s = app.state;
   ServiceHistoryProgress& p = app.historyProgress;
@@ -84,6 +105,9 @@ void beginSession(App& app) {
   p.sessionFirstFrameUtcMs = utcOfArrival(app, s.frameArrivalMs);
   p.sessionLastFrameUtcMs = p.sessionFirstFrameUtcMs;
   p.sessionLosses = 0;
+  p.sessionGaps = 0;
+  p.sessionLastArrivalMs = 0;
+  p.sessionUsualIntervalMs = 0;
   p.sessionDevice = s.dataSource;
   p.sessionSerial = deviceSerialNumber(s).value_or(-1);
   writeSession(app);
@@ -155,12 +179,14 @@ void followServiceHistory(App& app) {
     if (p.sessionFlowing && s.linkState == LinkState::Lost) ++p.sessionLosses;
     bool named = false;  // the device named its serial number: its session goes under it
     if (flowing) {
+      followGaps(p, s.frameArrivalMs);
       p.sessionLastFrameUtcMs = utcOfArrival(app, s.frameArrivalMs);
       if (const auto serial = deviceSerialNumber(s); serial && *serial != p.sessionSerial) {
         named = p.sessionSerial < 0;
         p.sessionSerial = *serial;
       }
     }
+    if (!flowing) p.sessionLastArrivalMs = 0;  // a loss is counted as one, not as a gap
     if (named || app.clock.monotonicMilliseconds() - p.sessionWrittenMs >= kSessionUpdateMs) {
       writeSession(app);
     }

@@ -273,9 +273,9 @@ std::optional<std::int64_t> deviceRow(sqlite3* db, const HistoryDevice& device, 
     }
     return sqlite3_last_insert_rowid(db);
   }
-  Statement seen(db,
-                 "UPDATE devices SET last_seen_ms = max(last_seen_ms, ?1), port = ?2 "
-                 "WHERE id = ?3");
+  // Seen now, as the clock says: a run with its clock years ahead once must not keep the device
+  // "last seen" then for good after the clock is right again.
+  Statement seen(db, "UPDATE devices SET last_seen_ms = ?1, port = ?2 WHERE id = ?3");
   if (!seen.bind(1, now).bind(2, device.port).bind(3, *id).run()) return std::nullopt;
   return id;
 }

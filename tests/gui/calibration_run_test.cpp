@@ -241,10 +241,11 @@ void expectTheRunInTheHistory(const RunResult& run) {
     if (event.kind != "parametersRead") kinds.push_back(event.kind);
   }
   // The flash is read only once it holds a table: the first read and the one after the erase
-  // answer with empty ones, which are not news.
-  const std::vector<std::string> expected = {"calibration",  "tableSent",          "tableRead",
-                                             "verification", "tableCopiedToFlash", "tableRead",
-                                             "tableRead",    "tablesErased",       "linkSession"};
+  // answer with empty ones, which are not news. The link's session is at its first frame's
+  // time, brought up to date to its end.
+  const std::vector<std::string> expected = {"linkSession", "calibration",  "tableSent",
+                                             "tableRead",   "verification", "tableCopiedToFlash",
+                                             "tableRead",   "tableRead",    "tablesErased"};
   EXPECT_EQ(kinds, expected);
   const auto find = [&](const std::string& kind) -> const HistoryEvent* {
     for (const HistoryEvent& event : run.events) {

@@ -244,6 +244,21 @@ TEST_F(ServiceHistoryTest, ProgramsStartedTogetherOnANewFileAllShareIt) {
   }
 }
 
+// A run whose clock was years ahead (a dead clock battery set by hand) does not keep the
+// device "last seen" then once the clock is right again.
+TEST_F(ServiceHistoryTest, AClockOnceWrongDoesNotPinWhenADeviceWasLastSeen) {
+  auto history = openHistory();
+  ASSERT_TRUE(history);
+  std::string error;
+  constexpr std::int64_t k2031 = 1'938'211'200'000;  // 2031-06-01
+  constexpr std::int64_t k2027 = 1'798'761'600'000;  // 2027-01-01
+  ASSERT_TRUE(history->record({"uRT", "2345", "COM1"}, event(k2031, "linkSession"), error));
+  ASSERT_TRUE(history->record({"uRT", "2345", "COM1"}, event(k2027, "linkSession"), error));
+  const std::vector<HistoryDeviceRow> devices = history->devices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].lastSeenMs, k2027);
+}
+
 // An event under way (a link session) is one row brought up to date, also once its device has
 // named its serial number; another at another time is another row.
 TEST_F(ServiceHistoryTest, AnEventUnderWayIsOneRowBroughtUpToDate) {
@@ -367,6 +382,10 @@ TEST_F(ServiceHistoryTest, TheExportReadsBackAsJsonAndAsCsv) {
       device, {1797596292000, "tableSaved", "Saved to \"a,b\"\nc\xff.LUT", R"({"file":"a,b.LUT"})"},
       error))
       << error;
+  // Details that are no JSON (a damaged byte, another program's row): the document still
+  // reads, the stored text kept as a string.
+  const std::string broken = R"({"parameter":"latitude","value":)";
+  ASSERT_TRUE(history->record(device, {1797596293000, "parameterSent", "Sent", broken}, error));
   const std::vector<HistoryDeviceRow> devices = history->devices();
   ASSERT_EQ(devices.size(), 1u);
   const std::vector<HistoryEvent> events = history->events(devices[0].id);
@@ -382,7 +401,8 @@ TEST_F(ServiceHistoryTest, TheExportReadsBackAsJsonAndAsCsv) {
   EXPECT_EQ(root["device"]["serial"].toString(), "2345");
   EXPECT_EQ(root["device"]["port"].toString(), "COM1=/dev/ttyUSB0");
   const QJsonArray list = root["events"].toArray();
-  ASSERT_EQ(list.size(), 2);
+  ASSERT_EQ(list.size(), 3);
+  EXPECT_EQ(list[2]["details"].toString().toStdString(), broken);
   EXPECT_EQ(list[0]["time"].toString(), "2026-12-18T12:18:11.762Z");
   EXPECT_EQ(list[0]["kind"].toString(), "parameterSent");
   EXPECT_DOUBLE_EQ(list[0]["details"]["value"].toDouble(), 12.3);
@@ -395,6 +415,11 @@ TEST_F(ServiceHistoryTest, TheExportReadsBackAsJsonAndAsCsv) {
             std::string::npos)
       << csv;
   EXPECT_NE(csv.find(R"("{""file"":""a,b.LUT""}")"), std::string::npos) << csv;
+
+  // As text, a line end in a summary is shown as its escape: it cannot pass for an event.
+  const std::string text = historyEventsText(devices[0], events);
+  EXPECT_NE(text.find("  2026-12-18 12:18:12Z  Saved to \"a,b\"\\nc"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;  // the device and 3 events
 }
 
 }  // namespace

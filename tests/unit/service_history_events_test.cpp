@@ -227,7 +227,7 @@ TEST_F(ServiceHistoryEventsTest, ALinkSessionIsOneEventWithItsFramesErrorsAndLos
   EXPECT_EQ(sessions[0].utcMilliseconds, kUtcStart + 1040);  // at its first frame
   EXPECT_EQ(sessions[0].details, R"({"firstFrameUtcMs":)" + std::to_string(kUtcStart + 1040) +
                                      R"(,"lastFrameUtcMs":)" + std::to_string(kUtcStart + 19000) +
-                                     R"(,"frames":185,"crcErrors":4,"losses":2})");
+                                     R"(,"frames":185,"crcErrors":4,"losses":2,"gaps":0})");
   EXPECT_EQ(sessions[0].summary, "Link 17 s: 185 frames, 4 CRC errors, 2 losses");
   EXPECT_EQ(history.recorded.back().first.serial, "2345");
   closeSensorPort(*t.app);  // nothing more to write
@@ -256,6 +256,27 @@ TEST_F(ServiceHistoryEventsTest, ASessionUnderWayIsInTheHistoryAndKeptUpToDate) 
   }
   EXPECT_EQ(history.ofKind("linkSession")[0].summary.rfind("Link 1 h 00 min: ", 0), 0u)
       << history.ofKind("linkSession")[0].summary;
+}
+
+// Silences too short for the link to be lost (a second in every two) are counted as gaps: a
+// session that was half silent does not read as a clean one.
+TEST_F(ServiceHistoryEventsTest, ShortSilencesAreCountedAsGaps) {
+  NavState& s = t.state();
+  for (std::int64_t ms = 1000; ms <= 11'000; ms += 50) {
+    const bool silent = (ms / 1000) % 2 == 0;  // five: 2-3 s, 4-5 s, ... 10-11 s
+    if (!silent) {
+      ++s.goodPacketCount;
+      s.frameArrivalMs = ms;
+    }
+    tickAt(ms + 6);
+  }
+  closeSensorPort(*t.app);
+  const auto sessions = history.ofKind("linkSession");
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_NE(sessions[0].details.find(R"("losses":0,"gaps":5})"), std::string::npos)
+      << sessions[0].details;
+  EXPECT_NE(sessions[0].summary.find(", 0 losses, 5 gaps in the frames"), std::string::npos)
+      << sessions[0].summary;
 }
 
 TEST_F(ServiceHistoryEventsTest, AnotherDeviceOnThePortEndsTheSessionOfTheOneBefore) {
