@@ -17,7 +17,7 @@ std::string usageText() {
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv\n"
          "       uhmnav [--home DIR] --find-sensor\n"
-         "       uhmnav [--home DIR] --history [DEVICE [--json]]\n"
+         "       uhmnav [--home DIR | --history-file FILE] --history [DEVICE [--json]]\n"
          "  --home DIR  keep Configs/, LogData/, History/ and clientlogo.bmp in DIR\n"
          "              (default: the program's folder, or the user data folder when that\n"
          "              is not writable or the program runs as root)\n"
@@ -67,6 +67,8 @@ std::string usageText() {
          "  --history [DEVICE]  list the devices in the service history with their last\n"
          "              event, or print one device's history (DEVICE: its serial number,\n"
          "              TYPE-SERIAL such as uHM-1234, or its port as the list shows it)\n"
+         "  --history-file FILE  read that history file (another installation's, on\n"
+         "              read-only media) instead of this one's; nothing in it is changed\n"
          "  --json      with --history DEVICE: print the history as the export's JSON\n"
          "  --trace     write the debug trace to standard error\n";
 }
@@ -145,6 +147,13 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
           arguments[i + 1].front() != '-') {
         result.historyDevice = arguments[++i];
       }
+    } else if (argument == "--history-file") {
+      if (i + 1 >= arguments.size()) {
+        result.error = "--history-file needs the history file to read";
+        return result;
+      }
+      result.history = true;
+      result.historyFile = shellPath(arguments[++i]);
     } else if (argument == "--json") {
       result.historyJson = true;
     } else if (argument == "--udp" || argument == "--tcp") {

@@ -45,6 +45,7 @@ struct CommandLine {
   // --history [DEVICE] [--json]: the service history's devices, or one device's events.
   bool history = false;
   std::string historyDevice;
+  std::string historyFile;  // --history-file: read that file, not the program folder's
   bool historyJson = false;
   bool help = false;
   std::string error;  // set when the arguments cannot be used

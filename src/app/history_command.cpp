@@ -1,10 +1,12 @@
 #include "app/history_command.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
-#include "app/service_history_opening.h"
 #include "core/service_history_export.h"
+#include "platform/sqlite_service_history.h"
 
 namespace uhm {
 namespace {
@@ -16,14 +18,26 @@ bool names(const HistoryDevice& device, const std::string& wanted) {
 
 }  // namespace
 
-int historyCommand(const Paths& paths, const Clock& clock, const std::string& device, bool json) {
-  const ServiceHistoryOpening opening = openServiceHistory(paths, clock);
-  if (!opening.history) {
-    std::fprintf(stderr, "uhmnav: %s\n", opening.notice.c_str());
+int historyCommand(const std::filesystem::path& file, const std::string& device, bool json) {
+  std::error_code ignored;
+  if (!std::filesystem::exists(file, ignored)) {
+    // No run has kept a history there yet.
+    if (device.empty()) {
+      std::fputs(historyDevicesText({}).c_str(), stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "uhmnav: no device '%s' in the service history\n", device.c_str());
     return 1;
   }
-  if (!opening.notice.empty()) std::fprintf(stderr, "uhmnav: %s\n", opening.notice.c_str());
-  ServiceHistory& history = *opening.history;
+  std::string error;
+  const std::unique_ptr<SqliteServiceHistory> opened =
+      SqliteServiceHistory::openForReading(file, error);
+  if (!opened) {
+    std::fprintf(stderr, "uhmnav: the service history %s cannot be read: %s\n", file.c_str(),
+                 error.c_str());
+    return 1;
+  }
+  ServiceHistory& history = *opened;
   const std::vector<HistoryDeviceRow> devices = history.devices();
   if (device.empty()) {
     std::fputs(historyDevicesText(devices).c_str(), stdout);

@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
   if (stopOnArguments(commandLine, exitCode)) return exitCode;
 
   const std::filesystem::path binaryFolder = QCoreApplication::applicationDirPath().toStdString();
+  // Reading a history writes nothing: a folder or medium that cannot be written to will do.
+  if (commandLine.history && (!commandLine.historyFile.empty() || commandLine.home)) {
+    const std::filesystem::path file =
+        !commandLine.historyFile.empty()
+            ? std::filesystem::path(commandLine.historyFile)
+            : uhm::Paths::under(*commandLine.home, binaryFolder).historyFolder / "service.sqlite";
+    return uhm::historyCommand(file, commandLine.historyDevice, commandLine.historyJson);
+  }
   const std::filesystem::path userDataFolder =
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
   // Root never writes beside the program: from the package that is /usr/lib/uhmnav. Looking at
@@ -108,9 +116,9 @@ int main(int argc, char** argv) {
   }
 
   if (commandLine.history) {
-    const uhm::SystemClock clock;
-    return uhm::historyCommand(uhm::Paths::under(*folder.folder, binaryFolder), clock,
-                               commandLine.historyDevice, commandLine.historyJson);
+    return uhm::historyCommand(
+        uhm::Paths::under(*folder.folder, binaryFolder).historyFolder / "service.sqlite",
+        commandLine.historyDevice, commandLine.historyJson);
   }
 
   std::unique_ptr<uhm::Kit> kit;

@@ -16,8 +16,9 @@ ServiceHistoryOpening openServiceHistory(const Paths& paths, const Clock& clock)
   if (!opening.history) {
     opening.notice = "Service history off for this run: " + file.string() + ": " + opened.problem;
   } else if (!opened.setAside.empty()) {
-    opening.notice =
-        "Service history was damaged: kept as " + opened.setAside + ", a new one started";
+    opening.notice = "Service history was damaged: kept as " + opened.setAside +
+                     ", a new one started with the " + std::to_string(opened.carriedOver) +
+                     (opened.carriedOver == 1 ? " event" : " events") + " that could be read";
   }
   return opening;
 }

@@ -288,7 +288,141 @@ void configure(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
+// The rows of a table, one by one in id order, from `sql` (its rows with id > ?1, id first):
+// past a row that cannot be read the reading goes on from further ids, each looked up from the
+// table's root, so one damaged page costs the rows on it and not the rest.
+template <class Take>
+void readEveryRowThatReads(sqlite3* db, const char* sql, Take take) {
+  constexpr int kMostDamagedPlaces = 64;
+  std::int64_t last = 0;
+  std::int64_t skip = 1;
+  for (int damaged = 0; damaged <= kMostDamagedPlaces;) {
+    Statement rows(db, sql);
+    rows.bind(1, last);
+    bool readOne = false;
+    while (rows.row()) {
+      last = rows.number(0);
+      take(rows);
+      readOne = true;
+    }
+    if (!rows.failed()) return;  // the table's end
+    if (readOne) {
+      skip = 1;
+      ++damaged;
+    }
+    last += skip;
+    skip = std::min<std::int64_t>(skip * 2, std::int64_t{1} << 20);
+    if (!readOne && skip == std::int64_t{1} << 20) ++damaged;
+  }
+}
+
+// What of a damaged history reads, put into the new one: every device and event that can be
+// read, with their ids, in one transaction. An event whose device did not read is kept under
+// a device that says so. The number of events carried over.
+std::size_t carryOver(const std::filesystem::path& damaged, sqlite3* into) {
+  std::string error;
+  const std::unique_ptr<SqliteServiceHistory> from =
+      SqliteServiceHistory::openForReading(damaged, error);
+  sqlite3* old = from ? from->connection() : nullptr;
+  if (old == nullptr || !exec(into, "BEGIN IMMEDIATE", error)) return 0;
+  readEveryRowThatReads(old,
+                        "SELECT id, type, serial, port, first_seen_ms, last_seen_ms FROM devices "
+                        "WHERE id > ?1 ORDER BY id",
+                        [&](const Statement& row) {
+                          Statement add(into,
+                                        "INSERT OR IGNORE INTO devices "
+                                        "(id, type, serial, port, first_seen_ms, last_seen_ms) "
+                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                          add.bind(1, row.number(0))
+                              .bind(2, row.text(1))
+                              .bind(3, row.text(2))
+                              .bind(4, row.text(3))
+                              .bind(5, row.number(4))
+                              .bind(6, row.number(5))
+                              .run();
+                        });
+  std::size_t carried = 0;
+  readEveryRowThatReads(
+      old,
+      "SELECT id, device_id, utc_ms, kind, summary, details FROM events "
+      "WHERE id > ?1 ORDER BY id",
+      [&](const Statement& row) {
+        Statement owner(into,
+                        "INSERT OR IGNORE INTO devices "
+                        "(id, type, serial, port, first_seen_ms, last_seen_ms) "
+                        "VALUES (?1, 'unknown', '', 'lost in a damaged history', ?2, ?2)");
+        owner.bind(1, row.number(1)).bind(2, row.number(2)).run();
+        Statement add(
+            into,
+            "INSERT OR IGNORE INTO events (id, device_id, utc_ms, kind, summary, details) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        if (add.bind(1, row.number(0))
+                .bind(2, row.number(1))
+                .bind(3, row.number(2))
+                .bind(4, row.text(3))
+                .bind(5, row.text(4))
+                .bind(6, row.text(5))
+                .run()) {
+          ++carried;
+        }
+      });
+  if (!exec(into, "COMMIT", error)) {
+    std::string ignored;
+    exec(into, "ROLLBACK", ignored);
+    return 0;
+  }
+  return carried;
+}
+
 }  // namespace
+
+std::unique_ptr<SqliteServiceHistory> SqliteServiceHistory::openForReading(
+    const std::filesystem::path& file, std::string& error) {
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(file, missing)) {
+    error = missing ? missing.message() : "no history file there";
+    return nullptr;
+  }
+  // A history with its log beside it (a program writes to it now, or ended without folding
+  // the log in) is read with the log, so what was written last is seen; SQLite then keeps its
+  // shared memory beside it, as for any reader. One without is read as a file nobody changes:
+  // nothing is made beside it (another installation's file, read-only media).
+  std::error_code noLog;
+  const bool logged = std::filesystem::exists(file.string() + "-wal", noLog);
+  const std::vector<const char*> modes =
+      logged ? std::vector<const char*>{"?mode=ro", "?mode=ro&immutable=1"}
+             : std::vector<const char*>{"?mode=ro&immutable=1"};
+  for (const char* mode : modes) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+      // A name's '?', '#' and '%' would be read as the URI's own.
+      if (c == '?' || c == '#' || c == '%') {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(c);
+        uri += '%';
+        uri += kHex[byte >> 4];
+        uri += kHex[byte & 0xF];
+      } else {
+        uri += c;
+      }
+    }
+    uri += mode;
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+      configure(db);
+      // The file answers at all (a file that is no database says so here).
+      Statement probe(db, "SELECT count(*) FROM sqlite_master");
+      if (probe.row()) return std::unique_ptr<SqliteServiceHistory>(new SqliteServiceHistory(db));
+      error = probe.error();
+    } else {
+      error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    }
+    sqlite3_close(db);
+  }
+  return nullptr;
+}
 
 std::unique_ptr<SqliteServiceHistory> SqliteServiceHistory::anotherConnection(
     std::string& error) const {
@@ -331,6 +465,9 @@ SqliteServiceHistory::Opening SqliteServiceHistory::open(const std::filesystem::
     std::string error;
     const Health health = prepare(db, error);
     if (health == Health::Good) {
+      if (!opening.setAside.empty()) {
+        opening.carriedOver = carryOver(file.parent_path() / opening.setAside, db);
+      }
       opening.history.reset(new SqliteServiceHistory(db));
       return opening;
     }

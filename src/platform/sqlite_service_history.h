@@ -5,6 +5,7 @@
 // as a parameter, never written into SQL.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,17 +29,26 @@ class SqliteServiceHistory final : public ServiceHistory {
   struct Opening {
     std::unique_ptr<SqliteServiceHistory> history;  // none: run without history
     std::string problem;                            // why there is none, for the status list
-    std::string setAside;  // a damaged file's new name, when one was set aside
+    std::string setAside;         // a damaged file's new name, when one was set aside
+    std::size_t carriedOver = 0;  // the events of the damaged file that read, in the new one
   };
   // Opens `file` (creating it and its folder), sets a damaged one aside as
-  // "<file>.damaged-<today>" and starts a new one, and migrates an older schema.
+  // "<file>.damaged-<today>" and starts a new one with what of it reads (every device and event
+  // that can be read, row by row), and migrates an older schema.
   static Opening open(const std::filesystem::path& file, std::string_view today);
+
+  // A history opened to be read and nothing else: a reader never sets a damaged file aside,
+  // migrates or writes. A file on read-only media, or of a newer schema (its tables only ever
+  // gain columns), reads as far as it can; none with the reason when it cannot be opened.
+  static std::unique_ptr<SqliteServiceHistory> openForReading(const std::filesystem::path& file,
+                                                              std::string& error);
 
   // Another connection to the same file, for a thread of its own (SQLite's locks keep the two
   // apart as they keep two programs apart); none with the reason when it cannot be opened.
   std::unique_ptr<SqliteServiceHistory> anotherConnection(std::string& error) const;
 
   ~SqliteServiceHistory() override;
+  sqlite3* connection() const { return db_; }
   SqliteServiceHistory(const SqliteServiceHistory&) = delete;
   SqliteServiceHistory& operator=(const SqliteServiceHistory&) = delete;
 

@@ -17,7 +17,12 @@ fail() {
 # written at its start and again once the uRT named its serial number.
 "$bin/uhmnav" --home "$work" --demo urt --headless >"$work/killed.out" 2>&1 &
 first=$!
-sleep 6
+tries=200
+until grep -q "uRT detected as datasource" "$work/killed.out" 2>/dev/null || [ "$tries" -eq 0 ]; do
+  sleep 0.1
+  tries=$((tries - 1))
+done
+sleep 2
 kill -KILL $first
 wait $first 2>/dev/null
 
@@ -56,6 +61,19 @@ for (const session of sessions) {
 }
 for (const session of sessions.slice(1)) assert(session.details.frames > 50, JSON.stringify(session));
 JS
+
+# Another installation's file, read where it lies (a copy here): listed the same, and left as
+# it was, with no log or lock made beside it.
+mkdir "$work/other" && cp "$work/History/service.sqlite" "$work/other/theirs.sqlite"
+sum=$(md5sum <"$work/other/theirs.sqlite")
+"$bin/uhmnav" --history-file "$work/other/theirs.sqlite" --history >"$work/theirs" 2>"$work/err" ||
+  fail "--history-file: $(cat "$work/err")"
+grep -q "^uRT 2345 (COM1=simulated)" "$work/theirs" || fail "not listed from the file: $(cat "$work/theirs")"
+[ "$(md5sum <"$work/other/theirs.sqlite")" = "$sum" ] || fail "--history-file changed the file"
+[ "$(ls "$work/other")" = "theirs.sqlite" ] || fail "files made beside it: $(ls "$work/other")"
+"$bin/uhmnav" --history-file "$work/other/none.sqlite" --history >"$work/none" 2>&1 ||
+  fail "a missing history is no device yet: $(cat "$work/none")"
+grep -q "No device in the service history yet." "$work/none" || fail "$(cat "$work/none")"
 
 "$bin/uhmnav" --home "$work" --history 9999 >/dev/null 2>"$work/err"
 code=$?

@@ -145,6 +145,105 @@ TEST_F(ServiceHistoryTest, ADamagedFileIsSetAsideWithTheDateAndANewOneStarted) {
   EXPECT_TRUE(opening.history->record({"uHM", "1", "COM1"}, event(1, "linkSession"), error));
 }
 
+// One damaged page no longer hides the whole history: the file is set aside as before, and the
+// new one starts with every event of it that reads. A damaged index page costs nothing; a
+// damaged page of the events costs the events on it, not those after it.
+TEST_F(ServiceHistoryTest, ADamagedFileIsSetAsideAndWhatReadsOfItIsKept) {
+  constexpr int kEvents = 300;
+  const auto makeHistory = [&] {
+    fs::remove_all(folder);
+    auto history = openHistory();
+    std::string error;
+    for (int n = 1; n <= kEvents; ++n) {
+      const HistoryEvent made{n * 1000, "parameterSent", "Sent " + std::to_string(n),
+                              R"({"value":")" + std::string(100, 'v') + R"("})"};
+      EXPECT_TRUE(history->record({"uRT", "2345", "COM1"}, made, error)) << error;
+    }
+  };  // closed: the log is in the file
+  // The pages of `name` as SQLite lays them out, leaves only for a table.
+  const auto pagesOf = [&](const std::string& name) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql =
+        "SELECT pageno FROM dbstat WHERE name = '" + name + "' AND pagetype != 'internal'";
+    std::vector<int> pages;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW)
+        pages.push_back(sqlite3_column_int(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return pages;
+  };
+  const auto damagePage = [&](int page) {
+    std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+    bytes.seekp(static_cast<std::streamoff>(page - 1) * 4096 + 8);
+    const std::string garbage(200, '\x5a');
+    bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  };
+
+  makeHistory();
+  const std::vector<int> indexPages = pagesOf("events_by_device");
+  ASSERT_FALSE(indexPages.empty()) << "no dbstat in this SQLite";
+  damagePage(indexPages.front());
+  {
+    SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+    ASSERT_TRUE(opening.history) << opening.problem;
+    EXPECT_EQ(opening.setAside, "service.sqlite.damaged-2026-12-18");
+    EXPECT_EQ(opening.carriedOver, static_cast<std::size_t>(kEvents));
+    const std::vector<HistoryDeviceRow> devices = opening.history->devices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].device.serial, "2345");
+    EXPECT_EQ(opening.history->events(devices[0].id).size(), static_cast<std::size_t>(kEvents));
+  }
+
+  makeHistory();
+  const std::vector<int> leaves = pagesOf("events");
+  ASSERT_GT(leaves.size(), 4u);
+  damagePage(leaves[leaves.size() / 2]);
+  SqliteServiceHistory::Opening opening = SqliteServiceHistory::open(file, "2026-12-18");
+  ASSERT_TRUE(opening.history) << opening.problem;
+  EXPECT_LT(opening.carriedOver, static_cast<std::size_t>(kEvents));
+  EXPECT_GT(opening.carriedOver, static_cast<std::size_t>(kEvents) * 3 / 4);
+  EXPECT_EQ(answer("SELECT max(id) FROM events"), std::to_string(kEvents));  // the last kept
+  std::string error;
+  EXPECT_TRUE(opening.history->record({"uRT", "2345", "COM1"}, event(999'000, "after"), error));
+}
+
+// A reader never changes the file: a damaged history is read as far as it reads, not set
+// aside; a file of a newer schema is listed; a missing one is no device yet.
+TEST_F(ServiceHistoryTest, AReaderReadsWhatItCanAndChangesNothing) {
+  {
+    auto history = openHistory();
+    std::string error;
+    ASSERT_TRUE(history->record({"uHM", "1", "COM1"}, event(1000, "linkSession"), error));
+  }
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "ALTER TABLE events ADD COLUMN later TEXT; PRAGMA user_version = 7;", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  const auto before = fs::last_write_time(file);
+  std::string error;
+  auto reader = SqliteServiceHistory::openForReading(file, error);
+  ASSERT_TRUE(reader) << error;
+  const std::vector<HistoryDeviceRow> devices = reader->devices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(reader->events(devices[0].id).size(), 1u);
+  reader.reset();
+  EXPECT_EQ(fs::last_write_time(file), before);
+  EXPECT_EQ(answer("PRAGMA user_version"), "7");  // not migrated, not refused
+
+  std::ofstream(folder / "not-a-history", std::ios::binary) << std::string(8192, '\x5a');
+  EXPECT_FALSE(SqliteServiceHistory::openForReading(folder / "not-a-history", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(fs::exists(folder / "not-a-history"));  // never set aside by a reader
+  EXPECT_FALSE(fs::exists(folder / "not-a-history.damaged-2026-12-18"));
+}
+
 // A file with a trigger planted in it (it would run its SQL on every event we write): taken for
 // damaged and set aside whole, and our writes run none of it.
 TEST_F(ServiceHistoryTest, AFileWithSqlThisProgramNeverMadeIsSetAside) {

@@ -47,16 +47,22 @@ TEST(CommandLineTest, AcceptedForms) {
     std::vector<std::string> arguments;
     std::string device;
     bool json;
-  } histories[] = {{{"--history"}, "", false},
-                   {{"--history", "1234"}, "1234", false},
-                   {{"--history", "uHM-1234", "--json"}, "uHM-1234", true},
-                   {{"--home", "/h", "--history", "--trace"}, "", false}};
+    std::string file;
+  } histories[] = {{{"--history"}, "", false, ""},
+                   {{"--history", "1234"}, "1234", false, ""},
+                   {{"--history", "uHM-1234", "--json"}, "uHM-1234", true, ""},
+                   {{"--home", "/h", "--history", "--trace"}, "", false, ""},
+                   {{"--history-file", "/media/usb/service.sqlite", "--history", "2345"},
+                    "2345",
+                    false,
+                    "/media/usb/service.sqlite"}};
   for (const auto& h : histories) {
     const CommandLine history = parse(h.arguments);
     EXPECT_EQ(history.error, "");
     EXPECT_TRUE(history.history);
     EXPECT_EQ(history.historyDevice, h.device);
     EXPECT_EQ(history.historyJson, h.json);
+    EXPECT_EQ(history.historyFile, h.file);
   }
   // Before Qt has taken its options the device is read the same way.
   EXPECT_EQ(parse({"--history", "COM1", "-platform", "offscreen"}, true).historyDevice, "COM1");
@@ -65,6 +71,7 @@ TEST(CommandLineTest, AcceptedForms) {
 TEST(CommandLineTest, MistakesAreReported) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
       {{"--home"}, "--home needs a folder"},
+      {{"--history-file"}, "--history-file needs the history file to read"},
       {{"--home="}, "--home needs a folder"},
       {{"--home", "/a", "--home", "/b"}, "--home given twice"},
       {{"--bogus"}, "unknown argument '--bogus'"},
