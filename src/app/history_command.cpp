@@ -11,9 +11,13 @@
 namespace uhm {
 namespace {
 
-bool names(const HistoryDevice& device, const std::string& wanted) {
+// A serial number, TYPE-SERIAL, a port as the list shows it, TYPE@PORT (one that never named
+// itself: a uBX, a uHM on standard frames) or #ID as the list numbers it.
+bool names(const HistoryDeviceRow& row, const std::string& wanted) {
+  const HistoryDevice& device = row.device;
   return wanted == device.serial || wanted == device.port ||
-         (!device.serial.empty() && wanted == device.type + "-" + device.serial);
+         (!device.serial.empty() && wanted == device.type + "-" + device.serial) ||
+         wanted == device.type + "@" + device.port || wanted == "#" + std::to_string(row.id);
 }
 
 }  // namespace
@@ -45,15 +49,16 @@ int historyCommand(const std::filesystem::path& file, const std::string& device,
   }
   std::vector<const HistoryDeviceRow*> matching;
   for (const HistoryDeviceRow& row : devices) {
-    if (names(row.device, device)) matching.push_back(&row);
+    if (names(row, device)) matching.push_back(&row);
   }
   if (matching.empty()) {
     std::fprintf(stderr, "uhmnav: no device '%s' in the service history\n", device.c_str());
     return 1;
   }
   if (json && matching.size() > 1) {
-    std::fprintf(stderr, "uhmnav: %zu devices are '%s': name one as TYPE-SERIAL\n", matching.size(),
-                 device.c_str());
+    std::fprintf(stderr,
+                 "uhmnav: %zu devices are '%s': name one as TYPE-SERIAL, TYPE@PORT or #ID\n",
+                 matching.size(), device.c_str());
     return 1;
   }
   for (const HistoryDeviceRow* row : matching) {

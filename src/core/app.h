@@ -58,6 +58,7 @@ struct SignalKProgress {
 // whether a failed write was said.
 struct ServiceHistoryProgress {
   bool sessionOpen = false;
+  std::string sessionKey;  // the session's own, in its details: the row brought up to date
   std::int64_t sessionFirstFrameUtcMs = 0;
   std::int64_t sessionLastFrameUtcMs = 0;
   std::int32_t sessionGoodAtStart = 0;  // the port's counts when the session began

@@ -107,8 +107,9 @@ std::string historyDevicesText(const std::vector<HistoryDeviceRow>& devices) {
   if (devices.empty()) return "No device in the service history yet.\n";
   std::string out;
   for (const HistoryDeviceRow& row : devices) {
-    out += oneLine(historyDeviceName(row.device)) + "\n    last seen " + shortTime(row.lastSeenMs) +
-           ", " + std::to_string(row.events) + (row.events == 1 ? " event" : " events");
+    out += oneLine(historyDeviceName(row.device)) + "  #" + std::to_string(row.id) +
+           "\n    last seen " + shortTime(row.lastSeenMs) + ", " + std::to_string(row.events) +
+           (row.events == 1 ? " event" : " events");
     if (!row.lastKind.empty()) out += ", the last " + row.lastKind;
     out += "\n";
   }

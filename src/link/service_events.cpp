@@ -1,6 +1,8 @@
 #include "link/service_events.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include "core/device_identity.h"
 #include "core/status_list.h"
@@ -59,10 +61,12 @@ void writeSession(App& app) {
   const std::int64_t frames = s.goodPacketCount - p.sessionGoodAtStart;
   const std::int64_t crcErrors = s.badPacketCount - p.sessionBadAtStart;
   const std::int64_t lasted = p.sessionLastFrameUtcMs - p.sessionFirstFrameUtcMs;
-  const HistoryDevice device{std::string(dataSourceName(p.sessionDevice)),
-                             p.sessionSerial >= 0 ? std::to_string(p.sessionSerial) : "",
-                             sensorPortLabel(app)};
+  HistoryDevice device{std::string(dataSourceName(p.sessionDevice)),
+                       p.sessionSerial >= 0 ? std::to_string(p.sessionSerial) : "",
+                       sensorPortLabel(app), std::nullopt};
+  if (!device.serial.empty()) device.portEventsFromUtcMs = p.sessionFirstFrameUtcMs;
   const std::string details = JsonObject()
+                                  .text("session", p.sessionKey)
                                   .integer("firstFrameUtcMs", p.sessionFirstFrameUtcMs)
                                   .integer("lastFrameUtcMs", p.sessionLastFrameUtcMs)
                                   .integer("frames", frames)
@@ -84,6 +88,14 @@ void writeSession(App& app) {
   }
 }
 
+// Sixteen hex digits, the session's own among every program's: the row it brings up to date.
+std::string newSessionKey() {
+  static std::mt19937_64 draw{std::random_device{}()};
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(draw()));
+  return key;
+}
+
 void followGaps(ServiceHistoryProgress& p, std::int64_t arrivalMs) {
   if (p.sessionLastArrivalMs != 0 && arrivalMs > p.sessionLastArrivalMs) {
     const std::int64_t interval = arrivalMs - p.sessionLastArrivalMs;
@@ -102,6 +114,7 @@ void beginSession(App& app) {
   const NavState& s = app.state;
   ServiceHistoryProgress& p = app.historyProgress;
   p.sessionOpen = true;
+  p.sessionKey = newSessionKey();
   p.sessionFirstFrameUtcMs = utcOfArrival(app, s.frameArrivalMs);
   p.sessionLastFrameUtcMs = p.sessionFirstFrameUtcMs;
   p.sessionLosses = 0;
@@ -135,8 +148,14 @@ void followParameters(App& app) {
 
 HistoryDevice historyDeviceInHand(const App& app) {
   const NavState& s = app.state;
-  return {std::string(dataSourceName(s.dataSource)), serialText(deviceSerialNumber(s)),
-          sensorPortLabel(app)};
+  HistoryDevice device{std::string(dataSourceName(s.dataSource)), serialText(deviceSerialNumber(s)),
+                       sensorPortLabel(app), std::nullopt};
+  const ServiceHistoryProgress& p = app.historyProgress;
+  // What this unit wrote under the port before it named itself, in the session under way.
+  if (!device.serial.empty() && p.sessionOpen && p.sessionDevice == s.dataSource) {
+    device.portEventsFromUtcMs = p.sessionFirstFrameUtcMs;
+  }
+  return device;
 }
 
 bool recordServiceEvent(App& app, std::string_view kind, std::string summary, std::string details) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct HistoryDevice {
   std::string type;    // "uHM", "uRT", "uMK", "uBX"
   std::string serial;  // empty: not named yet
   std::string port;    // "COM1", "COM3=rfc2217://10.1.1.5:4001", ...
+  // With a serial number: the events filed under the port (as a device of this type that had
+  // not named itself) from this time on are this unit's, made in the link session in which it
+  // named itself. Earlier ones stay under the port: another unit may have been on it then.
+  // None: nothing under the port is known to be this unit's.
+  std::optional<std::int64_t> portEventsFromUtcMs = std::nullopt;
 };
 
 struct HistoryEvent {
@@ -38,12 +44,13 @@ class ServiceHistory {
   virtual ~ServiceHistory() = default;
   // Records `event` for `device`, all of it or nothing; false with the reason when it could not
   // be written (the program goes on without it). A device that now names its serial number
-  // takes over the events it had under its port.
+  // takes over the events it had under its port in the same link session
+  // (HistoryDevice::portEventsFromUtcMs).
   virtual bool record(const HistoryDevice& device, const HistoryEvent& event,
                       std::string& error) = 0;
-  // The device's event of the same kind and time brought up to date (its summary and details
-  // replaced), or recorded when there is none: an event under way (a link session, written at
-  // its start and again as it goes), the device seen at `seenUtcMs`.
+  // The device's event of the same kind, time and details' "session" brought up to date (its
+  // summary and details replaced), or recorded when there is none: an event under way (a link
+  // session, written at its start and again as it goes), the device seen at `seenUtcMs`.
   virtual bool recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event,
                               std::int64_t seenUtcMs, std::string& error) = 0;
   // The devices seen, the one seen last first.

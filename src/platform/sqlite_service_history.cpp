@@ -245,23 +245,32 @@ std::optional<std::int64_t> deviceRow(sqlite3* db, const HistoryDevice& device, 
       device.serial.empty()
           ? byPort
           : find("SELECT id FROM devices WHERE type = ?1 AND serial = ?2", device.serial);
-  if (!device.serial.empty() && byPort) {
+  if (!device.serial.empty() && byPort && device.portEventsFromUtcMs) {
+    // The unit named its serial number in the session that filed these under its port: they
+    // are its own. What the port holds from before may be another unit's and stays there.
     if (!id) {
-      // The device named its serial number: its row under the port is its own.
-      Statement name(db, "UPDATE devices SET serial = ?1 WHERE id = ?2");
-      if (!name.bind(1, device.serial).bind(2, *byPort).run()) return std::nullopt;
-      id = byPort;
-    } else {
-      // Seen before under its serial number: what it did under the port joins that.
-      Statement move(db, "UPDATE events SET device_id = ?1 WHERE device_id = ?2");
-      Statement first(db,
-                      "UPDATE devices SET first_seen_ms = min(first_seen_ms, "
-                      "(SELECT first_seen_ms FROM devices WHERE id = ?2)) WHERE id = ?1");
-      Statement drop(db, "DELETE FROM devices WHERE id = ?1");
-      if (!move.bind(1, *id).bind(2, *byPort).run() || !first.bind(1, *id).bind(2, *byPort).run() ||
-          !drop.bind(1, *byPort).run()) {
+      Statement add(db,
+                    "INSERT INTO devices (type, serial, port, first_seen_ms, last_seen_ms) "
+                    "VALUES (?1, ?2, ?3, ?4, ?4)");
+      if (!add.bind(1, device.type)
+               .bind(2, device.serial)
+               .bind(3, device.port)
+               .bind(4, *device.portEventsFromUtcMs)
+               .run()) {
         return std::nullopt;
       }
+      id = sqlite3_last_insert_rowid(db);
+    }
+    Statement move(db, "UPDATE events SET device_id = ?1 WHERE device_id = ?2 AND utc_ms >= ?3");
+    Statement first(db, "UPDATE devices SET first_seen_ms = min(first_seen_ms, ?2) WHERE id = ?1");
+    // A port row left with nothing is no device of its own.
+    Statement drop(db,
+                   "DELETE FROM devices WHERE id = ?1 AND "
+                   "NOT EXISTS (SELECT 1 FROM events WHERE device_id = ?1)");
+    if (!move.bind(1, *id).bind(2, *byPort).bind(3, *device.portEventsFromUtcMs).run() ||
+        !first.bind(1, *id).bind(2, *device.portEventsFromUtcMs).run() ||
+        !drop.bind(1, *byPort).run()) {
+      return std::nullopt;
     }
   }
   if (!id) {
@@ -518,9 +527,13 @@ bool SqliteServiceHistory::write(const HistoryDevice& device, const HistoryEvent
   const std::string_view details = event.details.empty() ? std::string_view("{}") : event.details;
   bool updated = false;
   if (done && update) {
+    // Its own session's row: two programs fed by one unit (a split line) may begin theirs at
+    // the same millisecond.
     Statement again(db_,
                     "UPDATE events SET summary = ?1, details = ?2 "
-                    "WHERE device_id = ?3 AND kind = ?4 AND utc_ms = ?5");
+                    "WHERE device_id = ?3 AND kind = ?4 AND utc_ms = ?5 AND "
+                    "coalesce(json_extract(details, '$.session'), '') = "
+                    "coalesce(json_extract(?2, '$.session'), '')");
     done = again.bind(1, event.summary)
                .bind(2, details)
                .bind(3, *id)

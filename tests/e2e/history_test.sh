@@ -62,6 +62,13 @@ for (const session of sessions) {
 for (const session of sessions.slice(1)) assert(session.details.frames > 50, JSON.stringify(session));
 JS
 
+# A device that never named itself is named by TYPE@PORT or by its number in the list.
+for name in "uRT@COM1=simulated" "#$(sed -n 's/^uRT 2345 (COM1=simulated)  #\([0-9]*\)$/\1/p' "$work/list")"; do
+  "$bin/uhmnav" --home "$work" --history "$name" --json >"$work/named.json" 2>"$work/err" ||
+    fail "--history $name: $(cat "$work/err")"
+  grep -q '"serial":"2345"' "$work/named.json" || fail "--history $name: $(head -c 300 "$work/named.json")"
+done
+
 # Another installation's file, read where it lies (a copy here): listed the same, and left as
 # it was, with no log or lock made beside it.
 mkdir "$work/other" && cp "$work/History/service.sqlite" "$work/other/theirs.sqlite"

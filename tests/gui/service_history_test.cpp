@@ -79,10 +79,11 @@ TEST_F(ServiceHistoryTest, EventsAreKeptPerDeviceAndADeviceThatNamesItselfTakesO
     auto history = openHistory();
     ASSERT_TRUE(history);
     std::string error;
-    // A uHM on COM1 before its serial number came, another device, then the uHM named.
+    // A uHM on COM1 before its serial number came, another device, then the uHM named in the
+    // same link session (begun at 1000).
     ASSERT_TRUE(history->record({"uHM", "", "COM1"}, event(1000, "linkSession"), error)) << error;
     ASSERT_TRUE(history->record({"uRT", "4321", "COM2"}, event(2000, "parameterSent"), error));
-    ASSERT_TRUE(history->record({"uHM", "1234", "COM1"}, event(3000, "calibration"), error));
+    ASSERT_TRUE(history->record({"uHM", "1234", "COM1", 1000}, event(3000, "calibration"), error));
     // Input from a device is data, never SQL.
     ASSERT_TRUE(history->record({"uBX", "x'); DROP TABLE events;--", "COM3"},
                                 event(500, "tableRead", "it's \"quoted\""), error));
@@ -105,14 +106,42 @@ TEST_F(ServiceHistoryTest, EventsAreKeptPerDeviceAndADeviceThatNamesItselfTakesO
   EXPECT_EQ(events[0].details, "{\"n\":1000}");
   EXPECT_EQ(history->events(devices[2].id).at(0).summary, "it's \"quoted\"");
 
-  // Seen before under its serial number, then again on a port before naming itself: one device.
+  // Seen before under its serial number, then again on a port before naming itself in that
+  // session: one device.
   std::string error;
   ASSERT_TRUE(history->record({"uHM", "", "COM4"}, event(4000, "linkSession"), error));
   ASSERT_EQ(history->devices().size(), 4u);
-  ASSERT_TRUE(history->record({"uHM", "1234", "COM4"}, event(5000, "tableSent"), error));
+  ASSERT_TRUE(history->record({"uHM", "1234", "COM4", 4000}, event(5000, "tableSent"), error));
   ASSERT_EQ(history->devices().size(), 3u);
   EXPECT_EQ(history->devices()[0].events, 4);
   EXPECT_EQ(history->devices()[0].device.port, "COM4");
+}
+
+// Units swapped on one port: what was filed under the port in an earlier session (a unit that
+// never named itself) stays there when another unit names itself on it later; only what its
+// own session filed there before it named itself goes with it.
+TEST_F(ServiceHistoryTest, AUnitNamingItselfTakesOnlyItsOwnSessionFromThePort) {
+  auto history = openHistory();
+  ASSERT_TRUE(history);
+  std::string error;
+  // Monday: a uHM on standard frames (it never names itself) is calibrated on COM1.
+  ASSERT_TRUE(history->record({"uHM", "", "COM1"}, event(1000, "linkSession"), error));
+  ASSERT_TRUE(history->record({"uHM", "", "COM1"}, event(2000, "calibration"), error));
+  // Tuesday: another uHM on COM1, its session filed under the port until it names itself.
+  ASSERT_TRUE(history->record({"uHM", "", "COM1"}, event(90'000'000, "linkSession"), error));
+  ASSERT_TRUE(
+      history->record({"uHM", "1177", "COM1", 90'000'000}, event(90'005'000, "tableRead"), error));
+  const std::vector<HistoryDeviceRow> devices = history->devices();
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].device.serial, "1177");
+  EXPECT_EQ(devices[0].firstSeenMs, 90'000'000);
+  std::vector<std::string> its;
+  for (const HistoryEvent& e : history->events(devices[0].id))
+    its.push_back(e.kind);
+  EXPECT_EQ(its, (std::vector<std::string>{"linkSession", "tableRead"}));
+  EXPECT_EQ(devices[1].device.serial, "");  // Monday's unit keeps its calibration
+  ASSERT_EQ(history->events(devices[1].id).size(), 2u);
+  EXPECT_EQ(history->events(devices[1].id)[1].kind, "calibration");
 }
 
 TEST_F(ServiceHistoryTest, TheSchemaCarriesItsVersionAndANewerOneIsLeftAlone) {
@@ -367,15 +396,25 @@ TEST_F(ServiceHistoryTest, AnEventUnderWayIsOneRowBroughtUpToDate) {
   const HistoryEvent start{1000, "linkSession", "Link 0 s", "{\"frames\":1}"};
   ASSERT_TRUE(history->recordOrUpdate({"uRT", "", "COM1"}, start, 1000, error)) << error;
   const HistoryEvent named{1000, "linkSession", "Link 5 s", "{\"frames\":100}"};
-  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, named, 6000, error)) << error;
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1", 1000}, named, 6000, error)) << error;
   const HistoryEvent later{1000, "linkSession", "Link 5 min", "{\"frames\":6000}"};
-  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, later, 301'000, error)) << error;
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1", 1000}, later, 301'000, error))
+      << error;
   EXPECT_EQ(count("SELECT count(*) FROM events"), 1);
   EXPECT_EQ(answer("SELECT summary || ' ' || details FROM events"), "Link 5 min {\"frames\":6000}");
   EXPECT_EQ(answer("SELECT serial || ' ' || last_seen_ms FROM devices"), "2345 301000");
   const HistoryEvent next{400'000, "linkSession", "Link 0 s", "{}"};
   ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, next, 400'000, error)) << error;
   EXPECT_EQ(count("SELECT count(*) FROM events"), 2);
+  // Two programs fed by one unit, their sessions begun at the same millisecond: each its own.
+  const HistoryEvent mine{500'000, "linkSession", "Link 0 s", R"({"session":"a1"})"};
+  const HistoryEvent theirs{500'000, "linkSession", "Link 0 s", R"({"session":"b2"})"};
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, mine, 500'000, error));
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, theirs, 500'000, error));
+  const HistoryEvent mineLater{500'000, "linkSession", "Link 5 s", R"({"session":"a1"})"};
+  ASSERT_TRUE(history->recordOrUpdate({"uRT", "2345", "COM1"}, mineLater, 505'000, error));
+  EXPECT_EQ(count("SELECT count(*) FROM events WHERE utc_ms = 500000"), 2);
+  EXPECT_EQ(answer("SELECT summary FROM events WHERE details LIKE '%a1%'"), "Link 5 s");
 }
 
 // Another program holds the write lock (a SQLite tool with an edit pending, a backup): the

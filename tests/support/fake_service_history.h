@@ -30,7 +30,7 @@ class FakeServiceHistory final : public ServiceHistory {
     }
     for (auto& [kept, keptEvent] : recorded) {
       if (keptEvent.kind == event.kind && keptEvent.utcMilliseconds == event.utcMilliseconds &&
-          kept.type == device.type) {
+          kept.type == device.type && sessionOf(keptEvent) == sessionOf(event)) {
         kept = device;
         keptEvent = event;
         return true;
@@ -38,6 +38,13 @@ class FakeServiceHistory final : public ServiceHistory {
     }
     recorded.emplace_back(device, event);
     return true;
+  }
+  // The details' "session" member, as written by the program's JSON.
+  static std::string sessionOf(const HistoryEvent& event) {
+    const std::size_t at = event.details.find("\"session\":\"");
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + 11;
+    return event.details.substr(from, event.details.find('"', from) - from);
   }
   // One row per device recorded, numbered from 1 in the order first recorded; the one with
   // the newest event first.

@@ -225,8 +225,13 @@ TEST_F(ServiceHistoryEventsTest, ALinkSessionIsOneEventWithItsFramesErrorsAndLos
   const auto sessions = history.ofKind("linkSession");
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].utcMilliseconds, kUtcStart + 1040);  // at its first frame
-  EXPECT_EQ(sessions[0].details, R"({"firstFrameUtcMs":)" + std::to_string(kUtcStart + 1040) +
-                                     R"(,"lastFrameUtcMs":)" + std::to_string(kUtcStart + 19000) +
+  // Its own key among every program's sessions: sixteen hex digits.
+  const std::string key = test::FakeServiceHistory::sessionOf(sessions[0]);
+  EXPECT_EQ(key.size(), 16u);
+  EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(sessions[0].details, R"({"session":")" + key + R"(","firstFrameUtcMs":)" +
+                                     std::to_string(kUtcStart + 1040) + R"(,"lastFrameUtcMs":)" +
+                                     std::to_string(kUtcStart + 19000) +
                                      R"(,"frames":185,"crcErrors":4,"losses":2,"gaps":0})");
   EXPECT_EQ(sessions[0].summary, "Link 17 s: 185 frames, 4 CRC errors, 2 losses");
   EXPECT_EQ(history.recorded.back().first.serial, "2345");
