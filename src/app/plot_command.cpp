@@ -94,6 +94,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
   if (!read.damage.empty()) report.heading.push_back("Damaged: plotted up to " + read.damage);
   if (!read.leftOut.empty()) report.heading.push_back(read.leftOut);
   report.chart = trendChart(*read.trends, view);
+  report.chart.timeZone = ChartTimeZone::Utc;  // as the heading says, whatever zone this is
   report.summary = trendSummary(*read.trends, fromMs, toMs);
   std::string reason;
   if (!writeChartReport(report, outputPath, reason)) return fail(reason);

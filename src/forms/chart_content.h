@@ -34,9 +34,14 @@ struct ChartMark {
   int colour = 0;  // palette index
 };
 
+// The zone a chart's time axis is labelled in: the panel's own clock, or UTC for a page that
+// says its times are UTC.
+enum class ChartTimeZone { Local, Utc };
+
 struct ChartContent {
   double fromMs = 0;
   double toMs = 0;
+  ChartTimeZone timeZone = ChartTimeZone::Local;
   std::vector<ChartStrip> strips;
   std::vector<ChartMark> marks;
   std::optional<double> cursorMs;

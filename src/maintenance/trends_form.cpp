@@ -335,10 +335,11 @@ void exportShown(App& app, int) {
     ChartReport report;
     const TrendsView& v = app.views.trends;
     report.heading = {
-        v.opened ? "uHMNav plot of " + v.opened->title + ", " + timeText(app, span.fromMs, true) +
-                       " to " + timeText(app, span.toMs, true)
-                 : "uHMNav trends, " + formatLogDate(app.clock.date()) + " " +
-                       liveTime(app, span.fromMs) + " to " + liveTime(app, span.toMs)};
+        (v.opened ? "uHMNav plot of " + v.opened->title + ", " + timeText(app, span.fromMs, true) +
+                        " to " + timeText(app, span.toMs, true)
+                  : "uHMNav trends, " + formatLogDate(app.clock.date()) + " " +
+                        liveTime(app, span.fromMs) + " to " + liveTime(app, span.toMs)) +
+        " (local time)"};  // as the form and the page's axis show it
     report.chart = trendChart(shown.trends, chart);
     written = app.kit.writeChartFile(report, *chosen, error);
   }

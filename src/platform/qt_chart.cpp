@@ -19,6 +19,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTimeZone>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
@@ -363,8 +364,11 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
     label->setVisible(k < timeTickCount);
     if (k >= timeTickCount) continue;
     const double ms = timeTickAt(k);
-    label->setText(
-        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)).toString(timeFormat(span)));
+    const QDateTime at =
+        content.timeZone == ChartTimeZone::Utc
+            ? QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc())
+            : QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
+    label->setText(at.toString(timeFormat(span)));
     label->setFont(font);
     label->setBrush(text);
     const double x = xOf(ms, width) - label->boundingRect().width() / 2;

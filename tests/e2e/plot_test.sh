@@ -33,6 +33,14 @@ grep -q "uHMNav plot of demo.rec, uHM" "$work/plot.txt" || fail "no title: $(hea
 grep -Eq "^pitch +mean -?[0-9.]+ +sd [0-9.]+ +min -?[0-9.]+ +max -?[0-9.]+ +deg" "$work/plot.txt" ||
   fail "no pitch summary: $(grep -i pitch "$work/plot.txt")"
 
+# The time axis is in UTC, as the heading says, whatever zone the plotting computer is in.
+TZ=IST-5:30 "$program" --plot "$work/demo.rec" "$work/tz.pdf" 2>"$work/err" || fail "tz: $(cat "$work/err")"
+pdftotext -layout "$work/tz.pdf" "$work/tz.txt" || fail "pdftotext cannot read the plot"
+start=$(sed -n 's/.*[0-9]T\([0-9][0-9]:[0-9][0-9]\):[0-9.]*Z to .*/\1/p' "$work/tz.txt" | head -n 1)
+[ -n "$start" ] || fail "no start time in the heading: $(head -3 "$work/tz.txt")"
+grep -v "Z to " "$work/tz.txt" | grep -q "$start:[0-9][0-9]" ||
+  fail "the axis is not in UTC ($start): $(grep -E '[0-9]{2}:[0-9]{2}:[0-9]{2}' "$work/tz.txt" | head -3)"
+
 "$program" --plot "$work/demo.rec" "$work/plot.png" 2>"$work/err" || fail "png: $(cat "$work/err")"
 [ "$(head -c 4 "$work/plot.png" | tail -c 3)" = "PNG" ] || fail "not a PNG picture"
 
