@@ -907,7 +907,12 @@ void QtKit::addShortcut(std::string_view formName, int functionKey, bool withCon
 void QtKit::addListLine(std::string_view formName, int controlId, std::string_view line) {
   Control* control = findControl(formName, controlId);
   if (control == nullptr) return;
-  if (auto* list = qobject_cast<QListWidget*>(control->widget)) list->addItem(kitText(line));
+  if (auto* list = qobject_cast<QListWidget*>(control->widget)) {
+    auto* item = new QListWidgetItem(kitText(line));
+    // The panel's status list is narrower than most of its lines: each is read whole in its tip.
+    item->setToolTip(item->text());
+    list->addItem(item);
+  }
 }
 
 void QtKit::dropOldestListLines(std::string_view formName, int controlId, int count) {

@@ -219,6 +219,11 @@ TEST_F(QtKitTest, LabelsButtonsAndListsHoldTheirText) {
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(0)->text(), "line 47");
   EXPECT_EQ(list->item(2)->text(), "line 49");
+  // A line wider than the list is read whole in its tip.
+  const std::string verdict =
+      "12:00:01 Calibration: table good, residual 0.21 deg RMS, largest 0.48 deg at 212";
+  kit.addListLine("F", 3, verdict);
+  EXPECT_EQ(list->item(list->count() - 1)->toolTip().toStdString(), verdict);
   kit.dropOldestListLines("F", 3, 10);  // more than it holds
   EXPECT_EQ(kit.listLineCount("F", 3), 0);
   EXPECT_FALSE(kit.controlExists("F", 4));
