@@ -281,6 +281,10 @@ void calibrationFormEvent(App& app, int controlId, EventKind event, int value) {
       const LutVerdict verdict = judgeTable(app.state.pcLut, app.state.calibration);
       app.kit.trace(verdict.text);
       addTimedStatusEvent(app, StatusKind::CalibrationVerdict, verdict.text);
+      // The verdict in the form's own status line, where the acquisition's last line stood.
+      const std::size_t start = verdict.text.find_first_not_of(' ');
+      app.kit.setText(kHeadingCalForm, CalStatusLabel,
+                      start == std::string::npos ? std::string() : verdict.text.substr(start));
       reportDeviation(app, app.state.pcLut);
       recordCalibration(app, verdict);
       plotAllTables(app);

@@ -30,9 +30,21 @@ int barColour(const CalibrationAcquisition& a, std::int32_t count) {
   return 2;
 }
 
+// A bin's bar: up to half the canvas while short of its minimum, from half to the top as it
+// fills beyond it, so a bin with what the table needs reads as done at a glance (the minimum
+// is a few samples of the fifty a bin keeps).
+int barHeight(const CalibrationAcquisition& a, std::int32_t count) {
+  constexpr int kHalf = kProgressBase / 2;
+  const std::int32_t least = std::max(1, a.minimumPerBin);
+  if (count < least) return kHalf * count / least;
+  const std::int32_t beyond = std::max(1, kCalibrationSlots - least);
+  return kHalf + kHalf * std::min(count - least, beyond) / beyond;
+}
+
 void drawBar(App& app, int bin, std::int32_t count, int colour) {
+  const CalibrationAcquisition& a = app.state.calibration;
   app.kit.drawLine(kHeadingCalForm, ProgressCanvas, bin, kProgressBase, bin,
-                   kProgressBase - 2 * count, colour);
+                   kProgressBase - barHeight(a, count), colour);
 }
 
 // The heading field of an HDT sentence: digits with at most one decimal point, from 0 to below

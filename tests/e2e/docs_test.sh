@@ -61,6 +61,12 @@ for page in README.md docs/*.md; do
       fail "$page names $name, which is nowhere in the code"
   done
 done
+# The samples a calibration bin needs, as the guide says them and as the program counts them.
+needed=$(sed -n 's/.*minimumPerBin = \([0-9]*\);.*/\1/p' src/protocol/lut_table.h)
+[ -n "$needed" ] || fail "no minimumPerBin in src/protocol/lut_table.h"
+grep -q "Each degree needs $needed$" docs/user-guide.md ||
+  fail "docs/user-guide.md does not say a degree needs $needed samples"
+
 # A Signal K server listens on 8375 for its own TCP clients: an example that puts uhmnav there
 # fails with "address already in use" when both run on one machine, as they often do.
 if grep -nE '(:|= |"port": )8375' README.md docs/*.md; then

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -229,9 +230,10 @@ TEST_F(HeadingCalibrationTest, ThePaletteStepsFromTheCalibrationAndTheBarsAreDra
   EXPECT_EQ(acquisition().state, 1);
   refreshCalibrationForm(*t.app);
   const bool barDrawn = std::any_of(t.kit.draws.begin(), t.kit.draws.end(), [](const auto& d) {
-    // The bin filled last: a yellow bar of two samples from the base line.
+    // The bin filled last: a yellow bar of two samples from the base line (two thirds of the
+    // way to the minimum's half of the canvas).
     return d.canvas == ProgressCanvas && d.picture == "line" && d.x == 40 && d.y == 100 &&
-           d.height == -4 && d.colour == 14;
+           d.height == -33 && d.colour == 14;
   });
   EXPECT_TRUE(barDrawn);
 }
@@ -304,8 +306,24 @@ TEST_F(HeadingCalibrationTest, TheBuildReportsTheDeviationModelAndDrawsItsCurve)
     sample(static_cast<float>(reference), static_cast<float>(uhm));
   }
   t.kit.click(kHeadingCalForm, StartStopButton);
+  // Every bin has what the table needs: its bar as last drawn at least half the canvas, green
+  // (the one filled last yellow).
+  std::map<int, std::pair<int, int>> lastBar;  // bin: height, colour
+  for (const auto& d : t.kit.draws) {
+    if (d.canvas == ProgressCanvas && d.picture == "line" && d.y == 100) {
+      lastBar[d.x] = {d.height, d.colour};
+    }
+  }
+  int barsDone = 0;
+  for (const auto& [bin, bar] : lastBar)
+    barsDone += bar.first <= -50 && (bar.second == 2 || bar.second == 10 || bar.second == 14);
+  EXPECT_EQ(barsDone, 360);
   t.kit.click(kHeadingCalForm, BuildTableButton);
   ASSERT_EQ(t.state().pcLut.valid, 1);
+  // The verdict stands in the form's own status line, not only in the panel's list.
+  EXPECT_EQ(t.kit.text(kHeadingCalForm, CalStatusLabel).rfind("LUT built: largest correction", 0),
+            0u)
+      << t.kit.text(kHeadingCalForm, CalStatusLabel);
 
   const std::vector<std::string> lines = t.statusLines();
   const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
