@@ -1,6 +1,6 @@
 #include "core/service_history_export.h"
 
-#include "protocol/json_check.h"
+#include "protocol/json_reader.h"
 #include "protocol/json_text.h"
 #include "text/date_time.h"
 
@@ -21,7 +21,7 @@ std::string csvField(std::string_view text) {
 // nothing.
 std::string detailsJson(const std::string& details) {
   if (details.empty()) return "{}";
-  return isJsonValue(details) ? details : jsonString(details);
+  return parseJson(details) ? details : jsonString(details);
 }
 
 // A summary as one line of text: a line end or another control character in it (a table

@@ -32,15 +32,21 @@ wait_for() {
   return 1
 }
 
+# first_line FILE: the first line a process started writes to FILE, once there is one (5 s at
+# most; empty after that).
+first_line() {
+  tries=50
+  while [ ! -s "$1" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  head -n 1 "$1"
+}
+
 # start_simulator ARGUMENTS...: the simulator from $bin, its pseudo-terminal in $device.
 start_simulator() {
   "$bin/uhmsim" "$@" >"$work/sim" 2>&1 &
   pids="$pids $!"
-  tries=50
-  while [ ! -s "$work/sim" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  device=$(head -n 1 "$work/sim")
+  device=$(first_line "$work/sim")
   [ -e "$device" ] || fail "the simulator gave no device: $(cat "$work/sim")"
 }

@@ -55,12 +55,7 @@ if [ "$case" = slow-link ]; then
   node "$(dirname "$0")/delay_proxy.mjs" "$port" 700 <"$work/proxy-in" >"$work/proxy" 2>&1 &
   pids="$pids $!"
   exec 3>"$work/proxy-in"
-  tries=50
-  while [ ! -s "$work/proxy" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  far=$(head -n 1 "$work/proxy")
+  far=$(first_line "$work/proxy")
   [ -n "$far" ] || fail "the delaying proxy did not start: $(cat "$work/proxy")"
   echo "COM1=rfc2217://127.0.0.1:$far" >"$work/home/Configs/serialports.cfg"
   "$bin/uhmnav" --home "$work/home" --find-sensor >"$work/out" 2>&1
