@@ -26,6 +26,13 @@ void retakeSensorPort(App& app) {
                               (opened ? " opened OK." : " open Failed!"));
 }
 
+// The sensor of a demo or a replay, which no port of this machine carries: "the one read now
+// is the simulated sensor on /dev/pts/4 (COM1)".
+std::string readNow(const App& app) {
+  return "the one read now is the simulated sensor on " + app.sensorDeviceOverride + " (COM" +
+         std::to_string(app.settings.sensorPort) + ")";
+}
+
 const SearchFinding* firstFound(const App& app) {
   if (!app.sensorSearch) return nullptr;
   for (const SearchFinding& finding : app.sensorSearch->findings()) {
@@ -50,6 +57,8 @@ void showSearch(App& app) {
     app.kit.setText(kForm, PortsSearchLabel, "Listening to " + app.sensorSearch->listeningTo());
   } else if (found != nullptr) {
     app.kit.setText(kForm, PortsSearchLabel, "Found: " + describeFinding(*found));
+  } else if (!app.sensorDeviceOverride.empty()) {
+    app.kit.setText(kForm, PortsSearchLabel, "No other sensor found: " + readNow(app));
   } else {
     app.kit.setText(kForm, PortsSearchLabel, "No sensor found");
   }
@@ -71,8 +80,16 @@ void startSensorSearch(App& app) {
                               app.kit.listLineCount(kForm, PortsFindingsList));
   app.views.searchFindingsShown = 0;
   // The program's own sensor port would be busy to the search, and is where the sensor most
-  // likely is: it is let go while the search runs.
-  s.sensorPortLentToSearch = s.linkState > LinkState::Closed;
+  // likely is: it is let go while the search runs. Not a demo's or a replay's: that sensor is
+  // on no port of this machine, and goes on being read while the ports are searched.
+  const bool simulated = !app.sensorDeviceOverride.empty();
+  if (simulated) {
+    app.kit.addListLine(kForm, PortsFindingsList,
+                        "COM" + std::to_string(app.settings.sensorPort) +
+                            ": the simulated sensor on " + app.sensorDeviceOverride +
+                            ", read by the program now");
+  }
+  s.sensorPortLentToSearch = !simulated && s.linkState > LinkState::Closed;
   if (s.sensorPortLentToSearch) {
     closeSensorPort(app);
     s.linkState = LinkState::Closed;

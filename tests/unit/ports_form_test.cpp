@@ -279,5 +279,26 @@ TEST_F(PortsFormTest, ASearchWithNothingToTryGivesThePortBackAtOnce) {
   EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel), "No sensor found");
 }
 
+// Find Sensor in the demo: its simulated sensor is on no port of this machine, so it is not let
+// go (the panel goes on reading it), the list says it is read now, and the search of the real
+// ports ends by saying what was and was not found.
+TEST_F(PortsFormTest, TheDemosSensorIsKeptAndSaidWhileTheRealPortsAreSearched) {
+  std::ofstream(portMap()) << "# nothing of the sensor here\nCOM1=/dev/fake-silent\n";
+  t.app->listSerialDevices = [] { return std::vector<SerialDeviceInfo>{}; };
+  t.app->sensorDeviceOverride = "/dev/pts/7";
+  const int opens = t.ports.sensor().opens;
+  t.kit.click(kPortsForm, PortsFindButton);
+  EXPECT_FALSE(statusSays("closed for the sensor search"));
+  EXPECT_TRUE(t.ports.sensor().open);
+  searchToTheEnd();
+  EXPECT_EQ(t.ports.sensor().opens, opens);  // never closed and opened again
+  EXPECT_TRUE(t.ports.sensor().open);
+  ASSERT_FALSE(lines(PortsFindingsList).empty());
+  EXPECT_EQ(lines(PortsFindingsList)[0],
+            "COM1: the simulated sensor on /dev/pts/7, read by the program now");
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel),
+            "No other sensor found: the one read now is the simulated sensor on /dev/pts/7 (COM1)");
+}
+
 }  // namespace
 }  // namespace uhm
