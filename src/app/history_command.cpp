@@ -52,7 +52,10 @@ int historyCommand(const std::filesystem::path& file, const std::string& device,
     if (names(row, device)) matching.push_back(&row);
   }
   if (matching.empty()) {
-    std::fprintf(stderr, "uhmnav: no device '%s' in the service history\n", device.c_str());
+    std::fprintf(stderr,
+                 "uhmnav: no device '%s' in the service history (uhmnav --history lists them "
+                 "with their names)\n",
+                 device.c_str());
     return 1;
   }
   if (json && matching.size() > 1) {
