@@ -21,16 +21,26 @@ int fail(const std::string& reason) {
   return 1;
 }
 
-bool isCsv(const std::string& path) {
+std::string lowerExtension(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".csv";
+  return extension;
+}
+
+bool isCsv(const std::string& path) {
+  return lowerExtension(path) == ".csv";
 }
 
 }  // namespace
 
 int writeDeviationCardCommand(const std::string& tablePath, const std::string& outputPath) {
+  // The card is a PDF page: under another name (card.png) a viewer would take it for what it
+  // is not. A device (a test's /dev/full) names no kind and is written to as it is.
+  const std::string extension = lowerExtension(outputPath);
+  if (!extension.empty() && extension != ".pdf") {
+    return fail(outputPath + ": the card is written as a .pdf page");
+  }
   std::error_code error;
   if (!std::filesystem::is_regular_file(tablePath, error)) {
     return fail(tablePath + ": no such table file");
