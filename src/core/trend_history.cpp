@@ -124,7 +124,7 @@ void TrendHistory::record(std::int64_t ms, const DecodedValues& values) {
   // Until two frames have measured it (at the start, after a gap) the rate is not known: its
   // 0 then is no reading.
   if (values.turnRate.measured) {
-    (*this)[TrendSeries::RateOfTurn].add(ms, static_cast<float>(values.turnRate.degreesPerSecond));
+    (*this)[TrendSeries::RateOfTurn].add(ms, values.turnRate.degreesPerSecond);
   }
   // Only what the sensor has given: before its first temperature page the field holds a start
   // value, not a reading.
@@ -145,8 +145,7 @@ void TrendHistory::recordLinkHealth(std::int64_t ms, std::int64_t goodFrames,
   if (!last || ms <= last->ms) return;
   const double seconds = static_cast<double>(ms - last->ms) / 1000.0;
   const auto rate = [&](std::int64_t count, std::int64_t before) {
-    return static_cast<float>(static_cast<double>(count >= before ? count - before : count) /
-                              seconds);
+    return static_cast<double>(count >= before ? count - before : count) / seconds;
   };
   (*this)[TrendSeries::GoodFramesPerSecond].add(ms, rate(goodFrames, last->good));
   (*this)[TrendSeries::FailedFramesPerSecond].add(ms, rate(failedFrames, last->failed));

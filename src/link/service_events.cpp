@@ -63,7 +63,7 @@ void writeSession(App& app) {
   const std::int64_t lasted = p.sessionLastFrameUtcMs - p.sessionFirstFrameUtcMs;
   HistoryDevice device{std::string(dataSourceName(p.sessionDevice)),
                        p.sessionSerial >= 0 ? std::to_string(p.sessionSerial) : "",
-                       sensorPortLabel(app), std::nullopt};
+                       sensorPortLabel(app)};
   if (!device.serial.empty()) device.portEventsFromUtcMs = p.sessionFirstFrameUtcMs;
   const std::string details = JsonObject()
                                   .text("session", p.sessionKey)
@@ -149,7 +149,7 @@ void followParameters(App& app) {
 HistoryDevice historyDeviceInHand(const App& app) {
   const NavState& s = app.state;
   HistoryDevice device{std::string(dataSourceName(s.dataSource)), serialText(deviceSerialNumber(s)),
-                       sensorPortLabel(app), std::nullopt};
+                       sensorPortLabel(app)};
   const ServiceHistoryProgress& p = app.historyProgress;
   // What this unit wrote under the port before it named itself, in the session under way.
   if (!device.serial.empty() && p.sessionOpen && p.sessionDevice == s.dataSource) {

@@ -34,7 +34,7 @@ class QueuedServiceHistory final : public ServiceHistory {
   // same history, is used on the queue's thread alone.
   QueuedServiceHistory(std::unique_ptr<ServiceHistory> reader,
                        std::unique_ptr<ServiceHistory> writer);
-  // Writes what is queued (see finish).
+  // Writes what is queued (see finishWrites).
   ~QueuedServiceHistory() override;
   QueuedServiceHistory(const QueuedServiceHistory&) = delete;
   QueuedServiceHistory& operator=(const QueuedServiceHistory&) = delete;

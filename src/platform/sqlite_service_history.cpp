@@ -528,12 +528,12 @@ bool SqliteServiceHistory::write(const HistoryDevice& device, const HistoryEvent
   bool updated = false;
   if (done && update) {
     // Its own session's row: two programs fed by one unit (a split line) may begin theirs at
-    // the same millisecond.
+    // the same millisecond. A row damaged into no JSON is no session's, not a failed write.
     Statement again(db_,
                     "UPDATE events SET summary = ?1, details = ?2 "
                     "WHERE device_id = ?3 AND kind = ?4 AND utc_ms = ?5 AND "
-                    "coalesce(json_extract(details, '$.session'), '') = "
-                    "coalesce(json_extract(?2, '$.session'), '')");
+                    "coalesce(CASE WHEN json_valid(details) THEN json_extract(details, "
+                    "'$.session') END, '') = coalesce(json_extract(?2, '$.session'), '')");
     done = again.bind(1, event.summary)
                .bind(2, details)
                .bind(3, *id)

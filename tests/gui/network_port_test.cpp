@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "event_loop_wait.h"
+#include "loopback_listener.h"
 #include "platform/qt_network_port.h"
 #include "platform/qt_serial_ports.h"
 #include "protocol/telnet.h"
@@ -176,15 +177,10 @@ class ThreadedComPortServer {
   explicit ThreadedComPortServer(std::optional<std::uint32_t> heldBaud,
                                  std::chrono::milliseconds answerDelay = {})
       : heldBaud_(heldBaud), answerDelay_(answerDelay) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(::listen(listener_, 1), 0);
-    EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    port_ = ntohs(address.sin_port);
+    const test::LoopbackListener listener = test::listenOnLoopback(1);
+    EXPECT_NE(listener.port, 0);
+    listener_ = listener.descriptor;
+    port_ = listener.port;
     thread_ = std::thread([this] { serve(); });
   }
   ~ThreadedComPortServer() {
@@ -352,15 +348,10 @@ long residentKib() {
 class OptionFlood {
  public:
   OptionFlood() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(listener_, 1), 0);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    const test::LoopbackListener listener = test::listenOnLoopback(1);
+    EXPECT_NE(listener.port, 0);
+    listener_ = listener.descriptor;
+    port_ = listener.port;
     thread_ = std::thread([this] { run(); });
   }
   ~OptionFlood() {

@@ -27,6 +27,7 @@
 #include "app/app_client.h"
 #include "core/app.h"
 #include "core/form_names.h"
+#include "loopback_listener.h"
 #include "mosquitto_broker.h"
 #include "mqtt_subscriber.h"
 #include "platform/mosquitto_telemetry.h"
@@ -521,15 +522,10 @@ TEST(TelemetryBrokerTest, TlsRefusesACertificateIssuedForAnotherHost) {
 TEST(TelemetryBrokerTest, ABrokerThatNeverAnswersHoldsUpNoTelegram) {
   // A port that completes the connection (the system does that for a listening socket) and
   // then says nothing: a broker hung, or a link that carries the handshake and no more.
-  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(silent, 16), 0);
-  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const int port = ntohs(address.sin_port);
+  const test::LoopbackListener listener = test::listenOnLoopback(16);
+  ASSERT_NE(listener.port, 0);
+  const int silent = listener.descriptor;
+  const int port = listener.port;
 
   const fs::path home = freshHome("uhmnav-mqtt-silent");
   test::writeSettingsFile(home, test::telegramsEveryTick());

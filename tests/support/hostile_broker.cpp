@@ -1,12 +1,12 @@
 #include "hostile_broker.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "loopback_listener.h"
 
 namespace uhm::test {
 namespace {
@@ -53,18 +53,10 @@ std::string HostileBroker::publishHeader(std::uint32_t remainingLength) {
 
 HostileBroker::HostileBroker(bool acceptConnection, Script script)
     : acceptConnection_(acceptConnection), script_(std::move(script)) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(listener_, 4) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([this] { serve(); });
+  const LoopbackListener listener = listenOnLoopback(4);
+  listener_ = listener.descriptor;
+  port_ = listener.port;
+  if (listener_ >= 0) thread_ = std::thread([this] { serve(); });
 }
 
 HostileBroker::~HostileBroker() {
