@@ -506,6 +506,13 @@ SqliteServiceHistory::Opening SqliteServiceHistory::open(const std::filesystem::
 }
 
 SqliteServiceHistory::~SqliteServiceHistory() {
+  // SQLite folds the log into the file only when the last connection closes; two programs
+  // ending together each see the other and leave it. Folded here, the file alone holds every
+  // event, so a copy of it (all a user takes to another machine) is whole.
+  if (sqlite3_db_readonly(db_, "main") == 0) {
+    std::string ignored;
+    exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", ignored);
+  }
   sqlite3_close(db_);
 }
 

@@ -1,6 +1,7 @@
 // The service history on a real SQLite file: records kept and read back, a device that names
 // its serial number taking over its events, the schema's version, a damaged file set aside, a
-// folder that cannot be written, two processes writing at once, and one killed mid-write.
+// folder that cannot be written, two processes writing at once, one killed mid-write, and one
+// ending while another still writes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -271,6 +272,26 @@ TEST_F(ServiceHistoryTest, AReaderReadsWhatItCanAndChangesNothing) {
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(fs::exists(folder / "not-a-history"));  // never set aside by a reader
   EXPECT_FALSE(fs::exists(folder / "not-a-history.damaged-2026-12-18"));
+}
+
+// Two programs on one history ending one after the other: the first to end is not the last
+// connection, yet its events are in the file itself, so the file copied alone (without its log,
+// as a user takes it to another machine) still holds them.
+TEST_F(ServiceHistoryTest, AProgramEndingBesideAnotherLeavesItsEventsInTheFileItself) {
+  auto stillRunning = openHistory();
+  {
+    auto ending = openHistory();
+    std::string error;
+    ASSERT_TRUE(ending->record({"uRT", "2345", "COM1"}, event(1000, "linkSession"), error));
+  }
+  const fs::path copy = folder / "copy.sqlite";
+  fs::copy_file(file, copy);
+  std::string error;
+  auto reader = SqliteServiceHistory::openForReading(copy, error);
+  ASSERT_TRUE(reader) << error;
+  const std::vector<HistoryDeviceRow> devices = reader->devices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].device.serial, "2345");
 }
 
 // A file with a trigger planted in it (it would run its SQL on every event we write): taken for
