@@ -25,11 +25,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Where the buttons are on the screen: the main window's Setup and Show Data; System Setup's
-# pages and buttons; the calibration forms' buttons.
+# pages, buttons and tools drop-down (its entries picked with the arrow keys); the calibration
+# forms' buttons.
 setup=148,562
 show_data=84,562
-serial_ports=696,539
-service_history=696,491
+tools=696,505
 urt_page=227,156
 calibrate_uhm=128,231
 bias_corrections=128,231
@@ -121,7 +121,11 @@ click $setup
 shot system-setup System Setup
 click $urt_page
 shot setup-urt-page System Setup
-click $serial_ports
+click $tools
+key Down
+key Down
+key Down
+key Return
 shot serial-ports Serial Ports
 STEPS
 session panel-night urt night <<STEPS
@@ -211,7 +215,9 @@ click $start_calibration
 key Return
 click $build_table
 click $calibration_close
-click $service_history
+click $tools
+key Down
+key Return
 click $second_event
 click $compare_with_this
 click $first_event

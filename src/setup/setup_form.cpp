@@ -245,6 +245,19 @@ void softwareInfo(App& app) {
                      "About uHMNav", BoxButtons::Close);
 }
 
+// The form each entry of the tools drop-down opens, in the order of ToolsEntry.
+constexpr std::array<std::string_view, 4> kToolForms = {"", kServiceHistoryForm, kTrendsForm,
+                                                        kPortsForm};
+
+// A tool picked from the drop-down opens its form; the drop-down shows its name again, ready
+// for the next pick.
+void openTool(App& app, int entry) {
+  app.kit.setSelection(kForm, ToolsChoice, ToolsTitle);
+  if (entry > ToolsTitle && entry < static_cast<int>(kToolForms.size())) {
+    showForm(app, kToolForms[static_cast<std::size_t>(entry)]);
+  }
+}
+
 void sendWhenLinkUp(App& app, Command command) {
   if (app.state.linkState > LinkState::Waiting) sendCommand(app, command);
 }
@@ -394,10 +407,7 @@ const std::array kEvents = {
     EventEntry{DisableOutputButton, kClick, [](App& app, int) { disableOutput(app); }},
     // the form's own buttons
     EventEntry{SoftwareInfoButton, kClick, [](App& app, int) { softwareInfo(app); }},
-    EventEntry{SerialPortsButton, kClick, [](App& app, int) { showForm(app, kPortsForm); }},
-    EventEntry{ShowTrendsButton, kClick, [](App& app, int) { showForm(app, kTrendsForm); }},
-    EventEntry{ServiceHistoryButton, kClick,
-               [](App& app, int) { showForm(app, kServiceHistoryForm); }},
+    EventEntry{ToolsChoice, kChange, [](App& app, int entry) { openTool(app, entry); }},
     EventEntry{SaveChangesButton, kClick,
                [](App& app, int) {
                  if (app.views.setupChangesPending) saveSettings(app);

@@ -143,9 +143,9 @@ enum SetupControl : int {
   OutputActiveLamp = 5123,
   // the form
   SoftwareInfoButton = 5124,
-  SerialPortsButton = 5202,
-  ShowTrendsButton = 5203,
-  ServiceHistoryButton = 5204,
+  // The program's later tools, one drop-down between the form's own buttons so that none of
+  // them moves: its first entry names it, the others open a form.
+  ToolsChoice = 5202,
   SaveChangesButton = 5125,
   CloseWindowButton = 5126,
   DisplayFrame = 5127,
@@ -169,5 +169,13 @@ enum SetupOptionGroup : int {
 
 // The command pages of the tab strip, and the layer each shows.
 enum SetupPage : int { UhmPage = 1, UrtPage = 2, UbxPage = 3 };
+
+// The entries of the tools drop-down; the first only names it.
+enum ToolsEntry : int {
+  ToolsTitle = 0,
+  ServiceHistoryEntry = 1,
+  TrendsEntry = 2,
+  SerialPortsEntry = 3
+};
 
 }  // namespace uhm

@@ -13,6 +13,8 @@ using namespace form;
 constexpr std::string_view kRateItems = "20 Hz|10 Hz|5 Hz|4 Hz|2 Hz|1 Hz";
 constexpr std::string_view kPortItems = "COM1|COM2|COM3|COM4|COM5|COM6|COM7|COM8|COM9|COM10";
 constexpr std::string_view kSensorBaudItems = "4800 baud|9600 baud|19200 baud|38400 baud";
+// In the order of ToolsEntry.
+constexpr std::string_view kToolsItems = "Tools ...|Service History...|Trends...|Serial Ports...";
 constexpr std::string_view kOutputBaudItems =
     "4800 baud|9600 baud|19200 baud|38400 baud|57600 baud|115200 baud";
 
@@ -194,12 +196,10 @@ constexpr std::array kControls = {
     button(DisableOutputButton, cells(46, 35, 9, 1.5), "Disable"),
 
     // the form's own buttons
-    button(SoftwareInfoButton, cells(76, 28.5, 10.5, 1.375), "Software Info."),
-    button(ServiceHistoryButton, cells(76, 30, 10.5, 1.375), "Service History..."),
-    button(ShowTrendsButton, cells(76, 31.5, 10.5, 1.375), "Trends..."),
-    button(SerialPortsButton, cells(76, 33, 10.5, 1.375), "Serial Ports..."),
-    button(SaveChangesButton, cells(76, 34.5, 10.5, 1.375), "Save Changes"),
-    button(CloseWindowButton, cells(76, 36, 10.5, 1.375), "Close Window"),
+    button(SoftwareInfoButton, cells(76, 28.75, 10.5, 2), "Software Info."),
+    dropDown(ToolsChoice, cells(76, 30.8125, 10.5, 5.25), kToolsItems),
+    button(SaveChangesButton, cells(76, 32.5, 10.5, 2), "Save Changes"),
+    button(CloseWindowButton, cells(76, 35, 10.5, 2), "Close Window"),
 };
 // clang-format on
 

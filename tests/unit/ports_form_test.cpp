@@ -52,7 +52,7 @@ class PortsFormTest : public ::testing::Test {
     t.start();
     t.openSensorLink();
     t.kit.click(kMainForm, SetupButton);
-    t.kit.click(kSetupForm, SerialPortsButton);
+    t.kit.change(kSetupForm, ToolsChoice, SerialPortsEntry);
     ASSERT_TRUE(t.kit.formExists(kPortsForm));
   }
   // The search ends with the form, and never outlives the probe it listens through.
@@ -91,7 +91,7 @@ TEST_F(PortsFormTest, ListsTheDevicesAndWhatEachPortOpens) {
   // A demo's sensor port opens the simulator, not what the map names: the form says so.
   t.app->sensorDeviceOverride = "/dev/pts/7";
   t.kit.click(kPortsForm, PortsCloseButton);
-  t.kit.click(kSetupForm, SerialPortsButton);
+  t.kit.change(kSetupForm, ToolsChoice, SerialPortsEntry);
   EXPECT_EQ(lines(PortsMapList)[0],
             "COM1  /dev/pts/7  (the simulated sensor, for this run)  - sensor port");
   EXPECT_EQ(lines(PortsMapList)[1], "COM2  /dev/fake-sensor  (not present)");
@@ -115,7 +115,7 @@ TEST_F(PortsFormTest, TheSetupPortListsNameTheDevices) {
   EXPECT_EQ(t.kit.selection(kSetupForm, SensorPortChoice), 0);
   EXPECT_EQ(t.kit.selection(kSetupForm, OutputPortChoice), 2);
 
-  t.kit.click(kSetupForm, SerialPortsButton);
+  t.kit.change(kSetupForm, ToolsChoice, SerialPortsEntry);
   t.kit.setSelection(kPortsForm, PortsDeviceList, 1);
   t.kit.change(kPortsForm, PortsAssignChoice, 4);  // COM5
   t.kit.click(kPortsForm, PortsAssignButton);
@@ -249,7 +249,7 @@ TEST_F(PortsFormTest, APortThatWasNotOpenStaysShutAndASecondSearchStartsAfresh) 
   t.kit.click(kPortsForm, PortsCloseButton);
   closeSensorPort(*t.app);
   t.state().linkState = LinkState::OpenFailed;
-  t.kit.click(kSetupForm, SerialPortsButton);
+  t.kit.change(kSetupForm, ToolsChoice, SerialPortsEntry);
   const int opens = t.ports.sensor().opens;
   t.kit.click(kPortsForm, PortsFindButton);
   searchToTheEnd();

@@ -53,7 +53,7 @@ class ServiceHistoryFormTest : public ::testing::Test {
     t.kit.click(kMainForm, SetupButton);
   }
   void open() {
-    t.kit.click(kSetupForm, ServiceHistoryButton);
+    t.kit.change(kSetupForm, ToolsChoice, ServiceHistoryEntry);
     ASSERT_TRUE(t.kit.formExists(kServiceHistoryForm));
   }
   const std::vector<std::string>& lines(int id) { return t.kit.lines(kServiceHistoryForm, id); }
@@ -182,7 +182,7 @@ TEST(ServiceHistoryFormOpeningTest, WithoutAHistoryABoxSaysWhyAndNoFormOpens) {
   t.app->historyNotice = "Service history off for this run: read-only";
   t.start();
   t.kit.click(kMainForm, SetupButton);
-  t.kit.click(kSetupForm, ServiceHistoryButton);
+  t.kit.change(kSetupForm, ToolsChoice, ServiceHistoryEntry);
   EXPECT_FALSE(t.kit.formExists(kServiceHistoryForm));
   ASSERT_FALSE(t.kit.boxes.empty());
   EXPECT_EQ(t.kit.boxes.back().text, "Service history off for this run: read-only");

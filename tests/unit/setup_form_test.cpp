@@ -10,6 +10,7 @@
 #include "core/form_names.h"
 #include "core/panel_lamps.h"
 #include "display/main_window_controls.h"
+#include "fake_service_history.h"
 #include "file_contents.h"
 #include "formats/settings_record.h"
 #include "frames.h"
@@ -415,6 +416,47 @@ TEST_F(SetupFormTest, BoxesOfTheFormSayWhatThePartSays) {
   EXPECT_EQ(t.kit.boxes[1].text.substr(0, 3), "{!}");
   EXPECT_TRUE(t.state().outputActive);
   EXPECT_EQ(t.state().outputPortState, PortState::Open);
+}
+
+// The form's own buttons stand where its control table always put them; the later tools share
+// one drop-down in the gap between them, over nothing, and it names itself again after a pick.
+TEST_F(SetupFormTest, TheFormsOwnButtonsKeepTheirPlacesAndTheToolsOpenFromOneDropDown) {
+  test::FakeServiceHistory history;
+  t.app->history = &history;
+  open();
+  struct Place {
+    int id, left, top, width, height;
+  };
+  for (const Place place :
+       {Place{SoftwareInfoButton, 608, 460, 84, 32}, Place{SaveChangesButton, 608, 520, 84, 32},
+        Place{CloseWindowButton, 608, 560, 84, 32}}) {
+    const ControlSpec& at = control(place.id).wanted;
+    EXPECT_EQ((std::array{at.left, at.top, at.width, at.height}),
+              (std::array{place.left, place.top, place.width, place.height}))
+        << place.id;
+  }
+  // A closed drop-down is one line high (the kit's box is 24 pixels); it touches no button.
+  const ControlSpec& tools = control(ToolsChoice).wanted;
+  for (const auto& [id, other] : t.kit.form(kSetupForm)->controls) {
+    const ControlSpec& at = other.wanted;
+    if (id == ToolsChoice || at.kind == ControlKind::Frame) continue;
+    const int height = at.kind == ControlKind::DropDown ? 24 : at.height;
+    const bool apart = at.left >= tools.left + tools.width || tools.left >= at.left + at.width ||
+                       at.top >= tools.top + 24 || tools.top >= at.top + height;
+    EXPECT_TRUE(apart) << "the tools drop-down covers control " << id;
+  }
+  EXPECT_EQ(control(ToolsChoice).items.front(), "Tools ...");
+
+  struct Pick {
+    ToolsEntry entry;
+    std::string_view form;
+  };
+  for (const Pick pick : {Pick{ServiceHistoryEntry, kServiceHistoryForm},
+                          Pick{TrendsEntry, kTrendsForm}, Pick{SerialPortsEntry, kPortsForm}}) {
+    t.kit.change(kSetupForm, ToolsChoice, pick.entry);
+    EXPECT_TRUE(t.kit.formExists(pick.form)) << pick.form;
+    EXPECT_EQ(t.kit.selection(kSetupForm, ToolsChoice), ToolsTitle) << pick.form;
+  }
 }
 
 TEST_F(SetupFormTest, LightsFollowTheLinkAndTheCloseBoxActsAsCloseWindow) {

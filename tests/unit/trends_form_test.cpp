@@ -72,7 +72,7 @@ class TrendsFormTest : public ::testing::Test {
 
 TEST_F(TrendsFormTest, OpensFromSystemSetupThePanelsButtonAndItsKey) {
   t.kit.click(kMainForm, SetupButton);
-  t.kit.click(kSetupForm, ShowTrendsButton);
+  t.kit.change(kSetupForm, ToolsChoice, TrendsEntry);
   EXPECT_TRUE(t.kit.formExists(kTrendsForm));
   t.kit.click(kTrendsForm, TrendsCloseButton);
   EXPECT_FALSE(t.kit.formExists(kTrendsForm));
