@@ -58,7 +58,7 @@ constexpr std::array<FormEntry, 22> kForms = {{
     {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutFileControls,               nullptr,                nullptr,                  lutFileEvent,            nullptr,                   nullptr},
     {kPortsForm,         "Serial Ports",                            kSetupForm,      "",             cellsWide(90),        cellsHigh(33),         portsFormControls,             nullptr,                designPortsForm,          portsFormEvent,          refreshPortsForm,          portsFormClosed},
     {kTrendsForm,        "Trends",                                  kMainForm,       "",             cellsWide(100),       cellsHigh(37),         trendsFormControls,            nullptr,                designTrendsForm,         trendsFormEvent,         refreshTrendsForm,         nullptr},
-    {kServiceHistoryForm, "Service History",                        kSetupForm,      "",             cellsWide(100),       cellsHigh(40),         serviceHistoryFormControls,    openServiceHistoryForm, designServiceHistoryForm, serviceHistoryFormEvent, nullptr,                   nullptr},
+    {kServiceHistoryForm, "Service History",                        kSetupForm,      "",             cellsWide(100),       cellsHigh(37.25),      serviceHistoryFormControls,    openServiceHistoryForm, designServiceHistoryForm, serviceHistoryFormEvent, nullptr,                   nullptr},
 }};
 // clang-format on
 

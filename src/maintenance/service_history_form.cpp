@@ -26,7 +26,7 @@ using namespace form;
 
 constexpr std::string_view kForm = kServiceHistoryForm;
 
-constexpr Place kCanvasPlace = cells(45.5, 14.75, 54, 17.25);
+constexpr Place kCanvasPlace = cells(45.5, 14.75, 54, 14.75);
 constexpr int kBlack = 0;
 constexpr int kDarkGrey = 8;
 constexpr int kFirstColour = 14;   // yellow: the table kept for comparison
@@ -41,20 +41,20 @@ constexpr std::array kControls = {
     label(HistoryDevicesCaption, cells(0.5, 0.5, 44, 1.25), "Devices seen, the one seen last first"),
     reportList(HistoryDevicesList, cells(0.5, 1.75, 44, 9), "Device{22}|Last seen (UTC){15}|Events{5}{R}"),
     label(HistoryEventsCaption, cells(0.5, 11.25, 44, 1.25), "Its events, the newest first"),
-    reportList(HistoryEventsList, cells(0.5, 12.5, 44, 19.5), "Time (UTC){15}|Event"),
+    reportList(HistoryEventsList, cells(0.5, 12.5, 44, 17), "Time (UTC){15}|Event"),
     label(HistoryDetailsCaption, cells(45.5, 0.5, 54, 1.25), "The event's details"),
     listBox(HistoryDetailsList, cells(45.5, 1.75, 54, 11.5)),
     label(HistoryCompareCaption, cells(45.5, 13.5, 54, 1.25), "Tables compared: -10 to +10 deg over 000 to 359"),
     canvas(HistoryCompareCanvas, kCanvasPlace),
-    coloured(kFirstColour, kBlack, label(HistoryFirstLabel, cells(0.5, 32.5, 99, 1.25))),
-    coloured(kSecondColour, kBlack, label(HistorySecondLabel, cells(0.5, 33.75, 99, 1.25))),
-    coloured(kChangeColour, kBlack, label(HistoryChangeLabel, cells(0.5, 35, 99, 1.25))),
-    button(HistoryCompareButton, cells(0.5, 36.75, 14, 1.5), "Compare With This"),
-    button(HistoryCardButton, cells(15.5, 36.75, 14, 1.5), "Deviation Card..."),
-    button(HistoryJsonButton, cells(45.5, 36.75, 13, 1.5), "Export JSON..."),
-    button(HistoryCsvButton, cells(59.5, 36.75, 13, 1.5), "Export CSV..."),
-    button(HistoryCloseButton, cells(87.5, 36.75, 12, 1.5), "Close Window"),
-    label(HistoryStatusLabel, cells(0.5, 38.5, 99, 1.25), {}),
+    coloured(kFirstColour, kBlack, label(HistoryFirstLabel, cells(0.5, 30, 99, 1.25))),
+    coloured(kSecondColour, kBlack, label(HistorySecondLabel, cells(0.5, 31.25, 99, 1.25))),
+    coloured(kChangeColour, kBlack, label(HistoryChangeLabel, cells(0.5, 32.5, 99, 1.25))),
+    button(HistoryCompareButton, cells(0.5, 34, 14, 1.5), "Compare With This"),
+    button(HistoryCardButton, cells(15.5, 34, 14, 1.5), "Deviation Card..."),
+    button(HistoryJsonButton, cells(45.5, 34, 13, 1.5), "Export JSON..."),
+    button(HistoryCsvButton, cells(59.5, 34, 13, 1.5), "Export CSV..."),
+    button(HistoryCloseButton, cells(87.5, 34, 12, 1.5), "Close Window"),
+    label(HistoryStatusLabel, cells(0.5, 35.75, 99, 1.25), {}),
 };
 // clang-format on
 

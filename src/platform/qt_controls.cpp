@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,8 +17,10 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -49,6 +52,44 @@ QString wrappedToWidth(const QString& caption, const QFontMetrics& metrics, int 
   }
   return lines.join('\n');
 }
+
+// A drop-down whose box is narrower than its entry shows the entry cut with "…" rather than
+// cut off mid-word, and the whole entry as its tooltip ("COM1 — /dev/ttyUSB0" in a box made for
+// a port name).
+class DropDown final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText =
+        fontMetrics().elidedText(option.currentText, Qt::ElideRight, textWidth(option));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QComboBox::event(event);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (fontMetrics().horizontalAdvance(currentText()) > textWidth(option)) {
+      QToolTip::showText(help->globalPos(), currentText(), this);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+
+ private:
+  int textWidth(const QStyleOptionComboBox& option) const {
+    return style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+        .width();
+  }
+};
 
 // A push button that lets go whenever the mouse does. Qt's own button already reports a
 // release when the mouse slides off it; this one also does when the mouse grab is taken away
@@ -230,7 +271,7 @@ QWidget* createControlWidget(QWidget* parent, const ControlSpec& c, const Report
       return checkable(option, c, report);
     }
     case ControlKind::DropDown: {
-      auto* list = new QComboBox(parent);
+      auto* list = new DropDown(parent);
       list->setFocusPolicy(Qt::NoFocus);
       list->addItems(kitItems(c.text));
       // The list opens downwards to the control's height.

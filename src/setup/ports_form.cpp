@@ -107,16 +107,42 @@ void showPortMap(App& app) {
   }
 }
 
+// The port the sensor or the output uses now opens another device only when the user says so.
+bool replacingPortInUse(App& app, int port, const std::string& device) {
+  const char* role = port == app.settings.sensorPort   ? "sensor"
+                     : port == app.settings.outputPort ? "output"
+                                                       : nullptr;
+  if (role == nullptr) return true;
+  const std::string com = "COM" + std::to_string(port);
+  for (const PortMapping& mapping : portMappings(app.paths.settingsFolder)) {
+    if (mapping.port != port) continue;
+    if (mapping.device == device) return true;
+    const std::string question = com + " is the " + role + " port and opens " + mapping.device +
+                                 ".|Open " + device + " as " + com + " instead?";
+    if (app.kit.messageBox(kForm, question, "Serial Ports", BoxButtons::YesNo) == BoxAnswer::Yes) {
+      return true;
+    }
+    app.kit.setText(kForm, PortsSearchLabel, com + " left as it was");
+    return false;
+  }
+  return true;
+}
+
 // The COM number chosen for "Open the device as" opens the device from now on: the port map
 // is rewritten, said, and shown again.
 void openAsChosenPort(App& app, const std::string& device) {
   const int port = app.kit.selection(kForm, PortsAssignChoice) + 1;
-  const std::string com = " COM" + std::to_string(port);
+  if (!replacingPortInUse(app, port, device)) return;
+  const std::string com = "COM" + std::to_string(port);
   if (!mapPortToDevice(app.paths.settingsFolder, port, device)) {
-    addTimedStatusLine(app, com + " could not be assigned: the port map could not be written");
+    const std::string failed = com + " could not be assigned: the port map could not be written";
+    app.kit.setText(kForm, PortsSearchLabel, failed);
+    addTimedStatusLine(app, " " + failed);
     return;
   }
-  addTimedStatusLine(app, com + " now opens " + device);
+  // Said on the form too: the label may still hold an address refused a moment ago.
+  app.kit.setText(kForm, PortsSearchLabel, com + " now opens " + device);
+  addTimedStatusLine(app, " " + com + " now opens " + device);
   showPortMap(app);
   showPortChoices(app);
 }

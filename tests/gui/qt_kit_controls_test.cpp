@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -89,6 +91,23 @@ TEST_F(QtKitControlsTest, CheckBoxUpDownAndDropDownReportWhatTheUserDoes) {
   EXPECT_EQ(kit.text("F", 3), "COM3");
   EXPECT_EQ(client.events,
             (std::vector<Event>{{1, EventKind::Click, 0}, {2, EventKind::Change, 899}}));
+}
+
+// An entry wider than its box is shown whole as the box's tooltip; one that fits needs none.
+TEST_F(QtKitControlsTest, ADropDownTooNarrowForItsEntryShowsItWholeAsItsTooltip) {
+  kit.addControl("F", dropDown(1, cells(1, 1, 8.5, 6), "COM1 \u2014 /dev/serial/by-id/usb-FTDI"));
+  kit.addControl("F", dropDown(2, cells(1, 5, 30, 6), "COM2 \u2014 /dev/ttyS1"));
+  kit.setSelection("F", 1, 0);
+  kit.setSelection("F", 2, 0);
+  for (const int id : {2, 1}) {  // the one that fits first: a tip shown stays a moment
+    QComboBox* box = widget<QComboBox>(id);
+    QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &ask);
+    EXPECT_EQ(QToolTip::isVisible(), id == 1) << id;
+    if (id == 1) {
+      EXPECT_EQ(QToolTip::text(), QString::fromUtf8("COM1 \u2014 /dev/serial/by-id/usb-FTDI"));
+    }
+  }
 }
 
 TEST_F(QtKitControlsTest, TabPagesShowTheirOwnLayerOnly) {

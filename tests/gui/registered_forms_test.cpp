@@ -13,8 +13,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/form_rows.h"
+#include "core/form_names.h"
 #include "core/form_registry.h"
 #include "platform/qt_chart.h"
 #include "platform/qt_controls.h"
@@ -90,9 +92,23 @@ TEST(RegisteredFormsTest, EveryFormIsBuiltWithEveryControlOfItsTable) {
       } else {
         EXPECT_EQ(widget->geometry(), place) << row.id;
       }
+      EXPECT_TRUE(QRect(0, 0, entry.width, entry.height).contains(widget->geometry()))
+          << "control " << row.id << " lies outside its form";
     }
   }
   kit.unloadForm(programForms().rows.front().name);
+}
+
+// The forms this program added open over the 800 x 600 panel without reaching past it.
+TEST(RegisteredFormsTest, TheToolsFormsFitOnThePanel) {
+  for (const std::string_view name : {kPortsForm, kTrendsForm, kServiceHistoryForm}) {
+    const auto& rows = programForms().rows;
+    const auto entry = std::find_if(rows.begin(), rows.end(),
+                                    [name](const FormEntry& row) { return row.name == name; });
+    ASSERT_NE(entry, rows.end()) << name;
+    EXPECT_LE(entry->width, 800) << name;
+    EXPECT_LE(entry->height, 600) << name;
+  }
 }
 
 }  // namespace

@@ -157,8 +157,13 @@ TEST(SerialDevicesTest, AnAdapterWithoutASerialNumberOfItsOwnIsKeptByItsSocket) 
 
 TEST_F(PortsFormTest, ADeviceIsAssignedByItsStablePathAndTheRestOfTheMapKept) {
   t.kit.setSelection(kPortsForm, PortsDeviceList, 0);
-  t.kit.change(kPortsForm, PortsAssignChoice, 2);  // COM3
+  t.kit.change(kPortsForm, PortsAssignChoice, 2);  // COM3, the output port: asked first
+  t.kit.boxAnswers.push_back(BoxAnswer::Yes);
   t.kit.click(kPortsForm, PortsAssignButton);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes[0].text,
+            "COM3 is the output port and opens /dev/ttyS2.|Open "
+            "/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0 as COM3 instead?");
   EXPECT_EQ(test::fileContents(portMap()),
             "# the bench\nCOM1=/dev/fake-silent\nCOM2=/dev/fake-sensor\n"
             "COM3=/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0\n");
@@ -181,6 +186,17 @@ TEST_F(PortsFormTest, ANetworkPortIsAddedToTheMapAndABadOneRefusedWithItsReason)
   t.kit.setText(kPortsForm, PortsNetworkAddress, " 10.1.1.5:4001 ");
   t.kit.click(kPortsForm, PortsAddNetworkButton);
   EXPECT_TRUE(statusSays(" COM4 now opens rfc2217://10.1.1.5:4001"));
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel), "COM4 now opens rfc2217://10.1.1.5:4001");
+  EXPECT_TRUE(t.kit.boxes.empty());  // a port nothing uses is not asked about
+
+  // Onto the sensor's port: asked, and left as it was when the user says no.
+  t.kit.change(kPortsForm, PortsAssignChoice, 0);  // COM1
+  t.kit.click(kPortsForm, PortsAddNetworkButton);
+  ASSERT_EQ(t.kit.boxes.size(), 1u);
+  EXPECT_EQ(t.kit.boxes[0].text,
+            "COM1 is the sensor port and opens /dev/fake-silent.|Open rfc2217://10.1.1.5:4001 "
+            "as COM1 instead?");
+  EXPECT_EQ(t.kit.text(kPortsForm, PortsSearchLabel), "COM1 left as it was");
   t.kit.change(kPortsForm, PortsNetworkKind, 1);   // raw
   t.kit.change(kPortsForm, PortsAssignChoice, 4);  // COM5
   t.kit.setText(kPortsForm, PortsNetworkAddress, "moxa.ship:4002");
