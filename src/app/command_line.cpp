@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "text/date_time.h"
+
 namespace uhm {
 
 std::string usageText() {
@@ -15,7 +17,7 @@ std::string usageText() {
          "              [--log-columns LIST] [--setting KEY=VALUE]... [--trace]\n"
          "       uhmnav [--home DIR] [options as above] --print-config\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
-         "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv\n"
+         "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv [--log-zone UTC|+HH:MM]\n"
          "       uhmnav [--home DIR] --find-sensor\n"
          "       uhmnav [--home DIR | --history-file FILE] --history [DEVICE [--json]]\n"
          "  --home DIR  keep Configs/, LogData/, History/ and clientlogo.bmp in DIR\n"
@@ -61,6 +63,8 @@ std::string usageText() {
          "  --plot FILE OUT  plot a --record recording or a data log: every value and the\n"
          "              link's health as a picture (.png) or a page (.pdf) with a summary,\n"
          "              or as a table (.csv), and exit\n"
+         "  --log-zone ZONE  with --plot of a data log: the zone its times were written in\n"
+         "              (UTC, +01:00, -05:30; default: this computer's)\n"
          "  --find-sensor  listen on every port of the port map and every serial device for\n"
          "              the sensor's frames, at each rate and line format; print what each\n"
          "              carries and exit (0: a sensor was found, 1: none)\n"
@@ -155,6 +159,12 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       }
       result.history = true;
       result.historyFile = shellPath(arguments[++i]);
+    } else if (argument == "--log-zone") {
+      if (i + 1 >= arguments.size() || !parseUtcOffsetMinutes(arguments[i + 1])) {
+        result.error = "--log-zone needs a zone: UTC, +HH:MM or -HH:MM";
+        return result;
+      }
+      result.plotLogZoneMinutes = parseUtcOffsetMinutes(arguments[++i]);
     } else if (argument == "--json") {
       result.historyJson = true;
     } else if (argument == "--udp" || argument == "--tcp") {
@@ -295,6 +305,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
     result.error = "--demo and --replay each give the sensor: choose one";
   } else if (!result.speed.empty() && result.replay.empty()) {
     result.error = "--speed goes with --replay";
+  } else if (result.plotLogZoneMinutes && result.plotInput.empty()) {
+    result.error = "--log-zone goes with --plot";
   } else if (result.historyJson && result.historyDevice.empty()) {
     result.error = "--json goes with --history DEVICE";
   } else if (result.trendsSpan && result.headless) {

@@ -40,6 +40,7 @@ struct CommandLine {
   // --plot FILE OUT: a recording plotted as OUT (.png, .pdf or .csv), then exit.
   std::string plotInput;
   std::string plotOutput;
+  std::optional<int> plotLogZoneMinutes;  // --log-zone: a data log's zone, minutes east of UTC
   // --find-sensor: listen on every port for the sensor's frames, say what each carries, exit.
   bool findSensor = false;
   // --history [DEVICE] [--json]: the service history's devices, or one device's events.

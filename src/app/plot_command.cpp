@@ -49,7 +49,8 @@ std::string durationText(std::int64_t ms) {
 
 }  // namespace
 
-int plotCommand(const std::string& inputPath, const std::string& outputPath) {
+int plotCommand(const std::string& inputPath, const std::string& outputPath,
+                std::optional<int> logZoneMinutes) {
   const std::string extension = lowerExtension(outputPath);
   if (extension != ".png" && extension != ".pdf" && extension != ".csv") {
     return fail(outputPath + ": the plot is written as .png, .pdf or .csv");
@@ -59,8 +60,14 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
     return fail(outputPath + ": is the file plotted; the plot is written to another");
   }
   const SystemClock clock;
-  const TrendFile read = readTrendFile(inputPath, clock.date());
+  const TrendFile read = readTrendFile(inputPath, clock.date(), logZoneMinutes);
   if (read.trends == nullptr) return fail(inputPath + ": " + read.error);
+  if (!read.zone.empty()) {
+    std::fprintf(stderr, "uhmnav: %s: %s\n", inputPath.c_str(), read.zone.c_str());
+  } else if (logZoneMinutes) {
+    std::fprintf(stderr, "uhmnav: %s: a recording keeps its times in UTC: --log-zone not used\n",
+                 inputPath.c_str());
+  }
   if (!read.damage.empty()) {
     std::fprintf(stderr, "uhmnav: %s: plotted up to the damage: %s\n", inputPath.c_str(),
                  read.damage.c_str());
@@ -91,6 +98,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath) {
           formatUtcTimestamp(read.lastMs + read.epochOffsetMs) + " (UTC), " +
           durationText(read.lastMs - read.firstMs),
   };
+  if (!read.zone.empty()) report.heading.push_back("The log's " + read.zone);
   if (!read.damage.empty()) report.heading.push_back("Damaged: plotted up to " + read.damage);
   if (!read.leftOut.empty()) report.heading.push_back(read.leftOut);
   report.chart = trendChart(*read.trends, view);

@@ -2,13 +2,17 @@
 // picture, a PDF page or a table.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace uhm {
 
 // OUT ends in .png, .pdf or .csv (either case). Returns the exit code: 0 written, 1 with the
 // reason on standard error (a file that is neither a recording nor a data log, a recording with
-// no heading in it, a damaged log line, an OUT that cannot be written).
-int plotCommand(const std::string& inputPath, const std::string& outputPath);
+// no heading in it, a damaged log line, an OUT that cannot be written). A data log's times are
+// read in `logZoneMinutes` (east of UTC), or else in this computer's zone; either way the
+// zone is said, on the page and on standard error.
+int plotCommand(const std::string& inputPath, const std::string& outputPath,
+                std::optional<int> logZoneMinutes = std::nullopt);
 
 }  // namespace uhm

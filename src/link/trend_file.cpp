@@ -22,13 +22,24 @@ TrendFile refusal(std::string why) {
   return file;
 }
 
-TrendFile dataLogFile(const std::string& text, const LocalDate& today) {
+TrendFile dataLogFile(const std::string& text, const LocalDate& today,
+                      std::optional<int> zoneMinutes) {
   const DataLog log = parseDataLog(text);
   if (!log.error.empty()) return refusal(log.error);
   TrendFile file;
   file.trends = dataLogTrends(log);
   // A log without its date column is put on today's date: its times of day are right.
-  file.epochOffsetMs = localMidnightMs(log.firstDate.value_or(today));
+  const LocalDate firstDay = log.firstDate.value_or(today);
+  const std::int64_t utcMidnightMs = daysSinceEpoch(firstDay) * 86'400'000;
+  if (zoneMinutes) {
+    file.epochOffsetMs = utcMidnightMs - *zoneMinutes * std::int64_t{60'000};
+    file.zone = "local times read as " + utcOffsetText(*zoneMinutes) + ", as given";
+  } else {
+    file.epochOffsetMs = localMidnightMs(firstDay);
+    const auto here = static_cast<int>((utcMidnightMs - file.epochOffsetMs) / 60'000);
+    file.zone = "local times read as " + utcOffsetText(here) +
+                ", this computer's zone (--log-zone gives the zone the log was written in)";
+  }
   file.firstMs = log.records.front().ms;
   file.lastMs = log.records.back().ms;
   file.about = "data log";
@@ -38,7 +49,8 @@ TrendFile dataLogFile(const std::string& text, const LocalDate& today) {
 
 }  // namespace
 
-TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& today) {
+TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& today,
+                        std::optional<int> logZoneMinutes) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error || !std::filesystem::is_regular_file(path, error)) return refusal("no such file");
@@ -67,7 +79,7 @@ TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& toda
   if (size > kLargestDataLogBytes) return refusal("too large to be read as a data log");
   const std::optional<std::string> text = readWholeFile(path, kLargestDataLogBytes);
   if (!text) return refusal("cannot be read");
-  return dataLogFile(*text, today);
+  return dataLogFile(*text, today, logZoneMinutes);
 }
 
 }  // namespace uhm

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/trend_history.h"
@@ -21,11 +22,16 @@ struct TrendFile {
   std::string about;    // the data source of a recording, or "data log"
   std::string damage;   // where a damaged recording stopped being read; empty if whole
   std::string leftOut;  // what of a data log could not be plotted, and why; empty if nothing
-  std::string error;    // why it cannot be plotted
+  // The zone a data log's local times were read in ("local times read as UTC+01:00, as
+  // given"); empty for a recording, whose times are UTC.
+  std::string zone;
+  std::string error;  // why it cannot be plotted
 };
 
-// A log without its date column is put on `today`. Touches nothing but the file and what it
-// returns: it may run on a thread of its own.
-TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& today);
+// A data log's times are the wall clock of where it was written: read in the zone given (minutes
+// east of UTC), or else in this computer's. A log without its date column is put on `today`.
+// Touches nothing but the file and what it returns: it may run on a thread of its own.
+TrendFile readTrendFile(const std::filesystem::path& path, const LocalDate& today,
+                        std::optional<int> logZoneMinutes = std::nullopt);
 
 }  // namespace uhm

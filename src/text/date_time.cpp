@@ -86,6 +86,45 @@ std::int64_t daysSinceEpoch(const LocalDate& date) {
   return era * 146'097 + dayOfEra - 719'468;
 }
 
+std::optional<int> parseUtcOffsetMinutes(std::string_view text) {
+  if (text == "UTC" || text == "utc" || text == "Z" || text == "z") return 0;
+  if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+  const int sign = text[0] == '-' ? -1 : 1;
+  std::string_view rest = text.substr(1);
+  std::string_view hours = rest;
+  std::string_view minutes;
+  if (const std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
+    hours = rest.substr(0, colon);
+    minutes = rest.substr(colon + 1);
+    if (minutes.size() != 2) return std::nullopt;
+  } else if (rest.size() == 4) {
+    hours = rest.substr(0, 2);
+    minutes = rest.substr(2);
+  }
+  const auto number = [](std::string_view digits) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 2) return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  const std::optional<int> h = number(hours);
+  const std::optional<int> m = minutes.empty() ? std::optional<int>(0) : number(minutes);
+  if (!h || !m || *m > 59 || *h * 60 + *m > 14 * 60) return std::nullopt;
+  return sign * (*h * 60 + *m);
+}
+
+std::string utcOffsetText(int minutesEast) {
+  if (minutesEast == 0) return "UTC";
+  const int size = minutesEast < 0 ? -minutesEast : minutesEast;
+  char text[16];
+  std::snprintf(text, sizeof text, "UTC%c%02d:%02d", minutesEast < 0 ? '-' : '+', size / 60,
+                size % 60);
+  return text;
+}
+
 std::int64_t millisecondsSinceMidnight(const LocalTime& t) {
   return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1000LL + t.millisecond;
 }

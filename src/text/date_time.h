@@ -48,6 +48,12 @@ std::optional<std::int64_t> parseUtcTimestamp(std::string_view text);
 // Days from 1970-01-01 to the date, as a calendar counts them (negative before it).
 std::int64_t daysSinceEpoch(const LocalDate& date);
 
+// A zone given as its offset from UTC: "UTC" or "Z", "+01:00", "-05:30", "+0530", "+1", in
+// minutes east of Greenwich; none for another form or more than 14 hours either way.
+std::optional<int> parseUtcOffsetMinutes(std::string_view text);
+// "UTC", "UTC+01:00", "UTC-05:30".
+std::string utcOffsetText(int minutesEast);
+
 // Milliseconds since local midnight, exactly.
 std::int64_t millisecondsSinceMidnight(const LocalTime& time);
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The documentation against the tree and the program: every option `uhmnav --help` names is in
-# the user guide and the manual page (and the manual page names no other), every relative link and picture of the README and docs/ leads to a file
+# the user guide and the manual page (and the manual page names no other), every option of
+# either program's --help is in the guide's synopses of it, every relative link and picture of the README and docs/ leads to a file
 # (and an anchor to a heading of its page), every repository path written in backticks still
 # exists, and every function or field named in backticks (a camelCase name) is in the code.
 # usage: docs_test.sh SOURCE_DIR PROGRAM
@@ -23,6 +24,26 @@ for option in $(echo "$help" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
 done
 for option in $(echo "$manual" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   echo "$help" | grep -qF -- "$option" || fail "packaging/uhmnav.1 names $option, --help does not"
+done
+
+# The synopses: each program's blocks of the guide (a code block whose first line starts with
+# the program's name) show every option its --help names, the simulator's beside it too.
+synopses() {
+  awk -v program="$1" '
+    /^```/ {
+      if (open && keep) printf "%s", block
+      open = !open; block = ""; first = open; keep = 0; next
+    }
+    open { if (first) keep = index($0, program " ") == 1; first = 0; block = block $0 "\n" }
+  ' docs/user-guide.md
+}
+for name in uhmnav uhmsim; do
+  shown=$(synopses "$name")
+  [ -n "$shown" ] || fail "docs/user-guide.md has no synopsis of $name"
+  for option in $("$(dirname "$program")/$name" --help 2>&1 | grep -oE -- '--[a-z][a-z-]*' |
+    sort -u); do
+    echo "$shown" | grep -qF -- "$option" || fail "the guide's $name synopses do not show $option"
+  done
 done
 
 # A heading as a link's anchor: lower case, punctuation dropped, blanks to hyphens.

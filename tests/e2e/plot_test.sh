@@ -52,6 +52,26 @@ printf '\r\n======,======,======,======,======\r\n\r\nuHM/uRT/uMK Log-file opene
 "$program" --plot "$work/x.log" "$work/log.pdf" 2>"$work/err" || fail "log pdf: $(cat "$work/err")"
 pdftotext -layout "$work/log.pdf" - | grep -q "uHMNav plot of x.log, data log" || fail "no log title"
 
+# A log's local times: read in the zone it was written in when given, whatever zone plots it;
+# without it, in this computer's zone, and said so.
+for tz in UTC America/New_York; do
+  TZ=$tz "$program" --plot "$work/x.log" "$work/zone-${tz%%/*}.csv" --log-zone +01:00 \
+    2>"$work/err" || fail "--log-zone under $tz: $(cat "$work/err")"
+  grep -q "x.log: local times read as UTC+01:00, as given" "$work/err" || fail "$(cat "$work/err")"
+done
+[ "$(sed -n 2p "$work/zone-UTC.csv" | cut -d, -f1)" = "2026-12-15T11:00:00.000Z" ] ||
+  fail "12:00 at UTC+01:00 is not 11:00 UTC: $(sed -n 2p "$work/zone-UTC.csv")"
+cmp -s "$work/zone-UTC.csv" "$work/zone-America.csv" ||
+  fail "the plotting computer's zone moved the log's times"
+TZ=America/New_York "$program" --plot "$work/x.log" "$work/log.pdf" 2>"$work/err" || fail "log pdf"
+grep -q "local times read as UTC-05:00, this computer's zone (--log-zone gives" "$work/err" ||
+  fail "the zone assumed is not said: $(cat "$work/err")"
+pdftotext -layout "$work/log.pdf" - | grep -q "The log's local times read as UTC-05:00" ||
+  fail "the page does not say the zone"
+"$program" --plot "$work/x.log" "$work/a.csv" --log-zone +25:00 >/dev/null 2>"$work/err" &&
+  fail "a zone of 25 hours was taken"
+grep -q -- "--log-zone needs a zone: UTC, +HH:MM or -HH:MM" "$work/err" || fail "$(cat "$work/err")"
+
 # What it cannot plot: the reason, exit code 1, nothing written.
 refused() {
   "$program" --plot "$1" "$2" >"$work/out" 2>"$work/err"

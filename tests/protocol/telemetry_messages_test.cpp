@@ -38,6 +38,24 @@ TEST(TelemetryMessagesTest, TimesAreUtcWithMilliseconds) {
   }
 }
 
+// A zone as a user gives it for a data log, and as the page says it.
+TEST(TelemetryMessagesTest, AZoneIsItsOffsetFromUtcWithinFourteenHours) {
+  const struct {
+    const char* text;
+    std::optional<int> minutes;
+  } cases[] = {
+      {"UTC", 0},    {"Z", 0},      {"+01:00", 60},  {"-05:30", -330},    {"+0545", 345},
+      {"+1", 60},    {"-12", -720}, {"+14:00", 840}, {"+14:01", {}},      {"+25:00", {}},
+      {"01:00", {}}, {"+1:5", {}},  {"+01:60", {}},  {"+ab", {}},         {"", {}},
+      {"+", {}},     {"+123", {}},  {"-", {}},       {"Europe/Oslo", {}}, {"+01:00 ", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(parseUtcOffsetMinutes(c.text), c.minutes) << c.text;
+  EXPECT_EQ(utcOffsetText(0), "UTC");
+  EXPECT_EQ(utcOffsetText(60), "UTC+01:00");
+  EXPECT_EQ(utcOffsetText(-330), "UTC-05:30");
+}
+
 TEST(TelemetryMessagesTest, AStateGivesNullForWhatTheSensorDoesNotGive) {
   TelemetryState state;
   state.utcMilliseconds = 1'797'338'096'789;
