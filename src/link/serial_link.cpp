@@ -43,13 +43,20 @@ std::string comName(int port) {
 
 // What to do about a port that did not open: the window's advice, or without a window the
 // files that name the port and its device (or the group that gives the right to open it).
+// A device this user may not open is not cured by another port: the window's own advice
+// stands, and a line of ours after it says what is wrong.
 std::string portAdvice(const App& app, int port, std::string_view key,
                        std::string_view windowAdvice) {
-  if (!app.run.headless) return std::string(windowAdvice);
   const std::optional<std::string> device = portDevice(app.paths.settingsFolder, port);
-  if (device && lacksPortPermission(*device)) {
-    return "||Add the user this runs as to the dialout group.";
+  const bool refused = device && lacksPortPermission(*device);
+  if (!app.run.headless) {
+    return std::string(windowAdvice) +
+           (refused ? "||" + *device +
+                          " may not be opened by this user: add yourself to the dialout group "
+                          "and log in again."
+                    : "");
   }
+  if (refused) return "||Add the user this runs as to the dialout group.";
   return "||Set " + std::string(key) + " in Configs/gateway.cfg, or the device of " +
          comName(port) + " in Configs/serialports.cfg.";
 }

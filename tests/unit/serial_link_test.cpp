@@ -150,6 +150,13 @@ TEST_F(SerialLinkTest, APortWithoutPermissionSaysWhatToDo) {
             (std::vector<std::string>{"12:34:56 COM1 " + device.string() +
                                           ": no permission: add yourself to the dialout group",
                                       "12:34:56 COM1 open Failed!"}));
+  // The box keeps its own advice and says after it why another port would not help.
+  ASSERT_FALSE(t.kit.boxes.empty());
+  const std::string& box = t.kit.boxes.back().text;
+  EXPECT_NE(box.find("||Go to Setup and try changing to a different port.||" + device.string() +
+                     " may not be opened by this user: add yourself to the dialout group"),
+            std::string::npos)
+      << box;
   EXPECT_FALSE(lacksPortPermission((home / "no-such-device").string()));
 }
 
