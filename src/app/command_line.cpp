@@ -18,6 +18,7 @@ std::string usageText() {
          "       uhmnav [--home DIR] [options as above] --print-config\n"
          "       uhmnav --deviation-card TABLE OUT.pdf\n"
          "       uhmnav --plot FILE OUT.png|OUT.pdf|OUT.csv [--log-zone UTC|+HH:MM]\n"
+         "              [--heading 0-360]\n"
          "       uhmnav [--home DIR] --find-sensor\n"
          "       uhmnav [--home DIR | --history-file FILE] --history [DEVICE [--json]]\n"
          "  --home DIR  keep Configs/, LogData/, History/ and clientlogo.bmp in DIR\n"
@@ -65,6 +66,8 @@ std::string usageText() {
          "              or as a table (.csv), and exit\n"
          "  --log-zone ZONE  with --plot of a data log: the zone its times were written in\n"
          "              (UTC, +01:00, -05:30; default: this computer's)\n"
+         "  --heading 0-360  with --plot: the heading brought back to 0 up to 360, rather\n"
+         "              than carried on across north (a vessel that turns and turns)\n"
          "  --find-sensor  listen on every port of the port map and every serial device for\n"
          "              the sensor's frames, at each rate and line format; print what each\n"
          "              carries and exit (0: a sensor was found, 1: none)\n"
@@ -165,6 +168,13 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
         return result;
       }
       result.plotLogZoneMinutes = parseUtcOffsetMinutes(arguments[++i]);
+    } else if (argument == "--heading") {
+      if (i + 1 >= arguments.size() || arguments[i + 1] != "0-360") {
+        result.error = "--heading needs 0-360";
+        return result;
+      }
+      ++i;
+      result.plotHeadingWrapped = true;
     } else if (argument == "--json") {
       result.historyJson = true;
     } else if (argument == "--udp" || argument == "--tcp") {
@@ -307,6 +317,8 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
     result.error = "--speed goes with --replay";
   } else if (result.plotLogZoneMinutes && result.plotInput.empty()) {
     result.error = "--log-zone goes with --plot";
+  } else if (result.plotHeadingWrapped && result.plotInput.empty()) {
+    result.error = "--heading 0-360 goes with --plot";
   } else if (result.historyJson && result.historyDevice.empty()) {
     result.error = "--json goes with --history DEVICE";
   } else if (result.trendsSpan && result.headless) {

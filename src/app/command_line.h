@@ -41,6 +41,7 @@ struct CommandLine {
   std::string plotInput;
   std::string plotOutput;
   std::optional<int> plotLogZoneMinutes;  // --log-zone: a data log's zone, minutes east of UTC
+  bool plotHeadingWrapped = false;        // --heading 0-360: not carried on across north
   // --find-sensor: listen on every port for the sensor's frames, say what each carries, exit.
   bool findSensor = false;
   // --history [DEVICE] [--json]: the service history's devices, or one device's events.

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     // Charts are widgets: an application of widgets, on no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication painting(argc, argv);
-    return uhm::plotCommand(early.plotInput, early.plotOutput, early.plotLogZoneMinutes);
+    return uhm::plotCommand(early.plotInput, early.plotOutput,
+                            {early.plotLogZoneMinutes, early.plotHeadingWrapped});
   }
 
   // Headless, the program needs no display and no window system: Qt's core only.

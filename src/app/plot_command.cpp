@@ -50,7 +50,8 @@ std::string durationText(std::int64_t ms) {
 }  // namespace
 
 int plotCommand(const std::string& inputPath, const std::string& outputPath,
-                std::optional<int> logZoneMinutes) {
+                const PlotOptions& options) {
+  const std::optional<int>& logZoneMinutes = options.logZoneMinutes;
   const std::string extension = lowerExtension(outputPath);
   if (extension != ".png" && extension != ".pdf" && extension != ".csv") {
     return fail(outputPath + ": the plot is written as .png, .pdf or .csv");
@@ -90,6 +91,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath,
   view.toMs = toMs;
   view.epochOffsetMs = read.epochOffsetMs;
   view.columns = 1000;
+  view.wrapHeading = options.headingWrapped;
   ChartReport report;
   report.heading = {
       "uHMNav plot of " + std::filesystem::path(inputPath).filename().string() +
@@ -102,6 +104,12 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath,
   if (!read.damage.empty()) report.heading.push_back("Damaged: plotted up to " + read.damage);
   if (!read.leftOut.empty()) report.heading.push_back(read.leftOut);
   report.chart = trendChart(*read.trends, view);
+  // What the file does not hold at all (a data log's rate of turn, temperature and frames)
+  // gets no empty strip.
+  std::erase_if(report.chart.strips, [](const ChartStrip& strip) {
+    return std::all_of(strip.series.begin(), strip.series.end(),
+                       [](const ChartSeries& series) { return series.runs.empty(); });
+  });
   report.chart.timeZone = ChartTimeZone::Utc;  // as the heading says, whatever zone this is
   report.summary = trendSummary(*read.trends, fromMs, toMs);
   std::string reason;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "text/fixed_number.h"
 
 namespace uhm {
 namespace {
+
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 // The colours of the marks, by kind.
 int markColour(TrendMarkKind kind) {
@@ -98,6 +101,8 @@ ChartContent trendChart(const TrendHistory& trends, const TrendChartView& view) 
     }
     chart.strips[static_cast<std::size_t>(info.strip)].series.push_back(std::move(series));
   }
+  // A heading brought back to 0 up to 360 is read against the cardinal points.
+  if (view.wrapHeading) chart.strips[0].axis = ChartValueAxis{0, 360, 90};
   for (std::size_t i = 0; i < trends.marks.size(); ++i) {
     const TrendMark& mark = trends.marks.at(i);
     if (mark.ms < view.fromMs || mark.ms > view.toMs) continue;
@@ -138,18 +143,51 @@ TrendStats trendStats(const TrendRing& ring, std::int64_t fromMs, std::int64_t t
   return stats;
 }
 
+TrendStats headingStats(const TrendRing& ring, std::int64_t fromMs, std::int64_t toMs) {
+  TrendStats stats;
+  double sines = 0;
+  double cosines = 0;
+  for (std::size_t i = ring.firstAtOrAfter(fromMs); i < ring.size(); ++i) {
+    const TrendPoint point = ring.at(i);
+    if (point.ms >= toMs) break;
+    const double heading = wrappedHeading(point.value);
+    if (stats.count == 0) stats.least = stats.greatest = heading;
+    ++stats.count;
+    sines += std::sin(heading * kRadiansPerDegree);
+    cosines += std::cos(heading * kRadiansPerDegree);
+    stats.least = std::min(stats.least, heading);
+    stats.greatest = std::max(stats.greatest, heading);
+  }
+  if (stats.count == 0) return stats;
+  const double count = static_cast<double>(stats.count);
+  stats.mean = wrappedHeading(std::atan2(sines / count, cosines / count) / kRadiansPerDegree);
+  // The spread around the circle: 0 for one heading held, growing without bound as the
+  // headings spread evenly all round.
+  const double length = std::hypot(sines / count, cosines / count);
+  stats.standardDeviation =
+      length > 0 ? std::sqrt(-2.0 * std::log(std::min(1.0, length))) / kRadiansPerDegree
+                 : std::numeric_limits<double>::infinity();
+  return stats;
+}
+
 std::vector<std::string> trendSummary(const TrendHistory& trends, std::int64_t fromMs,
                                       std::int64_t toMs) {
   std::vector<std::string> lines;
   for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
-    const TrendStats stats = trendStats(trends[info.series], fromMs, toMs);
+    // A heading's mean is taken around the circle (the mean of 350 and 10 is 0, not 180, and
+    // a vessel that turned a hundred times has no mean of 18000): its least and greatest are
+    // read 0 up to 360.
+    const bool heading = info.series == TrendSeries::Heading;
+    const TrendStats stats = heading ? headingStats(trends[info.series], fromMs, toMs)
+                                     : trendStats(trends[info.series], fromMs, toMs);
     if (stats.count == 0) continue;
     std::string line(info.name);
     line.resize(std::max<std::size_t>(line.size(), 14), ' ');
     line += " mean " + fixedNumber(stats.mean, 2) + "  sd " +
             fixedNumber(stats.standardDeviation, 2) + "  min " + fixedNumber(stats.least, 2) +
             "  max " + fixedNumber(stats.greatest, 2) + "  " + std::string(info.unit) + "  (" +
-            std::to_string(stats.count) + " points)";
+            std::to_string(stats.count) + " points" +
+            (heading ? "; mean and sd around the circle)" : ")");
     lines.push_back(std::move(line));
   }
   return lines;

@@ -72,9 +72,12 @@ struct TrendStats {
   double greatest = 0;
 };
 TrendStats trendStats(const TrendRing& ring, std::int64_t fromMs, std::int64_t toMs);
+// The same of headings around the circle: the circular mean and spread (degrees), the least
+// and greatest as read 0 up to 360.
+TrendStats headingStats(const TrendRing& ring, std::int64_t fromMs, std::int64_t toMs);
 
-// "heading          mean 181.2  sd 103.9  min 0.1  max 359.9  (7200 points) deg", one a
-// series with points, for a report.
+// "pitch          mean 1.20  sd 3.90  min -8.10  max 9.30  deg  (7200 points)", one a series
+// with points, for a report; the heading's around the circle.
 std::vector<std::string> trendSummary(const TrendHistory& trends, std::int64_t fromMs,
                                       std::int64_t toMs);
 

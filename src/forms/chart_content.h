@@ -23,9 +23,17 @@ struct ChartSeries {
   std::vector<std::vector<ChartPoint>> runs;
 };
 
+// A value axis set by the form rather than fitted to the points: its ends and its step.
+struct ChartValueAxis {
+  double least = 0;
+  double greatest = 1;
+  double step = 1;
+};
+
 struct ChartStrip {
   std::string axisTitle;  // the value axis: what and in which unit
   std::vector<ChartSeries> series;
+  std::optional<ChartValueAxis> axis = std::nullopt;  // none: fitted to the points shown
 };
 
 struct ChartMark {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
@@ -23,6 +24,7 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -31,6 +33,7 @@
 
 #include "platform/files.h"
 #include "platform/qt_colours.h"
+#include "text/time_ticks.h"
 
 namespace uhm {
 namespace {
@@ -53,16 +56,26 @@ constexpr int kGround = 15;
 constexpr int kGrid = 24;
 constexpr int kText = 0;
 
-// The time axis's grid lines, its ends included.
-int timeTicks(double spanMs) {
-  return spanMs <= 20 * 60'000.0 ? 6 : 7;
+// At night every line is a shade of red: the lines of one strip are told apart by their
+// dashes, each its own (by colour number, pitch and roll came out alike).
+Qt::PenStyle stripCurveStyle(DisplayPalette palette, std::size_t series) {
+  if (palette != DisplayPalette::Night) return Qt::SolidLine;
+  constexpr std::array<Qt::PenStyle, 4> kStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                   Qt::DashDotLine};
+  return kStyles[series % kStyles.size()];
 }
 
-QString timeFormat(double spanMs) {
-  if (spanMs <= 20 * 60'000.0) return "hh:mm:ss";
-  if (spanMs <= 36 * 3'600'000.0) return "hh:mm";
-  return "dd MMM hh:mm";
+// A time label's form: as fine as the step between ticks, with the day where a span has more
+// than one.
+QString timeFormat(double stepMs, double spanMs) {
+  if (stepMs < 1'000) return "hh:mm:ss.z";
+  if (stepMs < 60'000) return "hh:mm:ss";
+  if (stepMs >= 86'400'000) return "dd MMM";
+  return spanMs > 86'400'000 ? "dd MMM hh:mm" : "hh:mm";
 }
+
+// The room a time label takes, its gap included.
+constexpr double kTimeLabelRoom = 80;
 
 // 1, 2 or 5 times a power of ten, the least of them not below `rough`.
 double niceStep(double rough) {
@@ -177,6 +190,9 @@ void ChartWidget::Parts::makeStrips(ChartWidget& owner) {
     strip.chart->legend()->detachFromChart();
     strip.chart->legend()->setAlignment(Qt::AlignLeft);  // one entry a line
     strip.chart->legend()->setPen(QPen(Qt::NoPen));
+    // Each entry a short piece of its line, with its dashes: at night, when every line is red,
+    // the dashes are what tell them apart.
+    strip.chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     strip.time = new QValueAxis;
     strip.values = new QValueAxis;
     strip.chart->addAxis(strip.time, Qt::AlignBottom);
@@ -226,17 +242,23 @@ void ChartWidget::Parts::fillStrips(const QFont& font) {
     strip.time->setRange(content.fromMs, content.toMs);
     strip.title->setText(QString::fromStdString(wanted.axisTitle));
 
-    const auto range = valueRange(wanted, content.fromMs, content.toMs);
-    double least = range ? range->first : 0.0;
-    double greatest = range ? range->second : 1.0;
-    if (greatest - least < 1e-6) {
-      least -= 1.0;
-      greatest += 1.0;
+    if (wanted.axis) {
+      strip.least = wanted.axis->least;
+      strip.greatest = wanted.axis->greatest;
+      strip.step = wanted.axis->step;
+    } else {
+      const auto range = valueRange(wanted, content.fromMs, content.toMs);
+      double least = range ? range->first : 0.0;
+      double greatest = range ? range->second : 1.0;
+      if (greatest - least < 1e-6) {
+        least -= 1.0;
+        greatest += 1.0;
+      }
+      // Round ticks, three or four of them: a strip is too low for more labels.
+      strip.step = niceStep((greatest - least) / 3.0);
+      strip.least = std::floor(least / strip.step) * strip.step;
+      strip.greatest = std::ceil(greatest / strip.step) * strip.step;
     }
-    // Round ticks, three or four of them: a strip is too low for more labels.
-    strip.step = niceStep((greatest - least) / 3.0);
-    strip.least = std::floor(least / strip.step) * strip.step;
-    strip.greatest = std::ceil(greatest / strip.step) * strip.step;
     strip.values->setRange(strip.least, strip.greatest);
 
     for (std::size_t j = 0; j < wanted.series.size(); ++j) {
@@ -252,7 +274,7 @@ void ChartWidget::Parts::fillStrips(const QFont& font) {
       }
       QPen pen(markColour(palette, series.colour));
       pen.setWidthF(1.0);
-      pen.setStyle(curveStyle(palette, series.colour));
+      pen.setStyle(stripCurveStyle(palette, j));
       for (std::size_t k = 0; k < lines.size(); ++k) {
         QList<QPointF> points;
         if (k < series.runs.size()) {
@@ -284,10 +306,18 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
   const double left = kLeftMargin;
   const double right = kLeftMargin + plotWidth(width);
   const double span = content.toMs - content.fromMs;
-  const auto timeTickCount = static_cast<std::size_t>(strips.empty() ? 0 : timeTicks(span));
-  const auto timeTickAt = [&](std::size_t k) {
-    return content.fromMs + span * static_cast<double>(k) / static_cast<double>(timeTickCount - 1);
-  };
+  // On whole steps of the clock the labels are read in: the zone's offset at the span's start.
+  const double offsetMs =
+      content.timeZone == ChartTimeZone::Utc
+          ? 0.0
+          : 1000.0 *
+                QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(content.fromMs)).offsetFromUtc();
+  const TimeTicks timeTicks =
+      strips.empty() ? TimeTicks{}
+                     : timeAxisTicks(content.fromMs, content.toMs, offsetMs,
+                                     static_cast<int>(plotWidth(width) / kTimeLabelRoom));
+  const std::size_t timeTickCount = timeTicks.ms.size();
+  const auto timeTickAt = [&](std::size_t k) { return timeTicks.ms[k]; };
   constexpr double kTickLength = 4;
   QPainterPath gridPath;
   QPainterPath framePath;
@@ -368,7 +398,7 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
         content.timeZone == ChartTimeZone::Utc
             ? QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc())
             : QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
-    label->setText(at.toString(timeFormat(span)));
+    label->setText(at.toString(timeFormat(timeTicks.stepMs, span)));
     label->setFont(font);
     label->setBrush(text);
     const double x = xOf(ms, width) - label->boundingRect().width() / 2;
@@ -383,15 +413,26 @@ void ChartWidget::Parts::drawMarks(int width, int height, const QFont& font) {
   const bool nameThem =
       std::count_if(content.marks.begin(), content.marks.end(), inSpan) <= kNamedMarks;
   const double bottom = plotsBottom(height);
+  std::vector<const ChartMark*> shown;
+  for (const ChartMark& mark : content.marks) {
+    if (inSpan(mark)) shown.push_back(&mark);
+  }
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const ChartMark* a, const ChartMark* b) { return a->ms < b->ms; });
   std::map<int, QPainterPath> paths;
   std::size_t named = 0;
-  for (const ChartMark& mark : content.marks) {
-    if (!inSpan(mark)) continue;
-    const double x = xOf(mark.ms, width);
-    QPainterPath& path = paths[mark.colour];
+  // A name is written downwards beside its line, as wide as a line of text: one that would
+  // meet the name before it is left out (its line stays), never printed over it.
+  const double nameWidth = QFontMetricsF(font).height();
+  double namedUpTo = -std::numeric_limits<double>::infinity();
+  for (const ChartMark* mark : shown) {
+    const double x = xOf(mark->ms, width);
+    QPainterPath& path = paths[mark->colour];
     path.moveTo(x, kTopMargin);
     path.lineTo(x, bottom);
-    if (!nameThem) continue;
+    const double right = x + kTextPixels + 2;
+    if (!nameThem || right - nameWidth < namedUpTo + 1) continue;
+    namedUpTo = right;
     if (named == markTexts.size()) {
       auto* item = scene.addSimpleText({});
       item->setZValue(2);
@@ -399,10 +440,10 @@ void ChartWidget::Parts::drawMarks(int width, int height, const QFont& font) {
       markTexts.push_back(item);
     }
     QGraphicsSimpleTextItem* item = markTexts[named++];
-    item->setText(QString::fromStdString(mark.text));
+    item->setText(QString::fromStdString(mark->text));
     item->setFont(font);
-    item->setBrush(markColour(palette, mark.colour));
-    item->setPos(x + kTextPixels + 2, kTopMargin + 2);
+    item->setBrush(markColour(palette, mark->colour));
+    item->setPos(right, kTopMargin + 2);
     item->setVisible(true);
   }
   for (; named < markTexts.size(); ++named)

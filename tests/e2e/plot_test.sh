@@ -50,7 +50,20 @@ printf '\r\n======,======,======,======,======\r\n\r\nuHM/uRT/uMK Log-file opene
 [ "$(sed -n 3p "$work/log.csv" | cut -d, -f2,3,5)" = "1.000,11.000,2.500" ] ||
   fail "the log's second record: $(sed -n 3p "$work/log.csv")"
 "$program" --plot "$work/x.log" "$work/log.pdf" 2>"$work/err" || fail "log pdf: $(cat "$work/err")"
-pdftotext -layout "$work/log.pdf" - | grep -q "uHMNav plot of x.log, data log" || fail "no log title"
+pdftotext -layout "$work/log.pdf" - >"$work/log.txt"
+grep -q "uHMNav plot of x.log, data log" "$work/log.txt" || fail "no log title"
+# A log has no rate of turn, temperature or link health: no empty strips for them.
+grep -Eq "temp\. \(degC\)|frames \(/s\)|turn \(deg/s\)" "$work/log.txt" &&
+  fail "empty strips for what a log does not hold"
+grep -q "pitch, roll (deg)" "$work/log.txt" || fail "the log's pitch strip is missing"
+
+# The heading 0 up to 360 on request; its summary taken around the circle either way.
+"$program" --plot "$work/demo.rec" "$work/wrapped.pdf" --heading 0-360 2>"$work/err" ||
+  fail "--heading 0-360: $(cat "$work/err")"
+pdftotext -layout "$work/wrapped.pdf" - | grep -Eq "^heading +mean [0-9.]+ .*around the circle" ||
+  fail "no circular heading summary"
+"$program" --plot "$work/demo.rec" "$work/a.pdf" --heading 0-400 >/dev/null 2>&1 &&
+  fail "--heading 0-400 was taken"
 
 # A log's local times: read in the zone it was written in when given, whatever zone plots it;
 # without it, in this computer's zone, and said so.

@@ -7,12 +7,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
+#include <QLegend>
+#include <QLineSeries>
 #include <QMouseEvent>
+#include <QSet>
 #include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +144,87 @@ TEST_F(QtChartTest, TheWheelADragAndAClickAreReportedAsTheSpanAndTimeAskedFor) {
   EXPECT_NEAR(zoomed.toMs - zoomed.fromMs, 48'000, 1);
   EXPECT_GT(zoomed.fromMs, kStart);
   EXPECT_LT(zoomed.toMs, kStart + 60'000);
+}
+
+// What the chart writes, as the scene holds it: the texts shown and the lines of each strip.
+std::vector<QGraphicsSimpleTextItem*> shownTexts(ChartWidget& widget) {
+  std::vector<QGraphicsSimpleTextItem*> texts;
+  for (QGraphicsItem* item : widget.scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+    if (text != nullptr && text->isVisible() && !text->text().isEmpty()) texts.push_back(text);
+  }
+  return texts;
+}
+
+std::vector<QChart*> strips(ChartWidget& widget) {
+  std::vector<QChart*> charts;
+  for (QGraphicsItem* item : widget.scene()->items()) {
+    if (auto* chart = dynamic_cast<QChart*>(item)) charts.push_back(chart);
+  }
+  return charts;
+}
+
+// Marks a few pixels apart: the second name is left out rather than printed over the first;
+// the time labels fall on whole seconds, none twice.
+TEST_F(QtChartTest, NamesAndTimeLabelsNeverPrintOverEachOther) {
+  ChartContent content = minuteOfData();
+  content.marks = {{kStart + 30'000, "comms lost", 12},
+                   {kStart + 30'500, "comms recovered", 2},
+                   {kStart + 50'000, "alarm cleared", 2}};
+  kit.setChart("F", 7, content);
+  std::vector<QRectF> names;
+  QStringList times;
+  for (QGraphicsSimpleTextItem* text : shownTexts(chart())) {
+    const QString said = text->text();
+    if (said == "comms lost" || said == "comms recovered" || said == "alarm cleared") {
+      names.push_back(text->sceneBoundingRect());
+    } else if (said.count(':') == 2) {
+      times << said;
+    }
+  }
+  ASSERT_EQ(names.size(), 2u);  // "comms recovered" left out, its line kept
+  EXPECT_FALSE(names[0].intersects(names[1]));
+  ASSERT_GE(times.size(), 3);
+  EXPECT_EQ(QSet<QString>(times.begin(), times.end()).size(), times.size())
+      << times.join(" ").toStdString();
+  for (const QString& time : times) {
+    const int seconds = time.section(':', 2).toInt();
+    EXPECT_EQ(seconds % 5, 0) << time.toStdString();
+  }
+}
+
+// At night every line is red: the two lines of a strip differ in their dashes, and the legend
+// shows each as a piece of its line.
+TEST_F(QtChartTest, AtNightTheLinesOfAStripAreToldApartByTheirDashes) {
+  kit.setDisplayPalette(DisplayPalette::Night);
+  kit.setChart("F", 7, minuteOfData());
+  bool twoLines = false;
+  for (QChart* strip : strips(chart())) {
+    EXPECT_EQ(strip->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
+    std::set<int> styles;
+    for (QAbstractSeries* series : strip->series()) {
+      if (auto* line = qobject_cast<QLineSeries*>(series)) styles.insert(line->pen().style());
+    }
+    if (strip->series().size() == 2) {
+      twoLines = true;
+      EXPECT_EQ(styles.size(), 2u);
+    }
+  }
+  EXPECT_TRUE(twoLines);
+  kit.setDisplayPalette(DisplayPalette::Day);
+}
+
+// A heading held 0 up to 360 is read against the cardinal points.
+TEST_F(QtChartTest, AnAxisTheFormFixesKeepsItsEndsAndSteps) {
+  ChartContent content = minuteOfData();
+  content.strips[0].axis = ChartValueAxis{0, 360, 90};
+  kit.setChart("F", 7, content);
+  QStringList labels;
+  for (QGraphicsSimpleTextItem* text : shownTexts(chart())) {
+    if (text->text() == "0" || text->text().toInt() > 0) labels << text->text();
+  }
+  for (const char* value : {"0", "90", "180", "270", "360"})
+    EXPECT_TRUE(labels.contains(value)) << value;
 }
 
 TEST_F(QtChartTest, AReportIsWrittenAsAPictureOrAPdfOrRefusedWithItsReason) {

@@ -112,8 +112,13 @@ TEST(TrendChartTest, TheHeadingAcrossNorthIsOneLineOrBrokenWhereItWraps) {
     ASSERT_EQ(carried.runs.size(), 1u);
     EXPECT_NEAR(carried.runs[0].back().value, c.carriedEnd, 0.5);
 
+    EXPECT_FALSE(trendChart(trends, view).strips[0].axis);  // fitted to a heading carried on
     view.wrapHeading = true;
-    const ChartSeries wrapped = seriesOf(trendChart(trends, view), TrendSeries::Heading);
+    const ChartContent chart = trendChart(trends, view);
+    ASSERT_TRUE(chart.strips[0].axis);  // 0 to 360, a tick at each cardinal point
+    EXPECT_EQ(chart.strips[0].axis->greatest, 360.0);
+    EXPECT_EQ(chart.strips[0].axis->step, 90.0);
+    const ChartSeries wrapped = seriesOf(chart, TrendSeries::Heading);
     ASSERT_EQ(wrapped.runs.size(), 2u);
     for (const auto& run : wrapped.runs) {
       for (std::size_t i = 0; i < run.size(); ++i) {
@@ -125,6 +130,40 @@ TEST(TrendChartTest, TheHeadingAcrossNorthIsOneLineOrBrokenWhereItWraps) {
       }
     }
   }
+}
+
+// The summary's heading is taken around the circle: either side of north averages to north,
+// and a vessel that turned and turned keeps a mean of 0 up to 360.
+TEST(TrendChartTest, TheHeadingsSummaryIsTakenAroundTheCircle) {
+  TrendHistory trends;
+  DecodedValues values;
+  values.givenValues = GivenAttitude;
+  std::int64_t ms = 0;
+  for (const float heading : {350.0f, 10.0f, 350.0f, 10.0f}) {
+    values.heading = heading;
+    trends.record(ms += 100, values);
+  }
+  TrendStats stats = headingStats(trends[TrendSeries::Heading], 0, ms + 1);
+  EXPECT_EQ(stats.count, 4u);
+  EXPECT_NEAR(std::fmod(stats.mean + 180.0, 360.0) - 180.0, 0.0, 1e-6);
+  EXPECT_NEAR(stats.standardDeviation, 10.0, 0.1);
+  EXPECT_EQ(stats.least, 10.0);
+  EXPECT_EQ(stats.greatest, 350.0);
+
+  // Twelve turns at a steady rate, ending a little past 90: the carried heading is near 4400.
+  TrendHistory turning;
+  for (int step = 0; step <= 12 * 360 + 90; ++step) {
+    values.heading = static_cast<float>(step % 360);
+    turning.record(step * 50, values);
+  }
+  const std::vector<std::string> summary = trendSummary(turning, 0, (12 * 360 + 91) * 50);
+  ASSERT_FALSE(summary.empty());
+  EXPECT_EQ(summary[0].rfind("heading", 0), 0u);
+  EXPECT_NE(summary[0].find("max 359.00"), std::string::npos) << summary[0];
+  EXPECT_NE(summary[0].find("around the circle"), std::string::npos) << summary[0];
+  stats = headingStats(turning[TrendSeries::Heading], 0, (12 * 360 + 91) * 50);
+  EXPECT_GE(stats.mean, 0.0);
+  EXPECT_LT(stats.mean, 360.0);
 }
 
 TEST(TrendChartTest, OnlyTheMarksOfTheSpanAreDrawnAndTheCursorReadsEveryValue) {
