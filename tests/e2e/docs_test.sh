@@ -88,6 +88,26 @@ needed=$(sed -n 's/.*minimumPerBin = \([0-9]*\);.*/\1/p' src/protocol/lut_table.
 grep -q "Each degree needs $needed$" docs/user-guide.md ||
   fail "docs/user-guide.md does not say a degree needs $needed samples"
 
+# The CSV table format as the guide shows it: its lines are lines of the sample table, and the
+# samples the guide offers are taken by the commands it offers them to.
+samples=docs/samples
+awk '/^ *```csv/ { open = 1; indent = index($0, "`") - 1; next }
+  open && /^ *```/ { open = 0 } open { print substr($0, indent + 1) }' docs/user-guide.md >"${TMPDIR:-/tmp}/guide-csv.$$"
+[ -s "${TMPDIR:-/tmp}/guide-csv.$$" ] || fail "docs/user-guide.md shows no CSV table lines"
+while IFS= read -r line; do
+  tr -d '\r' <"$samples/deviation-table.csv" | grep -qxF -- "$line" ||
+    fail "the guide's CSV line '$line' is not a line of $samples/deviation-table.csv"
+done <"${TMPDIR:-/tmp}/guide-csv.$$"
+rm -f "${TMPDIR:-/tmp}/guide-csv.$$"
+out=$(mktemp -d)
+"$program" --deviation-card "$samples/deviation-table.csv" "$out/card.pdf" >/dev/null 2>&1 ||
+  fail "--deviation-card refuses $samples/deviation-table.csv"
+for sample in "$samples/turning-urt.rec" "$samples/datalog.txt"; do
+  "$program" --plot "$sample" "$out/plot.csv" >/dev/null 2>&1 || fail "--plot refuses $sample"
+  grep -qF -- "$sample" docs/user-guide.md || fail "docs/user-guide.md does not offer $sample"
+done
+rm -rf "$out"
+
 # A Signal K server listens on 8375 for its own TCP clients: an example that puts uhmnav there
 # fails with "address already in use" when both run on one machine, as they often do.
 if grep -nE '(:|= |"port": )8375' README.md docs/*.md; then
