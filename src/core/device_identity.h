@@ -29,4 +29,21 @@ inline std::optional<std::int32_t> deviceSerialNumber(const NavState& s) {
   return std::nullopt;
 }
 
+// The unit whose record pages a uBX passes on, where its primary mode wires one to it: the uRT
+// (modes 1 and 5) or the uMK (2 and 6). Its latitude, biases, slaving and serial number are
+// that unit's, not the uBX's. None for any other mode or device.
+inline std::optional<DataSource> unitBehindUbx(const NavState& s) {
+  if (!isUbx(s.dataSource)) return std::nullopt;
+  switch (s.ubxHeadingMode) {
+    case 1:
+    case 5:
+      return DataSource::Urt;
+    case 2:
+    case 6:
+      return DataSource::Umk;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace uhm

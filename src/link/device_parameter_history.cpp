@@ -58,32 +58,45 @@ constexpr std::array kParameters = {
 };
 // clang-format on
 
-// Commands that change the device or what it holds, written by what they do.
+// Commands that change the device or what it holds, written by what they do. Behind a uBX,
+// those of the uRT or uMK go to that unit's history, the rest to the uBX's.
+enum class ActionOf { DeviceInHand, UnitBehindUbx };
 struct DeviceAction {
   Command command;
   std::string_view kind;
   std::string_view text;
+  ActionOf of = ActionOf::DeviceInHand;
 };
 
 constexpr std::array kActions = {
     DeviceAction{Command::ResetUhm, "factoryAction", "uHM reset"},
-    DeviceAction{Command::ResetUrt, "factoryAction", "uRT reset"},
+    DeviceAction{Command::ResetUrt, "factoryAction", "uRT reset", ActionOf::UnitBehindUbx},
     DeviceAction{Command::CaptureBias, "factoryAction", "Bias captured"},
-    DeviceAction{Command::SetUrtHeadingToUhm, "factoryAction", "uRT heading set to the uHM's"},
+    DeviceAction{Command::SetUrtHeadingToUhm, "factoryAction", "uRT heading set to the uHM's",
+                 ActionOf::UnitBehindUbx},
     DeviceAction{Command::ZeroAutoheadTurns, "factoryAction", "Autohead turns zeroed"},
-    DeviceAction{Command::ClearPowerUpRecords, "factoryAction", "Power-up records cleared"},
-    DeviceAction{Command::ClearBiasRecords, "factoryAction", "Bias records cleared"},
-    DeviceAction{Command::ClearUrtOffsets, "factoryAction", "uRT offsets cleared"},
+    DeviceAction{Command::ClearPowerUpRecords, "factoryAction", "Power-up records cleared",
+                 ActionOf::UnitBehindUbx},
+    DeviceAction{Command::ClearBiasRecords, "factoryAction", "Bias records cleared",
+                 ActionOf::UnitBehindUbx},
+    DeviceAction{Command::ClearUrtOffsets, "factoryAction", "uRT offsets cleared",
+                 ActionOf::UnitBehindUbx},
     DeviceAction{Command::ClearUbxHoursRun, "factoryAction", "uBX hours run cleared"},
     DeviceAction{Command::ClearUbxOffsets, "factoryAction", "uBX offsets cleared"},
-    DeviceAction{Command::StartBiasMeasurement, "biasMeasurement", "Bias measurement started"},
-    DeviceAction{Command::StopBiasMeasurement, "biasMeasurement", "Bias measurement stopped"},
+    DeviceAction{Command::StartBiasMeasurement, "biasMeasurement", "Bias measurement started",
+                 ActionOf::UnitBehindUbx},
+    DeviceAction{Command::StopBiasMeasurement, "biasMeasurement", "Bias measurement stopped",
+                 ActionOf::UnitBehindUbx},
     DeviceAction{Command::CopyRamLutToFlash, "tableCopiedToFlash", "RAM table copied to flash"},
     DeviceAction{Command::EraseFlashLut, "tablesErased", "Flash and RAM tables erased"},
-    DeviceAction{Command::StartMagCalibration, "magCalibration", "Magnetic calibration started"},
-    DeviceAction{Command::StopMagCalibration, "magCalibration", "Magnetic calibration stopped"},
-    DeviceAction{Command::SaveMagCalTable, "magCalibration", "Magnetic calibration table saved"},
-    DeviceAction{Command::EraseMagCalTable, "magCalibration", "Magnetic calibration table erased"},
+    DeviceAction{Command::StartMagCalibration, "magCalibration", "Magnetic calibration started",
+                 ActionOf::UnitBehindUbx},
+    DeviceAction{Command::StopMagCalibration, "magCalibration", "Magnetic calibration stopped",
+                 ActionOf::UnitBehindUbx},
+    DeviceAction{Command::SaveMagCalTable, "magCalibration", "Magnetic calibration table saved",
+                 ActionOf::UnitBehindUbx},
+    DeviceAction{Command::EraseMagCalTable, "magCalibration", "Magnetic calibration table erased",
+                 ActionOf::UnitBehindUbx},
 };
 
 // Bias measurement statuses: running, then stopped by the user or by movement.
@@ -126,7 +139,10 @@ void recordParameterSent(App& app, const DeviceParameter& parameter) {
           .str();
   std::string summary = "Sent " + std::string(parameter.label) + " " + valueText(parameter, sent);
   summary += replacedKnown ? " (was " + valueText(parameter, replaced) + ")" : " (was not known)";
-  static_cast<void>(recordServiceEvent(app, "parameterSent", std::move(summary), details));
+  // A setting the record pages report is the uRT's or uMK's, behind a uBX too.
+  const HistoryDevice device =
+      parameter.page >= 0 ? historyDeviceOfRecordPages(app) : historyDeviceInHand(app);
+  static_cast<void>(recordServiceEvent(app, device, "parameterSent", std::move(summary), details));
 }
 
 void recordMeasurementEnd(App& app, std::int32_t status) {
@@ -150,7 +166,8 @@ void recordMeasurementEnd(App& app, std::int32_t status) {
   const std::string summary = "Bias measured: " + average + " deg/hr over " +
                               std::to_string(m.elapsedMinutes) + " min" +
                               (byMovement ? ", stopped by movement" : "");
-  static_cast<void>(recordServiceEvent(app, "biasMeasurement", summary, details));
+  static_cast<void>(recordServiceEvent(app, historyDeviceOfRecordPages(app), "biasMeasurement",
+                                       summary, details));
 }
 
 }  // namespace
@@ -186,7 +203,11 @@ void recordCommandSent(App& app, Command number) {
                                       .text("action", action.text)
                                       .integer("command", static_cast<std::int32_t>(number))
                                       .str();
-      static_cast<void>(recordServiceEvent(app, action.kind, std::string(action.text), details));
+      const HistoryDevice device = action.of == ActionOf::UnitBehindUbx
+                                       ? historyDeviceOfRecordPages(app)
+                                       : historyDeviceInHand(app);
+      static_cast<void>(
+          recordServiceEvent(app, device, action.kind, std::string(action.text), details));
       return;
     }
   }

@@ -139,7 +139,8 @@ void followParameters(App& app) {
   if (p.parametersSeen == p.parametersWritten ||
       now - p.parametersSeenSinceMs < kParametersSettleMs)
     return;
-  if (recordServiceEvent(app, "parametersRead", std::move(read.summary), read.details)) {
+  if (recordServiceEvent(app, historyDeviceOfRecordPages(app), "parametersRead",
+                         std::move(read.summary), read.details)) {
     p.parametersWritten = p.parametersSeen;
   }
 }
@@ -156,6 +157,16 @@ HistoryDevice historyDeviceInHand(const App& app) {
     device.portEventsFromUtcMs = p.sessionFirstFrameUtcMs;
   }
   return device;
+}
+
+HistoryDevice historyDeviceOfRecordPages(const App& app) {
+  const NavState& s = app.state;
+  const std::optional<DataSource> behind = unitBehindUbx(s);
+  if (!behind) return historyDeviceInHand(app);
+  constexpr std::uint8_t kFirstPage = 1;
+  const bool named = (s.dataPagesSeen & kFirstPage) != 0 && s.urtSerialNumber > 0;
+  return {std::string(dataSourceName(*behind)),
+          named ? serialText(s.urtSerialNumber) : std::string(), sensorPortLabel(app)};
 }
 
 bool recordServiceEvent(App& app, std::string_view kind, std::string summary, std::string details) {

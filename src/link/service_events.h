@@ -14,6 +14,10 @@ namespace uhm {
 // The device on the sensor port as the history names it; an empty type before one is heard.
 HistoryDevice historyDeviceInHand(const App& app);
 
+// The unit the record pages (latitude, biases, slaving, serial number) are of: the device in
+// hand, or the uRT or uMK behind a uBX, named by the serial number its first page gives.
+HistoryDevice historyDeviceOfRecordPages(const App& app);
+
 // Writes one event for the device in hand, stamped now; false when nothing was written.
 bool recordServiceEvent(App& app, std::string_view kind, std::string summary, std::string details);
 bool recordServiceEvent(App& app, const HistoryDevice& device, std::string_view kind,

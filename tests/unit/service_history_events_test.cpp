@@ -173,6 +173,44 @@ TEST_F(ServiceHistoryEventsTest, TheParametersReadAreWrittenOnceTheyHoldAndAgain
   EXPECT_TRUE(has(read[1].details, R"({"latitude":60.4,)")) << read[1].details;
 }
 
+// Behind a uBX the record pages are the uRT's or uMK's: what they report, and what is sent to
+// change it, is filed under that unit, not the uBX; the uBX's own settings stay the uBX's.
+TEST_F(ServiceHistoryEventsTest, BehindAUbxTheUnitsParametersAreFiledUnderThatUnit) {
+  NavState& s = t.state();
+  s.dataSource = DataSource::UbxFirstBoard;
+  const struct {
+    std::int32_t mode;
+    const char* type;
+    const char* serial;
+  } cases[] = {
+      {1, "uRT", "2345"}, {5, "uRT", "2345"}, {6, "uMK", "2345"}, {3, "uBX", ""}, {4, "uBX", ""},
+  };
+  std::int64_t ms = 1000;
+  for (const auto& c : cases) {
+    history.recorded.clear();
+    s.ubxHeadingMode = c.mode;
+    s.latitude = static_cast<std::int16_t>(s.latitude + 1);  // a new set each time
+    slowTickAt(ms += 1000);
+    slowTickAt(ms += 5000);
+    ASSERT_EQ(history.ofKind("parametersRead").size(), 1u) << c.mode;
+    EXPECT_EQ(history.recorded.back().first.type, c.type) << c.mode;
+    EXPECT_EQ(history.recorded.back().first.serial, c.serial) << c.mode;
+  }
+  s.ubxHeadingMode = 1;
+  history.recorded.clear();
+  s.latitudeToSend = 505;
+  sendCommand(*t.app, Command::SetLatitude);
+  sendCommand(*t.app, Command::ResetUrt);
+  sendCommand(*t.app, Command::ClearUbxHoursRun);
+  s.ubxSerialToSend = 26;
+  sendCommand(*t.app, Command::SetUbxSerialNumber);
+  ASSERT_EQ(history.recorded.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(history.recorded[i].first.type, i < 2 ? "uRT" : "uBX")
+        << history.recorded[i].second.summary;
+  }
+}
+
 TEST_F(ServiceHistoryEventsTest, ABiasMeasurementIsWrittenWhenItEndsWithWhatItMeasured) {
   NavState& s = t.state();
   BiasMeasurement& m = s.biasMeasurement;
