@@ -58,14 +58,15 @@ constexpr std::array<FormEntry, 22> kForms = {{
     {kLutFileForm,       "uHM Look-Up Table File Utilities",        kHeadingCalForm, "",             cellsWide(82),        cellsHigh(15),         lutFileControls,               nullptr,                nullptr,                  lutFileEvent,            nullptr,                   nullptr},
     {kPortsForm,         "Serial Ports",                            kSetupForm,      "",             cellsWide(90),        cellsHigh(33),         portsFormControls,             nullptr,                designPortsForm,          portsFormEvent,          refreshPortsForm,          portsFormClosed},
     {kTrendsForm,        "Trends",                                  kMainForm,       "",             cellsWide(100),       cellsHigh(37),         trendsFormControls,            nullptr,                designTrendsForm,         trendsFormEvent,         refreshTrendsForm,         nullptr},
-    {kServiceHistoryForm, "Service History",                        kSetupForm,      "",             cellsWide(100),       cellsHigh(37.25),      serviceHistoryFormControls,    openServiceHistoryForm, designServiceHistoryForm, serviceHistoryFormEvent, nullptr,                   nullptr},
+    {kServiceHistoryForm, "Service History",                        kSetupForm,      "",             cellsWide(100),       cellsHigh(37.25),      serviceHistoryFormControls,    openServiceHistoryForm, designServiceHistoryForm, serviceHistoryFormEvent, refreshServiceHistoryForm, nullptr},
 }};
 // clang-format on
 
 // The order in which the display tick refreshes the open forms.
-constexpr std::array<std::string_view, 11> kRefreshOrder = {
-    kOffsetsForm, kSetupForm,      kLatitudeForm, kBiasForm,   kSlavingRateForm, kBiasDataForm,
-    kEepromForm,  kHeadingCalForm, kPortsForm,    kMagCalForm, kTrendsForm,
+constexpr std::array<std::string_view, 12> kRefreshOrder = {
+    kOffsetsForm,     kSetupForm,    kLatitudeForm, kBiasForm,
+    kSlavingRateForm, kBiasDataForm, kEepromForm,   kHeadingCalForm,
+    kPortsForm,       kMagCalForm,   kTrendsForm,   kServiceHistoryForm,
 };
 
 }  // namespace

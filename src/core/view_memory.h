@@ -121,6 +121,9 @@ struct ServiceHistoryView {
   int device = -1;
   int event = -1;
   std::optional<HistoryEvent> comparedWith;
+  std::int64_t revision = 0;     // the history's, when last read
+  std::int64_t checkedAtMs = 0;  // when the revision was last asked
+  bool countShown = false;       // the status line holds the count of devices, not a button's
 };
 
 struct ViewMemory {

@@ -35,6 +35,8 @@ constexpr int kChangeColour = 12;  // light red: the second less the first
 constexpr int kMargin = 4;         // pixels of the canvas left blank around the curves
 // The curves' scale: at least this many degrees from the middle to the edge.
 constexpr double kLeastScaleDegrees = 2.0;
+// How often the open form asks whether the history has changed (a query of a few microseconds).
+constexpr std::int64_t kHistoryCheckMs = 2'000;
 
 // clang-format off
 constexpr std::array kControls = {
@@ -64,6 +66,7 @@ ServiceHistoryView& view(App& app) {
 
 void say(App& app, const std::string& text) {
   app.kit.setText(kForm, HistoryStatusLabel, text);
+  view(app).countShown = false;
 }
 
 const HistoryEvent* chosenEvent(App& app) {
@@ -211,6 +214,7 @@ void listDevices(App& app) {
   say(app, v.devices.empty()       ? "No device in the service history yet."
            : v.devices.size() == 1 ? "1 device in " + where
                                    : std::to_string(v.devices.size()) + " devices in " + where);
+  v.countShown = true;
   if (!v.devices.empty()) {
     v.device = 0;
     app.kit.setSelection(kForm, HistoryDevicesList, 0);
@@ -357,6 +361,55 @@ void openServiceHistoryForm(App& app) {
 void designServiceHistoryForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
   listDevices(app);
+  ServiceHistoryView& v = view(app);
+  v.revision = app.history != nullptr ? app.history->revision() : 0;
+  v.checkedAtMs = app.clock.monotonicMilliseconds();
+}
+
+void refreshServiceHistoryForm(App& app) {
+  ServiceHistoryView& v = view(app);
+  const std::int64_t now = app.clock.monotonicMilliseconds();
+  if (app.history == nullptr || now - v.checkedAtMs < kHistoryCheckMs) return;
+  v.checkedAtMs = now;
+  const std::int64_t revision = app.history->revision();
+  if (revision == v.revision) return;
+  v.revision = revision;
+  // Read again, the device and event chosen kept chosen (by what they are: the lists' order
+  // moves as devices are seen), and the table kept for comparison kept.
+  const std::optional<std::int64_t> device =
+      chosenDevice(app) != nullptr ? std::optional(chosenDevice(app)->id) : std::nullopt;
+  const std::optional<HistoryEvent> event =
+      chosenEvent(app) != nullptr ? std::optional(*chosenEvent(app)) : std::nullopt;
+  const std::optional<HistoryEvent> compared = v.comparedWith;
+  // What a button said stays; the count of devices is brought up to date.
+  std::optional<std::string> said;
+  if (!v.countShown && !app.kit.text(kForm, HistoryStatusLabel).empty()) {
+    said = app.kit.text(kForm, HistoryStatusLabel);
+  }
+  listDevices(app);
+  v.comparedWith = compared;
+  v.revision = revision;
+  v.checkedAtMs = now;
+  if (device) {
+    const auto row = std::find_if(v.devices.begin(), v.devices.end(),
+                                  [&](const HistoryDeviceRow& r) { return r.id == *device; });
+    if (row != v.devices.end()) {
+      v.device = static_cast<int>(row - v.devices.begin());
+      app.kit.setSelection(kForm, HistoryDevicesList, v.device);
+      listEvents(app);
+    }
+  }
+  if (event) {
+    const auto same = std::find_if(v.events.begin(), v.events.end(), [&](const HistoryEvent& e) {
+      return e.utcMilliseconds == event->utcMilliseconds && e.kind == event->kind;
+    });
+    if (same != v.events.end()) {
+      v.event = static_cast<int>(same - v.events.begin());
+      app.kit.setSelection(kForm, HistoryEventsList, v.event);
+    }
+  }
+  showDetails(app);
+  if (said) say(app, *said);
 }
 
 void serviceHistoryFormEvent(App& app, int controlId, EventKind event, int value) {

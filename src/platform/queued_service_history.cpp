@@ -54,6 +54,11 @@ std::vector<HistoryEvent> QueuedServiceHistory::events(std::int64_t deviceId) {
   return reader_->events(deviceId);
 }
 
+// The queue's writes are another connection's commits to the reader.
+std::int64_t QueuedServiceHistory::revision() {
+  return reader_->revision();
+}
+
 std::vector<std::string> QueuedServiceHistory::takeNews() {
   const std::lock_guard lock(mutex_);
   return std::exchange(news_, {});

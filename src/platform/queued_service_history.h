@@ -46,6 +46,7 @@ class QueuedServiceHistory final : public ServiceHistory {
   std::vector<HistoryDeviceRow> devices() override;
   std::vector<HistoryEvent> events(std::int64_t deviceId) override;
   std::vector<std::string> takeNews() override;
+  std::int64_t revision() override;
 
   // Events queued and not written yet.
   std::size_t waiting() const;

@@ -57,6 +57,9 @@ class ServiceHistory {
   virtual std::vector<HistoryDeviceRow> devices() = 0;
   // One device's events, oldest first.
   virtual std::vector<HistoryEvent> events(std::int64_t deviceId) = 0;
+  // A number that changes whenever an event has been written since it was last asked, by this
+  // program or another on the same history: a form that shows the history reads it again then.
+  virtual std::int64_t revision() { return 0; }
   // What happened to writes since the last call, for the status list (a history that writes
   // later than it is asked to), oldest first.
   virtual std::vector<std::string> takeNews() { return {}; }

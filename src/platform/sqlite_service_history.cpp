@@ -516,6 +516,13 @@ SqliteServiceHistory::~SqliteServiceHistory() {
   sqlite3_close(db_);
 }
 
+std::int64_t SqliteServiceHistory::revision() {
+  Statement version(db_, "PRAGMA data_version");
+  const std::int64_t others = version.row() ? version.number(0) : 0;
+  // Apart by far more than a run's own writes: the two never add up to the same number.
+  return others * 1'000'000'000 + ownWrites_;
+}
+
 bool SqliteServiceHistory::record(const HistoryDevice& device, const HistoryEvent& event,
                                   std::string& error) {
   return write(device, event, event.utcMilliseconds, false, error);
@@ -560,7 +567,10 @@ bool SqliteServiceHistory::write(const HistoryDevice& device, const HistoryEvent
                .bind(5, details)
                .run();
   }
-  if (done && exec(db_, "COMMIT", error)) return true;
+  if (done && exec(db_, "COMMIT", error)) {
+    ++ownWrites_;
+    return true;
+  }
   if (error.empty()) error = sqlite3_errmsg(db_);
   std::string ignored;
   exec(db_, "ROLLBACK", ignored);

@@ -57,12 +57,16 @@ class SqliteServiceHistory final : public ServiceHistory {
                       std::int64_t seenUtcMs, std::string& error) override;
   std::vector<HistoryDeviceRow> devices() override;
   std::vector<HistoryEvent> events(std::int64_t deviceId) override;
+  // SQLite's count of the commits other connections made (PRAGMA data_version), with this
+  // connection's own.
+  std::int64_t revision() override;
 
  private:
   explicit SqliteServiceHistory(sqlite3* db) : db_(db) {}
   bool write(const HistoryDevice& device, const HistoryEvent& event, std::int64_t seenUtcMs,
              bool update, std::string& error);
   sqlite3* db_;
+  std::int64_t ownWrites_ = 0;
 };
 
 }  // namespace uhm

@@ -294,6 +294,24 @@ TEST_F(ServiceHistoryTest, AProgramEndingBesideAnotherLeavesItsEventsInTheFileIt
   EXPECT_EQ(devices[0].device.serial, "2345");
 }
 
+// The revision a form watches changes with every event written, by this connection or another
+// (another program, the queue's own connection), and not otherwise.
+TEST_F(ServiceHistoryTest, TheRevisionChangesWithEveryWriteFromAnyConnection) {
+  auto shown = openHistory();
+  auto other = openHistory();
+  std::string error;
+  std::int64_t before = shown->revision();
+  EXPECT_EQ(shown->revision(), before);
+  ASSERT_TRUE(other->record({"uRT", "2345", "COM1"}, event(1000, "linkSession"), error));
+  EXPECT_NE(shown->revision(), before);
+  before = shown->revision();
+  ASSERT_TRUE(shown->record({"uRT", "2345", "COM1"}, event(2000, "linkSession"), error));
+  EXPECT_NE(shown->revision(), before);
+  before = shown->revision();
+  shown->devices();
+  EXPECT_EQ(shown->revision(), before);  // reading is no change
+}
+
 // A file with a trigger planted in it (it would run its SQL on every event we write): taken for
 // damaged and set aside whole, and our writes run none of it.
 TEST_F(ServiceHistoryTest, AFileWithSqlThisProgramNeverMadeIsSetAside) {

@@ -33,12 +33,16 @@ class FakeServiceHistory final : public ServiceHistory {
           kept.type == device.type && sessionOf(keptEvent) == sessionOf(event)) {
         kept = device;
         keptEvent = event;
+        ++writes;
         return true;
       }
     }
     recorded.emplace_back(device, event);
     return true;
   }
+  // Every write changes it, as another program's would.
+  std::int64_t revision() override { return static_cast<std::int64_t>(recorded.size()) + writes; }
+  std::int64_t writes = 0;  // events brought up to date in place
   // The details' "session" member, as written by the program's JSON.
   static std::string sessionOf(const HistoryEvent& event) {
     const std::size_t at = event.details.find("\"session\":\"");

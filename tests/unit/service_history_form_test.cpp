@@ -8,6 +8,7 @@
 
 #include "calibration/calibration_history.h"
 #include "core/form_names.h"
+#include "core/schedule.h"
 #include "display/main_window_controls.h"
 #include "fake_service_history.h"
 #include "file_contents.h"
@@ -92,6 +93,39 @@ TEST_F(ServiceHistoryFormTest,
             (std::vector<std::string>{"parameterSent at 2025-12-18 12:00:01 UTC",
                                       "parameter: latitude", "value: -12.3", "replaced: 60"}));
   EXPECT_TRUE(curves().empty());  // not a calibration
+}
+
+// Events written while the form is open (a session brought up to date, another program's
+// calibration) show within two seconds; the device and event chosen stay chosen.
+TEST_F(ServiceHistoryFormTest, EventsWrittenWhileItIsOpenShowAndTheChoiceStays) {
+  open();
+  choose(HistoryDevicesList, 1);  // uRT 2345
+  choose(HistoryEventsList, 0);
+  const auto waitMs = [&](std::int64_t ms) {
+    for (std::int64_t waited = 0; waited < ms; waited += 46) {
+      t.clock.monotonicMs += 46;
+      t.kit.tick(kDisplayTimer);
+    }
+  };
+  waitMs(3000);  // nothing new: the choice as it was
+  EXPECT_EQ(t.kit.selection(kServiceHistoryForm, HistoryEventsList), 0);
+
+  const HistoryDevice urt{"uRT", "2345", "COM1=/dev/ttyUSB0"};
+  history.recorded.push_back(
+      {urt, {kFirstDay + 3 * kDay, "linkSession", "Link 5 min", R"({"frames":3000})"}});
+  history.recorded.push_back(
+      {{"uMK", "3456", "COM3"},
+       {kFirstDay + 4 * kDay, "magCalibration", "Magnetic calibration started", "{}"}});
+  waitMs(2100);
+  ASSERT_EQ(lines(HistoryDevicesList).size(), 3u);
+  EXPECT_EQ(lines(HistoryDevicesList)[1].substr(0, 8), "uMK 3456");  // seen after the uRT
+  EXPECT_EQ(lines(HistoryDevicesList)[2].substr(0, 8), "uRT 2345");
+  EXPECT_EQ(t.kit.selection(kServiceHistoryForm, HistoryDevicesList), 2);
+  ASSERT_EQ(lines(HistoryEventsList).size(), 2u);
+  EXPECT_EQ(lines(HistoryEventsList)[0], "2025-12-21 12:00:00|Link 5 min");
+  EXPECT_EQ(t.kit.selection(kServiceHistoryForm, HistoryEventsList), 1);  // the same event
+  EXPECT_EQ(lines(HistoryDetailsList).front(), "parameterSent at 2025-12-18 12:00:01 UTC");
+  EXPECT_EQ(text(HistoryStatusLabel).substr(0, 10), "3 devices ");
 }
 
 TEST_F(ServiceHistoryFormTest, TwoCalibrationsAreComparedOnOneCanvasWithWhatChanged) {
