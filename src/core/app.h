@@ -44,7 +44,8 @@ struct SignalKProgress {
   std::int64_t nextAttitudeMs = 0;
   std::int64_t nextSlowMs = 0;
   std::int64_t nextMetaMs = 0;
-  SignalKPaths givenAttitude = 0;  // paths that carry a value at the server, to take back
+  std::int64_t nextStandingMs = 0;  // the alarms that stand, told again
+  SignalKPaths givenAttitude = 0;   // paths that carry a value at the server, to take back
   SignalKPaths givenSlow = 0;
   std::array<SignalKAlarmState, 5> alarmsSent{};  // as the readers last heard them
   bool flowing = false;                           // the link flowed at the last tick

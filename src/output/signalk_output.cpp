@@ -14,8 +14,11 @@ namespace uhm {
 namespace {
 
 constexpr const char* kSignalKFileName = "signalk.cfg";
-// The paths' meta again now and then: a server restarted behind UDP cannot say it is new.
-constexpr std::int64_t kMetaRepeatMs = 5 * 60 * 1000;
+// What stands is told again now and then: a server restarted behind UDP starts empty and
+// cannot say it is new (over TCP it is greeted as a new reader). The paths' meta, and every
+// alarm that is not normal.
+constexpr std::int64_t kMetaRepeatMs = 30 * 1000;
+constexpr std::int64_t kStandingAlarmRepeatMs = 10 * 1000;
 // How long a device may take to name its serial number before its source goes without one:
 // its identity page comes within a second at the slowest usual rates.
 constexpr std::int64_t kSerialNumberWaitMs = 2000;
@@ -67,6 +70,19 @@ std::vector<SignalKNotification> notifications(const App& app, bool all) {
     }
   }
   return changed;
+}
+
+// The alarms the readers last heard as raised or accepted, and that still stand so.
+std::vector<SignalKNotification> standingAlarms(const App& app) {
+  std::vector<SignalKNotification> standing;
+  const auto alarms = namedAlarms(app.state);
+  for (std::size_t i = 0; i < alarms.size(); ++i) {
+    const SignalKAlarmState state = notificationStateOf(alarms[i].state);
+    if (state != SignalKAlarmState::Normal && state == app.signalKProgress.alarmsSent[i]) {
+      standing.push_back({alarms[i].name, state, alarms[i].message});
+    }
+  }
+  return standing;
 }
 
 void noteAlarmsSent(App& app) {
@@ -132,6 +148,7 @@ void changeSource(App& app, const std::string& source, std::int64_t now) {
   progress.nextAttitudeMs = now;
   progress.nextSlowMs = now;
   progress.nextMetaMs = now + kMetaRepeatMs;
+  progress.nextStandingMs = now + kStandingAlarmRepeatMs;
   app.signalK->greetAllAgain();
   noteAlarmsSent(app);  // the greeting tells them
 }
@@ -186,6 +203,14 @@ void signalKTick(App& app) {
     progress.nextMetaMs = now + kMetaRepeatMs;
     for (const std::string& delta : signalKMetaDeltas(app.clock.utcMilliseconds(), progress.source))
       app.signalK->send(delta);
+  }
+  if (now >= progress.nextStandingMs) {
+    progress.nextStandingMs = now + kStandingAlarmRepeatMs;
+    const std::vector<SignalKNotification> standing = standingAlarms(app);
+    if (!standing.empty()) {
+      app.signalK->send(
+          signalKNotificationsDelta(app.clock.utcMilliseconds(), progress.source, standing));
+    }
   }
   const std::vector<SignalKNotification> changed = notifications(app, false);
   if (!changed.empty()) {

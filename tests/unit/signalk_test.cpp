@@ -198,6 +198,33 @@ TEST_F(SignalKTest, AlarmsAreNotifiedWhenTheyChangeAsThePanelShowsThem) {
   EXPECT_NE(said[2].find(R"({"state":"normal","method":[],)"), std::string::npos);
 }
 
+// A server restarted behind UDP starts empty and cannot say so: an alarm that stands is told
+// again every 10 s, and the paths' meta every 30 s, whether or not anything changed.
+TEST_F(SignalKTest, WhatStandsIsToldAgainForAServerThatRestartedBehindUdp) {
+  start();
+  t.app->settings.pitchAlarmLimit = 20;
+  ticks(kSettle, uhmFrame(9000, 0, 0));
+  const std::size_t metaBefore = count("\"meta\"");
+  const auto steep = uhmFrame(9000, 300, 0);
+  ticks(5, steep);
+  ASSERT_EQ(count("notifications.uhmnav.pitchLimit"), 1u);
+  ticks(435, steep);  // 20 s more, the alarm standing all the while
+  const std::vector<std::string> told = network.sentWith("notifications.uhmnav.pitchLimit");
+  EXPECT_GE(told.size(), 3u);
+  EXPECT_LE(told.size(), 4u);  // again now and then, not at every tick
+  for (const std::string& delta : told) {
+    EXPECT_NE(delta.find(R"("state":"alarm")"), std::string::npos) << delta;
+    EXPECT_EQ(delta.find("rollLimit"), std::string::npos) << delta;  // a normal one is not
+  }
+  ticks(220, steep);  // past 30 s since the source settled
+  EXPECT_GT(count("\"meta\""), metaBefore);
+
+  ticks(5, uhmFrame(9000, 0, 0));  // cleared: told once, then no more
+  const std::size_t afterClearing = count("notifications.uhmnav.pitchLimit");
+  ticks(435, uhmFrame(9000, 0, 0));
+  EXPECT_EQ(count("notifications.uhmnav.pitchLimit"), afterClearing);
+}
+
 TEST_F(SignalKTest, ANewReaderIsGreetedFirstWithTheMetaAndEveryAlarm) {
   start();
   t.state().pitch = 60.0f;
