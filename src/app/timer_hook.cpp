@@ -133,6 +133,9 @@ void displayTick(App& app) {
 }
 
 void receiveTick(App& app) {
+  // What the port said first ("connected again"), then what the bytes it brought said ("uRT
+  // comms recovered"), in the order they happened.
+  reportPortNotices(app);
   // One frame at most per tick; the decoder and the watchdog act on what it was.
   if (app.state.linkState > LinkState::Closed) static_cast<void>(receiveAndDispatch(app));
   if (app.state.calibrationPortActive) readReferenceHeading(app);

@@ -73,6 +73,12 @@ std::string describeFinding(const SearchFinding& finding) {
     case SearchOutcome::Silent:
       return text + "nothing received";
     case SearchOutcome::NoFrames:
+      // A raw device-server port is heard at the one rate its server sets.
+      if (finding.lineAtServer) {
+        return text +
+               "bytes but no frames at the rate the server sets (set the sensor's rate there; or "
+               "noise, or another kind of device)";
+      }
       return text + "bytes but no frames at any rate (noise, or another kind of device)";
     case SearchOutcome::Failed:
       break;
@@ -106,10 +112,10 @@ SearchFinding SensorSearch::found(const SearchCandidate& candidate, SearchOutcom
   SearchFinding finding;
   finding.candidate = candidate;
   finding.outcome = outcome;
+  finding.lineAtServer = !probe_.setsTheLine();
   if (outcome == SearchOutcome::Found) {
     finding.device = scanner_.device();
     finding.line = attemptLine();
-    finding.lineAtServer = !probe_.setsTheLine();
   }
   return finding;
 }

@@ -38,7 +38,7 @@ struct SearchFinding {
   SearchOutcome outcome = SearchOutcome::Silent;
   SensorDevice device = SensorDevice::Unknown;  // when found
   LineSettings line;                            // when found
-  bool lineAtServer = false;  // found on a raw device-server port: its line is the server's
+  bool lineAtServer = false;  // heard on a raw device-server port: its line is the server's
   std::string detail;         // the system's words when it failed
 };
 

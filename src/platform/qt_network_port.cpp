@@ -328,8 +328,14 @@ NetworkPort::NetworkPort(const PortAddress& address, const LineSettings& line, M
   QObject::connect(&d_->lineTimer, &QTimer::timeout, &d_->context,
                    [this] { d_->onNoLineAnswer(); });
   QObject::connect(&d_->retryTimer, &QTimer::timeout, &d_->context, [this] { d_->connectNow(); });
-  QObject::connect(&d_->connectTimer, &QTimer::timeout, &d_->context,
-                   [this] { d_->onGone("no answer in " + seconds(kConnectTimeoutMs)); });
+  // The wait takes in the name's lookup: a name server that does not answer is told apart
+  // from a host that does not.
+  QObject::connect(&d_->connectTimer, &QTimer::timeout, &d_->context, [this] {
+    const bool lookingUp =
+        d_->tcp != nullptr && d_->tcp->state() == QAbstractSocket::HostLookupState;
+    d_->onGone((lookingUp ? "the name lookup did not answer in " : "no answer in ") +
+               seconds(kConnectTimeoutMs));
+  });
 }
 
 NetworkPort::~NetworkPort() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/serial_ports.h"
@@ -28,6 +29,7 @@ struct FakePort {
   int lineErrors = 0;               // bytesWaiting calls that report a line error
   int opens = 0;
   int closes = 0;
+  std::vector<std::string> notices;  // what the port has to say, taken by takeNotices
 };
 
 class FakePorts final : public SerialPorts {
@@ -41,6 +43,9 @@ class FakePorts final : public SerialPorts {
   int bytesWaiting(PortSlot slot) override;
   int readBytes(PortSlot slot, std::span<std::uint8_t> into) override;
   void writeBytes(PortSlot slot, std::span<const std::uint8_t> bytes) override;
+  std::vector<std::string> takeNotices(PortSlot slot) override {
+    return std::exchange(port(slot).notices, {});
+  }
 
   void feed(PortSlot slot, std::span<const std::uint8_t> bytes);
   void feedSensor(std::span<const std::uint8_t> bytes) { feed(PortSlot::Sensor, bytes); }

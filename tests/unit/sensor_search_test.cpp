@@ -149,6 +149,9 @@ TEST(SensorSearchTest, ADeviceServersPortsAreListenedToAsTheyCan) {
   EXPECT_EQ(describeFinding(findings[2]),
             "COM3 tcp://10.1.1.6:4001: could not be opened: connection refused");
   EXPECT_EQ(findings[3].outcome, SearchOutcome::NoFrames);
+  EXPECT_EQ(describeFinding(findings[3]),
+            "COM4 tcp://10.1.1.5:4003: bytes but no frames at the rate the server sets (set the "
+            "sensor's rate there; or noise, or another kind of device)");
   const auto triesOf = [&](const std::string& device) {
     return std::count_if(probe.attempts.begin(), probe.attempts.end(),
                          [&](const std::string& a) { return a.rfind(device + " ", 0) == 0; });

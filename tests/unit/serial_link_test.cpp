@@ -365,6 +365,28 @@ TEST_F(SerialLinkTest, SensorPortChangeReadsTheLinkAgainAfterItsQuestion) {
   EXPECT_NE(std::find(all.begin(), all.end(), "12:34:56 Comms from remote lost!"), all.end());
 }
 
+// A device server's port that connects again and brings frames in the same moment: the
+// connection is said before the link's recovery it made.
+TEST_F(SerialLinkTest, APortsConnectionIsSaidBeforeTheRecoveryItBrings) {
+  t.storeSettings();
+  t.start();
+  t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27}));
+  t.ticks(kReceiveTimer, 1);
+  t.ticks(kDisplayTimer, 41);  // silent: lost
+  ASSERT_EQ(t.state().linkState, LinkState::Lost);
+  t.ports.sensor().notices.push_back("tcp://10.1.1.5:4001: connected again");
+  t.ports.feedSensor(test::makeFrame(0xA0, {0x10, 0x27}));
+  t.ticks(kReceiveTimer, 1);
+  t.ticks(kDisplayTimer, 1);
+  const auto all = lines();
+  const auto connected =
+      std::find(all.begin(), all.end(), "12:34:56 COM1 tcp://10.1.1.5:4001: connected again");
+  const auto recovered = std::find(all.begin(), all.end(), "12:34:56 uHM comms recovered");
+  ASSERT_NE(connected, all.end());
+  ASSERT_NE(recovered, all.end());
+  EXPECT_LT(connected, recovered);
+}
+
 TEST_F(SerialLinkTest, OutputPortChange) {
   t.storeSettings();
   t.start();
