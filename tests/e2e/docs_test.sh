@@ -88,6 +88,27 @@ needed=$(sed -n 's/.*minimumPerBin = \([0-9]*\);.*/\1/p' src/protocol/lut_table.
 grep -q "Each degree needs $needed$" docs/user-guide.md ||
   fail "docs/user-guide.md does not say a degree needs $needed samples"
 
+# The status messages as the guide's table quotes them: every fixed piece of a quoted message,
+# of eight characters or more, is in the code. The pieces are the words between what the
+# program fills in or puts together: *placeholders*, "...", numbers, file names, and the ": ",
+# "; ", ", " and brackets where a message is joined to its prefix or its reason. Message boxes are left out:
+# the guide writes their line breaks as blanks.
+awk '/^## Status messages/ { open = 1; next } /^### Message boxes/ || /^## / { open = 0 }
+  open && /^\| "/ { split($0, cells, " \\| "); print cells[1] }' docs/user-guide.md |
+  grep -o '"[^"]*"' | tr -d '"' |
+  sed 's/\*[^*]*\*/\n/g; s/\.\.\./\n/g; s/-*[0-9][0-9]*/\n/g; s/: /\n/g; s/; /\n/g; s/, /\n/g' |
+  sed 's/ (/\n/g; s/)/\n/g; s/Configs\//\n/g; s/[A-Za-z]*\.cfg/\n/g' |
+  sed 's/^[ ,;:(]*//; s/[ ,;:).]*$//' | awk 'length($0) >= 8' | sort -u >"${TMPDIR:-/tmp}/guide-messages.$$"
+[ "$(wc -l <"${TMPDIR:-/tmp}/guide-messages.$$")" -gt 80 ] || fail "the guide's status messages table is missing"
+# Looked for in the program's own texts, where the compiler has joined a literal written on
+# several lines of the source.
+strings -n 8 "$program" >"${TMPDIR:-/tmp}/program-texts.$$"
+while IFS= read -r piece; do
+  grep -qF -- "$piece" "${TMPDIR:-/tmp}/program-texts.$$" ||
+    fail "the guide quotes '$piece' as a status message; the program has no such text"
+done <"${TMPDIR:-/tmp}/guide-messages.$$"
+rm -f "${TMPDIR:-/tmp}/guide-messages.$$" "${TMPDIR:-/tmp}/program-texts.$$"
+
 # The CSV table format as the guide shows it: its lines are lines of the sample table, and the
 # samples the guide offers are taken by the commands it offers them to.
 samples=docs/samples
