@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs what building and running uHMNav needs on Debian 12, skipping what is already there,
 # and with --all what its tests need besides (a broker, ser2net, the Signal K server's Node.js,
-# GoogleTest and Google Benchmark, poppler, systemd-analyze, netcat). Runs as root, or through sudo
-# when it is available.
+# GoogleTest and Google Benchmark, poppler, systemd-analyze, netcat, clang-format). Runs as root,
+# or through sudo when it is available.
 # usage: install-deps.sh [--run|--all] [--list]   (--all when not given; --list prints the
 #        packages and installs nothing)
 set -eu
@@ -13,7 +13,7 @@ run_packages="build-essential cmake ninja-build pkg-config libmosquitto-dev libs
   fontconfig fonts-liberation fonts-dejavu-core"
 # To build and run every test, and check the package.
 test_packages="mosquitto openssl libgtest-dev libgmock-dev libbenchmark-dev poppler-utils ser2net
-  systemd netcat-openbsd"
+  systemd netcat-openbsd clang-format"
 
 mode=--all
 list=""

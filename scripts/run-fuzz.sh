@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a while on its kept
 # corpus, two at a time. New inputs go to a scratch folder, not into the repository: to keep
-# them, merge them into fuzz/corpus/<target> (see docs/development.md).
+# them, merge them into fuzz/corpus/<target> (see docs/development.md). An input that makes a
+# target fail is kept in build-fuzz/artifacts/.
 #
 #   scripts/run-fuzz.sh [SECONDS]     (default 60 each)
 set -eu
@@ -27,13 +28,16 @@ run() {
   seeds=""
   [ -d "$corpus" ] && seeds=$corpus
   [ "$target" = session_reader_fuzz ] && seeds="$seeds tests/data"
+  # An input that fails is written into the build folder, never the tree's root.
+  mkdir -p build-fuzz/artifacts
   # shellcheck disable=SC2086
   if build-fuzz/bin/$target -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/artifacts/$target-" \
     "$scratch/$target" $seeds >"$scratch/$target.log" 2>&1; then
     echo "run-fuzz: $target: $(grep -o 'number_of_executed_units: *[0-9]*' "$scratch/$target.log" |
       tr -s ' ') inputs, no fault"
   else
-    echo "run-fuzz: $target FAILED:"
+    echo "run-fuzz: $target FAILED (its input in build-fuzz/artifacts/):"
     tail -n 40 "$scratch/$target.log"
     return 1
   fi
