@@ -376,8 +376,8 @@ void refreshServiceHistoryForm(App& app) {
   v.revision = revision;
   // Read again, the device and event chosen kept chosen (by what they are: the lists' order
   // moves as devices are seen), and the table kept for comparison kept.
-  const std::optional<std::int64_t> device =
-      chosenDevice(app) != nullptr ? std::optional(chosenDevice(app)->id) : std::nullopt;
+  const bool deviceChosen = chosenDevice(app) != nullptr;
+  const std::int64_t deviceId = deviceChosen ? chosenDevice(app)->id : 0;
   const std::optional<HistoryEvent> event =
       chosenEvent(app) != nullptr ? std::optional(*chosenEvent(app)) : std::nullopt;
   const std::optional<HistoryEvent> compared = v.comparedWith;
@@ -390,9 +390,9 @@ void refreshServiceHistoryForm(App& app) {
   v.comparedWith = compared;
   v.revision = revision;
   v.checkedAtMs = now;
-  if (device) {
+  if (deviceChosen) {
     const auto row = std::find_if(v.devices.begin(), v.devices.end(),
-                                  [&](const HistoryDeviceRow& r) { return r.id == *device; });
+                                  [&](const HistoryDeviceRow& r) { return r.id == deviceId; });
     if (row != v.devices.end()) {
       v.device = static_cast<int>(row - v.devices.begin());
       app.kit.setSelection(kForm, HistoryDevicesList, v.device);
