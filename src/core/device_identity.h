@@ -34,16 +34,16 @@ inline std::optional<std::int32_t> deviceSerialNumber(const NavState& s) {
 // that unit's, not the uBX's. None for any other mode or device.
 inline std::optional<DataSource> unitBehindUbx(const NavState& s) {
   if (!isUbx(s.dataSource)) return std::nullopt;
-  switch (s.ubxHeadingMode) {
-    case 1:
-    case 5:
+  switch (sensorFormBehindUbx(s.ubxHeadingMode)) {
+    case DataForm::Urt:
       return DataSource::Urt;
-    case 2:
-    case 6:
+    case DataForm::Umk:
       return DataSource::Umk;
-    default:
-      return std::nullopt;
+    case DataForm::Uhm:
+    case DataForm::None:
+      break;
   }
+  return std::nullopt;
 }
 
 }  // namespace uhm

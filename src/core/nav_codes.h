@@ -98,6 +98,24 @@ enum class PortState : std::int32_t { OpenFailed = -1, Closed = 0, Open = 1 };
 // The sensor data form that is open.
 enum class DataForm : std::int32_t { None = 0, Uhm = 1, Urt = 2, Umk = 3 };
 
+// The sensor a uBX's primary mode wires to it, as its data form: the uHM (modes 0 and 4), the
+// uRT (1 and 5) or the uMK (2 and 6); none for the NSG alone (3) and a mode not reported yet.
+constexpr DataForm sensorFormBehindUbx(std::int32_t mode) {
+  switch (mode) {
+    case 0:
+    case 4:
+      return DataForm::Uhm;
+    case 1:
+    case 5:
+      return DataForm::Urt;
+    case 2:
+    case 6:
+      return DataForm::Umk;
+    default:
+      return DataForm::None;
+  }
+}
+
 // A device's data as its packets report it.
 enum class Validity : std::int32_t { Absent = -1, NotValid = 0, Valid = 1 };
 

@@ -79,24 +79,6 @@ void refreshUnitPictures(App& app) {
 
 namespace {
 
-// Which sensor form stands behind a uBX in each of its primary modes (none for the NSG alone
-// and for a mode the unit has not reported yet).
-DataForm sensorFormForUbxMode(std::int32_t mode) {
-  switch (mode) {
-    case 0:
-    case 4:
-      return DataForm::Uhm;
-    case 1:
-    case 5:
-      return DataForm::Urt;
-    case 2:
-    case 6:
-      return DataForm::Umk;
-    default:
-      return DataForm::None;
-  }
-}
-
 // "Show Data": the data form of the detected device (for a uBX, its own form and the form of
 // the sensor its mode puts behind it), filled once.
 void showData(App& app) {
@@ -104,7 +86,7 @@ void showData(App& app) {
   if (s.dataSource == DataSource::None) return;
   app.kit.setText(kMainForm, ShowDataButton, "Hide Data");
   if (isUbx(s.dataSource)) {
-    const DataForm sensorForm = sensorFormForUbxMode(s.ubxHeadingMode);
+    const DataForm sensorForm = sensorFormBehindUbx(s.ubxHeadingMode);
     if (sensorForm != DataForm::None) showForm(app, dataFormName(sensorForm));
     showForm(app, kUbxDataForm);
   } else {

@@ -289,23 +289,6 @@ void writeUmkForm(App& app) {
   writeGyroPart(w, kUmkBoxShift, kUmkLampShift, f, false);
 }
 
-// Which sensor form a uBX's sensor frames feed in each of its primary modes.
-DataForm sensorFormBehindUbx(std::int32_t mode) {
-  switch (mode) {
-    case 0:
-    case 4:
-      return DataForm::Uhm;
-    case 1:
-    case 5:
-      return DataForm::Urt;
-    case 2:
-    case 6:
-      return DataForm::Umk;
-    default:
-      return DataForm::None;
-  }
-}
-
 void writeFromSensorFrame(App& app) {
   const NavState& s = app.state;
   DataForm sensorForm = DataForm::None;
