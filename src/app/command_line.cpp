@@ -163,11 +163,12 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, bool qtOpti
       result.history = true;
       result.historyFile = shellPath(arguments[++i]);
     } else if (argument == "--log-zone") {
-      if (i + 1 >= arguments.size() || !parseUtcOffsetMinutes(arguments[i + 1])) {
+      if (i + 1 < arguments.size())
+        result.plotLogZoneMinutes = parseUtcOffsetMinutes(arguments[++i]);
+      if (!result.plotLogZoneMinutes) {
         result.error = "--log-zone needs a zone: UTC, +HH:MM or -HH:MM";
         return result;
       }
-      result.plotLogZoneMinutes = parseUtcOffsetMinutes(arguments[++i]);
     } else if (argument == "--heading") {
       if (i + 1 >= arguments.size() || arguments[i + 1] != "0-360") {
         result.error = "--heading needs 0-360";

@@ -41,6 +41,10 @@ int historyCommand(const std::filesystem::path& file, const std::string& device,
                  error.c_str());
     return 1;
   }
+  if (!opened->readingNote().empty()) {
+    std::fprintf(stderr, "uhmnav: the service history %s: %s\n", file.c_str(),
+                 opened->readingNote().c_str());
+  }
   ServiceHistory& history = *opened;
   const std::vector<HistoryDeviceRow> devices = history.devices();
   if (device.empty()) {

@@ -51,7 +51,6 @@ std::string durationText(std::int64_t ms) {
 
 int plotCommand(const std::string& inputPath, const std::string& outputPath,
                 const PlotOptions& options) {
-  const std::optional<int>& logZoneMinutes = options.logZoneMinutes;
   const std::string extension = lowerExtension(outputPath);
   if (extension != ".png" && extension != ".pdf" && extension != ".csv") {
     return fail(outputPath + ": the plot is written as .png, .pdf or .csv");
@@ -61,11 +60,11 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath,
     return fail(outputPath + ": is the file plotted; the plot is written to another");
   }
   const SystemClock clock;
-  const TrendFile read = readTrendFile(inputPath, clock.date(), logZoneMinutes);
+  const TrendFile read = readTrendFile(inputPath, clock.date(), options.logZoneMinutes);
   if (read.trends == nullptr) return fail(inputPath + ": " + read.error);
   if (!read.zone.empty()) {
     std::fprintf(stderr, "uhmnav: %s: %s\n", inputPath.c_str(), read.zone.c_str());
-  } else if (logZoneMinutes) {
+  } else if (options.logZoneMinutes) {
     std::fprintf(stderr, "uhmnav: %s: a recording keeps its times in UTC: --log-zone not used\n",
                  inputPath.c_str());
   }

@@ -28,7 +28,9 @@ std::unique_ptr<ServiceHistory> writtenOffTheProgramsThread(ServiceHistoryOpenin
   std::string error;
   std::unique_ptr<SqliteServiceHistory> writer = opening.history->anotherConnection(error);
   if (!writer) {
-    opening.notice = "Service history written on the program's thread: " + error;
+    // Said after what the opening said (a damaged file set aside), not instead of it.
+    opening.notice += (opening.notice.empty() ? "" : "; ") +
+                      std::string("Service history written on the program's thread: ") + error;
     return std::move(opening.history);
   }
   return std::make_unique<QueuedServiceHistory>(std::move(opening.history), std::move(writer));

@@ -204,6 +204,9 @@ void listDevices(App& app) {
     say(app, "There is no service history in this run.");
     return;
   }
+  // Asked first: an event written while the lists are read changes it again.
+  v.revision = app.history->revision();
+  v.checkedAtMs = app.clock.monotonicMilliseconds();
   v.devices = app.history->devices();
   for (const HistoryDeviceRow& row : v.devices) {
     app.kit.addReportRow(kForm, HistoryDevicesList,
@@ -361,9 +364,6 @@ void openServiceHistoryForm(App& app) {
 void designServiceHistoryForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
   listDevices(app);
-  ServiceHistoryView& v = view(app);
-  v.revision = app.history != nullptr ? app.history->revision() : 0;
-  v.checkedAtMs = app.clock.monotonicMilliseconds();
 }
 
 void refreshServiceHistoryForm(App& app) {
@@ -371,9 +371,7 @@ void refreshServiceHistoryForm(App& app) {
   const std::int64_t now = app.clock.monotonicMilliseconds();
   if (app.history == nullptr || now - v.checkedAtMs < kHistoryCheckMs) return;
   v.checkedAtMs = now;
-  const std::int64_t revision = app.history->revision();
-  if (revision == v.revision) return;
-  v.revision = revision;
+  if (app.history->revision() == v.revision) return;
   // Read again, the device and event chosen kept chosen (by what they are: the lists' order
   // moves as devices are seen), and the table kept for comparison kept.
   const bool deviceChosen = chosenDevice(app) != nullptr;
@@ -388,8 +386,6 @@ void refreshServiceHistoryForm(App& app) {
   }
   listDevices(app);
   v.comparedWith = compared;
-  v.revision = revision;
-  v.checkedAtMs = now;
   if (deviceChosen) {
     const auto row = std::find_if(v.devices.begin(), v.devices.end(),
                                   [&](const HistoryDeviceRow& r) { return r.id == deviceId; });

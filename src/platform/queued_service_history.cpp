@@ -36,6 +36,10 @@ bool QueuedServiceHistory::recordOrUpdate(const HistoryDevice& device, const His
 bool QueuedServiceHistory::enqueue(Queued queued, std::string& error) {
   {
     const std::lock_guard lock(mutex_);
+    if (stopping_) {
+      error = "the history is closed";
+      return false;
+    }
     if (queue_.size() >= kMostWaiting) {
       error = eventsText(queue_.size()) + " already wait to be written (" + lastError_ + ")";
       return false;

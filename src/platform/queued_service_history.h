@@ -39,7 +39,8 @@ class QueuedServiceHistory final : public ServiceHistory {
   QueuedServiceHistory(const QueuedServiceHistory&) = delete;
   QueuedServiceHistory& operator=(const QueuedServiceHistory&) = delete;
 
-  // Queued, never waited for: false only when kMostWaiting events already wait.
+  // Queued, never waited for: false only when kMostWaiting events already wait, or once
+  // finishWrites has closed the queue.
   bool record(const HistoryDevice& device, const HistoryEvent& event, std::string& error) override;
   bool recordOrUpdate(const HistoryDevice& device, const HistoryEvent& event,
                       std::int64_t seenUtcMs, std::string& error) override;

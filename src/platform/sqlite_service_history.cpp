@@ -423,7 +423,16 @@ std::unique_ptr<SqliteServiceHistory> SqliteServiceHistory::openForReading(
       configure(db);
       // The file answers at all (a file that is no database says so here).
       Statement probe(db, "SELECT count(*) FROM sqlite_master");
-      if (probe.row()) return std::unique_ptr<SqliteServiceHistory>(new SqliteServiceHistory(db));
+      if (probe.row()) {
+        std::unique_ptr<SqliteServiceHistory> history(new SqliteServiceHistory(db));
+        // Read as unchanging although a log lies beside it (its shared memory could not be
+        // made: read-only media, another user's folder): what the log holds is not seen.
+        if (logged && std::string_view(mode).find("immutable") != std::string_view::npos) {
+          history->readingNote_ = "its write-ahead log could not be read with it (" + error +
+                                  "): the latest events may be missing";
+        }
+        return history;
+      }
       error = probe.error();
     } else {
       error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -508,10 +517,11 @@ SqliteServiceHistory::Opening SqliteServiceHistory::open(const std::filesystem::
 SqliteServiceHistory::~SqliteServiceHistory() {
   // SQLite folds the log into the file only when the last connection closes; two programs
   // ending together each see the other and leave it. Folded here, the file alone holds every
-  // event, so a copy of it (all a user takes to another machine) is whole.
+  // event, so a copy of it (all a user takes to another machine) is whole. Passive: it never
+  // waits for another program, so a lock held elsewhere cannot hold up the end.
   if (sqlite3_db_readonly(db_, "main") == 0) {
     std::string ignored;
-    exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", ignored);
+    exec(db_, "PRAGMA wal_checkpoint(PASSIVE)", ignored);
   }
   sqlite3_close(db_);
 }

@@ -46,6 +46,8 @@ class SqliteServiceHistory final : public ServiceHistory {
   // Another connection to the same file, for a thread of its own (SQLite's locks keep the two
   // apart as they keep two programs apart); none with the reason when it cannot be opened.
   std::unique_ptr<SqliteServiceHistory> anotherConnection(std::string& error) const;
+  // What a reader could not take in, for its user (empty when it read the whole history).
+  const std::string& readingNote() const { return readingNote_; }
 
   ~SqliteServiceHistory() override;
   sqlite3* connection() const { return db_; }
@@ -67,6 +69,7 @@ class SqliteServiceHistory final : public ServiceHistory {
              bool update, std::string& error);
   sqlite3* db_;
   std::int64_t ownWrites_ = 0;
+  std::string readingNote_;
 };
 
 }  // namespace uhm

@@ -43,8 +43,11 @@ TimeTicks timeAxisTicks(double fromMs, double toMs, double offsetMs, int mostTic
   while (std::floor((toMs - firstTick(fromMs, offsetMs, step)) / step) + 1 > most)
     step *= 2;
   ticks.stepMs = step;
-  for (double at = firstTick(fromMs, offsetMs, step); at <= toMs; at += step)
-    ticks.ms.push_back(at);
+  // Counted, not stepped to the end: a step below the times' precision would never get there.
+  const double first = firstTick(fromMs, offsetMs, step);
+  const double count = std::floor((toMs - first) / step) + 1;
+  for (int k = 0; k < count && k < most; ++k)
+    ticks.ms.push_back(first + k * step);
   return ticks;
 }
 

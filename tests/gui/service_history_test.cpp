@@ -514,6 +514,9 @@ TEST_F(ServiceHistoryTest, WritesHeldUpByAnotherProgramsLockWaitOffThePanelAndLa
   ASSERT_TRUE(otherRuns("BEGIN IMMEDIATE"));
   EXPECT_TRUE(queue.record({"uHM", "1234", "COM1"}, event(9000, "last"), error));
   EXPECT_EQ(queue.finishWrites(), "1 event not written: database is locked");
+  // Closed: an event asked for after the end is refused, not taken in and never written.
+  EXPECT_FALSE(queue.record({"uHM", "1234", "COM1"}, event(9500, "too late"), error));
+  EXPECT_EQ(error, "the history is closed");
   ASSERT_TRUE(otherRuns("ROLLBACK"));
   sqlite3_close(other);
   EXPECT_EQ(count("SELECT count(*) FROM events"), 5);

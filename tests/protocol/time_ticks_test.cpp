@@ -60,6 +60,9 @@ TEST(TimeTicksTest, AnAxisWithNoSpanOrNoRoomStillHasAtMostTwo) {
   const TimeTicks ages = timeAxisTicks(0, 400.0 * 365 * 24 * kHour, 0, 4);
   EXPECT_LE(ages.ms.size(), 4u);
   EXPECT_GE(ages.ms.size(), 2u);
+  // A span narrower than the times' precision: counted, so it ends.
+  const TimeTicks fine = timeAxisTicks(1e20, std::nextafter(1e20, 2e20), 0, 12);
+  EXPECT_LE(fine.ms.size(), 12u);
 }
 
 }  // namespace
