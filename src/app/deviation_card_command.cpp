@@ -1,13 +1,12 @@
 #include "app/deviation_card_command.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
 
 #include "formats/lut_codecs.h"
+#include "platform/file_dialog_filters.h"
 #include "platform/files.h"
 #include "platform/qt_deviation_card.h"
 #include "platform/system_clock.h"
@@ -19,13 +18,6 @@ namespace {
 int fail(const std::string& reason) {
   std::fprintf(stderr, "uhmnav: %s\n", reason.c_str());
   return 1;
-}
-
-std::string lowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
 }
 
 bool isCsv(const std::string& path) {

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path file =
         !commandLine.historyFile.empty()
             ? std::filesystem::path(commandLine.historyFile)
-            : uhm::Paths::under(*commandLine.home, binaryFolder).historyFolder / "service.sqlite";
+            : uhm::Paths::under(*commandLine.home, binaryFolder).serviceHistoryFile();
     return uhm::historyCommand(file, commandLine.historyDevice, commandLine.historyJson);
   }
   const std::filesystem::path userDataFolder =
@@ -117,9 +117,8 @@ int main(int argc, char** argv) {
   }
 
   if (commandLine.history) {
-    return uhm::historyCommand(
-        uhm::Paths::under(*folder.folder, binaryFolder).historyFolder / "service.sqlite",
-        commandLine.historyDevice, commandLine.historyJson);
+    return uhm::historyCommand(uhm::Paths::under(*folder.folder, binaryFolder).serviceHistoryFile(),
+                               commandLine.historyDevice, commandLine.historyJson);
   }
 
   std::unique_ptr<uhm::Kit> kit;

@@ -1,7 +1,6 @@
 #include "app/plot_command.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "core/trend_chart.h"
 #include "core/trend_csv.h"
 #include "link/trend_file.h"
+#include "platform/file_dialog_filters.h"
 #include "platform/files.h"
 #include "platform/qt_chart.h"
 #include "platform/system_clock.h"
@@ -21,13 +21,6 @@ namespace {
 int fail(const std::string& reason) {
   std::fprintf(stderr, "uhmnav: %s\n", reason.c_str());
   return 1;
-}
-
-std::string lowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
 }
 
 // "1 h 02 min 05 s", "12 min 00 s", "45 s".
@@ -103,12 +96,7 @@ int plotCommand(const std::string& inputPath, const std::string& outputPath,
   if (!read.damage.empty()) report.heading.push_back("Damaged: plotted up to " + read.damage);
   if (!read.leftOut.empty()) report.heading.push_back(read.leftOut);
   report.chart = trendChart(*read.trends, view);
-  // What the file does not hold at all (a data log's rate of turn, temperature and frames)
-  // gets no empty strip.
-  std::erase_if(report.chart.strips, [](const ChartStrip& strip) {
-    return std::all_of(strip.series.begin(), strip.series.end(),
-                       [](const ChartSeries& series) { return series.runs.empty(); });
-  });
+  leaveOutEmptyStrips(report.chart);
   report.chart.timeZone = ChartTimeZone::Utc;  // as the heading says, whatever zone this is
   report.summary = trendSummary(*read.trends, fromMs, toMs);
   std::string reason;

@@ -10,7 +10,7 @@ ServiceHistoryOpening openServiceHistory(const Paths& paths, const Clock& clock)
   const LocalDate date = clock.date();
   char today[16];
   std::snprintf(today, sizeof today, "%04d-%02d-%02d", date.year, date.month, date.day);
-  const std::filesystem::path file = paths.historyFolder / "service.sqlite";
+  const std::filesystem::path file = paths.serviceHistoryFile();
   SqliteServiceHistory::Opening opened = SqliteServiceHistory::open(file, today);
   ServiceHistoryOpening opening{std::move(opened.history), {}};
   if (!opening.history) {

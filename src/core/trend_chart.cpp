@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "text/fixed_number.h"
 
 namespace uhm {
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // The colours of the marks, by kind.
 int markColour(TrendMarkKind kind) {
@@ -102,7 +103,11 @@ ChartContent trendChart(const TrendHistory& trends, const TrendChartView& view) 
     chart.strips[static_cast<std::size_t>(info.strip)].series.push_back(std::move(series));
   }
   // A heading brought back to 0 up to 360 is read against the cardinal points.
-  if (view.wrapHeading) chart.strips[0].axis = ChartValueAxis{0, 360, 90};
+  if (view.wrapHeading) {
+    const auto headingStrip =
+        kTrendSeriesInfo[static_cast<std::size_t>(TrendSeries::Heading)].strip;
+    chart.strips[static_cast<std::size_t>(headingStrip)].axis = ChartValueAxis{0, 360, 90};
+  }
   for (std::size_t i = 0; i < trends.marks.size(); ++i) {
     const TrendMark& mark = trends.marks.at(i);
     if (mark.ms < view.fromMs || mark.ms > view.toMs) continue;
@@ -111,6 +116,13 @@ ChartContent trendChart(const TrendHistory& trends, const TrendChartView& view) 
   }
   if (view.cursorMs) chart.cursorMs = static_cast<double>(*view.cursorMs + view.epochOffsetMs);
   return chart;
+}
+
+void leaveOutEmptyStrips(ChartContent& chart) {
+  std::erase_if(chart.strips, [](const ChartStrip& strip) {
+    return std::all_of(strip.series.begin(), strip.series.end(),
+                       [](const ChartSeries& series) { return series.runs.empty(); });
+  });
 }
 
 std::optional<double> trendValueAt(const TrendRing& ring, std::int64_t ms) {

@@ -55,6 +55,9 @@ struct TrendChartView {
 inline constexpr std::int64_t kTrendGapMs = 2'500;
 
 ChartContent trendChart(const TrendHistory& trends, const TrendChartView& view);
+// For a page: the strips of what the span holds nothing of (a data log's rate of turn,
+// temperature and frames) left out. The form keeps every strip: its legend is clicked by place.
+void leaveOutEmptyStrips(ChartContent& chart);
 
 // The value of a ring at `ms`: its last point at or before then, unless the data had stopped.
 std::optional<double> trendValueAt(const TrendRing& ring, std::int64_t ms);

@@ -51,7 +51,7 @@ struct ChartContent {
   double toMs = 0;
   ChartTimeZone timeZone = ChartTimeZone::Local;
   std::vector<ChartStrip> strips;
-  std::vector<ChartMark> marks;
+  std::vector<ChartMark> marks;  // in time order
   std::optional<double> cursorMs;
 };
 

@@ -163,10 +163,10 @@ HistoryDevice historyDeviceOfRecordPages(const App& app) {
   const NavState& s = app.state;
   const std::optional<DataSource> behind = unitBehindUbx(s);
   if (!behind) return historyDeviceInHand(app);
-  constexpr std::uint8_t kFirstPage = 1;
-  const bool named = (s.dataPagesSeen & kFirstPage) != 0 && s.urtSerialNumber > 0;
-  return {std::string(dataSourceName(*behind)),
-          named ? serialText(s.urtSerialNumber) : std::string(), sensorPortLabel(app)};
+  // Its serial number as a uRT or uMK on its own gives it: in the first page, 0 until then.
+  const std::optional<std::int32_t> serial =
+      s.urtSerialNumber > 0 ? std::optional(s.urtSerialNumber) : std::nullopt;
+  return {std::string(dataSourceName(*behind)), serialText(serial), sensorPortLabel(app)};
 }
 
 bool recordServiceEvent(App& app, std::string_view kind, std::string summary, std::string details) {

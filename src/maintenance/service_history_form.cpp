@@ -181,7 +181,8 @@ void showDetails(App& app) {
   showComparison(app);
 }
 
-void listEvents(App& app) {
+// The chosen device's events, the newest first; `keep`, when it is among them, stays chosen.
+void listEvents(App& app, const HistoryEvent* keep = nullptr) {
   ServiceHistoryView& v = view(app);
   app.kit.clearReportList(kForm, HistoryEventsList);
   v.events.clear();
@@ -193,12 +194,24 @@ void listEvents(App& app) {
       app.kit.addReportRow(kForm, HistoryEventsList,
                            historyTimeText(event.utcMilliseconds) + "|" + event.summary);
   }
+  if (keep != nullptr) {
+    const auto same = std::find_if(v.events.begin(), v.events.end(), [&](const HistoryEvent& e) {
+      return e.utcMilliseconds == keep->utcMilliseconds && e.kind == keep->kind;
+    });
+    if (same != v.events.end()) {
+      v.event = static_cast<int>(same - v.events.begin());
+      app.kit.setSelection(kForm, HistoryEventsList, v.event);
+    }
+  }
   showDetails(app);
 }
 
-void listDevices(App& app) {
+// The devices seen, the one with `keepDeviceId` chosen when it is among them (ids start at 1;
+// 0 keeps none), else the one seen last, and its events.
+void listDevices(App& app, std::int64_t keepDeviceId = 0, const HistoryEvent* keepEvent = nullptr) {
   ServiceHistoryView& v = view(app);
-  v = ServiceHistoryView{};
+  v.devices.clear();
+  v.device = -1;
   app.kit.clearReportList(kForm, HistoryDevicesList);
   if (app.history == nullptr) {  // opened by its name alone, past the check of its opening
     say(app, "There is no service history in this run.");
@@ -213,16 +226,18 @@ void listDevices(App& app) {
                          historyDeviceName(row.device) + "|" + historyTimeText(row.lastSeenMs) +
                              "|" + std::to_string(row.events));
   }
-  const std::string where = (app.paths.historyFolder / "service.sqlite").string();
+  const std::string where = app.paths.serviceHistoryFile().string();
   say(app, v.devices.empty()       ? "No device in the service history yet."
            : v.devices.size() == 1 ? "1 device in " + where
                                    : std::to_string(v.devices.size()) + " devices in " + where);
   v.countShown = true;
   if (!v.devices.empty()) {
-    v.device = 0;
-    app.kit.setSelection(kForm, HistoryDevicesList, 0);
+    const auto kept = std::find_if(v.devices.begin(), v.devices.end(),
+                                   [&](const HistoryDeviceRow& r) { return r.id == keepDeviceId; });
+    v.device = kept != v.devices.end() ? static_cast<int>(kept - v.devices.begin()) : 0;
+    app.kit.setSelection(kForm, HistoryDevicesList, v.device);
   }
-  listEvents(app);
+  listEvents(app, keepEvent);
 }
 
 // ---------------------------------------------------------------- the buttons
@@ -363,6 +378,7 @@ void openServiceHistoryForm(App& app) {
 
 void designServiceHistoryForm(App& app) {
   addFormControls(app, *findForm(app, kForm));
+  view(app) = ServiceHistoryView{};  // what an earlier opening chose is not this one's
   listDevices(app);
 }
 
@@ -373,38 +389,16 @@ void refreshServiceHistoryForm(App& app) {
   v.checkedAtMs = now;
   if (app.history->revision() == v.revision) return;
   // Read again, the device and event chosen kept chosen (by what they are: the lists' order
-  // moves as devices are seen), and the table kept for comparison kept.
-  const bool deviceChosen = chosenDevice(app) != nullptr;
-  const std::int64_t deviceId = deviceChosen ? chosenDevice(app)->id : 0;
+  // moves as devices are seen); the table kept for comparison stays kept. What a button said
+  // stays; the count of devices is brought up to date.
+  const std::int64_t deviceId = chosenDevice(app) != nullptr ? chosenDevice(app)->id : 0;
   const std::optional<HistoryEvent> event =
       chosenEvent(app) != nullptr ? std::optional(*chosenEvent(app)) : std::nullopt;
-  const std::optional<HistoryEvent> compared = v.comparedWith;
-  // What a button said stays; the count of devices is brought up to date.
   std::optional<std::string> said;
   if (!v.countShown && !app.kit.text(kForm, HistoryStatusLabel).empty()) {
     said = app.kit.text(kForm, HistoryStatusLabel);
   }
-  listDevices(app);
-  v.comparedWith = compared;
-  if (deviceChosen) {
-    const auto row = std::find_if(v.devices.begin(), v.devices.end(),
-                                  [&](const HistoryDeviceRow& r) { return r.id == deviceId; });
-    if (row != v.devices.end()) {
-      v.device = static_cast<int>(row - v.devices.begin());
-      app.kit.setSelection(kForm, HistoryDevicesList, v.device);
-      listEvents(app);
-    }
-  }
-  if (event) {
-    const auto same = std::find_if(v.events.begin(), v.events.end(), [&](const HistoryEvent& e) {
-      return e.utcMilliseconds == event->utcMilliseconds && e.kind == event->kind;
-    });
-    if (same != v.events.end()) {
-      v.event = static_cast<int>(same - v.events.begin());
-      app.kit.setSelection(kForm, HistoryEventsList, v.event);
-    }
-  }
-  showDetails(app);
+  listDevices(app, deviceId, event ? &*event : nullptr);
   if (said) say(app, *said);
 }
 

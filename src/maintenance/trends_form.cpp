@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "core/trend_csv.h"
 #include "link/trend_file.h"
 #include "maintenance/trends_form_controls.h"
+#include "platform/file_dialog_filters.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "text/date_time.h"
@@ -320,9 +320,7 @@ void exportShown(App& app, int) {
   if (!chosen || !app.kit.formExists(kForm)) return;
   const Span span = shownSpan(app);
   const Source shown = source(app);
-  std::string extension = std::filesystem::path(*chosen).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = lowerExtension(*chosen);
   std::string error;
   bool written = false;
   if (extension == ".csv") {
@@ -341,6 +339,7 @@ void exportShown(App& app, int) {
                         liveTime(app, span.fromMs) + " to " + liveTime(app, span.toMs)) +
         " (local time)"};  // as the form and the page's axis show it
     report.chart = trendChart(shown.trends, chart);
+    leaveOutEmptyStrips(report.chart);
     written = app.kit.writeChartFile(report, *chosen, error);
   }
   if (!written) {

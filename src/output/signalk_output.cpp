@@ -59,30 +59,23 @@ SignalKAlarmState notificationStateOf(AlarmState state) {
   return SignalKAlarmState::Normal;
 }
 
-// The alarms whose state differs from what the readers heard (all of them with `all`).
-std::vector<SignalKNotification> notifications(const App& app, bool all) {
-  std::vector<SignalKNotification> changed;
-  const auto alarms = namedAlarms(app.state);
-  for (std::size_t i = 0; i < alarms.size(); ++i) {
-    const SignalKAlarmState state = notificationStateOf(alarms[i].state);
-    if (all || state != app.signalKProgress.alarmsSent[i]) {
-      changed.push_back({alarms[i].name, state, alarms[i].message});
-    }
-  }
-  return changed;
-}
+// Which alarms a notification delta carries: every one (a greeting, a taking back), those
+// whose state differs from what the readers heard, or those that stand as they heard them
+// (raised or accepted, told again for a server that may have restarted behind UDP).
+enum class AlarmsTold { All, Changed, Standing };
 
-// The alarms the readers last heard as raised or accepted, and that still stand so.
-std::vector<SignalKNotification> standingAlarms(const App& app) {
-  std::vector<SignalKNotification> standing;
+std::vector<SignalKNotification> notifications(const App& app, AlarmsTold which) {
+  std::vector<SignalKNotification> told;
   const auto alarms = namedAlarms(app.state);
   for (std::size_t i = 0; i < alarms.size(); ++i) {
     const SignalKAlarmState state = notificationStateOf(alarms[i].state);
-    if (state != SignalKAlarmState::Normal && state == app.signalKProgress.alarmsSent[i]) {
-      standing.push_back({alarms[i].name, state, alarms[i].message});
-    }
+    const bool heard = state == app.signalKProgress.alarmsSent[i];
+    const bool tell = which == AlarmsTold::All       ? true
+                      : which == AlarmsTold::Changed ? !heard
+                                                     : heard && state != SignalKAlarmState::Normal;
+    if (tell) told.push_back({alarms[i].name, state, alarms[i].message});
   }
-  return standing;
+  return told;
 }
 
 void noteAlarmsSent(App& app) {
@@ -101,7 +94,7 @@ void greetNewReaders(App& app, std::int64_t utcNow, const std::string& source) {
   std::vector<std::string> deltas = signalKMetaDeltas(utcNow, source);
   // Every alarm as it stands, normal ones too: a notification left raised by an earlier run
   // is cleared.
-  const std::vector<SignalKNotification> all = notifications(app, true);
+  const std::vector<SignalKNotification> all = notifications(app, AlarmsTold::All);
   deltas.push_back(signalKNotificationsDelta(utcNow, source, all));
   app.signalK->greet(deltas);
 }
@@ -114,7 +107,7 @@ void takeBack(App& app, const std::string& source) {
   SignalKProgress& progress = app.signalKProgress;
   sendValues(app, gone, SignalKGroup::Attitude, progress.givenAttitude);
   sendValues(app, gone, SignalKGroup::Slow, progress.givenSlow);
-  std::vector<SignalKNotification> cleared = notifications(app, true);
+  std::vector<SignalKNotification> cleared = notifications(app, AlarmsTold::All);
   for (SignalKNotification& n : cleared)
     n.state = SignalKAlarmState::Normal;
   app.signalK->send(signalKNotificationsDelta(gone.utcMilliseconds, source, cleared));
@@ -206,13 +199,13 @@ void signalKTick(App& app) {
   }
   if (now >= progress.nextStandingMs) {
     progress.nextStandingMs = now + kStandingAlarmRepeatMs;
-    const std::vector<SignalKNotification> standing = standingAlarms(app);
+    const std::vector<SignalKNotification> standing = notifications(app, AlarmsTold::Standing);
     if (!standing.empty()) {
       app.signalK->send(
           signalKNotificationsDelta(app.clock.utcMilliseconds(), progress.source, standing));
     }
   }
-  const std::vector<SignalKNotification> changed = notifications(app, false);
+  const std::vector<SignalKNotification> changed = notifications(app, AlarmsTold::Changed);
   if (!changed.empty()) {
     app.signalK->send(
         signalKNotificationsDelta(app.clock.utcMilliseconds(), progress.source, changed));

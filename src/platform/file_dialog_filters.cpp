@@ -1,6 +1,8 @@
 #include "platform/file_dialog_filters.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <vector>
 
 namespace uhm {
@@ -64,6 +66,13 @@ std::string withDefaultExtension(const std::string& name, std::string_view exten
       std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
   if (file.empty() || extension.empty() || file.find('.') != std::string_view::npos) return name;
   return name + "." + std::string(extension);
+}
+
+std::string lowerExtension(const std::string& name) {
+  std::string extension = std::filesystem::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
 }
 
 }  // namespace uhm

@@ -17,4 +17,7 @@ std::string dialogFilterText(std::string_view kitFilters);
 // that has an extension of its own, or no file name at all, is kept as it is.
 std::string withDefaultExtension(const std::string& name, std::string_view extension);
 
+// A name's extension in lower case, its dot included (".pdf" of "card.PDF"); empty for none.
+std::string lowerExtension(const std::string& name);
+
 }  // namespace uhm

@@ -15,6 +15,8 @@ struct Paths {
   std::filesystem::path historyFolder;   // programFolder / "History": the service history
   std::filesystem::path binaryFolder;    // the program file and the image library
 
+  std::filesystem::path serviceHistoryFile() const { return historyFolder / "service.sqlite"; }
+
   static Paths under(const std::filesystem::path& programFolder,
                      const std::filesystem::path& binaryFolder);
 };

@@ -317,7 +317,6 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
                      : timeAxisTicks(content.fromMs, content.toMs, offsetMs,
                                      static_cast<int>(plotWidth(width) / kTimeLabelRoom));
   const std::size_t timeTickCount = timeTicks.ms.size();
-  const auto timeTickAt = [&](std::size_t k) { return timeTicks.ms[k]; };
   constexpr double kTickLength = 4;
   QPainterPath gridPath;
   QPainterPath framePath;
@@ -363,7 +362,7 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
     const double plotTop = top + kTopMargin;
     const double plotBottom = plotTop + plotHeight;
     for (std::size_t k = 0; k < timeTickCount; ++k) {
-      const double x = xOf(timeTickAt(k), width);
+      const double x = xOf(timeTicks.ms[k], width);
       gridPath.moveTo(x, plotTop);
       gridPath.lineTo(x, plotBottom);
       framePath.moveTo(x, plotBottom);
@@ -393,7 +392,7 @@ void ChartWidget::Parts::layOut(int width, int height, const QFont& font) {
     QGraphicsSimpleTextItem* label = timeLabels[k];
     label->setVisible(k < timeTickCount);
     if (k >= timeTickCount) continue;
-    const double ms = timeTickAt(k);
+    const double ms = timeTicks.ms[k];
     const QDateTime at =
         content.timeZone == ChartTimeZone::Utc
             ? QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc())
@@ -410,15 +409,12 @@ void ChartWidget::Parts::drawMarks(int width, int height, const QFont& font) {
   const auto inSpan = [&](const ChartMark& mark) {
     return mark.ms >= content.fromMs && mark.ms <= content.toMs;
   };
-  const bool nameThem =
-      std::count_if(content.marks.begin(), content.marks.end(), inSpan) <= kNamedMarks;
   const double bottom = plotsBottom(height);
-  std::vector<const ChartMark*> shown;
+  std::vector<const ChartMark*> shown;  // in time order, as the content gives them
   for (const ChartMark& mark : content.marks) {
     if (inSpan(mark)) shown.push_back(&mark);
   }
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const ChartMark* a, const ChartMark* b) { return a->ms < b->ms; });
+  const bool nameThem = shown.size() <= static_cast<std::size_t>(kNamedMarks);
   std::map<int, QPainterPath> paths;
   std::size_t named = 0;
   // A name is written downwards beside its line, as wide as a line of text: one that would

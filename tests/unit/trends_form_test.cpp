@@ -161,6 +161,15 @@ TEST_F(TrendsFormTest, TheShownSpanIsExportedAsATableOrAPictureAndAFailureIsSaid
   ASSERT_EQ(t.kit.chartFiles.size(), 1u);
   EXPECT_EQ(t.kit.chartFiles[0].first, (t.home / "trends.pdf").string());
   EXPECT_EQ(t.kit.chartFiles[0].second.heading.at(0).substr(0, 15), "uHMNav trends, ");
+  // The page holds the strips that have something to show; the form keeps all six.
+  const std::vector<ChartStrip>& onPage = t.kit.chartFiles[0].second.chart.strips;
+  EXPECT_LT(onPage.size(), chart().chart->strips.size())
+      << "a strip with nothing in the span is on the page";
+  for (const ChartStrip& strip : onPage) {
+    EXPECT_TRUE(std::any_of(strip.series.begin(), strip.series.end(),
+                            [](const ChartSeries& series) { return !series.runs.empty(); }))
+        << strip.axisTitle;
+  }
   EXPECT_TRUE(t.kit.boxes.empty());
 
   t.kit.chartFileError = "the disk is full";
